@@ -3,12 +3,14 @@
 #include "devices/FrameDeviceAppSetup.h"
 
 #include "app/core/PrintEngine.h"
+#include "app/core/VuskCore.h"
 #include "app/core/ViewRegistry.h"
 #include "client/BaseDeviceData.h"
 #include "client/ExBaseDevice.h"
 #include "client/RemoteGraphicObject.h"
 #include "client/ScadaGroupsList.h"
 #include "client/VuskClient.h"
+#include "devices/DeviceDataView.h"
 #include "devices/DeviceHeaderText.h"
 #include "devices/ScadaGroupsInfoList.h"
 #include "localdb/DefApplication.h"
@@ -25,6 +27,7 @@
 
 namespace {
 
+constexpr std::int32_t ApplicationLineText = 122030; // "Applicatie: %1"
 constexpr int PrintLineHeight = 50;
 constexpr int PrintHeaderHeight = 200;
 constexpr int RightHeaderShift = 850;
@@ -83,7 +86,7 @@ void TfrmDeviceAppSetup::PrintBegin()
         return;
     // The cover and every footer name the terminal set up, its installation and the moment.
     const TBaseDeviceData* data = FTerminal ? FTerminal->GetData() : nullptr;
-    engine->Title = PrintTitleText(data ? data->Name : QString(), FClient);
+    engine->Title = PrintTitleText(data ? data->Name : QString(), FClient ? FClient->GetServerInfo().ServerName : QString());
     engine->SubTitle = PrintDateText();
     if (FClient)
         if (const TPictureRecord* logo = FClient->GetLogo())
@@ -135,11 +138,15 @@ void TfrmDeviceAppSetup::PrintPage(int page, QPainter& painter)
         };
         const TBaseDeviceData* data = FTerminal ? FTerminal->GetData() : nullptr;
         const QString server = FClient ? FClient->GetServerInfo().ServerName : QString();
-        // The lines say what the set-up window's header says of the terminal, in the same words.
+        // The lines caption what the set-up window's header says of the terminal in the same words.
         const TDeviceHeaderText terminal =
             FTerminal && data ? DeviceHeaderText(*FTerminal, FClient ? FClient->GetAccessLevel() : 0) : TDeviceHeaderText{};
         headerLine(server + QLatin1Char('.') + (data ? data->Name : QString()));
-        headerLine(terminal.Left[0]);
+        // The application by its internal name, the first half of the last column's names below.
+        headerLine(CoreText(ApplicationLineText)
+                       .arg((FTerminal && FTerminal->Application ? FTerminal->Application->InternalName : QString()) +
+                            QStringLiteral(" (") + QString::number(data ? TDeviceDataView(*data).ApplicationType() : 0) +
+                            QLatin1Char(')')));
         headerLine(terminal.Left[1]);
         canvas.Pen.Color = rtl::clSilver;
         canvas.Pen.Width = std::max(1, print::TenthMmToDeviceWidth(5));

@@ -1,7 +1,6 @@
 #include "app/core/PrintEngine.h"
 
 #include "app/core/VuskCore.h"
-#include "client/VuskClient.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DateTimeFormat.h"
 
@@ -33,12 +32,11 @@ void SetVuskPrinter(std::unique_ptr<IPrintEngine> engine)
     Engine() = std::move(engine);
 }
 
-QString PrintTitleText(const QString& name, const TVuskClient* session, const QString& otherwise)
+QString PrintTitleText(const QString& name, const QString& place)
 {
     QString title = CoreText(PrintTitleTextID);
     ReplaceFirst(title, QStringLiteral("%s1"), name);
-    ReplaceFirst(title, QStringLiteral("%s2"),
-                 session && !session->ServerInfo.ServerName.isEmpty() ? session->ServerInfo.ServerName : otherwise);
+    ReplaceFirst(title, QStringLiteral("%s2"), place);
     return title;
 }
 

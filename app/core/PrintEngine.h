@@ -6,7 +6,6 @@
 #include <memory>
 
 class QWidget;
-class TVuskClient;
 struct TPrintSource;
 
 // The process-wide print engine's face to the views, provided by the printing subsystem. A caller
@@ -25,6 +24,9 @@ public:
     virtual void SetOrientation(int orientation) = 0;
     // The printer set-up dialog; false when cancelled.
     virtual bool SetupPrinter(QWidget* owner) = 0;
+    // Names the document the next printer dialog is about: a printer that prints to a file is
+    // offered a file of that name in the folder it used last, not the last document's file.
+    virtual void ProposeDocument(const QString& name) { (void)name; }
 
     // The area for page content: 20 mm from the sides, 35 mm from the top, 25 mm from the bottom.
     rtl::TRect GetContentRect() const
@@ -58,9 +60,8 @@ IPrintEngine* VuskPrinter();
 // Takes the engine (null: none); the previous one is freed.
 void SetVuskPrinter(std::unique_ptr<IPrintEngine> engine);
 
-// The title of a view's printed pages, the same on every view: "<name> op <installation>" in the
-// current language, the installation as the server names itself (or `otherwise` when it names
-// none).
-QString PrintTitleText(const QString& name, const TVuskClient* session, const QString& otherwise = QString());
+// A print title in the current language: "<name> op <place>", the place being what the printing
+// view names as where its name belongs.
+QString PrintTitleText(const QString& name, const QString& place);
 // The moment of printing as the footers and covers show it: short date and long time.
 QString PrintDateText();

@@ -228,6 +228,8 @@ void TfrmMain::mnuFilePrintClick()
     IPrintEngine* engine = VuskPrinter();
     if (!engine || !QueryActivePrintJob(source))
         return;
+    // The job names itself only once it runs: the dialog before it offers the view's caption.
+    engine->ProposeDocument(ActiveMdiChild()->windowTitle());
     if (engine->SetupPrinter(this))
         engine->RunJob(&source, false);
 }

@@ -452,6 +452,24 @@ std::vector<TAlarmItem*> CollectTerminalAlarms(TScadaAppBaseTR* app, const std::
     return list;
 }
 
+bool TerminalsKnownWithoutAlarms(TScadaAppBaseTR* app, const std::vector<TVuskClient*>& sessions,
+                                 const std::vector<std::uint32_t>& terminalIds)
+{
+    if (sessions.empty() || sessions.size() != terminalIds.size())
+        return false;
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        TVuskClient* session = sessions[i];
+        if (!IsSessionReady(app, session) || !IsTerminalAllowed(app, session, terminalIds[i]) ||
+            !session->AlarmsClient)
+            return false;
+        const TScadaClientAlarms& alarms = *session->AlarmsClient;
+        for (int a = 0; a < alarms.Count(); ++a)
+            if (const TAlarmItem* alarm = alarms.AlarmAt(a); alarm && alarm->TerminalID == terminalIds[i])
+                return false;
+    }
+    return true;
+}
+
 bool GetAlarmRowFields(TScadaAppBaseTR*, const std::vector<TVuskClient*>& sessions, const TAlarmItem* alarm,
                        TAlarmRowFields& fields)
 {

@@ -126,8 +126,8 @@ void TFytoScadaAlarmImpl::PaintContent(QPainter& g, const rtl::TRect&)
     if (G_Font8)
         g.setFont(*G_Font8);
     g.drawText(QRectF(5, 2, GetWidth(), 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
-    // Without rows the list's place stays a white page that says so: a bare green tile reads as
-    // a panel that shows nothing, even while other terminals have alarms.
+    // Without rows the list's place stays a white page, which says there are no alarms when that
+    // is known: a bare green tile reads as a panel that shows nothing.
     if (Alarms.empty())
         PaintNoAlarms(g);
     g.restore();
@@ -173,6 +173,8 @@ void TFytoScadaAlarmImpl::Refresh()
         if (TParValue3::is_valid(&value) && TParValue3::as_int64(&value) >= 0)
             record.ChamberNumber = static_cast<std::int32_t>(TParValue3::as_int64(&value));
     }
+    // A session that came online since the last change of its alarm list brings its rows now.
+    OnAlarmsChanged(nullptr);
 }
 
 void TFytoScadaAlarmImpl::OnAlarmsChanged(TNotificationList*)
@@ -186,6 +188,7 @@ void TFytoScadaAlarmImpl::OnAlarmsChanged(TNotificationList*)
     Alarms.clear();
     for (TAlarmItem* alarm : CollectTerminalAlarms(App, sessions, terminals))
         Alarms.push_back(alarm);
+    KnownWithoutAlarms = TerminalsKnownWithoutAlarms(App, sessions, terminals);
     if (Grid) {
         Grid->SetVisible(!Alarms.empty());
         Grid->SetRowList(&Alarms);
@@ -210,6 +213,10 @@ void TFytoScadaAlarmImpl::PaintNoAlarms(QPainter& g) const
     if (page.width() <= 0 || page.height() <= 0)
         return;
     g.fillRect(page, Qt::white);
+    // A list left empty by a session not ready yet, a terminal the user may not see or alarms
+    // that are never listed says nothing of the chambers' alarms.
+    if (!KnownWithoutAlarms)
+        return;
     QString text;
     GetAppText(App, NoAlarmsText, text);
     g.setPen(Qt::gray);

@@ -38,6 +38,8 @@ public:
     std::vector<TVuskClient*> Sessions;
     // The room of the widest terminal name among the rows, measured when they are rebuilt.
     double TerminalNamesWidth = 0;
+    // The watched terminals are known to have no alarm: only then the empty list says so.
+    bool KnownWithoutAlarms = false;
 
     void AddChamber(TZuzudEdirDidevoru* impl, TVuskClient* session, std::int32_t terminalId);
     // Forgets the chamber's records, and the session's replica when no record uses it any more.

@@ -429,6 +429,7 @@ void TfrmPrintPreview::PrintPages()
 {
     int first = 1;
     int last = PrintEngine.PageCount;
+    PrintEngine.ProposeDocument(PrintEngine.Title);
     if (!PrintEngine.Dialogs().ChoosePages(PrintEngine.Printer(), this, PrintEngine.PageCount, first, last))
         return;
     PrintEngine.Print(first, last);
@@ -437,6 +438,7 @@ void TfrmPrintPreview::PrintPages()
 
 void TfrmPrintPreview::ChangePrinter()
 {
+    PrintEngine.ProposeDocument(PrintEngine.Title);
     if (!PrintEngine.Dialogs().SetupPrinter(PrintEngine.Printer(), this))
         return;
     PrintEngine.PrepareJob();

@@ -86,6 +86,27 @@ QImage PrintImage(const char* name)
     return image;
 }
 
+// The cover's title, 40 pt where it fits on one line across the sheet within the content's
+// margins; a longer one breaks at its words and, when it then still overflows its band, gets
+// smaller until it fits, so no part of a terminal's or installation's name is cut off.
+void DrawCoverTitle(ui::TCanvas& canvas, const QString& title, int sheetWidth)
+{
+    constexpr int Margin = 200;
+    constexpr int LargestSize = 40;
+    constexpr int SmallestSize = 12;
+    const rtl::TRect band{Margin, 850, sheetWidth - Margin, 1150};
+    const rtl::TRect room = print::TenthMmRectToDevice(band);
+    constexpr unsigned flags = ui::DT_CENTER | ui::DT_WORDBREAK | ui::DT_NOPREFIX;
+    for (int size = LargestSize; size >= SmallestSize; size -= 2) {
+        canvas.Font.Size = size;
+        rtl::TRect needed = room;
+        canvas.DrawText(title, needed, flags | ui::DT_CALCRECT);
+        if (needed.Width() <= room.Width() && needed.Height() <= room.Height())
+            break;
+    }
+    print::DrawTextTenthMm(canvas, title, band, flags);
+}
+
 QString WebAddress()
 {
     rtl::Variant value;
@@ -116,6 +137,11 @@ QImage TVuskPrinter::NewBitmap(int dpiX, int dpiY)
 void TVuskPrinter::SetDialogs(std::unique_ptr<IPrinterDialogs> value)
 {
     dialogs = value ? std::move(value) : std::make_unique<TQtPrinterDialogs>();
+}
+
+void TVuskPrinter::ProposeDocument(const QString& name)
+{
+    printer->setDocName(name);
 }
 
 bool TVuskPrinter::SetupPrinter(QWidget* owner)
@@ -239,6 +265,8 @@ void TVuskPrinter::Print(int first, int last)
 {
     if (!Source)
         return;
+    // The document carries the job's title (a PDF's title).
+    printer->setDocName(Title);
     QPainter canvas;
     if (!canvas.begin(printer.get()))
         throw rtl::Exception("The printer could not start the document; check the printer or the file to print to.");
@@ -335,8 +363,7 @@ void TVuskPrinter::DrawCoverPage(ui::TCanvas& canvas)
     print::DrawGraphicAnchoredTenthMm(canvas, print::akBottom, 0, H, PrintImage("STATIONARY_CONT"), W - 400, 540);
     print::DrawGraphicAnchoredTenthMm(canvas, print::akRight | print::akBottom, W, H, PrintImage("STATIONARY_FB"), 0,
                                       540);
-    canvas.Font.Size = 40;
-    print::DrawTextTenthMm(canvas, Title, {0, 850, W, 1150}, ui::DT_CENTER | ui::DT_NOPREFIX);
+    DrawCoverTitle(canvas, Title, W);
     canvas.Font.Size = 12;
     canvas.Font.Style = ui::fsBold;
     canvas.Font.Color = AddressGrey;

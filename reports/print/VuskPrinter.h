@@ -27,6 +27,7 @@ public:
     void RunJob(TPrintSource* source, bool preview) override;
     void SetOrientation(int orientation) override;
     bool SetupPrinter(QWidget* owner) override;
+    void ProposeDocument(const QString& name) override;
 
     // Resets CurrentPage, reads the printer's names and counts the job's pages.
     void PrepareJob();

@@ -2,6 +2,8 @@
 #include "tests/app/OperatorRoadFixture.h"
 #include "tests/support/PaintCounter.h"
 
+#include "views/table/Table2ViewInfoItem.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -2569,6 +2571,14 @@ TEST_F(OperatorRoad, TheTablePrintsThroughTheProgramsPreviewAndIntoAPdf)
     if (pdftotext.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     const QString text = PdfText(pdftotext, pdf, {QStringLiteral("-layout")});
+    // The footer names the form on the name the view was opened under from the explorer.
+    ASSERT_FALSE(table->PrintTitle().isEmpty());
+    ASSERT_NE(table->PrintTitle(), TopServer()->Session()->ServerInfo.ServerName);
+    const QString title = table->ViewInfo()->Form()->Caption + QStringLiteral(" op ") + table->PrintTitle();
+    EXPECT_EQ(VuskPrinter()->Title, title);
+    // The date in the footer's middle may run into a long title's letters on the page.
+    EXPECT_TRUE(text.simplified().contains(title.left(title.indexOf(QLatin1Char(' '), title.indexOf(QStringLiteral(" op ")) + 4))))
+        << text.toStdString();
     EXPECT_FALSE(text.contains(QChar(0x2026))) << "a name cut short:\n" << text.toStdString();
     QStringList names;
     for (int r = 0; r < table->RowList().Count(); ++r)
@@ -2758,7 +2768,7 @@ TEST_F(OperatorRoadNewForms, AGraphFormMadeWithTheWizardIsStoredInItsOrderAndOpe
                 named = named || QString::fromUtf8(text.payload).contains(QStringLiteral("Caption=Klimaat grafiek"));
     EXPECT_TRUE(named);
 
-    // Printed, the page's title names the new graph and its installation.
+    // Printed, the page's title names the new graph on the name the view was opened under.
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
@@ -2775,9 +2785,12 @@ TEST_F(OperatorRoadNewForms, AGraphFormMadeWithTheWizardIsStoredInItsOrderAndOpe
     emit form->mnuFile->aboutToShow();
     ASSERT_TRUE(form->mnuFilePrint->isEnabled());
     form->mnuFilePrint->trigger();
-    EXPECT_EQ(engine->Title, PrintTitleText(QStringLiteral("Klimaat grafiek"), session));
+    ASSERT_FALSE(graph->ViewText.isEmpty());
+    ASSERT_NE(graph->ViewText, session->ServerInfo.ServerName);
+    const QString title = QStringLiteral("Klimaat grafiek op ") + graph->ViewText;
+    EXPECT_EQ(engine->Title, title);
     const QString text = PdfText(pdftotext, pdf, {QStringLiteral("-layout")});
-    EXPECT_TRUE(text.contains(QStringLiteral("Klimaat grafiek op ") + session->ServerInfo.ServerName)) << text.toStdString();
+    EXPECT_TRUE(text.contains(title)) << text.toStdString();
 }
 
 // The operator makes a table form of two groups and three parameters; it opens at once in the table view.

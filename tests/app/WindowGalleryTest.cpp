@@ -166,7 +166,10 @@ protected:
             return;
         const QString file =
             QStringLiteral("%1%2-%3.png").arg(letter).arg(shots, 3, 10, QLatin1Char('0')).arg(Slug(reached));
-        EXPECT_TRUE(image.save(folder + QLatin1Char('/') + file));
+        // The picture shows the whole window the view stands in: a form in the main window's
+        // desktop is pictured with the main window around it, explorer and all.
+        QWidget* whole = window->window();
+        EXPECT_TRUE((whole == window ? image : whole->grab().toImage()).save(folder + QLatin1Char('/') + file));
         QFile index(folder + QStringLiteral("/pictures.tsv"));
         if (index.open(QIODevice::Append | QIODevice::Text))
             QTextStream(&index) << file << '\t' << reached << '\t' << title << '\n';

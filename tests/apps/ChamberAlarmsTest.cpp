@@ -88,14 +88,18 @@ TEST_F(ChamberAlarms, ThePanelListsTheWatchedTerminalsAlarmsNewestFirstWithoutKi
         return image;
     };
     const QRgb green = qRgb(0x92, 0xC0, 0x1F);
+    const auto ink = [&paint] {
+        const QImage shown = paint();
+        int count = 0;
+        for (int y = 20; y < shown.height() - 3; ++y)
+            for (int x = 3; x < shown.width() - 3; ++x)
+                count += shown.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        return count;
+    };
     QImage shown = paint();
     EXPECT_EQ(shown.pixel(shown.width() - 6, 5), green) << "the tile";
     EXPECT_EQ(shown.pixel(6, 24), qRgb(255, 255, 255)) << "the list's place stays a white page without rows";
-    int ink = 0;
-    for (int y = 20; y < shown.height() - 3; ++y)
-        for (int x = 3; x < shown.width() - 3; ++x)
-            ink += shown.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
-    EXPECT_GT(ink, 20) << "a line says there are no alarms";
+    EXPECT_GT(ink(), 20) << "a line says there are no alarms";
 
     Deliver({Alarm(1, 4, 6, now - 0.2), Alarm(2, 4, 3, now - 0.1), Alarm(3, 4, 0, now - 0.05), Alarm(4, 5, 6, now)});
     EXPECT_EQ(Rows(*panel), (std::vector<std::uint32_t>{3, 1}));
@@ -114,6 +118,43 @@ TEST_F(ChamberAlarms, ThePanelListsTheWatchedTerminalsAlarmsNewestFirstWithoutKi
     // A chamber that goes takes its rows along.
     panel->RemoveChamber(Key(2));
     EXPECT_EQ(Rows(*panel), (std::vector<std::uint32_t>{3, 1}));
+    delete panel;
+}
+
+TEST_F(ChamberAlarms, AnEmptyListSaysThereAreNoAlarmsOnlyWhenTheTerminalsHaveNone)
+{
+    BrakvelControls::TBrakvelControl root;
+    auto* panel = new TFytoScadaAlarmImpl(&app);
+    panel->Build(&root);
+    panel->AddChamber(Key(1), session, 4);
+    // Ink on the white page under the title: the line that says there are no alarms.
+    const auto saysNone = [panel] {
+        QImage image(panel->GetWidth(), panel->GetHeight(), QImage::Format_RGB32);
+        QPainter g(&image);
+        panel->PaintContent(g, rtl::TRect{0, 0, image.width(), image.height()});
+        int ink = 0;
+        for (int y = 24; y < image.height() - 6; ++y)
+            for (int x = 6; x < image.width() - 6; ++x)
+                ink += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        return ink > 20;
+    };
+    struct TCase {
+        const char* name;
+        std::vector<fake::ServerAlarm> alarms;
+        bool saysNone;
+    };
+    const TCase cases[] = {
+        {"no alarm anywhere", {}, true},
+        {"another terminal's alarm", {Alarm(1, 5, 6, now)}, true},
+        // Counted on the chamber's tile, never listed here.
+        {"an alarm of kind 3", {Alarm(2, 4, 3, now)}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deliver(c.alarms);
+        EXPECT_TRUE(panel->Alarms.empty());
+        EXPECT_EQ(saysNone(), c.saysNone);
+    }
     delete panel;
 }
 

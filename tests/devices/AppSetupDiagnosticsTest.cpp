@@ -16,6 +16,7 @@
 #include "reports/print/FormPrintPreview.h"
 #include "reports/print/VuskPrinter.h"
 #include "tests/support/ConfirmingPrinterDialogs.h"
+#include "tests/support/PrintedPdf.h"
 
 #include <QClipboard>
 #include <QDate>
@@ -380,7 +381,29 @@ TEST_F(AppSetupDiagnostics, TheMainMenuPreviewsAndPrintsTheTerminalsSetUp)
     // The page number after the cover; pdftotext may or may not keep the blanks around the slash.
     EXPECT_TRUE(listing.contains(QRegularExpression(QStringLiteral("\\b2 ?/ ?\\d")))) << listing.toStdString();
 
-    // The header names the application as the set-up window's header does, in the user's language.
+    // The document carries the job's title.
+    EXPECT_EQ(TPrintedPdf{pdf}.Title(), title);
+
+    // A long installation name is printed whole on the cover: the title breaks at its words.
+    const QString longName = QStringLiteral("Proeftuin Noordoostpolder Kwekerij De Lange Akker afdeling Zuid");
+    page->FClient->ServerInfo.ServerName = longName;
+    SetDialogRunner([&](QDialog& dialog) {
+        auto* preview = dynamic_cast<VuskPrinting::TfrmPrintPreview*>(&dialog);
+        if (!preview)
+            return 0;
+        preview->show();
+        QCoreApplication::processEvents();
+        preview->VuskToolbar1ClickItem(preview->VuskToolbar1, VuskPrinting::TfrmPrintPreview::btnPrint);
+        return preview->result();
+    });
+    QFile::remove(pdf);
+    form->mnuFilePrintPreview->trigger();
+    SetDialogRunner({});
+    page->FClient->ServerInfo.ServerName = installation;
+    EXPECT_TRUE(pageText(1).contains(terminal + QStringLiteral(" op ") + longName)) << pageText(1).toStdString();
+
+    // The header names the application by its internal name, as the rows' last column names its
+    // groups, with the captions in the user's language.
     ASSERT_TRUE(page->FTerminal->Application);
     const QString internalName = page->FTerminal->Application->InternalName;
     struct Expected {
@@ -394,12 +417,12 @@ TEST_F(AppSetupDiagnostics, TheMainMenuPreviewsAndPrintsTheTerminalsSetUp)
         QFile::remove(pdf);
         form->mnuFilePrint->trigger();
         const QString header = pageText(1);
-        const QString application = page->FTerminal->GetApplicationName();
-        ASSERT_NE(application, internalName);
-        EXPECT_TRUE(header.contains(QLatin1String(expected.application) + application))
+        const QString shown = page->FTerminal->GetApplicationName();
+        ASSERT_NE(shown, internalName);
+        EXPECT_TRUE(header.contains(QLatin1String(expected.application) + internalName + QStringLiteral(" (")))
             << header.toStdString();
         EXPECT_TRUE(header.contains(QLatin1String(expected.device) + page->FTerminal->GetTypeName())) << header.toStdString();
-        EXPECT_FALSE(header.contains(internalName + QStringLiteral(" ("))) << header.toStdString();
+        EXPECT_FALSE(header.contains(shown)) << header.toStdString();
     }
     ASSERT_TRUE(VuskCore->SetLanguage(1));
 }

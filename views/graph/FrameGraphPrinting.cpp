@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 using bkv::parvalue::TParValue3;
@@ -84,9 +85,9 @@ void TfrmGraph::PrintJobStart()
     engine->CoverPage = false;
     engine->SetOrientation(1);
     const TFormsRecord* form = Sync.ViewInfo ? Sync.ViewInfo->Form() : nullptr;
-    // The engine prints its title on the left and its subtitle in the centre of every footer.
-    engine->Title = PrintTitleText(form ? form->Caption : QString(), Sync.ViewInfo ? Sync.ViewInfo->Connection : nullptr,
-                                   ViewText);
+    // The engine prints its title on the left and its subtitle in the centre of every footer:
+    // the form on the name the view was opened under.
+    engine->Title = PrintTitleText(form ? form->Caption : QString(), ViewText);
     engine->SubTitle = PrintDateText();
 }
 
@@ -101,21 +102,31 @@ TGraphPrintLayout TfrmGraph::PrintGraphPage(QPainter& painter)
     const rtl::TRect c = print::TenthMmRectToDevice(content);
     ui::TCanvas canvas(painter);
 
-    // Every visible line's axis stands beside the others at the left while printing.
+    // Every visible line's axis stands beside the others at the left while printing; lines that
+    // share their scale and side (the temperatures of several sections) share one printed axis,
+    // which would otherwise be printed again and again over the one beside it.
     const int leftMargin = Graph->MarginLeft;
     Graph->MarginLeft = 0;
     std::vector<std::pair<chart::TChartAxis*, bool>> axes;
+    int printed = 0;
     for (int i = 0; i < info->LineCount(); ++i) {
         TGraphItem* line = info->LineAt(i);
         chart::TChartAxis* axis = line->Series ? line->Series->CustomVertAxis : nullptr;
         if (!IsVisible(*line) || !axis)
             continue;
-        Graph->MarginLeft += 3;
-        axis->GridVisible = axes.empty();
-        // Outwards by 4 percent of the width per axis.
-        axis->PositionPercent = 4.0 * static_cast<double>(axes.size());
+        const bool repeated = std::any_of(axes.begin(), axes.end(), [axis](const auto& placed) {
+            const chart::TChartAxis& other = *placed.first;
+            return other.Visible && other.OtherSide == axis->OtherSide && other.Minimum() == axis->Minimum() &&
+                   other.Maximum() == axis->Maximum();
+        });
         axes.emplace_back(axis, axis->Visible);
-        axis->Visible = true;
+        axis->Visible = !repeated;
+        if (repeated)
+            continue;
+        Graph->MarginLeft += 3;
+        axis->GridVisible = printed == 0;
+        // Outwards by 4 percent of the width per axis.
+        axis->PositionPercent = 4.0 * static_cast<double>(printed++);
     }
 
     canvas.Font = PrintFontOf(CoreBoldFont, 12, false);

@@ -49,7 +49,9 @@ void TFrameVisual::PrintPrepare()
         return;
     engine->CoverPage = false;
     TFormsRecord* form = FormRecord();
-    engine->Title = PrintTitleText(form ? form->Caption : QString(), Session());
+    // The form on its server, as the explorer names the server.
+    const TVuskClient* session = Session();
+    engine->Title = PrintTitleText(form ? form->Caption : QString(), session ? session->ServerInfo.ServerName : QString());
     engine->SubTitle = PrintDateText();
 }
 

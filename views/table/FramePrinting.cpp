@@ -149,7 +149,8 @@ void TFrameViewTable2::PrintBegin()
         return;
     engine->CoverPage = false;
     // The engine prints its title on the left and its subtitle in the centre of every footer.
-    engine->Title = PrintTitleText(FormRecord() ? FormRecord()->Caption : QString(), Session(), FPrintTitle);
+    // The form on the name the view was opened under.
+    engine->Title = PrintTitleText(FormRecord() ? FormRecord()->Caption : QString(), FPrintTitle);
     engine->SubTitle = PrintDateText();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/print/TenthMm.h"
 #include "platform/rtl/Variant.h"
 #include "reports/print/VuskPrinter.h"
+#include "tests/support/PrintedPdf.h"
 
 #include <QPrinter>
 
@@ -166,6 +167,7 @@ TEST_F(GraphCommands, OtherViewsGetTheParametersAndAFrameTakesAnothersPresentati
 TEST_F(GraphCommands, AGraphPrintsOnOneLandscapePageWithATableOfItsVisibleLines)
 {
     OpenGraphForm();
+    GraphForm()->Caption = QStringLiteral("Temperaturen kas");
     auto printer = std::make_unique<VuskPrinting::TVuskPrinter>();
     VuskPrinting::TVuskPrinter* engine = printer.get();
     SetVuskPrinter(std::move(printer));
@@ -195,7 +197,10 @@ TEST_F(GraphCommands, AGraphPrintsOnOneLandscapePageWithATableOfItsVisibleLines)
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_GT(sheet.width(), sheet.height());
     EXPECT_EQ(engine->Printer().pageLayout().orientation(), QPageLayout::Portrait);
-    EXPECT_EQ(engine->Title, QStringLiteral("Temperaturen on Demo installation")) << "the installation as the server names itself";
+    // The form on the name the view was opened under, read back from the page.
+    EXPECT_EQ(engine->Title, QStringLiteral("Temperaturen kas on Temperaturen"));
+    if (TPrintedPdf::Readable())
+        EXPECT_TRUE(TPrintedPdf{file}.PageText(1).contains(engine->Title)) << TPrintedPdf{file}.PageText(1).toStdString();
     EXPECT_FALSE(engine->SubTitle.isEmpty());
     EXPECT_EQ(engine->PageCount, 1); // the graph has no cover page
 

@@ -14,6 +14,7 @@
 #include "views/synoptic/VisuResizer.h"
 #include "views/synoptic/VisuResizers.h"
 #include "views/synoptic/VisualControl.h"
+#include "tests/support/PrintedPdf.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -340,7 +341,10 @@ TEST_F(DesignPanel, ThePictureAnswersTheViewQuestionAndPrintsOnOnePage)
     engine->RunJob(&source, false);
     // The picture asks for no cover page: one page, with the names in the footer.
     EXPECT_EQ(engine->PageCount, 1);
+    // The form on its server as the explorer names it, read back from the page.
     EXPECT_EQ(engine->Title, QStringLiteral("Overzicht on Kassen"));
+    if (TPrintedPdf::Readable())
+        EXPECT_TRUE(TPrintedPdf{file}.PageText(1).contains(engine->Title)) << TPrintedPdf{file}.PageText(1).toStdString();
     EXPECT_FALSE(engine->SubTitle.isEmpty());
     EXPECT_GT(QFileInfo(file).size(), 1000);
     SetVuskPrinter(nullptr);

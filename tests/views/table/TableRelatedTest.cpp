@@ -29,6 +29,7 @@
 #include "views/table/PanelDebug2.h"
 #include "reports/print/VuskPrinter.h"
 #include "views/table/TableDefinitions.h"
+#include "tests/support/PrintedPdf.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -754,7 +755,7 @@ TEST_F(PrintTable, ALaterJobOnAnotherPrinterLaysOutAtItsOwnScale)
     EXPECT_NEAR(table->PrintLayout().DescWidth, descAt600, descAt600 / 50);
 }
 
-TEST_F(PrintTable, TheTitleNamesTheFormAndItsInstallationAndTheJobPrintsEveryPage)
+TEST_F(PrintTable, TheTitleNamesTheFormOnTheNameTheViewWasOpenedUnderAndTheJobPrintsEveryPage)
 {
     OpenWithSubGroups();
     table->ViewInfo()->Form()->Caption = QStringLiteral("Klimaat");
@@ -768,7 +769,8 @@ TEST_F(PrintTable, TheTitleNamesTheFormAndItsInstallationAndTheJobPrintsEveryPag
     engine->Printer().setOutputFileName(dir.filePath(QStringLiteral("table.pdf")));
     engine->CoverPage = true;
     engine->RunJob(&source, false);
-    EXPECT_EQ(engine->Title, QStringLiteral("Klimaat on Demo installation")) << "the installation as the server names itself";
+    // The form on the view record's name ("Klimaat kas 1"), not on the installation.
+    EXPECT_EQ(engine->Title, QStringLiteral("Klimaat on Klimaat kas 1"));
     EXPECT_FALSE(engine->SubTitle.isEmpty()); // the date and time of the job
     EXPECT_FALSE(engine->CoverPage);
     QFile file(engine->Printer().outputFileName());
@@ -776,6 +778,11 @@ TEST_F(PrintTable, TheTitleNamesTheFormAndItsInstallationAndTheJobPrintsEveryPag
     const QByteArray pdf = file.readAll();
     EXPECT_EQ(pdf.count("/Type /Page\n"), 1);
     EXPECT_EQ(table->PrintLayout().Blocks, nullptr);
+    if (!TPrintedPdf::Readable())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const TPrintedPdf printed{file.fileName()};
+    EXPECT_TRUE(printed.PageText(1).contains(QStringLiteral("Klimaat on Klimaat kas 1"))) << printed.PageText(1).toStdString();
+    EXPECT_EQ(printed.Title(), QStringLiteral("Klimaat on Klimaat kas 1"));
 }
 
 TEST_F(PrintTable, ASubGridPrintsItsInstancesSideBySideInItsColumn)
