@@ -400,8 +400,9 @@ void TfrmDeviceFlash::FillBoards()
     labBoards->setText(boards.empty() ? CoreText(NoTerminalTextID) : CoreText(BoardsOfTerminalTextID).arg(FChosenTerminal));
     for (TExBaseDevice* board : boards) {
         const TBaseDeviceData& data = *board->GetData();
-        auto* item = new QListWidgetItem(QStringLiteral("%1\t%2\t%3").arg(BusAddressText(data.Address), DestinationText(*board),
-                                                                          BoardVersionText(data)),
+        // The name last: cut by a narrow list, it leaves the address and version whole.
+        auto* item = new QListWidgetItem(QStringLiteral("%1\t%2\t%3").arg(BusAddressText(data.Address), BoardVersionText(data),
+                                                                          DestinationText(*board)),
                                          lstBoards);
         item->setData(Qt::UserRole, data.Address);
         item->setSelected(selected.count(data.Address) != 0);

@@ -10,6 +10,21 @@
 
 namespace {
 
+// Calls back on every paint of the watched widget.
+class HeaderPaints : public QObject {
+public:
+    explicit HeaderPaints(std::function<void()> onPaint) : onPaint(std::move(onPaint)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            onPaint();
+        return false;
+    }
+
+private:
+    std::function<void()> onPaint;
+};
+
 class FlashPage : public FlashPageFixture, public ::testing::WithParamInterface<std::uint16_t> {
 protected:
     FlashPage() : FlashPageFixture(GetParam()) {}
@@ -27,6 +42,14 @@ TEST_P(FlashPage, AnUploadIsFollowedToTheRestartWithTheNewVersion)
     Drop(page, 1, IoBoard);
     ASSERT_EQ(page->DevicesList()->Count(), 1) << "a board is listed once";
     page->Edit4->setText(IoImage);
+    // The window shows the IO board's header while it is flashed; what the header painted last is
+    // kept.
+    TExBaseDevice* io = Entry(1, IoBoard);
+    ASSERT_NE(io, nullptr);
+    window->SetDevice(session, -1, io);
+    QString painted;
+    HeaderPaints paints([&] { painted = window->FDevice ? DeviceHeaderText(*window->FDevice, 30).Left[1] : QString(); });
+    window->pbDeviceInfo->installEventFilter(&paints);
     server.ClearReceived();
     RunUpload(page);
 
@@ -53,16 +76,17 @@ TEST_P(FlashPage, AnUploadIsFollowedToTheRestartWithTheNewVersion)
     EXPECT_EQ(fake::U16At(header, 78), IoBoard);
     EXPECT_EQ(uploads[0].stream, bytes);
 
-    // The terminal reports its new device list: the window's header shows version 1.14.
-    TExBaseDevice* io = Entry(1, IoBoard);
-    ASSERT_NE(io, nullptr);
+    // The terminal reports its new device list: the window's header, still on the board, shows
+    // version 1.14 without being chosen again (a protocol-140 window shows no board header here).
+    ASSERT_EQ(window->pbDeviceInfo->isVisible(), GetParam() >= 141);
+    if (GetParam() >= 141)
+        EXPECT_TRUE(PumpUntil([&] { return painted == QStringLiteral("Applicatie Versie: 1.14"); }))
+            << "the header painting version 1.14; it painted " << painted.toStdString();
     ASSERT_TRUE(PumpUntil([&] { return io->GetData() && (io->GetData()->Version >> 16) == 114; }));
-    window->SetDevice(session, -1, io);
-    EXPECT_EQ(DeviceHeaderText(*io, 30).Left[1], QStringLiteral("Applicatie Versie: 1.14"));
     // The offered boards follow the new version as well.
     ASSERT_TRUE(PumpUntil([&] {
         const auto found = page->lstBoards->findItems(QStringLiteral("12\t"), Qt::MatchStartsWith);
-        return !found.isEmpty() && found[0]->text().endsWith(QStringLiteral("\t1.14"));
+        return !found.isEmpty() && found[0]->text().startsWith(QStringLiteral("12\t1.14\t"));
     })) << "the offered IO board with version 1.14";
     page->grdFlashDest->viewport()->update();
     PumpFor(30);

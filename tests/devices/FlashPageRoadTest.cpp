@@ -84,7 +84,7 @@ TEST_F(FlashRoad, AnUploadTheServerTookIsFollowedToItsEndWithTheWindowInUse)
     EXPECT_TRUE(Logged(page, QStringLiteral("De server heeft het image en flasht de borden; dit station kan dat niet "
                                             "stoppen. De pagina volgt de borden tot het eind.")));
     ASSERT_TRUE(PumpUntil([&] {
-        return page->lstBoards->findItems(QStringLiteral("\t4.20"), Qt::MatchEndsWith).size() == 2;
+        return page->lstBoards->findItems(QStringLiteral("\t4.20\t"), Qt::MatchContains).size() == 2;
     })) << "both sensors reading back 4.20";
     page->update();
     PumpFor(30);
@@ -108,7 +108,7 @@ TEST_F(FlashRoad, BoardsThatRestartAfterTheWaitEndedAreToldByTheVersionTheyReadB
         << page->labOutcome->text().toStdString();
     EXPECT_TRUE(page->labOutcome->text().contains(QStringLiteral("Wacht in de bootloader op een image: 12.2 ")))
         << page->labOutcome->text().toStdString();
-    ASSERT_TRUE(PumpUntil([&] { return page->lstBoards->findItems(QStringLiteral("\t4.20"), Qt::MatchEndsWith).size() == 2; },
+    ASSERT_TRUE(PumpUntil([&] { return page->lstBoards->findItems(QStringLiteral("\t4.20\t"), Qt::MatchContains).size() == 2; },
                           20000))
         << "both sensors reading back 4.20";
     const QStringList lines = OutcomeLines(page);
