@@ -249,14 +249,21 @@ void TfrmDeviceFlash::Watch(TScadaConnection* connection)
 void TfrmDeviceFlash::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    LayOut();
+}
+
+// The outcome takes the lines it needs, one per kind of board left, and moves the list down.
+void TfrmDeviceFlash::LayOut()
+{
     panFlash->setGeometry(rect());
     const int logLeft = std::max(440, width() * 3 / 5);
     const int left = std::max(0, logLeft - 16);
     const int right = std::max(0, width() - logLeft - 8);
     GroupBox1->setGeometry(8, 4, std::min(420, left), 104);
-    labOutcome->setGeometry(8, 112, left, 84);
-    Button1->setGeometry(8, 200, 120, 25);
-    grdFlashDest->setGeometry(8, 230, left, std::max(0, height() - 238));
+    const int outcome = std::max(84, labOutcome->heightForWidth(left));
+    labOutcome->setGeometry(8, 112, left, outcome);
+    Button1->setGeometry(8, 116 + outcome, 120, 25);
+    grdFlashDest->setGeometry(8, 146 + outcome, left, std::max(0, height() - 154 - outcome));
     labBoards->setGeometry(logLeft, 4, right, 36);
     lstBoards->setGeometry(logLeft, 42, right, 120);
     cmdAddBoards->setGeometry(logLeft, 166, 120, 25);

@@ -92,6 +92,7 @@ private:
     using TText = std::function<QString()>;
 
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
+    void LayOut();
     void AddLog(TText line);
     void AddLog(std::int32_t textId);
     void ShowLog();

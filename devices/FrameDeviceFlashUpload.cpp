@@ -103,6 +103,7 @@ void TfrmDeviceFlash::ShowOutcomeText()
 {
     labOutcome->setText(FOutcome ? FOutcome() : QString());
     labOutcome->setStyleSheet(FOutcomeIsFault ? QStringLiteral("color: #B00000; font-weight: bold") : QString());
+    LayOut();
 }
 
 void TfrmDeviceFlash::ClearAttempt()

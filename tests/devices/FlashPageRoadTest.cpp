@@ -341,6 +341,7 @@ TEST_P(FlashLanguage, ThePageFollowsALanguageSwitchWithoutCutCaptions)
         EXPECT_LE(label->sizeHint().width(), label->width()) << "[" << label->text().toStdString() << "]";
     for (QLabel* label : {page->labOutcome, page->labBoards})
         EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "[" << label->text().toStdString() << "]";
+    EXPECT_GE(page->Button1->y(), page->labOutcome->geometry().bottom()) << "the outcome above the list's button";
     EXPECT_LE(page->GroupBox1->fontMetrics().horizontalAdvance(page->GroupBox1->title()) + 24, page->GroupBox1->width());
     Grab(window, language == 1 ? "flash-dutch" : "flash-english");
 }
