@@ -2,6 +2,7 @@
 
 #include "client/BaseDeviceData.h"
 #include "client/ExBaseDevice.h"
+#include "app/core/CoreFormatting.h"
 #include "client/FlashUploadMessages.h"
 #include "localdb/DeviceRecords.h"
 
@@ -27,7 +28,7 @@ bool TFlashDeviceItem::Follows(int current, int next)
     switch (next) {
     case StatusGoingBootMode: return current == 0;
     case StatusInBootMode: return current == 0 || current == StatusGoingBootMode;
-    case StatusChecksumFail:
+    case StatusChecksumFail: return current >= StatusGoingBootMode && current < StatusChecksumFail;
     case StatusChecksumOk: return current == StatusChecksumOk - 2;
     case StatusReset: return current == StatusChecksumOk;
     case StatusError:
@@ -69,6 +70,7 @@ TFlashDevicesInfoList::TRefusal TFlashDevicesInfoList::AddDevice(TExBaseDevice* 
     item->Device = device;
     device->AddRef();
     item->Text = DestinationText(*device);
+    item->VersionBefore = data->Version;
     Add(item);
     return TRefusal::None;
 }
@@ -115,4 +117,9 @@ QString DestinationText(const TExBaseDevice& device)
 {
     const QString record = device.DeviceRecord ? device.DeviceRecord->Name : QString();
     return record + QLatin1Char(' ') + (device.GetData() ? device.GetData()->Name : QString());
+}
+
+QString BoardVersionText(const TBaseDeviceData& data)
+{
+    return FormatVersion(static_cast<std::int32_t>(data.Version & 0xFFFF0000u));
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 
+class TBaseDeviceData;
 class TExBaseDevice;
 class TVuskClient;
 
@@ -22,13 +23,18 @@ struct TFlashDeviceItem {
     int Status = 0;
     // The board left its application for its boot loader and has not taken an image since.
     bool BootLoader = false;
+    // The version the board reported before its last upload: another one read back since means
+    // it restarted with another image, whatever this page heard of the upload.
+    std::uint32_t VersionBefore = 0;
 
     bool Finished() const { return Status == StatusChecksumOk || Status == StatusReset; }
     // The board's last word on this upload: done, or failed.
     bool Settled() const { return Status >= StatusChecksumFail; }
+    // The board's own word that its upload failed.
+    bool Faulted() const { return Status == StatusChecksumFail || Status == StatusError || Status == StatusTimeout; }
     // Whether a board at `current` can report `next` in the same upload: its statuses run in
     // order, "Going Boot Mode" only for a board not yet in its boot loader; an error or time-out
-    // may come at any step before the end.
+    // may come at any step before the end, a failed checksum at any step once the board is in it.
     static bool Follows(int current, int next);
 };
 
@@ -63,3 +69,5 @@ QString FormatBusAddress(std::uint16_t address);
 QString BusAddressText(std::uint16_t address);
 // The device record's name and the device's own name.
 QString DestinationText(const TExBaseDevice& device);
+// The application version a board reports, as "1.41".
+QString BoardVersionText(const TBaseDeviceData& data);

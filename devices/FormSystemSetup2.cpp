@@ -653,7 +653,14 @@ void TfrmSystemSetup2::OnServerEvent(void* data, std::uint32_t source, std::uint
                                      std::intptr_t)
 {
     auto* form = static_cast<TfrmSystemSetup2*>(data);
-    if (channel != TVuskClient::SessionChannel || code != TVuskClient::SessionDestroyedCode)
+    constexpr std::uint8_t DeviceListChanged = 7;
+    if (channel != TVuskClient::SessionChannel)
+        return;
+    // A terminal's new device list may bring the shown device's own new data, as its version
+    // after a firmware upload.
+    if (code == DeviceListChanged)
+        form->pbDeviceInfo->update();
+    if (code != TVuskClient::SessionDestroyedCode)
         return;
     // A destroyed session must not stay bound, whichever server the main window has current: its
     // lists go with it.

@@ -3,7 +3,6 @@
 
 #include "devices/DevicePageBinding.h"
 #include "devices/FlashPageTexts.h"
-#include "app/core/CoreFormatting.h"
 #include "app/core/EventChannels.h"
 #include "app/core/FileDialogSettings.h"
 #include "app/core/MessageDialogs.h"
@@ -23,10 +22,10 @@
 #include "protocol/ScadaConnection.h"
 #include "platform/ui/DesktopFileServices.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -64,10 +63,15 @@ TBaseNode* DraggedNode(QObject* source)
     return node && (node->Kind == TNodeCanTerm::NodeKind || node->Kind == TNodeDevice::NodeKind) ? node : nullptr;
 }
 
-QString VersionText(const TBaseDeviceData& data)
-{
-    return FormatVersion(static_cast<std::int32_t>(data.Version & 0xFFFF0000u));
-}
+// The destination grid's columns: id, caption and width.
+struct TColumnLayout {
+    int id;
+    std::int32_t caption;
+    int width;
+};
+constexpr TColumnLayout DestinationColumns[] = {{1, AddressColumnTextID, 60}, {2, DeviceColumnTextID, 200},
+                                                {5, VersionColumnTextID, 56}, {3, StatusColumnTextID, 120},
+                                                {4, 0, 120}};
 
 // The terminal and every board below it, parents before their children.
 void CollectBoards(TExBaseDevice* entry, std::vector<TExBaseDevice*>& boards)
@@ -90,18 +94,18 @@ TfrmDeviceFlash::TfrmDeviceFlash(QObject* owner)
     resize(760, 420);
     panFlash = new QWidget(this);
     panFlash->setObjectName(QStringLiteral("panFlash"));
-    GroupBox1 = new QGroupBox(CoreText(GroupTextID), panFlash);
+    GroupBox1 = new QGroupBox(panFlash);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 4, 420, 104);
-    Label11 = new QLabel(CoreText(FileLabelTextID), GroupBox1);
-    Label11->setGeometry(8, 22, 80, 21);
+    Label11 = new QLabel(GroupBox1);
+    Label11->setGeometry(8, 22, 88, 21);
     Edit4 = new QLineEdit(GroupBox1);
     Edit4->setObjectName(QStringLiteral("Edit4"));
-    Edit4->setGeometry(90, 22, 150, 21);
-    Button10 = new QPushButton(CoreText(OpenFileTextID), GroupBox1);
+    Edit4->setGeometry(98, 22, 142, 21);
+    Button10 = new QPushButton(GroupBox1);
     Button10->setObjectName(QStringLiteral("Button10"));
     Button10->setGeometry(246, 20, 166, 25);
-    Button11 = new QPushButton(CoreText(FlashTextID), GroupBox1);
+    Button11 = new QPushButton(GroupBox1);
     Button11->setObjectName(QStringLiteral("Button11"));
     Button11->setGeometry(246, 50, 166, 25);
     ProgressBar1 = new QProgressBar(GroupBox1);
@@ -114,15 +118,15 @@ TfrmDeviceFlash::TfrmDeviceFlash(QObject* owner)
     labProgress->setObjectName(QStringLiteral("labProgress"));
     labProgress->setAlignment(Qt::AlignCenter);
     labProgress->setGeometry(8, 74, 232, 16);
-    cmdAbort = new QPushButton(CoreText(AbortTextID), GroupBox1);
+    cmdAbort = new QPushButton(GroupBox1);
     cmdAbort->setObjectName(QStringLiteral("cmdAbort"));
     cmdAbort->setGeometry(246, 74, 166, 25);
-    cmdAbort->setEnabled(false);
+    cmdAbort->hide();
     labOutcome = new QLabel(panFlash);
     labOutcome->setObjectName(QStringLiteral("labOutcome"));
     labOutcome->setWordWrap(true);
     labOutcome->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Button1 = new QPushButton(CoreText(ClearListTextID), panFlash);
+    Button1 = new QPushButton(panFlash);
     Button1->setObjectName(QStringLiteral("Button1"));
 
     auto* grid = new TFlashDestGrid(panFlash);
@@ -136,12 +140,10 @@ TfrmDeviceFlash::TfrmDeviceFlash(QObject* owner)
     grid->SetOptions(options);
     grid->BeginColumnsUpdate();
     grid->Columns().Add()->SetWidth(13);
-    for (auto [id, caption, width] : {std::tuple{1, AddressColumnTextID, 48}, {2, DeviceColumnTextID, 120},
-                                      {5, VersionColumnTextID, 56}, {3, StatusColumnTextID, 120}, {4, 0, 192}}) {
+    for (const TColumnLayout& layout : DestinationColumns) {
         TVuskColumn* column = grid->Columns().Add();
-        column->ColumnID = id;
-        column->SetCaption(caption ? CoreText(caption) : QString());
-        column->SetWidth(width);
+        column->ColumnID = layout.id;
+        column->SetWidth(layout.width);
     }
     grid->EndColumnsUpdate();
     grid->Loaded();
@@ -157,7 +159,7 @@ TfrmDeviceFlash::TfrmDeviceFlash(QObject* owner)
     lstBoards = new QListWidget(panFlash);
     lstBoards->setObjectName(QStringLiteral("lstBoards"));
     lstBoards->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    cmdAddBoards = new QPushButton(CoreText(AddBoardsTextID), panFlash);
+    cmdAddBoards = new QPushButton(panFlash);
     cmdAddBoards->setObjectName(QStringLiteral("cmdAddBoards"));
     Log = new QPlainTextEdit(panFlash);
     Log->setObjectName(QStringLiteral("Log"));
@@ -166,13 +168,50 @@ TfrmDeviceFlash::TfrmDeviceFlash(QObject* owner)
     connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
     connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(cmdAbort, &QPushButton::clicked, this, [this] { cmdAbortClick(); });
     connect(cmdAddBoards, &QPushButton::clicked, this, [this] { cmdAddBoardsClick(); });
     connect(lstBoards, &QListWidget::itemDoubleClicked, this, [this] { cmdAddBoardsClick(); });
+    // A new file is a new attempt: the last one's outcome and bar, and which boards it finished,
+    // no longer apply.
+    connect(Edit4, &QLineEdit::textChanged, this, [this] {
+        if (Uploading())
+            return;
+        FResume = false;
+        ClearAttempt();
+    });
     FSilence.setSingleShot(true);
     connect(&FSilence, &QTimer::timeout, this, [this] { Finish(TEnd::TimedOut); });
     SubscribeEvent(TVuskClient::SessionChannel, &TfrmDeviceFlash::OnClientEvent, this);
+    SubscribeEvent(TVuskClient::ApplicationChannel, &TfrmDeviceFlash::OnApplicationEvent, this);
+    FirmwareFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("firmware"));
+    ApplyLanguage();
+}
+
+void TfrmDeviceFlash::OnApplicationEvent(void* object, std::uint32_t, std::uint8_t channel, std::uint8_t code,
+                                         std::intptr_t)
+{
+    if (channel == TVuskClient::ApplicationChannel && code == TVuskClient::LanguageChangedCode)
+        static_cast<TfrmDeviceFlash*>(object)->ApplyLanguage();
+}
+
+void TfrmDeviceFlash::ApplyLanguage()
+{
+    GroupBox1->setTitle(CoreText(GroupTextID));
+    Label11->setText(CoreText(FileLabelTextID));
+    Button10->setText(CoreText(OpenFileTextID));
+    Button11->setText(CoreText(FlashTextID));
+    cmdAbort->setText(CoreText(AbortTextID));
+    Button1->setText(CoreText(ClearListTextID));
+    cmdAddBoards->setText(CoreText(AddBoardsTextID));
+    for (int i = 0; i < grdFlashDest->Columns().Count(); ++i) {
+        TVuskColumn* column = grdFlashDest->Columns().GetItem(i);
+        for (const TColumnLayout& layout : DestinationColumns)
+            if (layout.id == column->ColumnID)
+                column->SetCaption(layout.caption ? CoreText(layout.caption) : QString());
+    }
+    grdFlashDest->viewport()->update();
     FillBoards();
+    ShowLog();
+    ShowOutcomeText();
 }
 
 TfrmDeviceFlash::~TfrmDeviceFlash()
@@ -210,41 +249,37 @@ void TfrmDeviceFlash::Watch(TScadaConnection* connection)
 void TfrmDeviceFlash::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    LayOut();
+}
+
+// The outcome takes the lines it needs, one per kind of board left, and moves the list down.
+void TfrmDeviceFlash::LayOut()
+{
     panFlash->setGeometry(rect());
     const int logLeft = std::max(440, width() * 3 / 5);
     const int left = std::max(0, logLeft - 16);
     const int right = std::max(0, width() - logLeft - 8);
     GroupBox1->setGeometry(8, 4, std::min(420, left), 104);
-    labOutcome->setGeometry(8, 112, left, 84);
-    Button1->setGeometry(8, 200, 120, 25);
-    grdFlashDest->setGeometry(8, 230, left, std::max(0, height() - 238));
+    const int outcome = std::max(84, labOutcome->heightForWidth(left));
+    labOutcome->setGeometry(8, 112, left, outcome);
+    Button1->setGeometry(8, 116 + outcome, 120, 25);
+    grdFlashDest->setGeometry(8, 146 + outcome, left, std::max(0, height() - 154 - outcome));
     labBoards->setGeometry(logLeft, 4, right, 36);
     lstBoards->setGeometry(logLeft, 42, right, 120);
     cmdAddBoards->setGeometry(logLeft, 166, 120, 25);
     Log->setGeometry(logLeft, 198, right, std::max(0, height() - 206));
 }
 
-// An upload runs on while the window is in use: Escape aborts it, and closing the window asks.
+// An upload runs on while the window is in use; closing the window asks, as the boards then go
+// on without anyone following them here.
 bool TfrmDeviceFlash::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Close && Uploading()) {
-        if (AskYesNo(ConfirmCaptionTextID, CoreText(CloseWhileUploadingTextID)) != mrYes) {
-            event->ignore();
-            return true;
-        }
-        cmdAbortClick();
+    if (event->type() == QEvent::Close && Uploading() &&
+        AskYesNo(ConfirmCaptionTextID, CoreText(CloseWhileUploadingTextID)) != mrYes) {
+        event->ignore();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-// Escape reaches the page from whichever of its controls has the focus.
-void TfrmDeviceFlash::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && Uploading()) {
-        cmdAbortClick();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 sys::LResult TfrmDeviceFlash::WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam)
@@ -260,6 +295,8 @@ void TfrmDeviceFlash::AddDestination(TExBaseDevice* device, TVuskClient* client)
 {
     const TFlashDevicesInfoList::TRefusal refusal = FDevicesList->AddDevice(device, client);
     Watch(FDevicesList->FClient);
+    if (refusal == TFlashDevicesInfoList::TRefusal::None)
+        ClearAttempt();
     if (const std::int32_t text = RefusalTextID(refusal))
         ShowWarningBox(CoreText(text));
 }
@@ -298,7 +335,7 @@ void TfrmDeviceFlash::grdFlashDestGetBoundText(QWidget*, TVuskColumn* column, vo
         if (item->Status >= 1 && item->Status <= TFlashDeviceItem::StatusTimeout)
             text = CoreText(FirstStatusTextID + item->Status - 1);
         break;
-    case 5: text = VersionText(*data); break;
+    case 5: text = BoardVersionText(*data); break;
     default: break;
     }
 }
@@ -311,9 +348,11 @@ void TfrmDeviceFlash::Button10Click()
     sys::OpenFileRequest request;
     request.Filter = QStringLiteral("Intel HEX (*.hex)|*.hex");
     request.DefaultExtension = QStringLiteral(".hex");
-    // The folder of the file named last, else the user's documents.
-    request.InitialFolder =
-        ui::FileDialogStartFolder(Edit4->text().isEmpty() ? QString() : QFileInfo(Edit4->text()).absolutePath());
+    // The folder of the file named last, else the sample images beside the program, else the
+    // user's documents.
+    const QString named = Edit4->text().isEmpty() ? QString() : QFileInfo(Edit4->text()).absolutePath();
+    request.InitialFolder = ui::FileDialogStartFolder(
+        !named.isEmpty() || !QFileInfo(FirmwareFolder).isDir() ? named : FirmwareFolder);
     QString chosen;
     if (dialog->Execute(request, chosen))
         Edit4->setText(QDir::toNativeSeparators(chosen));
@@ -325,6 +364,7 @@ void TfrmDeviceFlash::Button1Click()
         return;
     FDevicesList->Clear();
     FResume = false;
+    ClearAttempt();
 }
 
 void TfrmDeviceFlash::ForgetSession()
@@ -344,6 +384,11 @@ void TfrmDeviceFlash::Bind(TVuskClient* client, TExBaseDevice* device)
     Listen(chosen, client, FWatched);
     FChosenClient = client;
     FChosenTerminal = client && data ? data->TerminalID : -1;
+    // One upload reaches one terminal: boards of another than the one chosen are not kept in the
+    // list, unless an upload still follows them.
+    if (FChosenTerminal >= 0 && FDevicesList->Count() > 0 && !Uploading() &&
+        (client != FDevicesList->FClient || FChosenTerminal != FDevicesList->FTerminalID))
+        Button1Click();
     FillBoards();
 }
 
@@ -362,8 +407,9 @@ void TfrmDeviceFlash::FillBoards()
     labBoards->setText(boards.empty() ? CoreText(NoTerminalTextID) : CoreText(BoardsOfTerminalTextID).arg(FChosenTerminal));
     for (TExBaseDevice* board : boards) {
         const TBaseDeviceData& data = *board->GetData();
-        auto* item = new QListWidgetItem(QStringLiteral("%1\t%2\t%3").arg(BusAddressText(data.Address), DestinationText(*board),
-                                                                          VersionText(data)),
+        // The name last: cut by a narrow list, it leaves the address and version whole.
+        auto* item = new QListWidgetItem(QStringLiteral("%1\t%2\t%3").arg(BusAddressText(data.Address), BoardVersionText(data),
+                                                                          DestinationText(*board)),
                                          lstBoards);
         item->setData(Qt::UserRole, data.Address);
         item->setSelected(selected.count(data.Address) != 0);
@@ -397,6 +443,7 @@ void TfrmDeviceFlash::OnClientEvent(void* object, std::uint32_t, std::uint8_t ch
     auto* page = static_cast<TfrmDeviceFlash*>(object);
     page->grdFlashDest->viewport()->update();
     page->FillBoards();
+    page->ShowOutcomeText();
 }
 
 void RegisterDevicePages()

@@ -1,6 +1,6 @@
 // The flash page's upload: the image is sent as one request, and the server's notices are followed
-// without holding the window, until every board has its last word, the bus goes silent, the link
-// drops or the user aborts.
+// without holding the window, until every board has its last word, the bus goes silent or the
+// link drops.
 #include "devices/FrameDeviceFlash.h"
 
 #include "devices/DevicePageBinding.h"
@@ -65,38 +65,78 @@ QString BoardName(const TFlashDeviceItem& item)
 
 } // namespace
 
-void TfrmDeviceFlash::AddLog(const QString& line)
+void TfrmDeviceFlash::AddLog(TText line)
 {
-    Log->appendPlainText(line);
+    Log->appendPlainText(line());
+    FLogLines.push_back(std::move(line));
 }
 
-void TfrmDeviceFlash::ShowOutcome(bool done, const QString& why)
+void TfrmDeviceFlash::AddLog(std::int32_t textId)
+{
+    AddLog([textId] { return CoreText(textId); });
+}
+
+void TfrmDeviceFlash::ShowLog()
+{
+    QStringList lines;
+    for (const TText& line : FLogLines)
+        lines << line();
+    Log->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TfrmDeviceFlash::ShowOutcome(bool done, TText why)
 {
     FDone = done;
-    labOutcome->setText(!why.isEmpty() ? why : CoreText(done ? DoneTextID : NotDoneTextID));
-    labOutcome->setStyleSheet(done ? QString() : QStringLiteral("color: #B00000; font-weight: bold"));
+    FOutcomeIsFault = !done;
+    FOutcome = why ? std::move(why) : TText([done] { return CoreText(done ? DoneTextID : NotDoneTextID); });
+    ShowOutcomeText();
+}
+
+void TfrmDeviceFlash::ShowRunning(std::int32_t textId)
+{
+    FOutcomeIsFault = false;
+    FOutcome = [textId] { return CoreText(textId); };
+    ShowOutcomeText();
+}
+
+void TfrmDeviceFlash::ShowOutcomeText()
+{
+    labOutcome->setText(FOutcome ? FOutcome() : QString());
+    labOutcome->setStyleSheet(FOutcomeIsFault ? QStringLiteral("color: #B00000; font-weight: bold") : QString());
+    LayOut();
+}
+
+void TfrmDeviceFlash::ClearAttempt()
+{
+    FOutcome = {};
+    FOutcomeIsFault = false;
+    ShowOutcomeText();
+    ShowProgress(0, 0);
 }
 
 bool TfrmDeviceFlash::ReadImage(QByteArray& file)
 {
     const QString name = Edit4->text();
     QFile source(name);
-    QString fault;
+    TText fault;
     if (name.isEmpty() || !source.open(QIODevice::ReadOnly)) {
-        fault = CoreText(UnreadableTextID);
+        fault = [] { return CoreText(UnreadableTextID); };
     } else {
         file = source.readAll();
         TIntelHexImage image;
-        if (!image.Read(file) || !image.CheckBanks(BanksOf(FDevicesList->GetItem(0)->Device)))
-            fault = image.FaultLine() > 0 ? CoreText(LineTextID).arg(image.FaultLine()).arg(FaultText(image.Fault()))
-                                          : FaultText(image.Fault());
+        if (!image.Read(file) || !image.CheckBanks(BanksOf(FDevicesList->GetItem(0)->Device))) {
+            const int line = image.FaultLine();
+            const TIntelHexImage::TFault kind = image.Fault();
+            fault = [line, kind] {
+                return line > 0 ? CoreText(LineTextID).arg(line).arg(FaultText(kind)) : FaultText(kind);
+            };
+        }
     }
-    if (fault.isEmpty())
+    if (!fault)
         return true;
-    const QString message = name + QStringLiteral("\n") + fault;
-    AddLog(message);
+    AddLog([name, fault] { return name + QStringLiteral("\n") + fault(); });
     ShowOutcome(false, fault);
-    ShowWarningBox(message);
+    ShowWarningBox(name + QStringLiteral("\n") + fault());
     return false;
 }
 
@@ -106,7 +146,7 @@ std::vector<int> TfrmDeviceFlash::RowsToFlash()
     for (int i = 0; i < FDevicesList->Count(); ++i) {
         TFlashDeviceItem* item = FDevicesList->GetItem(i);
         if (FResume && item->Finished())
-            AddLog(CoreText(AlreadyDoneTextID).arg(BoardName(*item)));
+            AddLog([board = BoardName(*item)] { return CoreText(AlreadyDoneTextID).arg(board); });
         else
             rows.push_back(i);
     }
@@ -118,15 +158,16 @@ void TfrmDeviceFlash::Button11Click()
     if (Uploading())
         return;
     Log->clear();
+    FLogLines.clear();
     // A board that left the bus while it was listed cannot be flashed.
     FDevicesList->DropVanished();
     if (FDevicesList->Count() == 0) {
-        ShowOutcome(false, CoreText(EmptyListTextID));
+        ShowOutcome(false, [] { return CoreText(EmptyListTextID); });
         return;
     }
     auto* client = FDevicesList->FClient;
     if (!client || client->GetSessionLevel() < DeviceWriteLevel) {
-        AddLog(CoreText(DeviceWriteLevelTextID));
+        AddLog(DeviceWriteLevelTextID);
         ShowWarningBox(CoreText(DeviceWriteLevelTextID));
         return;
     }
@@ -144,7 +185,6 @@ void TfrmDeviceFlash::SetRunning(bool running)
 {
     for (QWidget* input : std::initializer_list<QWidget*>{Edit4, Button10, Button11, Button1})
         input->setEnabled(!running);
-    cmdAbort->setEnabled(running);
     FillBoards();
     // Closing the window during an upload asks first; its ancestors carry the close.
     for (QWidget* above = parentWidget(); above; above = above->parentWidget())
@@ -152,8 +192,6 @@ void TfrmDeviceFlash::SetRunning(bool running)
             above->installEventFilter(this);
         else
             above->removeEventFilter(this);
-    if (running)
-        cmdAbort->setFocus();
 }
 
 void TfrmDeviceFlash::Upload(const std::vector<int>& rows, const QByteArray& file)
@@ -169,11 +207,15 @@ void TfrmDeviceFlash::Upload(const std::vector<int>& rows, const QByteArray& fil
     FUploadTerminal = FDevicesList->FTerminalID;
     FUploadConnection = connection;
     FUploadRows = rows;
+    FServerHasImage = false;
     // Each board's statuses of this upload start from nothing, and so does the bar.
-    for (int row : rows)
+    for (int row : rows) {
         SetStatus(row, 0);
+        if (const TBaseDeviceData* data = FDevicesList->GetItem(row)->Device->GetData())
+            FDevicesList->GetItem(row)->VersionBefore = data->Version;
+    }
     ShowProgress(0, 0);
-    labOutcome->clear();
+    ShowRunning(SendingTextID);
     for (std::uint8_t code : {flashmsg::FailureCode, flashmsg::StatusCode, flashmsg::SuccessCode})
         connection->RegisterMessageHandler('B', code, TScadaMessageHandler(this, &TfrmDeviceFlash::OnFlashNotify), this);
     connection->RegisterInstance(this);
@@ -209,12 +251,19 @@ void TfrmDeviceFlash::OnUploadReply(TScadaConnection* connection, TScadaReply* r
     }
     if (reply->PayloadLength == flashmsg::NotificationSize && reply->Payload && reply->Payload[1] == flashmsg::FailureCode)
         Finish(TEnd::Refused);
+    else
+        ServerHasImage();
 }
 
-void TfrmDeviceFlash::cmdAbortClick()
+// The protocol has no request that stops an upload the server has taken: the page says so and
+// follows the boards to their end.
+void TfrmDeviceFlash::ServerHasImage()
 {
-    if (Uploading())
-        Finish(TEnd::Aborted);
+    if (FServerHasImage || !Uploading())
+        return;
+    FServerHasImage = true;
+    AddLog(ServerHasImageTextID);
+    ShowRunning(ServerHasImageTextID);
 }
 
 void TfrmDeviceFlash::Finish(TEnd end)
@@ -227,27 +276,22 @@ void TfrmDeviceFlash::Finish(TEnd end)
     connection->UnregisterInstance(this);
     FUploadConnection = nullptr;
     switch (end) {
-    case TEnd::Refused: AddLog(CoreText(RefusedTextID)); break;
-    case TEnd::LinkLost: AddLog(CoreText(LinkLostTextID)); break;
-    case TEnd::TimedOut: AddLog(CoreText(TimedOutTextID).arg(WaitLimitMs / 1000.0)); break;
-    case TEnd::Aborted:
-        AddLog(CoreText(AbortedTextID));
-        AddLog(CoreText(BusGoesOnTextID));
-        break;
+    case TEnd::Refused: AddLog(RefusedTextID); break;
+    case TEnd::LinkLost: AddLog(LinkLostTextID); break;
+    case TEnd::TimedOut: AddLog([seconds = WaitLimitMs / 1000.0] { return CoreText(TimedOutTextID).arg(seconds); }); break;
     default: break;
     }
     const bool done = end == TEnd::Done;
-    // An aborted board keeps the step it last reported; any other that did not settle failed.
-    if (!done && end != TEnd::Aborted)
-        for (int row : FUploadRows)
-            if (!FDevicesList->GetItem(row)->Settled())
-                SetStatus(row, end == TEnd::TimedOut ? TFlashDeviceItem::StatusTimeout : TFlashDeviceItem::StatusError);
+    // Every board keeps the status the bus reported last: the page's own end is no word of a board.
     FResume = !done;
     SetRunning(false);
-    ShowOutcome(done, done ? QString() : WhatIsLeft(end));
+    ShowOutcome(done, done ? TText() : TText([this, end] { return WhatIsLeft(end); }));
 }
 
-// Why the upload did not finish, then every listed board by what it runs now.
+// Why the upload did not finish, then every listed board by what the bus reports of it now: a
+// board whose row says it finished, or that reads back another version than before its upload,
+// runs the new firmware; one that went to its boot loader and did neither waits there; with each
+// board the version it reports and its own word of a fault.
 QString TfrmDeviceFlash::WhatIsLeft(TEnd end) const
 {
     QStringList lines;
@@ -255,13 +299,21 @@ QString TfrmDeviceFlash::WhatIsLeft(TEnd end) const
     case TEnd::Refused: lines << CoreText(RefusedTextID); break;
     case TEnd::LinkLost: lines << CoreText(LinkLostTextID); break;
     case TEnd::TimedOut: lines << CoreText(TimedOutTextID).arg(WaitLimitMs / 1000.0); break;
-    case TEnd::Aborted: lines << CoreText(AbortedTextID); break;
     default: lines << CoreText(NotEveryBoardTextID); break;
     }
     QStringList fresh, waiting, old;
     for (int i = 0; i < FDevicesList->Count(); ++i) {
         const TFlashDeviceItem* item = FDevicesList->GetItem(i);
-        (item->Finished() ? fresh : item->BootLoader ? waiting : old) << BoardName(*item);
+        const TBaseDeviceData* data = item->Device->GetData();
+        QStringList said;
+        if (data)
+            said << BoardVersionText(*data);
+        if (item->Faulted())
+            said << CoreText(FirstStatusTextID + item->Status - 1);
+        const QString board = said.isEmpty() ? BoardName(*item)
+                                             : QStringLiteral("%1 (%2)").arg(BoardName(*item), said.join(QStringLiteral(", ")));
+        const bool otherVersion = data && data->Version != item->VersionBefore;
+        (item->Finished() || otherVersion ? fresh : item->BootLoader ? waiting : old) << board;
     }
     const QString separator = QStringLiteral(", ");
     if (!fresh.isEmpty())
@@ -319,11 +371,11 @@ void TfrmDeviceFlash::OnFlashNotify(TScadaConnection* connection, TScadaReply* r
         return;
     switch (flashmsg::Code(*n)) {
     case flashmsg::SuccessCode:
-        AddLog(CoreText(SuccessNoticeTextID));
+        AddLog(SuccessNoticeTextID);
         OnDone(0);
         break;
     case flashmsg::FailureCode:
-        AddLog(CoreText(FailureNoticeTextID));
+        AddLog(FailureNoticeTextID);
         Finish(TEnd::Failed);
         break;
     case flashmsg::StatusCode:
@@ -331,6 +383,8 @@ void TfrmDeviceFlash::OnFlashNotify(TScadaConnection* connection, TScadaReply* r
         if (flashmsg::Terminal(*n) != FUploadTerminal)
             return;
         FSilence.start(WaitLimitMs);
+        // The bus at work on the terminal: the server has the image (no reply says so before 141).
+        ServerHasImage();
         if (flashmsg::Command(*n) == UploadCommand)
             OnStatus(flashmsg::Status(*n), flashmsg::Value(*n));
         break;
@@ -341,18 +395,21 @@ void TfrmDeviceFlash::OnFlashNotify(TScadaConnection* connection, TScadaReply* r
 void TfrmDeviceFlash::OnStatus(std::uint32_t status, std::uint32_t value)
 {
     const QString board = FormatBusAddress(static_cast<std::uint16_t>(value));
+    const auto boardLine = [this, &board](std::int32_t textId) {
+        AddLog([textId, board] { return CoreText(textId).arg(board); });
+    };
     switch (status) {
-    case 10: AddLog(CoreText(HaltingMainAppTextID)); break;
-    case 11: AddLog(CoreText(MainAppHaltedTextID)); break;
-    case 12: AddLog(CoreText(CommSuspendedTextID)); break;
-    case 13: AddLog(CoreText(CommResumedTextID)); break;
-    case 14: AddLog(CoreText(TerminalResetTextID)); break;
+    case 10: AddLog(HaltingMainAppTextID); break;
+    case 11: AddLog(MainAppHaltedTextID); break;
+    case 12: AddLog(CommSuspendedTextID); break;
+    case 13: AddLog(CommResumedTextID); break;
+    case 14: AddLog(TerminalResetTextID); break;
     case 15: OnDone(value); break;
     case 16: ShowProgress(static_cast<int>(std::min<std::uint32_t>(value, 100)), value); break;
-    case 17: AddLog(CoreText(BusAbortedTextID)); break;
-    case 31: AddLog(CoreText(BoardHaltingTextID).arg(board)); break;
-    case 32: AddLog(CoreText(BoardHaltedTextID).arg(board)); break;
-    case 33: AddLog(CoreText(BoardResetTextID).arg(board)); break;
+    case 17: AddLog(BusAbortedTextID); break;
+    case 31: boardLine(BoardHaltingTextID); break;
+    case 32: boardLine(BoardHaltedTextID); break;
+    case 33: boardLine(BoardResetTextID); break;
     default:
         if (status >= FirstBoardStatus && status <= LastBoardStatus) {
             const int row = FDevicesList->IndexOfAddress(static_cast<std::uint16_t>(value));
@@ -369,7 +426,9 @@ void TfrmDeviceFlash::OnBoardStatus(int row, int status)
 {
     TFlashDeviceItem* item = FDevicesList->GetItem(row);
     if (!TFlashDeviceItem::Follows(item->Status, status)) {
-        IgnoreNotice(BoardName(*item) + QStringLiteral(": ") + CoreText(FirstStatusTextID + status - 1));
+        IgnoreNotice([board = BoardName(*item), status] {
+            return board + QStringLiteral(": ") + CoreText(FirstStatusTextID + status - 1);
+        });
         return;
     }
     SetStatus(row, status);
@@ -385,9 +444,9 @@ bool TfrmDeviceFlash::EveryRowSettled() const
 // says so, and a "Done" before every board had its last word belongs to another upload.
 void TfrmDeviceFlash::OnDone(std::uint32_t failures)
 {
-    const QString line = CoreText(failures != 0 ? DoneWithErrorsTextID : DoneLogTextID);
+    const std::int32_t line = failures != 0 ? DoneWithErrorsTextID : DoneLogTextID;
     if (!EveryRowSettled()) {
-        IgnoreNotice(line);
+        IgnoreNotice([line] { return CoreText(line); });
         return;
     }
     AddLog(line);
@@ -396,7 +455,7 @@ void TfrmDeviceFlash::OnDone(std::uint32_t failures)
     Finish(failures == 0 && allFinished ? TEnd::Done : TEnd::Failed);
 }
 
-void TfrmDeviceFlash::IgnoreNotice(const QString& what)
+void TfrmDeviceFlash::IgnoreNotice(const TText& what)
 {
-    AddLog(CoreText(NoticeIgnoredTextID).arg(what));
+    AddLog([what] { return CoreText(NoticeIgnoredTextID).arg(what()); });
 }

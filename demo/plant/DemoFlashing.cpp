@@ -159,6 +159,8 @@ DemoFlashing::Outcome DemoFlashing::Upload(const QByteArray& header, const QByte
         return out;
     }
     out.restart = true;
+    out.pauseBefore = std::exchange(pauseAfter, -1);
+    out.pauseMs = pauseMs;
     // Boards that failed stay in their boot loader; the others run the new image.
     for (std::uint16_t a : addresses)
         if (!failing.count(a) && !timingOut.count(a))
@@ -211,6 +213,13 @@ void DemoFlashing::StallNextAfter(int notifications)
 {
     std::lock_guard lock(guard);
     stallAfter = notifications;
+}
+
+void DemoFlashing::PauseNextAfter(int notifications, int ms)
+{
+    std::lock_guard lock(guard);
+    pauseAfter = notifications;
+    pauseMs = ms;
 }
 
 void DemoFlashing::DelayRestOfNextAfter(int notifications, int after)

@@ -15,9 +15,9 @@ namespace fake {
 // programs its boards; at the end the boards restart with the version word the image holds at the
 // start of its first bank. Tests make the next upload refused, a board fail its checksum or time
 // out, the "Done" claim no failures whatever the boards said, or the bus stop answering after a
-// number of notifications; a board left that way waits in its boot loader, and the next upload
-// completes. The notices a stopped upload still owed may also come late, in the middle of the
-// next upload, as a bus master that went on would send them.
+// number of notifications, or fall silent for a while and go on; a board left stopped waits in its
+// boot loader, and the next upload completes. The notices a stopped upload still owed may also
+// come late, in the middle of the next upload, as a bus master that went on would send them.
 class DemoFlashing {
 public:
     struct Outcome {
@@ -27,6 +27,9 @@ public:
         std::vector<QByteArray> notifications;
         // Runs once the last notification went out: the boards restart with their new version.
         bool restart = false;
+        // The bus falls silent for that long before the notification of this index.
+        int pauseBefore = -1;
+        int pauseMs = 0;
     };
 
     explicit DemoFlashing(DemoBus& bus) : bus(bus) {}
@@ -43,6 +46,8 @@ public:
     void DoneWithoutFailuresNext();
     // The next upload stops after that many notifications.
     void StallNextAfter(int notifications);
+    // The next upload falls silent for `ms` after that many notifications, then goes on to its end.
+    void PauseNextAfter(int notifications, int ms);
     // As StallNextAfter; the rest then comes within the upload after it, once that one has sent
     // `after` notifications of its own.
     void DelayRestOfNextAfter(int notifications, int after);
@@ -63,6 +68,8 @@ private:
     mutable std::mutex guard;
     bool refuseNext = false;
     int stallAfter = -1;
+    int pauseAfter = -1;
+    int pauseMs = 0;
     bool delayRest = false;
     int lateAfter = 0;
     bool doneWithoutFailures = false;

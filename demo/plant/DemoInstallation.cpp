@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace fake {
 
@@ -1089,8 +1090,10 @@ void DemoInstallation::FlashUpload(FakeServer& s, const Frame& f)
         return;
     const int step = flashing.StepMs();
     int due = 0;
-    for (const QByteArray& n : outcome.notifications)
-        s.Send(Frame{0, 0, n}, due += step);
+    for (std::size_t i = 0; i < outcome.notifications.size(); ++i) {
+        due += step + (std::cmp_equal(i, outcome.pauseBefore) ? outcome.pauseMs : 0);
+        s.Send(Frame{0, 0, outcome.notifications[i]}, due);
+    }
     if (!outcome.restart)
         return;
     s.Later(due + step, [this, outcome, wide, &s] {

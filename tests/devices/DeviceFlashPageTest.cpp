@@ -10,6 +10,21 @@
 
 namespace {
 
+// Calls back on every paint of the watched widget.
+class HeaderPaints : public QObject {
+public:
+    explicit HeaderPaints(std::function<void()> onPaint) : onPaint(std::move(onPaint)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            onPaint();
+        return false;
+    }
+
+private:
+    std::function<void()> onPaint;
+};
+
 class FlashPage : public FlashPageFixture, public ::testing::WithParamInterface<std::uint16_t> {
 protected:
     FlashPage() : FlashPageFixture(GetParam()) {}
@@ -27,6 +42,14 @@ TEST_P(FlashPage, AnUploadIsFollowedToTheRestartWithTheNewVersion)
     Drop(page, 1, IoBoard);
     ASSERT_EQ(page->DevicesList()->Count(), 1) << "a board is listed once";
     page->Edit4->setText(IoImage);
+    // The window shows the IO board's header while it is flashed; what the header painted last is
+    // kept.
+    TExBaseDevice* io = Entry(1, IoBoard);
+    ASSERT_NE(io, nullptr);
+    window->SetDevice(session, -1, io);
+    QString painted;
+    HeaderPaints paints([&] { painted = window->FDevice ? DeviceHeaderText(*window->FDevice, 30).Left[1] : QString(); });
+    window->pbDeviceInfo->installEventFilter(&paints);
     server.ClearReceived();
     RunUpload(page);
 
@@ -53,16 +76,17 @@ TEST_P(FlashPage, AnUploadIsFollowedToTheRestartWithTheNewVersion)
     EXPECT_EQ(fake::U16At(header, 78), IoBoard);
     EXPECT_EQ(uploads[0].stream, bytes);
 
-    // The terminal reports its new device list: the window's header shows version 1.14.
-    TExBaseDevice* io = Entry(1, IoBoard);
-    ASSERT_NE(io, nullptr);
+    // The terminal reports its new device list: the window's header, still on the board, shows
+    // version 1.14 without being chosen again (a protocol-140 window shows no board header here).
+    ASSERT_EQ(window->pbDeviceInfo->isVisible(), GetParam() >= 141);
+    if (GetParam() >= 141)
+        EXPECT_TRUE(PumpUntil([&] { return painted == QStringLiteral("Applicatie Versie: 1.14"); }))
+            << "the header painting version 1.14; it painted " << painted.toStdString();
     ASSERT_TRUE(PumpUntil([&] { return io->GetData() && (io->GetData()->Version >> 16) == 114; }));
-    window->SetDevice(session, -1, io);
-    EXPECT_EQ(DeviceHeaderText(*io, 30).Left[1], QStringLiteral("Applicatie Versie: 1.14"));
     // The offered boards follow the new version as well.
     ASSERT_TRUE(PumpUntil([&] {
         const auto found = page->lstBoards->findItems(QStringLiteral("12\t"), Qt::MatchStartsWith);
-        return !found.isEmpty() && found[0]->text().endsWith(QStringLiteral("\t1.14"));
+        return !found.isEmpty() && found[0]->text().startsWith(QStringLiteral("12\t1.14\t"));
     })) << "the offered IO board with version 1.14";
     page->grdFlashDest->viewport()->update();
     PumpFor(30);
@@ -70,7 +94,7 @@ TEST_P(FlashPage, AnUploadIsFollowedToTheRestartWithTheNewVersion)
 }
 
 // The server refuses (a reply at once from protocol 141 on, a failure notice before): the board
-// is marked "Error" and the page says the upload is not done.
+// keeps what it reported (nothing) and the page says the upload is not done.
 TEST_P(FlashPage, ARefusedUploadIsNotDone)
 {
     TfrmDeviceFlash* page = OpenFlashPage();
@@ -80,7 +104,7 @@ TEST_P(FlashPage, ARefusedUploadIsNotDone)
     plant.Flashing().RefuseNext();
     RunUpload(page);
     EXPECT_FALSE(page->UploadDone());
-    EXPECT_EQ(Statuses(page), std::vector<int>{TFlashDeviceItem::StatusError});
+    EXPECT_EQ(Statuses(page), std::vector<int>{0});
     EXPECT_TRUE(page->labOutcome->text().contains(QStringLiteral("Draait de oude firmware: 12 ")))
         << page->labOutcome->text().toStdString();
     EXPECT_TRUE(Logged(page, GetParam() >= 141 ? QStringLiteral("De server weigert de upload.")
@@ -146,8 +170,9 @@ TEST_F(FlashPageAt146, AFaultyFileIsRefusedWithItsLineAndNothingIsSent)
     EXPECT_TRUE(page->Button11->isEnabled());
 }
 
-// The bus goes silent half-way: the wait ends, the unfinished board is marked "Timeout", and
-// "FLASH" again sends only to it; the board waits in its boot loader and the second upload ends.
+// The bus goes silent half-way: the wait ends, the unfinished board keeps the step it reported
+// last, and "FLASH" again sends only to it; the board waits in its boot loader and the second
+// upload ends.
 TEST_F(FlashPageAt146, AfterSilenceFlashAgainCompletesTheUnfinishedBoards)
 {
     TfrmDeviceFlash* page = OpenFlashPage();
@@ -158,7 +183,7 @@ TEST_F(FlashPageAt146, AfterSilenceFlashAgainCompletesTheUnfinishedBoards)
     plant.Flashing().StallNextAfter(31);
     RunUpload(page);
     EXPECT_FALSE(page->UploadDone());
-    EXPECT_EQ(Statuses(page), (std::vector<int>{TFlashDeviceItem::StatusReset, TFlashDeviceItem::StatusTimeout}));
+    EXPECT_EQ(Statuses(page), (std::vector<int>{TFlashDeviceItem::StatusReset, 4}));
     EXPECT_TRUE(page->Log->toPlainText().contains(QStringLiteral("de upload is verlopen")));
     EXPECT_TRUE(page->labOutcome->text().contains(QStringLiteral("Wacht in de bootloader op een image: 12.2 ")))
         << page->labOutcome->text().toStdString();
@@ -195,7 +220,7 @@ TEST_F(FlashPageAt146, ALinkLostDuringTheUploadEndsItAsNotDone)
     EXPECT_TRUE(Logged(page, QStringLiteral("De verbinding met de server is verbroken tijdens de upload.")))
         << page->Log->toPlainText().toStdString();
     EXPECT_FALSE(page->UploadDone());
-    EXPECT_EQ(Statuses(page), std::vector<int>{TFlashDeviceItem::StatusError});
+    EXPECT_EQ(Statuses(page), std::vector<int>{TFlashDeviceItem::StatusGoingBootMode});
     const QStringList outcome = page->labOutcome->text().split(QLatin1Char('\n'));
     ASSERT_EQ(outcome.size(), 3) << page->labOutcome->text().toStdString();
     EXPECT_EQ(outcome[0], QStringLiteral("De verbinding met de server is verbroken tijdens de upload."));
@@ -214,34 +239,31 @@ TEST_F(FlashPageAt146, AnotherTerminalsNotificationsAreIgnored)
     page->Edit4->setText(IoImage);
     page->WaitLimitMs = 4000;
     plant.Flashing().StallNextAfter(3);
-    const auto foreign = [](std::uint32_t status, std::uint32_t value) {
-        QByteArray p = fake::Message('B', 13, QByteArray(17, 0));
-        p.replace(6, 4, fake::U32(2));
-        p[10] = 8;
-        p.replace(11, 4, fake::U32(status));
-        p.replace(15, 4, fake::U32(value));
-        return fake::Frame{0, 0, p};
-    };
-    server.Send(foreign(27, IoBoard), 300);
-    server.Send(foreign(15, 0), 320);
+    server.Send(BusStatus(2, 27, IoBoard), 300);
+    server.Send(BusStatus(2, 15, 0), 320);
     RunUpload(page);
     EXPECT_FALSE(Logged(page, QStringLiteral("Klaar!")));
     EXPECT_FALSE(page->UploadDone());
-    EXPECT_EQ(Statuses(page), std::vector<int>{TFlashDeviceItem::StatusTimeout});
+    EXPECT_EQ(Statuses(page), std::vector<int>{0});
 }
 
 // One upload is for one session, terminal, device type and bank table: other drops are refused
-// with the reason, and only the explorer's terminal and device nodes are taken at all.
+// with the reason (choosing another terminal empties the list of the first one's boards), and
+// only the explorer's terminal and device nodes are taken at all.
 TEST_F(FlashPageAt146, DropsThatBreakOneUploadAreRefusedWithTheReason)
 {
     TfrmDeviceFlash* page = OpenFlashPage();
     ASSERT_NE(page, nullptr);
     Drop(page, 1, IoBoard);
     Drop(page, 1, MainBoard | 13);
-    Drop(page, 2, IoBoard);
-    ASSERT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(boxes[0], QStringLiteral("Dit apparaat is van een ander type dan de apparaten in de lijst."));
-    EXPECT_EQ(boxes[1], QStringLiteral("Dit apparaat hangt aan een andere terminal dan de apparaten in de lijst."));
+    Drop(page, 2, IoBoard);
+    ASSERT_EQ(page->DevicesList()->Count(), 1);
+    EXPECT_EQ(page->DevicesList()->GetItem(0)->Device, Entry(2, IoBoard));
+    Drop(page, 1, IoBoard);
+    ASSERT_EQ(page->DevicesList()->Count(), 1);
+    EXPECT_EQ(page->DevicesList()->GetItem(0)->Device, Entry(1, IoBoard));
 
     // The same type with another bank table, and a device of another session.
     TExBaseDevice* sensor = Entry(1, SensorNorth);
@@ -255,6 +277,7 @@ TEST_F(FlashPageAt146, DropsThatBreakOneUploadAreRefusedWithTheReason)
     TFlashDevicesInfoList list;
     ASSERT_EQ(list.AddDevice(sensor, session), TFlashDevicesInfoList::TRefusal::None);
     EXPECT_EQ(list.AddDevice(south, reinterpret_cast<TVuskClient*>(&other)), TFlashDevicesInfoList::TRefusal::OtherSession);
+    EXPECT_EQ(list.AddDevice(Entry(2, MainBoard | 14), session), TFlashDevicesInfoList::TRefusal::OtherTerminal);
     const TDeviceVersionRecord* kept = std::exchange(south->DeviceVersion, &other);
     EXPECT_EQ(list.AddDevice(south, session), TFlashDevicesInfoList::TRefusal::OtherBanks);
     south->DeviceVersion = kept;
@@ -358,15 +381,20 @@ TEST_F(FlashPageAt146, AnEngineerDragsABoardPicksTheSampleAndFlashesIt)
             return true;
         }
     } dialog;
+    page->FirmwareFolder = QFileInfo(IoImage).absolutePath();
     sys::SetOpenFileDialog(&dialog);
     page->Button10->click();
+    page->Button10->click();
+    // Without the sample images beside the program: the user's documents, not the program's folder.
+    page->Edit4->clear();
+    page->FirmwareFolder = folder.filePath(QStringLiteral("firmware"));
     page->Button10->click();
     sys::SetOpenFileDialog(nullptr);
     EXPECT_EQ(dialog.filter, QStringLiteral("Intel HEX (*.hex)|*.hex"));
     EXPECT_EQ(page->Edit4->text(), IoImage);
-    // First the user's documents, not the program's own folder; then where the file came from.
-    EXPECT_EQ(dialog.folders, (QStringList{ui::FileDialogStartFolder(QString()),
-                                           QFileInfo(IoImage).absolutePath()}));
+    // First the sample images beside the program, then where the file came from.
+    EXPECT_EQ(dialog.folders, (QStringList{QFileInfo(IoImage).absolutePath(), QFileInfo(IoImage).absolutePath(),
+                                           ui::FileDialogStartFolder(QString())}));
     RunUpload(page);
     EXPECT_TRUE(page->UploadDone()) << page->Log->toPlainText().toStdString();
 

@@ -107,6 +107,18 @@ protected:
             midway();
         ASSERT_TRUE(PumpUntil([&] { return !page->Uploading(); }, 20000)) << "the end of the upload";
     }
+    // A bus status of the upload command from a terminal, as its server passes it on.
+    static fake::Frame BusStatus(std::uint16_t terminal, std::uint32_t status, std::uint32_t value)
+    {
+        QByteArray p = fake::Message('B', 13, QByteArray(17, 0));
+        p.replace(6, 4, fake::U32(terminal));
+        p[10] = 8;
+        p.replace(11, 4, fake::U32(status));
+        p.replace(15, 4, fake::U32(value));
+        fake::Frame frame;
+        frame.payload = p;
+        return frame;
+    }
     std::vector<int> Statuses(TfrmDeviceFlash* page) const
     {
         std::vector<int> statuses;

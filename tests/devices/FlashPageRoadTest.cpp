@@ -1,9 +1,12 @@
 // The flash page as a service engineer meets it on the demo installation: the chosen terminal's
-// boards offered, an upload aborted midway while the window stays in use, boards whose own rows
-// contradict the bus's "Done", a late "Done" of an earlier upload, and the page in each language.
+// boards offered, an upload followed to its end while the window stays in use, boards whose own
+// rows contradict the bus's "Done", a late "Done" of an earlier upload, what a new attempt no
+// longer shows, and the page following a language switch.
 #include "FlashPageFixture.h"
 
+#include "app/core/EventChannels.h"
 #include "app/core/VuskCore.h"
+#include "client/VuskClient.h"
 #include "controls/VuskColumn.h"
 
 #include <QGroupBox>
@@ -53,56 +56,139 @@ TEST_F(FlashRoad, TheChosenTerminalsBoardsAreOfferedAndAnEmptyListIsExplained)
     Grab(window, "flash-offer");
 }
 
-// The window stays in use during an upload; Abort (the button or Escape) ends it at once and
-// says board by board what it leaves; FLASH again then completes both boards.
-TEST_F(FlashRoad, AnUploadIsAbortedMidwayAndSaysWhatItLeaves)
+// Nothing stops an upload the server has taken: the page offers no abort, says the server has
+// the image, keeps the window in use and follows both boards to their restart, whose versions it
+// reads back.
+TEST_F(FlashRoad, AnUploadTheServerTookIsFollowedToItsEndWithTheWindowInUse)
 {
     TfrmDeviceFlash* page = OpenFlashPage();
     ASSERT_NE(page, nullptr);
     ListBothSensors(page);
-    RunUpload(page);
-    ASSERT_TRUE(page->UploadDone());
-    EXPECT_EQ(page->labProgress->text(), QStringLiteral("100%"));
-
-    // The bus stops once the north sensor is in its boot loader and before the south one is asked.
-    plant.Flashing().StallNextAfter(3 + 4);
+    // The bus rests once the north sensor is in its boot loader, then goes on.
+    plant.Flashing().PauseNextAfter(3 + 4, 1500);
     RunUpload(page, [&] {
         ASSERT_TRUE(PumpUntil([&] { return Statuses(page) == std::vector<int>{TFlashDeviceItem::StatusInBootMode, 0}; }))
             << "the north sensor in its boot loader";
         EXPECT_TRUE(window->isEnabled());
         EXPECT_FALSE(page->Button11->isEnabled());
-        EXPECT_EQ(page->ProgressBar1->value(), 0) << "a new upload starts its bar at 0";
-        EXPECT_EQ(page->labProgress->text(), QStringLiteral("0%"));
-        ASSERT_TRUE(page->cmdAbort->isEnabled());
-        page->cmdAbort->click();
-    });
-    EXPECT_FALSE(page->UploadDone());
-    EXPECT_TRUE(page->Button11->isEnabled());
-    const QStringList lines = OutcomeLines(page);
-    ASSERT_EQ(lines.size(), 4) << page->labOutcome->text().toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("Upload afgebroken."));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Wacht in de bootloader op een image: 12.1 "))) << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Draait de oude firmware: 12.2 "))) << lines[2].toStdString();
-    EXPECT_EQ(lines[3], QStringLiteral("Niet voltooid: druk nogmaals op FLASH om af te maken."));
-    EXPECT_LE(page->labOutcome->heightForWidth(page->labOutcome->width()), page->labOutcome->height());
-    EXPECT_TRUE(Logged(page, QStringLiteral("Upload afgebroken.")));
-    page->update();
-    PumpFor(30);
-    Grab(page, "flash-aborted");
-
-    // Escape aborts as well.
-    plant.Flashing().StallNextAfter(3);
-    RunUpload(page, [&] {
-        ASSERT_TRUE(PumpUntil([&] { return Logged(page, QStringLiteral("Achtergrondcommunicatie onderbroken")); }))
-            << "the bus's third notice";
+        EXPECT_FALSE(page->cmdAbort->isVisible()) << "nothing left for this station to stop";
+        EXPECT_EQ(page->labOutcome->text(), QStringLiteral("De server heeft het image en flasht de borden; dit station kan dat "
+                                                           "niet stoppen. De pagina volgt de borden tot het eind."));
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(page->cmdAbort, &escape);
+        QApplication::sendEvent(page->Log, &escape);
+        EXPECT_TRUE(page->Uploading()) << "Escape stops nothing";
     });
-    EXPECT_EQ(OutcomeLines(page).value(0), QStringLiteral("Upload afgebroken."));
-
-    RunUpload(page);
     EXPECT_TRUE(page->UploadDone()) << page->Log->toPlainText().toStdString();
     EXPECT_EQ(Statuses(page), (std::vector<int>{TFlashDeviceItem::StatusReset, TFlashDeviceItem::StatusReset}));
+    EXPECT_EQ(page->labOutcome->text(), QStringLiteral("Voltooid: de firmware is geladen."));
+    EXPECT_TRUE(Logged(page, QStringLiteral("De server heeft het image en flasht de borden; dit station kan dat niet "
+                                            "stoppen. De pagina volgt de borden tot het eind.")));
+    ASSERT_TRUE(PumpUntil([&] {
+        return page->lstBoards->findItems(QStringLiteral("\t4.20\t"), Qt::MatchContains).size() == 2;
+    })) << "both sensors reading back 4.20";
+    page->update();
+    PumpFor(30);
+    Grab(page, "flash-followed");
+}
+
+// The bus falls silent longer than the page waits, then restarts both sensors: the page's account
+// follows the versions they read back, and no board that shows the new version waits in its boot
+// loader.
+TEST_F(FlashRoad, BoardsThatRestartAfterTheWaitEndedAreToldByTheVersionTheyReadBack)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    ListBothSensors(page);
+    page->WaitLimitMs = 2000;
+    // Up to the north sensor's restart: 3 + 2 x 4 + 2 + 2 + 11 progress + 5.
+    plant.Flashing().PauseNextAfter(31, 6000);
+    RunUpload(page);
+    EXPECT_FALSE(page->UploadDone());
+    EXPECT_EQ(OutcomeLines(page).value(0), QStringLiteral("Geen melding in 2 s: de upload is verlopen."))
+        << page->labOutcome->text().toStdString();
+    EXPECT_TRUE(page->labOutcome->text().contains(QStringLiteral("Wacht in de bootloader op een image: 12.2 ")))
+        << page->labOutcome->text().toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return page->lstBoards->findItems(QStringLiteral("\t4.20\t"), Qt::MatchContains).size() == 2; },
+                          20000))
+        << "both sensors reading back 4.20";
+    const QStringList lines = OutcomeLines(page);
+    ASSERT_EQ(lines.size(), 3) << page->labOutcome->text().toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Draait de nieuwe firmware: 12.1 "))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(" (4.20), 12.2 "))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" (4.20)"))) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("Niet voltooid: druk nogmaals op FLASH om af te maken."));
+}
+
+// A board's own failed checksum is taken at whatever step of its upload it comes, and is the
+// reason given for that board.
+TEST_F(FlashRoad, ABoardsChecksumFaultIsItsReasonAtAnyStepOfItsUpload)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    Drop(page, 1, IoBoard);
+    page->Edit4->setText(IoImage);
+    page->WaitLimitMs = 1500;
+    // Up to "In Flash Start": 3 + 4 + erase + start.
+    plant.Flashing().StallNextAfter(9);
+    RunUpload(page, [&] {
+        ASSERT_TRUE(PumpUntil([&] { return Statuses(page) == std::vector<int>{4}; })) << "the board flashing";
+        server.Send(BusStatus(1, 26, IoBoard)); // "Checksum fail" without "Go End" and "Checking CRC"
+    });
+    EXPECT_EQ(Statuses(page), std::vector<int>{TFlashDeviceItem::StatusChecksumFail});
+    EXPECT_FALSE(page->Log->toPlainText().contains(QStringLiteral("Melding genegeerd"))) << page->Log->toPlainText().toStdString();
+    const QString outcome = page->labOutcome->text();
+    EXPECT_TRUE(outcome.contains(QRegularExpression(QStringLiteral("Wacht in de bootloader op een image: 12 .*\\(1.13, Controlesom fout\\)"))))
+        << outcome.toStdString();
+}
+
+// What the last attempt left goes with a new attempt: its outcome and bar when another file is
+// named or a board is added, the list of another terminal's boards when another terminal is
+// chosen; the HEX dialog starts at the sample images beside the program.
+TEST_F(FlashRoad, ANewAttemptDoesNotShowTheLastOnesState)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    Drop(page, 1, SensorNorth);
+    page->Edit4->setText(SensorImage);
+    page->WaitLimitMs = 1000;
+    // The bar at 40 when the bus stops: 3 + 4 + erase + start + 0 to 40.
+    plant.Flashing().StallNextAfter(3 + 4 + 2 + 5);
+    RunUpload(page);
+    ASSERT_EQ(page->ProgressBar1->value(), 40);
+    ASSERT_FALSE(page->labOutcome->text().isEmpty());
+    const auto cleared = [&](const char* after) {
+        EXPECT_TRUE(page->labOutcome->text().isEmpty()) << after << ": " << page->labOutcome->text().toStdString();
+        EXPECT_EQ(page->ProgressBar1->value(), 0) << after;
+        EXPECT_EQ(page->labProgress->text(), QStringLiteral("0%")) << after;
+    };
+    page->Edit4->setText(IoImage);
+    cleared("another file");
+
+    page->Edit4->setText(SensorImage);
+    plant.Flashing().RefuseNext();
+    RunUpload(page);
+    ASSERT_FALSE(page->labOutcome->text().isEmpty());
+    Drop(page, 1, SensorSouth);
+    cleared("a board added");
+
+    window->SetDevice(session, -1, session->Terminals->FindByID(6));
+    EXPECT_EQ(page->DevicesList()->Count(), 0) << "terminal 1's boards while terminal 6 is chosen";
+    EXPECT_TRUE(page->labBoards->text().startsWith(QStringLiteral("Borden van terminal 6"))) << page->labBoards->text().toStdString();
+
+    struct Folder : sys::IOpenFileDialog {
+        QString folder;
+        bool Execute(const sys::OpenFileRequest& request, QString&) override
+        {
+            folder = request.InitialFolder;
+            return false;
+        }
+    } dialog;
+    page->FirmwareFolder = QFileInfo(IoImage).absolutePath();
+    page->Edit4->clear();
+    sys::SetOpenFileDialog(&dialog);
+    page->Button10->click();
+    sys::SetOpenFileDialog(nullptr);
+    EXPECT_EQ(dialog.folder, page->FirmwareFolder);
 }
 
 // A board's own row outweighs the bus's count of failures: a "Done" without failures after a
@@ -146,7 +232,7 @@ TEST_F(FlashRoad, ALateDoneOfAnEarlierUploadIsNotTakenForTheNext)
     // Up to "In Flash Start": 3 + 4 + erase + start.
     plant.Flashing().DelayRestOfNextAfter(9, 3);
     RunUpload(page);
-    EXPECT_EQ(Statuses(page), std::vector<int>{TFlashDeviceItem::StatusTimeout});
+    EXPECT_EQ(Statuses(page), std::vector<int>{4});
 
     page->WaitLimitMs = 4000;
     plant.Flashing().FailChecksum(IoBoard);
@@ -198,49 +284,66 @@ bool FromOtherLanguage(const QString& shown, const QSet<QString>& other, const Q
 
 class FlashLanguage : public FlashRoad, public ::testing::WithParamInterface<int> {};
 
-// Each language shows the page, its columns, statuses, log and outcome in that language only.
-TEST_P(FlashLanguage, ThePageSpeaksOneLanguage)
+// The page is used in one language and the other is chosen with the window open: its captions,
+// columns, statuses, log and outcome then show in that language only, and no caption is cut with
+// the window at the screen's 1280 x 1024.
+TEST_P(FlashLanguage, ThePageFollowsALanguageSwitchWithoutCutCaptions)
 {
     const int language = GetParam();
-    {
-        TfrmDeviceFlash* page = OpenFlashPage(QStringLiteral("service"), language);
-        ASSERT_NE(page, nullptr);
-        ListBothSensors(page);
-        plant.Flashing().FailChecksum(SensorSouth);
-        RunUpload(page);
-        // The south sensor, still in its boot loader, is asked only once more.
-        plant.Flashing().StallNextAfter(3 + 3);
-        RunUpload(page, [&] {
-            ASSERT_TRUE(PumpUntil([&] { return Statuses(page)[1] == TFlashDeviceItem::StatusInBootMode; }))
-                << "the south sensor in its boot loader\n" << page->Log->toPlainText().toStdString();
-            page->cmdAbort->click();
-        });
+    TfrmDeviceFlash* page = OpenFlashPage(QStringLiteral("service"), 3 - language);
+    ASSERT_NE(page, nullptr);
+    window->resize(1280, 1024);
+    ListBothSensors(page);
+    plant.Flashing().FailChecksum(SensorSouth);
+    RunUpload(page);
+    // The south sensor, still in its boot loader, is asked only once more; the bus then falls silent.
+    page->WaitLimitMs = 1000;
+    plant.Flashing().StallNextAfter(3 + 3);
+    RunUpload(page);
+    ASSERT_EQ(Statuses(page)[1], TFlashDeviceItem::StatusInBootMode) << page->Log->toPlainText().toStdString();
 
-        QStringList shown = page->Log->toPlainText().split(QLatin1Char('\n'));
-        shown << page->labOutcome->text().split(QLatin1Char('\n')) << page->labBoards->text() << page->GroupBox1->title();
-        for (QWidget* widget : page->findChildren<QWidget*>()) {
-            if (auto* label = qobject_cast<QLabel*>(widget); label && label != page->labOutcome)
-                shown << label->text();
-            if (auto* button = qobject_cast<QPushButton*>(widget))
-                shown << button->text();
-        }
-        for (int column = 0; column < page->grdFlashDest->Columns().Count(); ++column) {
-            TVuskColumn* c = page->grdFlashDest->Columns().GetItem(column);
-            shown << c->Caption();
-            for (int row = 0; row < page->DevicesList()->Count(); ++row) {
-                QString text;
-                page->grdFlashDestGetBoundText(page->grdFlashDest, c, page->DevicesList()->GetItem(row), text);
-                if (c->ColumnID == 3)
-                    shown << text;
-            }
-        }
-        const QSet<QString> own = TextsOf(language);
-        const QSet<QString> other = TextsOf(3 - language);
-        ASSERT_FALSE(other.isEmpty());
-        for (const QString& text : shown)
-            EXPECT_FALSE(FromOtherLanguage(text.trimmed(), other, own)) << "[" << text.toStdString() << "]";
-        Grab(page, language == 1 ? "flash-dutch" : "flash-english");
+    ASSERT_TRUE(VuskCore->SetLanguage(language));
+    NotifyEvent(0, TVuskClient::ApplicationChannel, TVuskClient::LanguageChangedCode, 0);
+    PumpFor(20);
+
+    QStringList shown = page->Log->toPlainText().split(QLatin1Char('\n'));
+    shown << page->labOutcome->text().split(QLatin1Char('\n')) << page->labBoards->text() << page->GroupBox1->title();
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label != page->labOutcome)
+            shown << label->text();
+        if (auto* button = qobject_cast<QPushButton*>(widget))
+            shown << button->text();
     }
+    const QFontMetrics grid(page->grdFlashDest->font());
+    for (int column = 0; column < page->grdFlashDest->Columns().Count(); ++column) {
+        TVuskColumn* c = page->grdFlashDest->Columns().GetItem(column);
+        shown << c->Caption();
+        EXPECT_LE(grid.horizontalAdvance(c->Caption()) + 6, c->Width()) << "column [" << c->Caption().toStdString() << "]";
+        for (int row = 0; row < page->DevicesList()->Count(); ++row) {
+            QString text;
+            page->grdFlashDestGetBoundText(page->grdFlashDest, c, page->DevicesList()->GetItem(row), text);
+            if (c->ColumnID == 3)
+                shown << text;
+        }
+    }
+    const QSet<QString> own = TextsOf(language);
+    const QSet<QString> other = TextsOf(3 - language);
+    ASSERT_FALSE(other.isEmpty());
+    for (const QString& text : shown)
+        EXPECT_FALSE(FromOtherLanguage(text.trimmed(), other, own)) << "[" << text.toStdString() << "]";
+    EXPECT_EQ(page->labOutcome->text().split(QLatin1Char('\n')).value(0),
+              CoreText(121037).arg(1)) << page->labOutcome->text().toStdString();
+
+    for (QPushButton* button : page->findChildren<QPushButton*>())
+        if (button->isVisible())
+            EXPECT_LE(button->sizeHint().width(), button->width()) << "[" << button->text().toStdString() << "]";
+    for (QLabel* label : {page->Label11, page->labProgress})
+        EXPECT_LE(label->sizeHint().width(), label->width()) << "[" << label->text().toStdString() << "]";
+    for (QLabel* label : {page->labOutcome, page->labBoards})
+        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "[" << label->text().toStdString() << "]";
+    EXPECT_GE(page->Button1->y(), page->labOutcome->geometry().bottom()) << "the outcome above the list's button";
+    EXPECT_LE(page->GroupBox1->fontMetrics().horizontalAdvance(page->GroupBox1->title()) + 24, page->GroupBox1->width());
+    Grab(window, language == 1 ? "flash-dutch" : "flash-english");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FlashLanguage, ::testing::Values(1, 2));

@@ -1,16 +1,16 @@
+#include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
 #include "client/BaseDeviceData.h"
 #include "client/ExBaseDevice.h"
+#include "client/VuskClient.h"
 #include "devices/FlashDevicesInfoList.h"
 #include "devices/FrameDeviceFlash.h"
 #include "localdb/DeviceRecords.h"
 #include "tests/fuzz/FuzzCore.h"
-#include "tests/fuzz/FuzzKeyboard.h"
 #include "tests/fuzz/FuzzScratch.h"
 #include "tests/fuzz/FuzzSession.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <cstdlib>
@@ -19,9 +19,9 @@
 
 // The flash page of the set-up window as it follows an upload: the server's notices ('B'10
 // success, 'B'11 failure, 'B'13 a bus status with its step and board) and the upload's own reply
-// arrive in the input's order (see `TFuzzServerConnection`), among the engineer's turns (abort,
-// FLASH again, Escape, clearing the list, the silence running out, the link lost, the session
-// ending). The first byte picks the server's protocol and how many of the terminal's boards are
+// arrive in the input's order (see `TFuzzServerConnection`), among the engineer's turns (another
+// file named, FLASH again, a language switch, clearing the list, the silence running out, the link
+// lost, the session ending) and the bus's new device lists. The first byte picks the server's protocol and how many of the terminal's boards are
 // listed. Whatever the input, nothing crashes or throws, every board's status is one the page
 // knows, and an upload is done only when every listed board has its new firmware.
 namespace {
@@ -73,17 +73,14 @@ Workshop& Bench()
 void Act(TfrmDeviceFlash& page, TFuzzEngineerSession& session, const FuzzMessage& turn)
 {
     const std::uint8_t what = turn.Payload.isEmpty() ? 0 : std::uint8_t(turn.Payload[0]);
-    switch (what % 7) {
-    case 0: page.cmdAbortClick(); break;
+    switch (what % 8) {
+    case 0: page.Edit4->setText(what & 0x80 ? QString() : Bench().image); break;
     case 1: page.Button11Click(); break;
-    case 2: {
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, 0, 0, 0, QString(), false, 1, FuzzKeyboard());
-        QApplication::sendEvent(&page, &escape);
-        break;
-    }
+    case 2: NotifyEvent(0, TVuskClient::ApplicationChannel, TVuskClient::LanguageChangedCode, 0); break;
     case 3: page.Button1Click(); break;
     case 4: QCoreApplication::processEvents(); break; // the silence that ends an upload runs out
     case 5: session.NotifyConnectionListeners(TScadaConnection::EventLinkClosed, 0); break;
+    case 6: NotifyEvent(0, TVuskClient::SessionChannel, 7, 0); break; // a terminal's device list changed
     default: session.NotifyConnectionListeners(TScadaConnection::EventSessionEnding, 0); break;
     }
 }
@@ -122,7 +119,6 @@ void RunUpload(const std::uint8_t* data, std::size_t size)
         }
         session.Finish();
         Check(page);
-        page.cmdAbortClick();
     }
     FuzzDeleteLeftovers();
 }
