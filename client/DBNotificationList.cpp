@@ -244,10 +244,32 @@ bool TDBNotificationList::SendSubscriptionWith(const QByteArray& filter)
     PutU16(&message[6], TableID);
     if (!filter.isEmpty() && static_cast<std::size_t>(filter.size()) <= MaxFilterLength)
         std::copy(filter.begin(), filter.end(), message.begin() + 8);
+    // Read before the request goes out: a loss counted after it may be of its answer.
+    const std::uint32_t lostBefore = Connection->FramesLost.load();
     if (!Connection->Send(message.data(), static_cast<std::uint32_t>(message.size())))
         return false;
     AwaitingContent = true;
+    LostWhenAsked = lostBefore;
+    WatchContent();
     return true;
+}
+
+void TDBNotificationList::WatchContent()
+{
+    if (Connection->ContentRetryMs <= 0)
+        return;
+    ContentWatch.DelayMs = static_cast<std::uint32_t>(Connection->ContentRetryMs);
+    ContentWatch.Schedule([this] { ContentOverdue(); });
+}
+
+void TDBNotificationList::ContentOverdue()
+{
+    if (!AwaitingContent || !ShouldSubscribe())
+        return;
+    if (Connection->FrameLostSince(LostWhenAsked))
+        Subscribe();
+    else
+        WatchContent(); // a large table may take its time; it is only asked again after a loss
 }
 
 void TDBNotificationList::SendRelease(std::uint32_t formID)

@@ -1,6 +1,7 @@
 #pragma once
 // First: the connection's headers take names that Qt's keyword macros would replace.
 #include "protocol/ScadaConnection.h"
+#include "client/DelayedResubscribe.h"
 #include "foundation/NotificationList.h"
 #include "model/KPTObject.h"
 #include "protocol/PayloadBytes.h"
@@ -191,6 +192,13 @@ private:
     // Content of this table that cannot be read: told once and asked for again, a few times.
     void ContentUnreadable();
     int UnreadableContents = 0;
+    // While the subscribed content is awaited, the list looks every `ContentRetryMs` of its
+    // connection whether a frame was lost on the link since it asked; if one was, its content
+    // may have been that frame, and the list asks again on the same link.
+    void WatchContent();
+    void ContentOverdue();
+    TDelayedResubscribe ContentWatch;
+    std::uint32_t LostWhenAsked = 0;
 
     int ownRefreshes = 0;
     std::unordered_set<void*> confirmed;

@@ -7,6 +7,8 @@
 #include "protocol/ResultCodes.h"
 #include "protocol/ScadaMessageID.h"
 
+#include <QDebug>
+
 #include <algorithm>
 #include <chrono>
 #include <poll.h>
@@ -182,6 +184,7 @@ void TScadaConnection::StartRound()
     StallSeen = false;
     ProbeAsked = false;
     FrameOpen = false;
+    FrameUnfinished = false;
     FramesDroppedSeen = Reader->FramesAbandoned; // a drop on an earlier link is no fault of this one
 }
 
@@ -243,12 +246,13 @@ void TScadaConnection::TrackOpenFrame()
         FrameBegunTick = TickCount();
         FrameBegunCount = Reader->FramesBegun;
     }
+    FrameUnfinished = FrameOpen;
 }
 
-bool TScadaConnection::FrameDroppedSinceLastLook()
+std::uint32_t TScadaConnection::FramesDroppedSinceLastLook()
 {
     const std::uint32_t dropped = Reader->FramesAbandoned;
-    return std::exchange(FramesDroppedSeen, dropped) != dropped;
+    return dropped - std::exchange(FramesDroppedSeen, dropped);
 }
 
 void TScadaConnection::EndBrokenLink(std::int32_t code)
@@ -354,6 +358,7 @@ void TScadaConnection::Execute()
             }
             if (!LinkUp) {
                 Reader->Reset(); // a frame cut off by the link's end is not continued on the next
+                FrameUnfinished = false;
                 if (std::exchange(RoundRunning, false))
                     EndRound();
             }
@@ -420,13 +425,13 @@ bool TScadaConnection::LinkedPass()
         ProbeAsked = true;
         HiddenWindow->PostMessage(ConnectionMessage, NotifyProbe, 0);
     }
-    if (LinkUp && FrameDroppedSinceLastLook() && LoginState.load() == StateOnline) {
-        // On an online session the lost frame may have been anything, a table's content among
-        // it, and nobody owes it again: only a new link, on which every list subscribes again,
-        // fills what it held. Before that a login's own answer has its own time-out. A link
-        // that keeps bringing damage soon after it opens is asked again with the back-off.
-        RoundSettled = false;
-        EndBrokenLink(EC_LINKDAMAGED);
+    if (const std::uint32_t dropped = LinkUp ? FramesDroppedSinceLastLook() : 0;
+        dropped != 0 && LoginState.load() == StateOnline) {
+        // Nothing of the frame was applied and the link goes on: what still awaits an answer
+        // asks again or times out (see `FrameLostSince`); a change that only pushed state is
+        // brought by the server's next push. Before the login a lost answer has its own time-out.
+        FramesLost += dropped;
+        HiddenWindow->PostMessage(ConnectionMessage, NotifyFrameDropped, 0);
     }
     if (LinkUp && LinkStalled()) {
         // Half a reply and then silence with the link open: only closing it tells the session.
@@ -683,6 +688,9 @@ void TScadaConnection::ConnectionWndProc(unsigned message, sys::WParam wParam, s
     case NotifyProbe:
         ProbeLink();
         break;
+    case NotifyFrameDropped:
+        FrameDropped();
+        break;
     case NotifyQueueFailed:
         sys::Beep(2500, 25);
         NotifyConnectionListeners(EventQueueFailed, lParam);
@@ -820,6 +828,7 @@ void TScadaConnection::SetOnline(bool online)
         Online = true;
         FailureCode = 0;
         FailureTold = false;
+        DropTold = false;
         LoggingIn = false;
         TryStoredLogin = true;
         LoginAttempts = 0;
@@ -866,6 +875,17 @@ void TScadaConnection::ReportFailure(std::int32_t code)
         return;
     FailureCode = code;
     TellMainForm(code);
+}
+
+void TScadaConnection::FrameDropped()
+{
+    qWarning("server %s: a damaged frame was dropped (%u since the start)", qUtf8Printable(ServerInfo.ServerName),
+             FramesLost.load());
+    if (std::exchange(DropTold, true))
+        return;
+    if (sys::MessageTarget* mainForm = sys::MainFormTarget())
+        mainForm->PostMessage(ConnectionNoticeMessage, static_cast<sys::WParam>(ServerInfo.ServerNodeID),
+                              EC_LINKDAMAGED);
 }
 
 void TScadaConnection::TellMainForm(std::int32_t code)

@@ -44,6 +44,9 @@ public:
     static constexpr unsigned WorkerFailureMessage = sys::WM_APP + 101;
     // Private: work queued by `RunAfterSyncWait` may run now.
     static constexpr unsigned AfterSyncWaitMessage = sys::WM_APP + 102;
+    // To the main form: something the user should know of a connection that stays as it is
+    // (wParam: the server's node ID, lParam: the code whose text says it).
+    static constexpr unsigned ConnectionNoticeMessage = sys::WM_APP + 104;
     static constexpr sys::WParam NotifyReceived = 1;
     static constexpr sys::WParam NotifyQueueFailed = 2;
     static constexpr sys::WParam NotifyLinkClosed = 4;
@@ -52,6 +55,8 @@ public:
     // The link has brought nothing for the silence bound while nothing was owed: the main thread
     // asks the server something it must answer.
     static constexpr sys::WParam NotifyProbe = 16;
+    // The reader dropped a damaged or cut frame of the online session; the link stays.
+    static constexpr sys::WParam NotifyFrameDropped = 32;
     static constexpr unsigned WM_TIMER = 0x0113;
     static constexpr unsigned KeepAliveTimer = 1;
     static constexpr unsigned BusyRetryTimer = 2;
@@ -301,6 +306,9 @@ public:
     int SilenceLimitMs = 30000;
     // Links in a row that ended before the session settled, after which the user is told.
     int FailedRoundsBeforeReport = 3;
+    // How long a list waits for the content it subscribed to before it looks whether a frame
+    // was lost on the way, and asks again if one was.
+    int ContentRetryMs = 5000;
     // How long a link must stay up to count as settled when the server answered no login on it.
     int SettledLinkMs = 10000;
 
@@ -354,6 +362,16 @@ public:
     std::atomic<std::int32_t> FailureCode{0};
     // The user was told of a failure since the last completed login (set on the main thread).
     std::atomic<bool> FailureTold{false};
+    // Frames the reader dropped (damaged, or cut off by the next one) while the session was
+    // online, counted by the worker; whoever waits for something compares it with what it saw.
+    std::atomic<std::uint32_t> FramesLost{0};
+    // The reader holds a frame begun and not finished (set by the worker).
+    std::atomic<bool> FrameUnfinished{false};
+    // Whether a frame may have been lost since `FramesLost` read `lostBefore`.
+    bool FrameLostSince(std::uint32_t lostBefore) const
+    {
+        return FramesLost.load() != lostBefore || FrameUnfinished.load();
+    }
     const std::int32_t BufferSize = DefaultBufferSize;
     TScadaUserInfo* Session = nullptr; // an entry of the session layer's users client
     TByteBuffer PasswordKey;
@@ -445,11 +463,14 @@ private:
     bool LinkQuietTooLong() const;
     // Worker: notes whether the reader holds a frame begun and not yet finished.
     void TrackOpenFrame();
-    // Worker: whether the reader dropped a frame since the last look.
-    bool FrameDroppedSinceLastLook();
+    // Worker: how many frames the reader dropped since the last look.
+    std::uint32_t FramesDroppedSinceLastLook();
     // Worker: tells the session why and closes a link that can no longer be trusted; the
     // session's lost-link handling then links and subscribes again.
     void EndBrokenLink(std::int32_t code);
+    // Main thread: a dropped frame is logged, and told to the user once per run of the session.
+    void FrameDropped();
+    bool DropTold = false;
     // Main thread: asks the server of an online session for its terminal list, which every
     // server of protocol 140 and above answers; the answer itself is of no further use.
     void ProbeLink();

@@ -456,6 +456,12 @@ private:
     sys::LResult ConfigPanelContent(sys::WParam wParam, sys::LParam lParam);
     void ForwardToActiveChild(unsigned message, sys::WParam wParam, sys::LParam lParam);
     void ShowConnectionFailure(std::uint32_t serverNumber, std::int32_t code);
+    // A notice of a connection that stays as it is: shown in the status bar, not as a failure.
+    void ShowConnectionNotice(std::uint32_t serverNumber, std::int32_t code);
+    // "server:  text of the code", or empty when no session of that server number exists.
+    QString ConnectionText(std::uint32_t serverNumber, std::int32_t code) const;
+    static constexpr int NoticePanel = 7;
+    static constexpr int DamagedMessageCaption = 129001;
     void ShowDesktopItem(sys::WParam wParam, sys::LParam lParam);
 
     void SetWindowTimer(int id, std::uint32_t interval);

@@ -9,6 +9,7 @@
 #include "app/explorer/VuskTreeView.h"
 #include "app/mainwindow/MainFormCodes.h"
 #include "client/VuskClient.h"
+#include "controls/VuskStatusBar.h"
 #include "platform/rtl/DateTime.h"
 
 #include <QWidget>
@@ -47,6 +48,10 @@ sys::LResult TfrmMain::WndProc(unsigned message, sys::WParam wParam, sys::LParam
         if (message == App(519))
             ChangeUserPassword();
         return Dispatch(message, wParam, lParam);
+    }
+    if (message == TScadaConnection::ConnectionNoticeMessage) {
+        ShowConnectionNotice(static_cast<std::uint32_t>(wParam), static_cast<std::int32_t>(lParam));
+        return 0;
     }
     if (message == App(100)) {
         if (lParam != SilentFailureCode)
@@ -173,17 +178,35 @@ void TfrmMain::ForwardToActiveChild(unsigned message, sys::WParam wParam, sys::L
         SendFormMessage(child, message, wParam, lParam);
 }
 
-void TfrmMain::ShowConnectionFailure(std::uint32_t serverNumber, std::int32_t code)
+QString TfrmMain::ConnectionText(std::uint32_t serverNumber, std::int32_t code) const
 {
     if (!explorerTree)
-        return;
+        return QString();
     auto* node = static_cast<TNodeServer*>(
         FindNodeByData<TNodeServer>(explorerTree->Root(), static_cast<std::int32_t>(serverNumber)));
     if (!node || !node->Session())
-        return;
+        return QString();
     TVuskClient* session = node->Session();
     const QString serverName = session->ServerInfo.ServerName.isEmpty() ? node->Caption : session->ServerInfo.ServerName;
-    ShowPopupMessage(serverName + QStringLiteral(":  ") + session->GetFailureText(code), PopupError);
+    return serverName + QStringLiteral(":  ") + session->GetFailureText(code);
+}
+
+void TfrmMain::ShowConnectionFailure(std::uint32_t serverNumber, std::int32_t code)
+{
+    if (const QString text = ConnectionText(serverNumber, code); !text.isEmpty())
+        ShowPopupMessage(text, PopupError);
+}
+
+void TfrmMain::ShowConnectionNotice(std::uint32_t serverNumber, std::int32_t code)
+{
+    const QString text = ConnectionText(serverNumber, code);
+    if (text.isEmpty())
+        return;
+    // The free panel beside the version says it in short; resting the mouse on it says it all.
+    TVuskStatusBarPanel* panel = VuskStatusBar1->Panels().GetItem(NoticePanel);
+    panel->SetCaption(VuskCore->GetText(DamagedMessageCaption));
+    panel->Hint = text;
+    VuskStatusBar1->update();
 }
 
 void TfrmMain::ShowDesktopItem(sys::WParam wParam, sys::LParam lParam)

@@ -103,11 +103,15 @@ bool DemoAlarms::Reset(std::uint16_t terminal, std::uint16_t posID)
     return true;
 }
 
-QByteArray DemoAlarms::ListTree() const
+QByteArray DemoAlarms::ListTree(std::size_t skipped) const
 {
     TKPTObject tree;
     std::lock_guard lock(guard);
     for (const Alarm& alarm : current) {
+        if (skipped > 0) {
+            --skipped;
+            continue;
+        }
         std::uint8_t r[44] = {};
         PutU32(r, alarm.id);
         PutU32(r + 4, alarm.terminal);

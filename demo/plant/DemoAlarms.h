@@ -43,8 +43,8 @@ public:
     bool Acknowledge(std::uint16_t terminal, std::uint16_t posID, double now);
     bool Reset(std::uint16_t terminal, std::uint16_t posID);
 
-    // The current list as the 'E'13 tree.
-    QByteArray ListTree() const;
+    // The current list as the 'E'13 tree, without its first `skipped` alarms.
+    QByteArray ListTree(std::size_t skipped = 0) const;
     // Which stored alarms a page request asks for: all, one terminal's or one site's.
     struct Selection {
         enum Kind { All, Terminal, Site } kind = All;

@@ -859,7 +859,19 @@ void DemoInstallation::SubscribeAlarms(FakeServer& s, const Frame& f)
     }
     s.Answer(f, ShortAnswer('E', AlarmDone, 0, 10, 0));
     s.SendWithStream(Message('E', 13), alarms.ListTree());
+    if (DamageAfterLogin)
+        SendDamagedAlarmChange(s);
     s.Later(AlarmIntervalMs, [this, subscription] { AlarmTurn(subscription); });
+}
+
+void DemoInstallation::SendDamagedAlarmChange(FakeServer& s)
+{
+    s.ChopFrames(true);
+    const QByteArray cleared = alarms.ListTree(1);
+    s.SendDamagedWithStream(Message('E', 13), cleared, FakeServer::Damage::Checksum);
+    s.SendDamagedWithStream(Message('E', 13), cleared, FakeServer::Damage::Cut);
+    s.SendWithStream(Message('E', 13), alarms.ListTree()); // its start cuts the one before off
+    Log(QStringLiteral("alarms: a change sent damaged, with a wrong checksum and cut off"));
 }
 
 void DemoInstallation::AlarmTurn(std::uint64_t subscription)

@@ -106,6 +106,11 @@ public:
     // The minor number of the server's protocol (146.10 unless told, before a station connects).
     std::uint16_t ProtocolMinor = 10;
     int AlarmIntervalMs = 30000;
+    // A test tool: on every link, once its station has subscribed to the alarms (after the
+    // login), later frames go out in small pieces with garbage between them, and an alarm change
+    // that would clear the first alarm comes twice damaged, with a wrong checksum and cut off by
+    // the next frame.
+    std::atomic<bool> DamageAfterLogin{false};
 
     // Sends a numbered value packet: every value first, then those that moved.
     void SendValues();
@@ -145,6 +150,7 @@ private:
     void SubscribeAlarms(FakeServer& s, const Frame& f);
     void AlarmCommand(FakeServer& s, const Frame& f);
     void AlarmTurn(std::uint64_t subscription);
+    void SendDamagedAlarmChange(FakeServer& s);
     void LoggedData(FakeServer& s, const Frame& f);
     void ExportData(FakeServer& s, const Frame& f);
     void PeriodTable(FakeServer& s, const Frame& f);

@@ -146,6 +146,7 @@ void DemoStations::Serve(int stationFd, int number)
     station->stationFd = stationFd;
     station->server = std::make_unique<FakeServer>();
     station->installation = std::make_unique<DemoInstallation>(*station->server, protocol, site);
+    station->installation->DamageAfterLogin = damageAfterLogin.load();
     station->installation->SetLog([this, number](const QString& line) {
         std::function<void(const QString&)> lines;
         {

@@ -35,6 +35,8 @@ public:
     int OpenLinks() const;
     // Ends every station's link, as a server that restarts its sessions would.
     void DropLinks();
+    // Links accepted from now on damage frames after the login (`DemoInstallation::DamageAfterLogin`).
+    void DamageFramesAfterLogin(bool on) { damageAfterLogin = on; }
 
 private:
     struct Station;
@@ -49,6 +51,7 @@ private:
     int listenFd = -1;
     int wakeFd = -1;
     std::atomic<int> connections{0};
+    std::atomic<bool> damageAfterLogin{false};
     mutable std::mutex guard;
     std::function<void(const QString&)> log;
     std::list<std::unique_ptr<Station>> stations;

@@ -210,6 +210,7 @@ void FakeServer::AcceptLink()
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     }
     decoder = Decoder();
+    chopped = false;
     ApplyPaceToLink();
     std::function<void(FakeServer&)> greet;
     {
@@ -284,6 +285,10 @@ void FakeServer::Dispatch(const Frame& frame)
 
 void FakeServer::WriteLink(const QByteArray& bytes)
 {
+    if (chopped) {
+        WriteChopped(bytes);
+        return;
+    }
     qsizetype done = 0;
     while (linkFd >= 0 && done < bytes.size()) {
         const ssize_t n = ::send(linkFd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done), MSG_NOSIGNAL);
@@ -293,6 +298,36 @@ void FakeServer::WriteLink(const QByteArray& bytes)
         }
         done += n;
     }
+}
+
+int FakeServer::NextChop(int low, int high)
+{
+    chopState = chopState * 1103515245u + 12345u;
+    return low + static_cast<int>((chopState >> 16) % static_cast<std::uint32_t>(high - low + 1));
+}
+
+void FakeServer::WriteChopped(const QByteArray& bytes)
+{
+    chopped = false; // the pieces themselves go out plain
+    QByteArray garbage;
+    if (bytes.startsWith('{')) {
+        // Bytes outside frames; none of them opens, ends or escapes one.
+        static constexpr char noise[] = "\x01\x7F\xFE#A~z\x05";
+        for (int i = NextChop(1, 3); i > 0; --i)
+            garbage.append(noise[NextChop(0, int(sizeof noise) - 2)]);
+    }
+    const QByteArray all = garbage + bytes;
+    for (qsizetype at = 0; at < all.size() && linkFd >= 0;) {
+        const qsizetype piece = std::min<qsizetype>(NextChop(1, 7), all.size() - at);
+        WriteLink(all.mid(at, piece));
+        at += piece;
+    }
+    chopped = true;
+}
+
+void FakeServer::ChopFrames(bool on)
+{
+    Schedule(0, [this, on] { chopped = on; });
 }
 
 // ---- script ----
@@ -387,6 +422,21 @@ void FakeServer::AnswerWithStream(const Frame& request, QByteArray payload, cons
 void FakeServer::SendWithStream(QByteArray payload, const QByteArray& stream, int delayMs)
 {
     Send(StreamFrame(0, std::move(payload), stream), delayMs);
+}
+
+void FakeServer::SendDamaged(const Frame& frame, Damage damage)
+{
+    if (damage == Damage::Checksum) {
+        Send(frame, 0, {.corruptChecksum = true});
+        return;
+    }
+    const QByteArray bytes = Encode(frame);
+    SendRaw(bytes.left(bytes.size() / 2));
+}
+
+void FakeServer::SendDamagedWithStream(QByteArray payload, const QByteArray& stream, Damage damage)
+{
+    SendDamaged(StreamFrame(0, std::move(payload), stream), damage);
 }
 
 void FakeServer::SendRaw(const QByteArray& bytes, int delayMs)

@@ -58,6 +58,11 @@ public:
     // A message with an attached stream, sent without request id; payload bytes 2-5 get its size.
     void SendWithStream(QByteArray payload, const QByteArray& stream, int delayMs = 0);
     void SendRaw(const QByteArray& bytes, int delayMs = 0);
+    // How a frame goes out damaged: with a wrong checksum, or cut off after its first half (the
+    // rest never comes; whatever the server sends next begins a new frame).
+    enum class Damage { Checksum, Cut };
+    void SendDamaged(const Frame& frame, Damage damage);
+    void SendDamagedWithStream(QByteArray payload, const QByteArray& stream, Damage damage);
     // Sends `bytes` in the pieces that `cuts` (ascending offsets) mark, `gapMs` apart.
     void SendInPieces(const QByteArray& bytes, const std::vector<int>& cuts, int gapMs);
     void CloseLink(int delayMs = 0);
@@ -73,6 +78,10 @@ public:
     // Takes at most `bytesPerSecond` from the link from now on, with small socket buffers, as a
     // slow line would (0: as fast as the client sends).
     void PaceReading(int bytesPerSecond);
+    // From now on, on the current link: every frame goes out after a few bytes of garbage, and
+    // every write in pieces of 1 to 7 bytes, one send each, as a noisy line would bring them.
+    // A new link starts plain again.
+    void ChopFrames(bool on);
     // Runs `run` on the server thread after `delayMs`, once a client is connected.
     void Later(int delayMs, std::function<void()> run);
     // Returns once everything the server thread was running or had due has run: handlers
@@ -111,6 +120,9 @@ private:
     void AcceptLink();
     void ReadLink();
     void WriteLink(const QByteArray& bytes);
+    void WriteChopped(const QByteArray& bytes);
+    // The next of a fixed pseudo-random sequence, in [low, high].
+    int NextChop(int low, int high);
     void DropLink();
     void ApplyPaceToLink();
     void Dispatch(const Frame& frame);
@@ -139,6 +151,8 @@ private:
     int linkFd = -1;
     bool reading = true;
     int pace = 0;                 // bytes per second; 0: unpaced
+    bool chopped = false;
+    std::uint32_t chopState = 1;
     std::int64_t readDueUs = 0;   // a paced link is read again from then on
     int wakeFd = -1;
     std::uint16_t port = 0;

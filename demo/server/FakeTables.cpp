@@ -243,14 +243,10 @@ void FakeTables::Subscribe(FakeServer& server, const Frame& request)
             damages.erase(found);
         }
     }
-    if (!damage) {
+    if (damage)
+        server.SendDamaged(content, *damage);
+    else
         server.Send(content);
-    } else if (*damage == Damage::Checksum) {
-        server.Send(content, 0, {.corruptChecksum = true});
-    } else {
-        const QByteArray bytes = Encode(content);
-        server.SendRaw(bytes.left(bytes.size() / 2));
-    }
 }
 
 void FakeTables::Write(FakeServer& server, const Frame& request)

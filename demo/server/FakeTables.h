@@ -50,9 +50,7 @@ public:
     void SetWriter(std::optional<TableWriter> writer);
     // Subscriptions get no answer while set.
     void SetHoldContent(bool hold);
-    // How a content frame goes out damaged: with a wrong checksum, or cut off after its first
-    // half (the rest never comes; whatever the server sends next begins a new frame).
-    enum class Damage { Checksum, Cut };
+    using Damage = FakeServer::Damage;
     // The next content of that table a subscription brings goes out damaged, once.
     void DamageNextContent(std::uint16_t table, Damage damage);
     // Batches ('t'6) change that table as a server's do: a record node with ID 0 is stored under

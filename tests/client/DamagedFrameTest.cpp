@@ -1,20 +1,127 @@
-// A table's content that arrives damaged is dropped by the reader; nobody owes it again. The
-// session must treat the link as broken, tell the user, link again and fill the table anew.
+// A frame that arrives damaged or cut off is dropped and the session goes on: nothing of it is
+// applied, the user hears of it once, and what the session still waited for is asked again on
+// the same link.
 #include "tests/client/RightsFixtures.h"
 #include "tests/client/SessionFixtures.h"
 #include "tests/protocol/LoginFixtures.h"
 
+#include "client/ScadaClientAlarms.h"
+#include "client/VuskClientCanTerminals.h"
+#include "demo/plant/DemoInstallation.h"
 #include "protocol/ResultCodes.h"
 
 #include <algorithm>
 
 namespace {
 
+using fake::DemoInstallation;
 using fake::FakeServer;
 using fake::FakeTables;
 using fake::Frame;
 
-class DamagedFrame : public SessionFixture {
+bool Online(const TVuskClient& session)
+{
+    return session.LoginState.load() == TScadaConnection::StateOnline;
+}
+
+// The demo installation that, once a station has subscribed to its alarms, chops its frames
+// into pieces with garbage between them and sends an alarm change clearing the first alarm
+// twice damaged: with a wrong checksum, and cut off by the next frame.
+class DamagedAfterLogin : public SessionFixture, public ::testing::WithParamInterface<std::uint16_t> {
+protected:
+    ScratchRegistry registry;
+    MainFormRecorder mainForm;
+    DemoInstallation plant{server, GetParam()};
+
+    void TearDown() override
+    {
+        if (session)
+            session->SetOnline(false);
+    }
+    void LogIn()
+    {
+        plant.DamageAfterLogin = true;
+        host.AppUser = QStringLiteral("service");
+        ASSERT_TRUE(host.Shared.Encrypt(QStringLiteral("service"), QStringLiteral("service")));
+        session = NewSession(GetParam(), true);
+        session->SetOnline(true);
+        ASSERT_TRUE(PumpUntil([&] { return Online(*session); }, 8000)) << "the login";
+    }
+    // Both damaged frames were dropped on this link, and the intact list after them was read.
+    bool DamageSeen(std::uint32_t before = 0)
+    {
+        return session->FramesLost.load() >= before + 2 && !mainForm.Notices.empty() &&
+               session->AlarmsClient->AlarmsReceived &&
+               session->AlarmsClient->Count() == static_cast<int>(plant.Alarms().Current().size());
+    }
+    std::size_t DamageNotices() const
+    {
+        return std::count_if(mainForm.Notices.begin(), mainForm.Notices.end(),
+                             [](const auto& notice) { return notice.second == EC_LINKDAMAGED; });
+    }
+};
+
+TEST_P(DamagedAfterLogin, IsDroppedAndTheSessionStaysOnlineWithAllItsData)
+{
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    TScadaClientAlarms& alarms = *session->AlarmsClient;
+    const std::vector<fake::DemoAlarms::Alarm> current = plant.Alarms().Current();
+    ASSERT_FALSE(current.empty());
+    ASSERT_TRUE(PumpUntil([&] { return DamageSeen(); }, 8000))
+        << "frames lost " << session->FramesLost.load() << ", alarms " << alarms.Count();
+
+    EXPECT_TRUE(Online(*session));
+    EXPECT_TRUE(mainForm.Failures.empty()) << "a failure reached the main form: " << mainForm.Failures.front().second;
+    EXPECT_EQ(DamageNotices(), 1u) << "the user hears of the damage once";
+    EXPECT_NE(alarms.FindAlarm(current.front().id), nullptr) << "the damaged change was applied";
+
+    // Terminals, alarms and the bus work after it, on the same link.
+    TVuskClientCanTerminals* terminals = TVuskClientCanTerminals::Of(session.get());
+    ASSERT_NE(terminals, nullptr);
+    EXPECT_TRUE(PumpUntil([&] {
+        return session->Terminals->Valid && terminals->Count() == static_cast<int>(plant.Plant().Terminals().size());
+    }, 4000)) << "the terminal list";
+    EXPECT_TRUE(terminals->SendBusWrite(0, 1, 0x2A5, 0, 0x1234, 0x12, 6, 4)) << "the bus write";
+    std::uint16_t read = 0;
+    EXPECT_TRUE(terminals->ReadBusWord(0, 1, read, 0, 0x1234, 0x12, 6, 4)) << "the bus read";
+    EXPECT_EQ(read, 0x2A5);
+    // The same change, intact this time, is applied.
+    server.SendWithStream(fake::Message('E', 13), plant.Alarms().ListTree(1));
+    EXPECT_TRUE(PumpUntil([&] { return !alarms.FindAlarm(current.front().id); }, 4000)) << "the intact change";
+
+    EXPECT_EQ(server.Connections(), 1);
+    EXPECT_TRUE(mainForm.Failures.empty());
+}
+
+// The damage comes again on every link: a link the server ends is renewed as any other, and the
+// station stays online on each, told of the damage only once.
+TEST_P(DamagedAfterLogin, OnEveryLinkStillLeavesTheStationOnline)
+{
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_TRUE(PumpUntil([&] { return DamageSeen(); }, 8000)) << "the first link's damage";
+    // Some ten times what a damaged link used to last before it was renewed.
+    const auto stayOnline = [&](int ms) {
+        bool always = true;
+        PumpFor([&] { always = always && Online(*session); return false; }, ms);
+        return always;
+    };
+    EXPECT_TRUE(stayOnline(2000));
+    EXPECT_EQ(server.Connections(), 1);
+
+    const std::uint32_t lostBefore = session->FramesLost.load();
+    server.CloseLink();
+    ASSERT_TRUE(PumpUntil([&] { return server.Connections() == 2 && Online(*session) && DamageSeen(lostBefore); },
+                          8000))
+        << "the second link's damage";
+    EXPECT_TRUE(stayOnline(2000));
+    EXPECT_EQ(server.Connections(), 2) << "a damaged link was renewed";
+    EXPECT_TRUE(mainForm.Failures.empty());
+    EXPECT_EQ(DamageNotices(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, DamagedAfterLogin, ::testing::Values(140, 146));
+
+class DamagedTableContent : public SessionFixture {
 protected:
     ScratchRegistry registry;
     MainFormRecorder mainForm;
@@ -39,6 +146,14 @@ protected:
         });
         tables.SetRecords(TNodesList::NodesTableID, {NodeNode(500, 8, 20, 33), NodeNode(501, 1, 10, 44)});
     }
+    void Start()
+    {
+        Serve();
+        session = NewSession(146);
+        session->AutoLogin = true; // as the program starts a server it connects to by itself
+        session->ContentRetryMs = 200;
+        session->SetOnline(true);
+    }
     std::size_t NodesSubscriptions() const
     {
         const auto sent = server.ReceivedWith('t', 4);
@@ -46,14 +161,11 @@ protected:
             return f.payload.size() >= 8 && f.payload.mid(6, 2) == fake::U16(TNodesList::NodesTableID);
         });
     }
-    std::size_t FailuresWith(std::int32_t code) const
-    {
-        return std::count_if(mainForm.Failures.begin(), mainForm.Failures.end(),
-                             [code](const auto& failure) { return failure.second == code; });
-    }
 };
 
-TEST_F(DamagedFrame, ATableContentDroppedOnTheWayIsToldAndArrivesOnANewLink)
+// The content a subscription brought was lost on the way (nothing follows a cut one): the table
+// asks again on the same link and fills.
+TEST_F(DamagedTableContent, ALostContentIsAskedForAgainOnTheSameLink)
 {
     struct Case {
         const char* name;
@@ -64,32 +176,33 @@ TEST_F(DamagedFrame, ATableContentDroppedOnTheWayIsToldAndArrivesOnANewLink)
         TearDown();
         session.reset();
         mainForm.Failures.clear();
+        mainForm.Notices.clear();
         server.ClearReceived();
         const int linksBefore = server.Connections();
-        core.Texts[129000] = QStringLiteral("Een bericht kwam beschadigd aan");
-        Serve();
         tables.DamageNextContent(TNodesList::NodesTableID, c.damage);
-        session = NewSession(146);
-        session->AutoLogin = true; // as the program starts a server it connects to by itself
-        session->SetOnline(true);
+        Start();
         TNodesList& nodes = *session->Tables->Nodes;
 
-        // The damaged content was sent; a cut one is ended by whatever the server sends next.
-        ASSERT_TRUE(PumpUntil([&] { return NodesSubscriptions() == 1; }, 15000))
-            << "the nodes table's first subscription";
-        if (c.damage == FakeTables::Damage::Cut)
-            server.Send(Frame{0, 0, fake::Message('Z', 1), false, {}});
-
-        ASSERT_TRUE(PumpUntil([&] { return nodes.Loaded && nodes.Count() == 2; }, 15000))
-            << "the nodes table's content; loaded " << nodes.Loaded << ", subscriptions "
-            << NodesSubscriptions() << ", connections " << server.Connections();
-        EXPECT_EQ(server.Connections(), linksBefore + 2);
-        EXPECT_EQ(FailuresWith(EC_LINKDAMAGED), 1u);
-        EXPECT_EQ(mainForm.Failures.size(), 1u);
-        EXPECT_EQ(session->GetFailureText(EC_LINKDAMAGED), core.Texts[129000]);
-        EXPECT_TRUE(PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 15000))
-            << "the session online again";
+        ASSERT_TRUE(PumpUntil([&] { return nodes.Loaded && nodes.Count() == 2; }, 8000))
+            << "the nodes table's content; subscriptions " << NodesSubscriptions() << ", connections "
+            << server.Connections();
+        EXPECT_EQ(NodesSubscriptions(), 2u);
+        EXPECT_EQ(server.Connections(), linksBefore + 1);
+        EXPECT_TRUE(mainForm.Failures.empty());
+        EXPECT_EQ(mainForm.Notices.size(), 1u);
+        EXPECT_TRUE(Online(*session));
     }
+}
+
+// Content that is only late is not asked for again: nothing was lost.
+TEST_F(DamagedTableContent, ALateContentIsNotAskedForAgain)
+{
+    tables.SetHoldContent(true);
+    Start();
+    ASSERT_TRUE(PumpUntil([&] { return NodesSubscriptions() == 1; }, 8000)) << "the subscription";
+    PumpFor(1000);
+    EXPECT_EQ(NodesSubscriptions(), 1u);
+    EXPECT_TRUE(session->Tables->Nodes->AwaitingContent);
 }
 
 } // namespace

@@ -83,11 +83,15 @@ public:
 class MainFormRecorder {
 public:
     std::vector<std::pair<sys::WParam, sys::LParam>> Failures;
+    // Notices of connections that stay as they are.
+    std::vector<std::pair<sys::WParam, sys::LParam>> Notices;
 
     MainFormRecorder()
         : target([this](unsigned message, sys::WParam wParam, sys::LParam lParam) {
               if (message == TScadaConnection::ConnectionMessage)
                   Failures.emplace_back(wParam, lParam);
+              else if (message == TScadaConnection::ConnectionNoticeMessage)
+                  Notices.emplace_back(wParam, lParam);
               return sys::LResult(0);
           })
     {

@@ -33,8 +33,12 @@ void Print(const QString& line)
 void Usage(std::FILE* to)
 {
     std::fprintf(to, "usage: demoserver [--port N] [--protocol 140|141|146] [--password USER=TEXT]...\n"
+                     "                  [--damage-frame-after-login]\n"
                      "Serves the demo installation on 127.0.0.1 (port %u unless told) until SIGINT or SIGTERM.\n"
-                     "Users operator, service and admin; each one's password is the user name unless set.\n",
+                     "Users operator, service and admin; each one's password is the user name unless set.\n"
+                     "--damage-frame-after-login: a test tool; on every link, once the station has subscribed\n"
+                     "  to the alarms, frames go out in pieces of 1-7 bytes with garbage between them, and an\n"
+                     "  alarm change clearing the first alarm is sent with a wrong checksum and cut off.\n",
                  DefaultPort);
 }
 
@@ -62,6 +66,7 @@ int main(int argc, char** argv)
     long port = DefaultPort;
     long protocol = fake::DemoInstallation::DefaultProtocol;
     std::vector<std::pair<QString, QString>> passwords;
+    bool damageAfterLogin = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--port") == 0 && hasValue) {
@@ -78,6 +83,8 @@ int main(int argc, char** argv)
                 return 2;
             }
             passwords.emplace_back(given.left(at), given.mid(at + 1));
+        } else if (std::strcmp(argv[i], "--damage-frame-after-login") == 0) {
+            damageAfterLogin = true;
         } else if (std::strcmp(argv[i], "--help") == 0) {
             Usage(stdout);
             return 0;
@@ -100,6 +107,7 @@ int main(int argc, char** argv)
         return 1;
     }
     stations->SetLog(Print);
+    stations->DamageFramesAfterLogin(damageAfterLogin);
     for (const auto& [user, password] : passwords)
         stations->SetPassword(user, password);
     Print(QStringLiteral("demo installation listening on 127.0.0.1:%1, protocol %2; users operator, service, "
