@@ -4,7 +4,6 @@
 #include "app/core/UserSettings.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "platform/sys/Registry.h"
 #include "platform/ui/IdleEngine.h"
 
 #include <QDir>
@@ -12,86 +11,45 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 class UserDatabaseTest : public CoreFixture {};
 
-// The message a core made over `dataFolder` fails with, in a process of its own run by a user
-// without privileges (those ignore file permissions); empty when the core was made.
-QString CoreFailureAsUnprivilegedUser(const QString& dataFolder)
+// A data folder the user may not write (a file stands where it should be, which stops every user
+// alike): the start stops with a message in the language the user chose, naming the database and
+// its folder and what to do, the database layer's words below it.
+TEST_F(UserDatabaseTest, AnUnwritableDataFolderIsToldInTheUsersLanguageWithWhatToDo)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return QStringLiteral("no pipe");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string text = "not failed";
-        // The user's settings file is his alone: read now, they stay loaded for the core.
-        rtl::Variant language;
-        ReadUserSetting(QString(), QStringLiteral("LanguageID"), language);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            text = "no user switch";
-        else
-            try {
-                TVuskCore core(TVuskCoreSetup{{}, dataFolder});
-            } catch (const EUserDatabaseUnavailable& error) {
-                rtl::Variant seen;
-                const bool got = ReadUserSetting(QString(), QStringLiteral("LanguageID"), seen);
-                text = error.what() + std::string(" [debug ") + (got ? "read " : "unread ") + std::to_string(language.ToInt32()) + "/" + (got ? std::to_string(seen.ToInt32()) : std::string("-")) + "]";
-            } catch (const std::exception& error) {
-                text = std::string("other failure: ") + error.what();
-            }
-        const bool written = ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(channel[1]);
-    QByteArray text;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<int>(got));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return QString::fromUtf8(text);
-}
-
-// A data folder the user may not write: the start stops with a message in the language the user
-// chose, naming the database and its folder and what to do, the database layer's words below it.
-TEST_F(UserDatabaseTest, AReadOnlyDataFolderIsToldInTheUsersLanguageWithWhatToDo)
-{
-    const QString dataFolder = folder.filePath("readonly");
-    ASSERT_TRUE(QDir().mkpath(dataFolder));
-    const auto readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                          QFile::ExeOther;
-    QFile::setPermissions(folder.path(), readable | QFile::WriteOwner);
-    QFile::setPermissions(dataFolder, readable);
+    QFile blocker(folder.filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString dataFolder = folder.filePath("blocked/userdata");
     const struct {
         std::int32_t Language;
         QString Opening;
         QString WhatToDo;
     } cases[] = {
         {1, QStringLiteral("De viewer kan zijn gebruikersdatabase"), QStringLiteral("schrijfrecht op de map")},
-        {2, QStringLiteral("The viewer cannot open or make its user database"), QStringLiteral("the right to write in the folder")},
+        {2, QStringLiteral("The viewer cannot open or make its user database"),
+         QStringLiteral("the right to write in the folder")},
     };
     for (const auto& c : cases) {
         WriteUserSetting(QString(), QStringLiteral("LanguageID"), c.Language);
-        // The unprivileged user may look at the settings file, not read it.
-        QFile::setPermissions(QFileInfo(sys::RegistryFile(sys::HKEY_CURRENT_USER)).path(), readable | QFile::WriteOwner);
-        const QString message = CoreFailureAsUnprivilegedUser(dataFolder);
+        QString message;
+        try {
+            TVuskCore failing(TVuskCoreSetup{{}, dataFolder});
+        } catch (const EUserDatabaseUnavailable& error) {
+            message = QString::fromUtf8(error.what());
+        }
         EXPECT_TRUE(message.startsWith(c.Opening)) << message.toStdString();
-        EXPECT_TRUE(message.contains(c.WhatToDo)) << message.toStdString();
         EXPECT_TRUE(message.contains(QDir::toNativeSeparators(dataFolder + "/userDB.sqlite")));
         EXPECT_TRUE(message.contains(c.WhatToDo + QLatin1Char(' ') + QDir::toNativeSeparators(dataFolder)))
             << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("cannot be opened"))) << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("%s"))) << message.toStdString();
+        EXPECT_EQ(VuskCore, nullptr);
     }
-    QFile::setPermissions(dataFolder, readable | QFile::WriteOwner);
-    EXPECT_FALSE(QFileInfo::exists(dataFolder + "/userDB.sqlite"));
 }
 
 // The default folder is "Brakvel/ZURAROVO" in the user's data folder. A database an earlier
