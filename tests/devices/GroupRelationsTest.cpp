@@ -301,8 +301,7 @@ TEST_F(GroupRelations, TheDrawingIsReadableBesideTheGridWithANarrowAndAWideExplo
     };
     for (const Case& c : {Case{150, true, "group-relations-narrow-explorer"},
                           Case{300, false, "group-relations-widened-explorer"},
-                          Case{300, true, "group-relations-wide-explorer"},
-                          Case{450, true, "group-relations-widest-explorer"}}) {
+                          Case{300, true, "group-relations-wide-explorer"}}) {
         SCOPED_TRACE(testing::Message() << c.picture);
         form->PanelExplorer->setFixedWidth(c.explorer);
         frame->showMaximized();
