@@ -4,6 +4,7 @@
 #include "app/core/InterfaceLanguage.h"
 #include "app/core/CoreGlobals.h"
 #include "app/core/LanguagesList.h"
+#include "app/core/UserDatabaseUnavailable.h"
 #include "app/core/UserSettings.h"
 #include "platform/db/DbError.h"
 #include "platform/rtl/Color.h"
@@ -32,10 +33,51 @@ QByteArray CarriedAppDatabase()
     return file.readAll();
 }
 
+const QString UserDatabaseName = QStringLiteral("userDB.sqlite");
+// The database cannot be opened or made in its folder, and what the user can do about it.
+constexpr std::int32_t UserDatabaseUnavailableText = 99503;
+constexpr std::int32_t UserDataFolderRightsText = 99504;
+
+// "Brakvel/ZURAROVO" in the user's data folder (~/.local/share), where users look for it.
 QString DefaultUserDataFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
         .filePath(QStringLiteral("Brakvel/ZURAROVO"));
+}
+
+// Where earlier versions made it: below the program's own data folder, which already names the
+// organisation and the program (~/.local/share/Brakvel/ZurArovoViewer/Brakvel/ZURAROVO).
+QString FormerUserDatabasePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("Brakvel/ZURAROVO/") + UserDatabaseName);
+}
+
+// The database to open at `path`. One that only an earlier version made is moved there; when it
+// cannot move, or a journal beside it still holds a write that was cut off, it is read where it
+// lies: either way the user keeps his stored pictures and choices.
+QString TakeOverFormerUserDatabase(const QString& path)
+{
+    const QString former = FormerUserDatabasePath();
+    if (former == path || QFileInfo::exists(path) || !QFileInfo::exists(former))
+        return path;
+    if (QFileInfo::exists(former + QStringLiteral("-journal")) || QFileInfo::exists(former + QStringLiteral("-wal")))
+        return former;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return QFile::rename(former, path) ? path : former;
+}
+
+// The language the user last chose (the nameless user's, as the start reads it); Dutch when none.
+std::int32_t StoredLanguageID()
+{
+    rtl::Variant value;
+    if (!ReadUserSetting(QString(), QStringLiteral("LanguageID"), value))
+        return 1;
+    try {
+        return value.ToInt32();
+    } catch (const rtl::Exception&) {
+        return 1;
+    }
 }
 
 // The local cache of server blobs; the session's cache relies on these names and one row per
@@ -79,9 +121,39 @@ constexpr NamedPenStyle NamedPenStyles[] = {
 
 QString TVuskCore::UserDatabasePath(const QString& userDataFolder)
 {
-    return QDir(userDataFolder.isEmpty() ? DefaultUserDataFolder() : userDataFolder)
-        .filePath(QStringLiteral("userDB.sqlite"));
+    return QDir(userDataFolder.isEmpty() ? DefaultUserDataFolder() : userDataFolder).filePath(UserDatabaseName);
 }
+
+namespace {
+
+// Opens (or makes) the core's per-user database with its table "Blob"; a failure raises
+// EUserDatabaseUnavailable with the user's message.
+void OpenUserDatabase(TVuskCore& core, const QString& userDataFolder)
+{
+    db::TDatabase& userDB = core.userDB;
+    const QString path = TVuskCore::UserDatabasePath(userDataFolder);
+    userDB.FileName = userDataFolder.isEmpty() ? TakeOverFormerUserDatabase(path) : path;
+    try {
+        if (!QFileInfo::exists(userDB.FileName)) {
+            QDir().mkpath(QFileInfo(userDB.FileName).absolutePath());
+            userDB.CreateIfMissing = true;
+        }
+        userDB.Open();
+        if (!userDB.TableExists(QStringLiteral("Blob")))
+            userDB.ExecuteScript(QString::fromLatin1(BlobTableSql));
+    } catch (const db::EDatabaseError& error) {
+        // The main window has not yet made the user's language current: the text is read in it
+        // here. The database layer's own words follow for whoever looks into it.
+        core.tblAppTexts.Open(StoredLanguageID());
+        const QString folder = QDir::toNativeSeparators(QFileInfo(userDB.FileName).absolutePath());
+        const QString file = QDir::toNativeSeparators(userDB.FileName);
+        const QString text = core.GetText(UserDatabaseUnavailableText).replace(QStringLiteral("%s1"), file) +
+                             QLatin1Char(' ') + core.GetText(UserDataFolderRightsText).replace(QStringLiteral("%s1"), folder);
+        throw EUserDatabaseUnavailable((text + QStringLiteral("\n\n") + QString::fromUtf8(error.what())).toStdString());
+    }
+}
+
+} // namespace
 
 TVuskCore::TVuskCore(const TVuskCoreSetup& setup) : MainTasks(std::make_unique<TMainTasksEngine>())
 {
@@ -91,19 +163,11 @@ TVuskCore::TVuskCore(const TVuskCoreSetup& setup) : MainTasks(std::make_unique<T
         appDB.FileName = QStringLiteral("appDB");
         appDB.OpenImage(setup.AppDatabaseImage.isEmpty() ? CarriedAppDatabase() : setup.AppDatabaseImage);
 
-        userDB.FileName = UserDatabasePath(setup.UserDataFolder);
-        if (!QFileInfo::exists(userDB.FileName)) {
-            QDir().mkpath(QFileInfo(userDB.FileName).absolutePath());
-            userDB.CreateIfMissing = true;
-        }
-        userDB.Open();
-        if (!userDB.TableExists(QStringLiteral("Blob")))
-            userDB.ExecuteScript(QString::fromLatin1(BlobTableSql));
-
         // Until the main window makes the user's language current this is language 0, which has
         // no rows, so texts come from the fallback languages.
         tblAppTexts.Open(CurrentUserSettings.LanguageID);
         Languages = std::make_unique<TLanguagesList>(&appDB);
+        OpenUserDatabase(*this, setup.UserDataFolder);
     } catch (...) {
         VuskCore = nullptr;
         throw;

@@ -36,8 +36,9 @@ struct TVuskCoreSetup {
 class TVuskCore {
 public:
     // Opens both databases (making the per-user one and its table "Blob" when missing), opens the
-    // text table for the current language and loads the active languages. Database failures
-    // raise db::EDatabaseError.
+    // text table for the current language and loads the active languages. A failure of the
+    // application database raises db::EDatabaseError, of the per-user one
+    // EUserDatabaseUnavailable (app/core/UserDatabaseUnavailable.h).
     explicit TVuskCore(const TVuskCoreSetup& setup = {});
     ~TVuskCore();
     TVuskCore(const TVuskCore&) = delete;

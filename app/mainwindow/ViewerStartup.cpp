@@ -6,6 +6,7 @@
 #include "app/mainwindow/ViewerServices.h"
 #include "app/explorer/ServerContent.h"
 #include "app/core/SplashForm.h"
+#include "app/core/UserDatabaseUnavailable.h"
 #include "app/core/VuskCore.h"
 #include "app/explorer/VuskDirectory.h"
 #include "gfx/BrakvelGraphics.h"
@@ -65,7 +66,32 @@ private:
     TServerContentBuilder builder;
 };
 
-void RunStartedViewer(const TViewerStartOptions& options)
+// Once the message loop has ended nobody is left to answer a box: from then on to the end of the
+// run, an error is only logged (the report's default), and whatever showed errors before shows
+// them again afterwards.
+class TShutdownErrors {
+public:
+    TShutdownErrors() = default;
+    ~TShutdownErrors()
+    {
+        if (loopEnded)
+            sys::SetErrorMessageHandler(std::move(shown));
+    }
+    TShutdownErrors(const TShutdownErrors&) = delete;
+    TShutdownErrors& operator=(const TShutdownErrors&) = delete;
+
+    void LoopEnded()
+    {
+        shown = sys::SetErrorMessageHandler({});
+        loopEnded = true;
+    }
+
+private:
+    sys::ErrorMessageHandler shown;
+    bool loopEnded = false;
+};
+
+void RunStartedViewer(const TViewerStartOptions& options, TShutdownErrors& shutdown)
 {
     SplashForm = new TSplashForm;
     // Closed by its timer, it goes at once; the About box has an owner of its own.
@@ -92,6 +118,7 @@ void RunStartedViewer(const TViewerStartOptions& options)
     if (SplashForm)
         SplashForm->Timer1->start();
     QApplication::exec();
+    shutdown.LoopEnded();
     // The splash may outlive a very short run; it goes before the core it draws with.
     delete SplashForm;
     mainForm.reset();
@@ -108,8 +135,12 @@ int RunViewer(const TViewerStartOptions& options)
         return SysDBMissingExitCode;
     }
     TUnitsGuard units;
+    TShutdownErrors shutdown;
     try {
-        RunStartedViewer(options);
+        RunStartedViewer(options, shutdown);
+    } catch (const EUserDatabaseUnavailable& error) {
+        // Written for the user, in his language: no version text in front.
+        sys::ShowErrorMessage(QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
         sys::ShowErrorMessage(QStringLiteral("Viewer version: ") + VersionText + QStringLiteral("\n\r") +
                               QString::fromUtf8(error.what()));

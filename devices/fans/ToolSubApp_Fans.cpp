@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <array>
 
 namespace {
 
@@ -32,6 +33,15 @@ constexpr int ButtonDrop = 32;
 constexpr rtl::TColor LabelColour = 0x808080;
 constexpr rtl::TColor ValueColour = 0x00212828;
 constexpr rtl::TColor OutlineColour = 0x00C7D6D8;
+// The room of a count right of its caption.
+const QString CountRoom = QStringLiteral(": 99999");
+
+// The captions left of the header's three counts as they are drawn, each with the blank before
+// its value: the layout measures these, so no caption loses its first letter.
+std::array<QString, 3> CountCaptions(const QString& fans, const QString& measurements)
+{
+    return {fans + QLatin1Char(' '), measurements + QLatin1Char(' '), QStringLiteral("Nr: ")};
+}
 
 // Task number, caption text and the sub-task it asks for.
 struct TFanTask {
@@ -351,12 +361,11 @@ bool TToolSubApp_Fans::HeaderMouseMove(const QPoint& point)
 
 void TToolSubApp_Fans::HeaderLayout(ui::TCanvas& canvas, const rtl::TRect& rect)
 {
-    const QString number = QStringLiteral(": 99999");
+    int captions = 0;
+    for (const QString& caption : CountCaptions(CachedTexts[0], CachedTexts[1]))
+        captions = std::max(captions, canvas.TextWidth(caption));
     rtl::TRect& r0 = HeaderRects[0];
-    r0 = {rect.Left, rect.Top,
-          rect.Left + std::max(canvas.TextWidth(CachedTexts[0]), canvas.TextWidth(CachedTexts[1])) +
-              canvas.TextWidth(number),
-          rect.Bottom};
+    r0 = {rect.Left, rect.Top, rect.Left + captions + canvas.TextWidth(CountRoom), rect.Bottom};
     if (!ExtendedFirmware)
         return;
     rtl::TRect& r1 = HeaderRects[1];
@@ -383,10 +392,9 @@ void TToolSubApp_Fans::HeaderPaint(ui::TCanvas& canvas, const rtl::TRect& rect)
     constexpr unsigned Line = ui::DT_SINGLELINE | ui::DT_VCENTER;
     canvas.Brush.Style = ui::bsClear;
     canvas.Font.Color = LabelColour;
-    const int labelRight = r0.Right - canvas.TextWidth(QStringLiteral(": 99999"));
+    const int labelRight = r0.Right - canvas.TextWidth(CountRoom);
     rtl::TRect line{r0.Left, r0.Top, labelRight, r0.Top + StatusLineHeight};
-    for (const QString& label : {CachedTexts[0] + QLatin1Char(' '), CachedTexts[1] + QLatin1Char(' '),
-                                 QStringLiteral("Nr: ")}) {
+    for (const QString& label : CountCaptions(CachedTexts[0], CachedTexts[1])) {
         rtl::TRect cell = line;
         canvas.DrawText(label, cell, Line | ui::DT_RIGHT);
         line.Top += StatusLineHeight;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <algorithm>
 
 namespace {
@@ -57,8 +58,13 @@ TFrameNodesEdges::TFrameNodesEdges(QWidget* host)
     connect(mnuCopyToClipBoard, &QAction::triggered, this, [this] { mnuCopyToClipBoardClick(); });
     if (host) {
         resize(host->size());
+        // The drawing fills the host whatever its size, and scrolls where it needs more.
+        FDrawingArea = new QScrollArea(host);
+        FDrawingArea->setObjectName(QStringLiteral("DrawingArea"));
+        FDrawingArea->setFrameShape(QFrame::NoFrame);
+        FDrawingArea->setWidget(PaintBoxPosition);
+        FDrawingArea->setGeometry(host->rect());
         PaintBoxPosition->setGeometry(host->rect());
-        // The drawing fills the host whatever its size.
         host->installEventFilter(this);
     } else {
         PaintBoxPosition->setGeometry(0, 60, 435, 206);
@@ -73,9 +79,10 @@ TFrameNodesEdges::~TFrameNodesEdges()
 
 bool TFrameNodesEdges::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FHost && event->type() == QEvent::Resize && PaintBoxPosition->parentWidget() == FHost) {
-        PaintBoxPosition->setGeometry(FHost->rect());
+    if (watched == FHost && event->type() == QEvent::Resize && FDrawingArea) {
+        FDrawingArea->setGeometry(FHost->rect());
         resize(FHost->size());
+        FitPaintBoxToDrawing();
     }
     if (watched == PaintBoxPosition)
         return PaintBoxEvent(event);

@@ -17,6 +17,7 @@ class QRect;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QScrollArea;
 class TDefParameter;
 class TScadaGroupDragObject;
 class TScadaGroupItem;
@@ -68,6 +69,9 @@ public:
     std::unique_ptr<TGraphEdges> FEdges;
     std::unique_ptr<TGraphNodes> FNodes;
     QWidget* FHost;
+    // Holds the paint box in the host: the drawing scrolls where the host cannot show it whole
+    // at the least scale. None without a host.
+    QScrollArea* FDrawingArea = nullptr;
     bool FFitHost = false;
     std::int32_t FMaxHostWidth = 0;
     std::int32_t FMaxHostHeight = 0;
@@ -175,10 +179,14 @@ public:
     QPolygon EdgeRoute(const TGraphEdge& edge) const;
     // What the drawing covers, its boxes, lines, marks and hint, at full size.
     QRect DrawingBounds() const;
-    // The drawing is shown smaller by this factor when the paint box cannot hold it whole.
+    // The drawing is shown smaller by this factor when the room it has cannot hold it whole, but
+    // never below `LeastScale`: its captions stay readable, and the drawing scrolls instead.
     double DrawingScale() const;
+    static constexpr double LeastScale = 7.0 / 8.0;
     // A fitted host takes the size the drawing needs, within its bounds.
     void FitHostToDrawing();
+    // The paint box takes the drawing's size at its scale, and at least the room it is shown in.
+    void FitPaintBoxToDrawing();
     // The direction of the line from (x1, y1) to (x2, y2); a vertical line counts as pi/4.
     static double EdgeAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
     void PaintBoxPositionMouseMove(Qt::KeyboardModifiers shift, std::int32_t x, std::int32_t y);

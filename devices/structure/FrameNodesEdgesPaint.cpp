@@ -1,6 +1,6 @@
 // Drawing the laid-out structure: a plain background, a line per visible edge with its end
 // marks, and every node as a framed box with its caption; all of it made smaller when the
-// paint box cannot hold it.
+// room it is shown in cannot hold it, down to a readable size, beyond which it scrolls.
 #include "devices/structure/FrameNodesEdges.h"
 
 #include "app/core/VuskCore.h"
@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -210,9 +212,24 @@ double TFrameNodesEdges::DrawingScale() const
     const QRect bounds = DrawingBounds();
     if (bounds.isEmpty())
         return 1;
-    const double across = double(PaintBoxPosition->width()) / (bounds.right() + 1 + DrawingMargin);
-    const double down = double(PaintBoxPosition->height()) / (bounds.bottom() + 1 + DrawingMargin);
-    return std::clamp(std::min(across, down), 0.05, 1.0);
+    const QSize room = FDrawingArea ? FDrawingArea->maximumViewportSize() : PaintBoxPosition->size();
+    const double across = double(room.width()) / (bounds.right() + 1 + DrawingMargin);
+    const double down = double(room.height()) / (bounds.bottom() + 1 + DrawingMargin);
+    return std::clamp(std::min(across, down), LeastScale, 1.0);
+}
+
+void TFrameNodesEdges::FitPaintBoxToDrawing()
+{
+    if (!FDrawingArea)
+        return;
+    const QSize room = FDrawingArea->maximumViewportSize();
+    const QRect bounds = DrawingBounds();
+    const double scale = DrawingScale();
+    const auto scaled = [scale](std::int32_t extent) { return static_cast<std::int32_t>(std::ceil(extent * scale)); };
+    const QSize drawing = bounds.isEmpty() ? QSize()
+                                           : QSize(scaled(bounds.right() + 1 + DrawingMargin),
+                                                   scaled(bounds.bottom() + 1 + DrawingMargin));
+    PaintBoxPosition->resize(room.expandedTo(drawing));
 }
 
 void TFrameNodesEdges::KeepDrawingInView()
@@ -230,6 +247,7 @@ void TFrameNodesEdges::KeepDrawingInView()
     }
     MoveEdgeRoutes(dx, dy);
     FitHostToDrawing();
+    FitPaintBoxToDrawing();
 }
 
 void TFrameNodesEdges::FitHostToDrawing()
@@ -240,9 +258,13 @@ void TFrameNodesEdges::FitHostToDrawing()
     const QRect drawn = DrawingBounds();
     const double width = drawn.right() + 1 + DrawingMargin;
     const double height = drawn.bottom() + 1 + DrawingMargin;
-    const double scale = std::min({1.0, FMaxHostWidth / width, FMaxHostHeight / height});
-    FHost->resize(std::min(FMaxHostWidth, static_cast<std::int32_t>(std::ceil(width * scale))),
-                  std::min(FMaxHostHeight, static_cast<std::int32_t>(std::ceil(height * scale))));
+    const double scale = std::clamp(std::min(FMaxHostWidth / width, FMaxHostHeight / height), LeastScale, 1.0);
+    const auto across = static_cast<std::int32_t>(std::ceil(width * scale));
+    auto down = static_cast<std::int32_t>(std::ceil(height * scale));
+    // A drawing wider than the host scrolls sideways: the scroll bar takes room below it.
+    if (across > FMaxHostWidth && FDrawingArea)
+        down += FDrawingArea->horizontalScrollBar()->sizeHint().height();
+    FHost->resize(std::min(FMaxHostWidth, across), std::min(FMaxHostHeight, down));
 }
 
 void TFrameNodesEdges::PaintBoxPositionPaint()

@@ -216,6 +216,7 @@ void TBaseToolApp::TaskClick(std::int32_t task)
 
 void TBaseToolApp::Refresh()
 {
+    UnansweredReads.clear();
     State = StateStopped;
     Trace(QStringLiteral("CACHE: Clear"));
     ClearCache();
@@ -224,6 +225,7 @@ void TBaseToolApp::Refresh()
 
 void TBaseToolApp::Restart()
 {
+    UnansweredReads.clear();
     Trace(QStringLiteral("RESTART"));
     State = 0;
 }

@@ -13,6 +13,7 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -165,6 +166,12 @@ public:
     // Trace lines of the tool, the newest last, at most `MaxLogLines`.
     void Trace(const QString& line);
 
+    // A register a read asked this many times in a row without an answer (refused, or given up
+    // after `TToolRequest::MaxAgeMs`) is not asked again until the tool starts again: its reads
+    // fail at once, and the trace says so.
+    static constexpr int MaxUnansweredReads = 5;
+    bool ReadGivenUp(std::uint32_t property, std::uint16_t index) const;
+
     TDeviceConfigCache* Cache = nullptr;
     std::array<TToolRequest, 5> Requests;
     int State = 0;
@@ -200,6 +207,13 @@ public:
     QStringList LogText;
 
 protected:
+    // Counts a read of the register that went unanswered, or forgets its count once answered.
+    void NoteRead(std::uint32_t property, std::uint16_t index, bool answered);
+    // Frees the slots whose request waited longer than `TToolRequest::MaxAgeMs`.
+    void GiveUpStaleRequests();
+    // Consecutive unanswered reads per register (property in the high half, index in the low).
+    std::map<std::uint64_t, int> UnansweredReads;
+
     void BuildModules();
     // The start-up step of the current `State`.
     void StateStep(bool& idle);

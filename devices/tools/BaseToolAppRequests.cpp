@@ -15,6 +15,11 @@ constexpr std::uint32_t KindShift = 28;
 constexpr std::uint32_t KindWrite = 1;
 constexpr std::uint16_t OldFirmwareIndexBits = 0xE000;
 
+std::uint64_t RegisterKey(std::uint32_t property, std::uint16_t index)
+{
+    return (std::uint64_t(property) << 32) | index;
+}
+
 } // namespace
 
 TVuskClientCanTerminals* TBaseToolApp::Bus() const
@@ -64,16 +69,44 @@ std::uint16_t TBaseToolApp::DirectIndex(std::uint16_t index) const
 
 // ---- slots ----
 
+bool TBaseToolApp::ReadGivenUp(std::uint32_t property, std::uint16_t index) const
+{
+    const auto found = UnansweredReads.find(RegisterKey(property, index));
+    return found != UnansweredReads.end() && found->second >= MaxUnansweredReads;
+}
+
+void TBaseToolApp::NoteRead(std::uint32_t property, std::uint16_t index, bool answered)
+{
+    if (answered) {
+        UnansweredReads.erase(RegisterKey(property, index));
+        return;
+    }
+    if (++UnansweredReads[RegisterKey(property, index)] == MaxUnansweredReads)
+        Trace(QStringLiteral("Register 0x%1 index %2 unanswered %3 times: not asked again until the tool starts again")
+                  .arg(property, 8, 16, QLatin1Char('0'))
+                  .arg(index)
+                  .arg(MaxUnansweredReads));
+}
+
+void TBaseToolApp::GiveUpStaleRequests()
+{
+    for (TToolRequest& r : Requests)
+        if (r.Busy && r.Age.Check()) {
+            r.Busy = false;
+            if (r.Kind == 0)
+                NoteRead(r.Property, static_cast<std::uint16_t>(r.Index), false);
+        }
+}
+
 int TBaseToolApp::AllocRequest(std::uint32_t flags, std::uint32_t property, std::uint16_t index)
 {
+    GiveUpStaleRequests();
     const std::uint32_t kind = flags >> KindShift;
     const int first = (flags & FlagSlotZero) ? 0 : 1;
     const int last = (flags & FlagSlotZero) ? 0 : 4;
     int remembered = -1;
     for (int slot = first; slot <= last; ++slot) {
         TToolRequest& r = Requests[static_cast<std::size_t>(slot)];
-        if (r.Busy && r.Age.Check())
-            r.Busy = false;
         if (r.Busy && r.Kind == kind && r.Property == property && r.Index == index)
             return slot;
         if (!r.Busy && remembered < 0)
@@ -98,6 +131,9 @@ int TBaseToolApp::AllocRequest(std::uint32_t flags, std::uint32_t property, std:
 int TBaseToolApp::DeviceParamRequest(std::uint32_t property, std::uint16_t index, std::uint16_t& value,
                                      std::uint32_t flags)
 {
+    GiveUpStaleRequests();
+    if (ReadGivenUp(property, index))
+        return LastResult = Failed;
     LastResult = Pending;
     flags |= FlagNoCache;
     const int slot = AllocRequest(flags, property, index);
@@ -107,6 +143,8 @@ int TBaseToolApp::DeviceParamRequest(std::uint32_t property, std::uint16_t index
     r.Flags = flags;
     r.Count = 1;
     LastResult = ProcessRequest(slot);
+    if (LastResult != Pending)
+        NoteRead(property, index, LastResult == Done);
     if (LastResult != Done)
         return LastResult;
     value = r.Values[0];
@@ -116,6 +154,9 @@ int TBaseToolApp::DeviceParamRequest(std::uint32_t property, std::uint16_t index
 
 int TBaseToolApp::ReadParam32(std::uint32_t property, std::uint16_t index, std::uint32_t& value, std::uint32_t flags)
 {
+    GiveUpStaleRequests();
+    if (ReadGivenUp(property, index))
+        return LastResult = Failed;
     LastResult = Pending;
     const int slot = AllocRequest(flags, property, index);
     if (slot < 0)
@@ -124,6 +165,8 @@ int TBaseToolApp::ReadParam32(std::uint32_t property, std::uint16_t index, std::
     r.Flags = flags;
     r.Count = 2;
     LastResult = ProcessRequest(slot);
+    if (LastResult != Pending)
+        NoteRead(property, index, LastResult == Done);
     if (LastResult != Done)
         return LastResult;
     value = r.Values[0] + 65536u * r.Values[1];

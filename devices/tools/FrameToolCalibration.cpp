@@ -69,6 +69,11 @@ constexpr std::int32_t NoMeasurementsText = 130006;
 constexpr std::int32_t CalibratedText = 130007;
 constexpr std::int32_t NoAnswerText = 138000;
 
+// The buttons stand right of the values, as wide as their longest caption in either language.
+constexpr int ButtonLeft = 232;
+constexpr int LeastButtonWidth = 150;
+constexpr int ButtonPadding = 16;
+
 QString FrameText(std::int32_t id)
 {
     return VuskCore ? VuskCore->GetText(id) : QString();
@@ -95,7 +100,7 @@ QPushButton* CalibrationButton(QWidget* parent, const char* name, std::int32_t t
     auto* button = new QPushButton(FrameText(textId), parent);
     button->setObjectName(QLatin1String(name));
     button->setProperty("Tag", textId);
-    button->setGeometry(x, y, 150, 25);
+    button->setGeometry(x, y, LeastButtonWidth, 25);
     return button;
 }
 
@@ -139,9 +144,10 @@ TfrmToolCalibration::TfrmToolCalibration(QWidget* owner) : THostedPanel(owner)
     labProgress->setText(FrameText(ListingText));
     Label1 = CalibrationLabel(this, "Label1", 8, 176, 30);
     Label2 = CalibrationLabel(this, "Label2", 40, 176, 30);
-    butCalibreer = CalibrationButton(this, "butCalibreer", UpperRangeText, 212, 8);
-    TntButton1 = CalibrationButton(this, "TntButton1", LowerRangeText, 212, 38);
-    TntButton2 = CalibrationButton(this, "TntButton2", ReferenceText, 212, 68);
+    butCalibreer = CalibrationButton(this, "butCalibreer", UpperRangeText, ButtonLeft, 8);
+    TntButton1 = CalibrationButton(this, "TntButton1", LowerRangeText, ButtonLeft, 38);
+    TntButton2 = CalibrationButton(this, "TntButton2", ReferenceText, ButtonLeft, 68);
+    FitButtonsToCaptions();
     Timer1 = new QTimer(this);
     Timer1->setInterval(10);
 
@@ -156,6 +162,20 @@ TfrmToolCalibration::TfrmToolCalibration(QWidget* owner) : THostedPanel(owner)
     TBrakvelTimers::StartTimer(static_cast<std::uint32_t>(PollIntervalMs), PollTimerValue, 0,
                                TTimerCallback(this, &TfrmToolCalibration::PollTick));
     ListState = 1;
+}
+
+void TfrmToolCalibration::FitButtonsToCaptions()
+{
+    int widest = LeastButtonWidth;
+    for (QPushButton* button : {butCalibreer, TntButton1, TntButton2})
+        for (const std::int32_t language : {1, 2}) {
+            const QString caption =
+                VuskCore ? VuskCore->GetTextInLanguage(button->property("Tag").toInt(), language) : button->text();
+            widest = std::max(widest, button->fontMetrics().horizontalAdvance(caption) + ButtonPadding);
+        }
+    for (QPushButton* button : {butCalibreer, TntButton1, TntButton2})
+        button->resize(widest, button->height());
+    resize(std::max(width(), ButtonLeft + widest + 8), height());
 }
 
 TfrmToolCalibration::~TfrmToolCalibration()

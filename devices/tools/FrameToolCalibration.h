@@ -92,6 +92,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The three buttons take the width of their longest caption in either language.
+    void FitButtonsToCaptions();
     void ClearList();
     void AddMeasurement(int offset);
     void ListStep(bool& done);

@@ -36,5 +36,5 @@ private:
     std::array<IdList, Slots> instances;
     std::array<std::vector<IdList>, Slots> subInstances;
     std::array<IdList, Slots> parIds;
-    const IdList empty;
+    const IdList empty{};
 };

@@ -294,18 +294,37 @@ TEST_F(ViewerStart, TheSplashClosesAboutTwoAndAHalfSecondsAfterTheLoopStarts)
     EXPECT_TRUE(goneAfter);
 }
 
-TEST_F(ViewerStart, AFailureDuringStartUpIsShownWithTheVersionTextAndEndsTheRun)
+TEST_F(ViewerStart, AUserDatabaseThatCannotBeMadeEndsTheRunWithTheUsersMessageAlone)
 {
-    // A file where the per-user database's folder should be: the core cannot open it.
+    // A file where the per-user database's folder should be: the core cannot make it. The message
+    // is the user's (Dutch, the first start's language), without the version text in front.
     VersionText.clear();
     QFile blocker(options.UserDataFolder);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_EQ(RunViewer(options), 0);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Viewer version: \n\r"))) << errors.front().toStdString();
-    EXPECT_GT(errors.front().size(), 18);
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("De viewer kan zijn gebruikersdatabase")))
+        << errors.front().toStdString();
     EXPECT_EQ(VuskCore, nullptr);
+}
+
+// Once the window has closed nobody answers a box: an error at shut-down goes to the log, and
+// errors are shown again after the run.
+TEST_F(ViewerStart, AnErrorAtShutDownIsLoggedAndTheRunEnds)
+{
+    options.WhenShown = [](TfrmMain& mainForm) {
+        auto* part = new QObject(&mainForm);
+        QObject::connect(part, &QObject::destroyed, [] { sys::ShowErrorMessage(QStringLiteral("failed going")); });
+        QTimer::singleShot(0, &mainForm, [&mainForm] { mainForm.close(); });
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunViewer(options), 0);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_NE(logged.find("failed going"), std::string::npos) << logged;
+    sys::ShowErrorMessage(QStringLiteral("after the run"));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("after the run")});
 }
 
 TEST(SplashForm, TheVersionCaptionShowsTheReleaseOnlyWhenItIsNotZero)

@@ -1,10 +1,12 @@
 // The measurement calibration frame on the demo controllers, offscreen: its lists, a two-point
 // run, and every way a run ends early, each of which leaves the device as it was.
 #include "DeviceToolFixture.h"
+#include "tests/support/LayoutFaults.h"
 
 #include "controls/VuskComboBox.h"
 #include "devices/tools/FrameToolCalibration.h"
 #include "foundation/TimeUtils.h"
+#include "app/core/VuskCore.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -64,6 +66,20 @@ protected:
     std::unique_ptr<TfrmToolCalibration> frame;
     int savedInterval = 0;
 };
+
+// Every caption shows whole in both languages, the longest button caption among them.
+TEST_F(CalibrationFrame, EveryCaptionShowsWholeInBothLanguages)
+{
+    ASSERT_TRUE(Start());
+    for (const int language : {1, 2}) {
+        ASSERT_TRUE(VuskCore->SetLanguage(language));
+        Open(Bus::ControllerA);
+        VuskCore->TranslateComponents(frame.get());
+        EXPECT_EQ(frame->TntButton2->text(), Text(99716));
+        EXPECT_EQ(LayoutFaultText(frame.get()), "") << "language " << language;
+        frame.reset();
+    }
+}
 
 TEST_F(CalibrationFrame, ListsTheMeasurementsEachKindOfDeviceKeeps)
 {

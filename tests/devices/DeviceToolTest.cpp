@@ -226,6 +226,42 @@ TEST_F(DeviceTools, SlotsAreSharedAgedAndTakeOnlyTheirOwnReply)
     EXPECT_EQ(Asked(Bus::ControllerA), (std::vector<std::uint32_t>{silent[1], silent[1]}));
 }
 
+// A register the controller never answers, refused or left silent, is asked a bounded number of
+// times however often a step repeats its read: then the read fails at once without going out,
+// the trace says so, and only a new start of the tool asks again.
+TEST_F(DeviceTools, AnUnansweredRegisterIsAskedABoundedNumberOfTimes)
+{
+    ASSERT_TRUE(Start());
+    sys::TestClock clock(1000);
+    TBaseToolApp& tool = Tool(Bus::ControllerA);
+    C& a = Controller(Bus::ControllerA);
+    constexpr std::uint32_t Refused = 0x010A0042;
+    constexpr std::uint32_t Silent = 0x010A0005;
+    a.Silence(Silent, true);
+    a.ClearRequests();
+    std::uint16_t word = 0;
+    for (int i = 0; i < 3 * TBaseToolApp::MaxUnansweredReads; ++i)
+        EXPECT_EQ(UntilDone([&] { return tool.DeviceParamRequest(Refused, 0, word, 0); }), TBaseToolApp::Failed);
+    for (int i = 0; i < 3 * TBaseToolApp::MaxUnansweredReads; ++i) {
+        if (tool.DeviceParamRequest(Silent, 0, word, 0) == TBaseToolApp::Failed)
+            break;
+        const std::size_t asked = Asked(Bus::ControllerA).size();
+        ASSERT_TRUE(PumpUntil([&] { return Asked(Bus::ControllerA).size() > asked; }));
+        clock.Advance(TToolRequest::MaxAgeMs);
+    }
+    EXPECT_EQ(tool.DeviceParamRequest(Silent, 0, word, 0), TBaseToolApp::Failed);
+    const std::vector<std::uint32_t> asked = Asked(Bus::ControllerA);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), Refused), TBaseToolApp::MaxUnansweredReads);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), Silent), TBaseToolApp::MaxUnansweredReads);
+    EXPECT_EQ(tool.LogText.filter(QStringLiteral("unanswered 5 times")).size(), 2) << tool.LogText.join('\n').toStdString();
+    // Another register is still asked; a new start asks the refused one again.
+    EXPECT_EQ(UntilDone([&] { return tool.DeviceParamRequest(C::SerialBaud, 1, word, 0); }), TBaseToolApp::Done);
+    tool.Restart();
+    a.ClearRequests();
+    EXPECT_EQ(UntilDone([&] { return tool.DeviceParamRequest(Refused, 0, word, 0); }), TBaseToolApp::Failed);
+    EXPECT_EQ(Asked(Bus::ControllerA), std::vector<std::uint32_t>{Refused});
+}
+
 TEST_F(DeviceTools, BusyAndRefusingControllersAndTheIndexOfOldFirmware)
 {
     ASSERT_TRUE(Start());

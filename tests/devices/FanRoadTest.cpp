@@ -19,6 +19,7 @@
 #include "devices/mpbus/ToolSubApp_MPBus.h"
 #include "devices/tools/ToolMPDeviceItem.h"
 #include "devices/tools/ToolMPDevicesList.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/MaskEdit.h"
 #include "devices/tools/NodeDeviceInterface.h"
 #include "devices/tools/ToolApp_Tarn.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QInputDialog>
 #include <QSpinBox>
 #include <QTimer>
@@ -137,6 +139,17 @@ TEST_P(FanRoad, Fan3ShowsItsLiveValuesAndTheHeaderTheBusStatus)
     EXPECT_EQ(app->FanCount, 6);
     EXPECT_TRUE(app->ExtendedFirmware); // controller A is 1.11
     EXPECT_GT(app->HeaderRects[1].Right, app->HeaderRects[1].Left);
+    {
+        // The counts' captions, with the blank before their values, fit whole left of the values'
+        // room ("Measurements count:" the longest), measured as the header measures.
+        QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&scratch);
+        ui::TCanvas canvas(painter);
+        const rtl::TRect& counts = app->HeaderRects[0];
+        const int captionRoom = counts.Right - counts.Left - canvas.TextWidth(QStringLiteral(": 99999"));
+        for (const std::int32_t id : {5200, 5201})
+            EXPECT_LE(canvas.TextWidth(Text(id) + QLatin1Char(' ')), captionRoom) << Text(id).toStdString();
+    }
     TTaskGroup* group = app->FanTaskGroup;
     EXPECT_EQ(group->TaskBox(), window->boxTasks);
     EXPECT_EQ(group->Caption(), Text(98200));
@@ -149,6 +162,27 @@ TEST_P(FanRoad, Fan3ShowsItsLiveValuesAndTheHeaderTheBusStatus)
 INSTANTIATE_TEST_SUITE_P(Languages, FanRoad, ::testing::Values(1, 2));
 
 class FanAddressingRoad : public FanRoad {};
+
+// The debug page, opened on the controller, gives way to the fan list when the engineer then
+// chooses the controller's fan interface in the explorer.
+TEST_F(FanAddressingRoad, TheDebugPageGivesWayToTheFanListOfTheInterfaceChosenAfterIt)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    window->resize(1280, 800);
+    Select(DeviceNode(Bus::ControllerTerminal, 0xFF00 | Bus::ControllerA));
+    for (int i = 0; i < window->tbDeviceInfo->Buttons().Count(); ++i)
+        if (window->tbDeviceInfo->Buttons().GetItem(i) == window->FBtnDebug)
+            window->tbDeviceInfoClickItem(window->tbDeviceInfo, i);
+    ASSERT_TRUE(PumpWithIdle([&] { return window->FPageDebug && window->FPageDebug->isVisible(); }))
+        << "the debug page to show";
+    TToolApp_Tarn* tool = nullptr;
+    ASSERT_NE(dynamic_cast<Fans*>(SelectInterface(window, tool, 0)), nullptr);
+    EXPECT_TRUE(PumpWithIdle([&] { return window->lstView->isVisible() && window->lstView->Items().Count() == 6; }))
+        << "the fan list to show";
+    EXPECT_FALSE(window->FPageDebug->isVisible());
+}
 
 TEST_F(FanAddressingRoad, AdresserenFromTheTaskBoxRunsTheProgramToItsEnd)
 {

@@ -28,6 +28,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -316,6 +318,10 @@ TEST_F(GroupRelations, TheDrawingIsReadableBesideTheGridWithANarrowAndAWideExplo
         const double scale = view->DrawingScale();
         const QImage picture = view->PaintBoxPosition->grab().toImage();
         KeepPicture(page->grab().toImage(), c.picture);
+        // However little room the drawing has, its smallest text is drawn at least a point below
+        // the size of the captions' fonts, never smaller: the drawing scrolls instead.
+        const double smallestText = std::min(G_Font8->pointSizeF(), G_Font8Bold->pointSizeF()) * scale;
+        EXPECT_GE(smallestText, 7.0) << "text of " << smallestText << " pt at a scale of " << scale;
         for (const TGraphNode* node : view->FLayoutNodes->Items()) {
             const QFont* font = node == view->FLayoutNodes->GetNode(0) ? G_Font8Bold : G_Font8;
             ASSERT_NE(font, nullptr);
@@ -354,8 +360,10 @@ TEST_F(GroupRelations, TheDrawingIsReadableBesideTheGridWithANarrowAndAWideExplo
             descriptionLeft += grid->ColWidths(col) + grid->GridLineWidth();
         EXPECT_GE(grid->viewport()->width(), descriptionLeft + 100) << grid->width();
         const QRect bounds = view->DrawingBounds();
+        const bool sideways = view->FDrawingArea->horizontalScrollBar()->isVisible();
+        const int scrollBar = sideways ? view->FDrawingArea->horizontalScrollBar()->height() : 0;
         EXPECT_LE(page->panScadaGroupRelations->width(), (bounds.right() + 1) * scale + 10);
-        EXPECT_LE(page->panScadaGroupRelations->height(), (bounds.bottom() + 1) * scale + 10);
+        EXPECT_LE(page->panScadaGroupRelations->height(), (bounds.bottom() + 1) * scale + 10 + scrollBar);
         EXPECT_EQ(grid->width() + page->panScadaGroupRelations->width(), page->panFlash->width());
         EXPECT_FALSE(page->panScadaGroupRelations->geometry().intersects(
             QRect(grid->mapTo(page, QPoint()), grid->size())));

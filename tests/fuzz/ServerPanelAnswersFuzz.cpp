@@ -12,6 +12,7 @@
 #include "tests/fuzz/FuzzScratch.h"
 #include "tests/fuzz/FuzzSession.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTime>
 #include <QTimeEdit>
@@ -94,6 +95,8 @@ public:
         return *panel;
     }
 
+    void ClosePanel() { panel.reset(); }
+
 private:
     static constexpr int InputsPerPanel = 256;
     std::unique_ptr<TPanelCanServer> panel;
@@ -102,7 +105,14 @@ private:
 
 Office& Desk()
 {
-    static auto* office = new Office; // lives for the whole run, never torn down
+    // Lives for the whole run and is never torn down; but its panel, a window, goes with the
+    // application object: left to the end of the process, it outlived the thread storage Qt's
+    // widgets use, and a clean run crashed at exit.
+    static auto* office = [] {
+        auto* made = new Office;
+        qAddPostRoutine([] { Desk().ClosePanel(); });
+        return made;
+    }();
     return *office;
 }
 

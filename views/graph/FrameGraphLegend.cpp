@@ -12,6 +12,7 @@
 #include "client/FormsList.h"
 #include "client/GraphsPerFormList.h"
 #include "client/ImplScadaGroupItem.h"
+#include "client/ImplScadaGroupsList.h"
 #include "client/ParameterDragObject.h"
 #include "client/ParameterInfoList.h"
 #include "client/ScadaGroupImpl.h"
@@ -59,6 +60,8 @@ constexpr int ExtremesWidth = 590;
 constexpr int ChannelsTextID = 2221;
 constexpr int ReferenceIndexTextID = 2234;
 constexpr int EditValueTextID = 2227;
+constexpr int TerminalTextID = 1114;
+constexpr int GroupTextID = 1505;
 
 enum TLegendColumn { lcFixed = 0, lcCheck = 1, lcParameter = 2, lcValue = 3, lcMinimum = 4, lcMaximum = 5, lcAverage = 6 };
 
@@ -90,6 +93,44 @@ bool AllowsAverage(const TDefParameter* definition)
     default:
         return true;
     }
+}
+
+std::uint32_t TerminalOf(const TGraphItem& line)
+{
+    return line.Group ? line.Group->Terminal : 0;
+}
+
+QString TerminalNameOf(const TGraphItem& line)
+{
+    const TImplScadaGroupsList* groups = line.Group ? line.Group->GetOwnerList() : nullptr;
+    if (groups && !groups->TerminalName.isEmpty())
+        return groups->TerminalName;
+    return CoreText(TerminalTextID) + QLatin1Char(' ') + QString::number(TerminalOf(line));
+}
+
+// The line's caption; where another line of the view has the same one, with what tells them
+// apart: the terminal where theirs differ, the group where they share it.
+QString DistinctCaption(const TGraphViewInfo& info, const TGraphItem& line)
+{
+    bool otherTerminal = false;
+    bool sameTerminal = false;
+    for (int i = 0; i < info.LineCount(); ++i) {
+        const TGraphItem* other = info.LineAt(i);
+        if (other == &line || other->Caption != line.Caption)
+            continue;
+        if (TerminalOf(*other) != TerminalOf(line))
+            otherTerminal = true;
+        else if (other->Group != line.Group)
+            sameTerminal = true;
+    }
+    QStringList marks;
+    if (otherTerminal)
+        marks << TerminalNameOf(line);
+    if (sameTerminal && line.Group)
+        marks << CoreText(GroupTextID) + QLatin1Char(' ') + QString::number(line.Group->GroupID());
+    if (marks.isEmpty())
+        return line.Caption;
+    return line.Caption + QStringLiteral(" (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 } // namespace
@@ -446,7 +487,7 @@ void TfrmGraph::grdLegendGetBoundText(QWidget*, TVuskColumn* column, void* ptr, 
 {
     auto* line = static_cast<TGraphItem*>(static_cast<rtl::TObject*>(ptr));
     if (line && column && column->ColumnID == lcParameter)
-        value = line->Caption;
+        value = Sync.ViewInfo ? DistinctCaption(*Sync.ViewInfo, *line) : line->Caption;
 }
 
 bool TfrmGraph::CanWriteLine(const TGraphItem& line) const

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QWidget>
 #include <algorithm>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,9 +176,13 @@ TEST(StructureFrame, DrawingFillsTheHostAndTheViewIsRegistered)
     host.resize(500, 300);
     auto* frame = new TFrameNodesEdges(&host);
     host.show();
-    EXPECT_EQ(frame->PaintBoxPosition->parentWidget(), &host);
+    // The drawing's scrolling area fills the host, and the paint box at least the area.
+    ASSERT_NE(frame->FDrawingArea, nullptr);
+    EXPECT_EQ(frame->FDrawingArea->parentWidget(), &host);
+    EXPECT_EQ(frame->FDrawingArea->geometry(), QRect(0, 0, 500, 300));
     EXPECT_EQ(frame->PaintBoxPosition->geometry(), QRect(0, 0, 500, 300));
     host.resize(640, 200);
+    EXPECT_EQ(frame->FDrawingArea->geometry(), QRect(0, 0, 640, 200));
     EXPECT_EQ(frame->PaintBoxPosition->geometry(), QRect(0, 0, 640, 200));
     // The frame itself and its other components never show.
     EXPECT_FALSE(frame->isVisible());

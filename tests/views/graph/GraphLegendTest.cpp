@@ -4,6 +4,8 @@
 
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
+#include "client/ImplScadaGroupItem.h"
+#include "client/ImplScadaGroupsList.h"
 #include "client/ParameterDragObject.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupImpl.h"
@@ -51,6 +53,33 @@ TEST_F(GraphLegend, EachRowHoldsALineAndTheHeaderCheckShowsThenHidesThemAll)
     PressHeaderCheck();
     EXPECT_FALSE(graph->AllLinesVisible);
     EXPECT_EQ(Visible(), (std::vector<int>{0, 0, 0, 0}));
+}
+
+// Lines of one name are told apart in the legend: by their terminals where those differ, by
+// their groups where they share a terminal; a line with a name of its own keeps it as it is.
+// The demo's lines 1 and 2 lie on terminal 1 (groups 1 and 2), line 3 on terminal 2.
+TEST_F(GraphLegend, LinesOfOneNameAreToldApartByTheirTerminalOrGroup)
+{
+    const auto shown = [&](int index) {
+        QString text;
+        graph->grdLegendGetBoundText(Legend(), Legend()->FindColumnById(2), Line(index), text);
+        return text;
+    };
+    const QString own = Line(3)->Caption;
+    const QString name = QStringLiteral("Kas - Temperatuur");
+    for (int i = 0; i < 3; ++i)
+        Line(i)->Caption = name;
+    ASSERT_EQ(Line(0)->Group->Terminal, Line(1)->Group->Terminal);
+    ASSERT_NE(Line(0)->Group->Terminal, Line(2)->Group->Terminal);
+    const QString group = VuskCore->GetText(1505);
+    const QString firstTerminal = Line(0)->Group->GetOwnerList()->TerminalName;
+    const QString secondTerminal = Line(2)->Group->GetOwnerList()->TerminalName;
+    ASSERT_FALSE(firstTerminal.isEmpty());
+    ASSERT_NE(firstTerminal, secondTerminal);
+    EXPECT_EQ(shown(0), name + " (" + firstTerminal + ", " + group + " 1)");
+    EXPECT_EQ(shown(1), name + " (" + firstTerminal + ", " + group + " 2)");
+    EXPECT_EQ(shown(2), name + " (" + secondTerminal + ")");
+    EXPECT_EQ(shown(3), own);
 }
 
 TEST_F(GraphLegend, SpaceOnAHiddenLineShowsItSelectsItAndAsksItsDataLater)
