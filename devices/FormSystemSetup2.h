@@ -93,6 +93,7 @@ public:
     void SelectNode(TBaseNode* node);
     void ShowView(int kind);
     void ShowPage(QWidget* page);
+    void HostToolHeader();
     // The task groups a page offers while it is shown (none for a page that offers none).
     static std::vector<TTaskGroup*> PageTaskGroups(QWidget* page);
     void CheckSelectedDevice(TNotificationList* list);

@@ -77,6 +77,12 @@ void TfrmSystemSetup2::SelectNode(TBaseNode* node)
     }
     if (FToolApp)
         FToolApp->NodeSelected(node);
+    // A node of the tool's own (an interface, its folder) asks for the tool's view, whichever
+    // page was shown before; terminal and device nodes leave a flash or transparent page in use.
+    if (FToolApp && node->Kind >= 0 && node->Kind < 256 && FToolApp->NodeKinds.test(static_cast<std::size_t>(node->Kind)) &&
+        node->Kind != TNodeCanTerm::NodeKind && node->Kind != TNodeDevice::NodeKind)
+        ShowView(4);
+    HostToolHeader();
 }
 
 void TfrmSystemSetup2::ShowView(int kind)
@@ -114,7 +120,10 @@ void TfrmSystemSetup2::ShowView(int kind)
             ShowPage(nullptr);
             return;
         }
-        if (FToolApp->ViewKind == TBaseToolApp::ViewKindList && lstView->Items().Count() > 0) {
+        // An emptied list in view (a tool that is going) is not taken up again; coming from
+        // another page, the tool's list is shown even while it is still empty.
+        if (FToolApp->ViewKind == TBaseToolApp::ViewKindList && FToolApp->ViewList &&
+            (lstView->Items().Count() > 0 || FActivePage != lstView)) {
             if (FViewList != FToolApp->ViewList) {
                 SwitchViewList(FToolApp->ViewList, FToolApp->ViewItemHeight,
                                TDrawViewItem(this, &TfrmSystemSetup2::DrawToolItem));
@@ -184,10 +193,24 @@ std::vector<TTaskGroup*> TfrmSystemSetup2::PageTaskGroups(QWidget* page)
     return groups;
 }
 
+// A tool's header belongs to its view: above another page it would pass for that page's.
+void TfrmSystemSetup2::HostToolHeader()
+{
+    if (!FToolApp)
+        return;
+    const bool toolView = FActivePage && (FActivePage == FToolApp->ViewControl ||
+                                          (FActivePage == lstView && FViewList && FViewList == FToolApp->ViewList));
+    QWidget* host = toolView ? panDevice : nullptr;
+    if (FToolApp->HostContainer != host)
+        FToolApp->Show(host);
+}
+
 void TfrmSystemSetup2::ShowPage(QWidget* page)
 {
-    if (page == FActivePage)
+    if (page == FActivePage) {
+        HostToolHeader();
         return;
+    }
     if (FActivePage) {
         // A page's tasks leave the box with it. The box tells groups apart by their ids, which a
         // page and a tool may share, so the tool's groups are shown again afterwards.
@@ -198,8 +221,10 @@ void TfrmSystemSetup2::ShowPage(QWidget* page)
         FActivePage->hide();
     }
     FActivePage = page;
-    if (!page)
+    if (!page) {
+        HostToolHeader();
         return;
+    }
     if (page->parentWidget() != panDevice)
         page->setParent(panDevice);
     if (auto* layout = panDevice->layout(); layout && layout->indexOf(page) < 0)
@@ -207,6 +232,7 @@ void TfrmSystemSetup2::ShowPage(QWidget* page)
     for (TTaskGroup* group : PageTaskGroups(page))
         group->SetTaskBox(boxTasks);
     page->show();
+    HostToolHeader();
 }
 
 void TfrmSystemSetup2::CheckSelectedDevice(TNotificationList*)

@@ -213,8 +213,10 @@ void TfrmUserMgr::grdUsersCanEdit(QWidget*, TVuskColumn* column, void* ptr, bool
     TUserRow* row = RowOf(ptr);
     if (!row || !column)
         return;
-    // Below the OEM level an OEM user is only looked at, as OEM groups are.
-    if (column->ColumnID == 6 || (row->IsOEM && CurrentUserLevel() < OEMUserLevel))
+    // Below the OEM level an OEM user is only looked at, as OEM groups are; so is a user above
+    // the editor's own level, whose row gets no work copy: no editor opens on it.
+    if (column->ColumnID == 6 || (row->IsOEM && CurrentUserLevel() < OEMUserLevel) ||
+        (row->User && row->User->MaxLevel > FUsersInfo->FLevelLimit))
         allow = false;
 }
 

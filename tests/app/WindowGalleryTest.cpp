@@ -300,8 +300,9 @@ protected:
 
     // Why a command leaves the view as it was, said in the gallery's caption: it brings up the
     // window that is in front already, reads the same values again, switches on memos that show
-    // only under the pointer, keeps a setting for the next time, sets the scale the picture has
-    // already, or moves a graph that follows the clock to today. Empty for any other command.
+    // only under the pointer, keeps a setting for the next time, brings back the remembered
+    // period that is shown already, sets the scale the picture has already, or moves a graph
+    // that follows the clock to today. Empty for any other command.
     QString WhyNothingShows(const QString& reached) const
     {
         const QStringList path = reached.split(QStringLiteral(" > "));
@@ -311,6 +312,7 @@ protected:
             {2225, "the same values are read again"},
             {2416, "a memo shows when the pointer rests on its cell"},
             {2232, "the period is kept for the next opening"},
+            {2233, "the remembered period is the one shown"},
             {2210, "the graph shows today's period already"},
             {99350, "the picture is at 100% already"},
         };

@@ -260,6 +260,36 @@ TEST_F(UserManagerFixture, AUserAboveTheEditorsLevelIsNeitherRenamedNorLoweredNo
     EXPECT_EQ(UserPosts(), 0u);
 }
 
+// An operator sees the rows of users above his level read-only: no level list opens on them,
+// while his own and lower users' rows stay editable.
+TEST_F(UserManagerFixture, NoEditorOpensOnTheRowOfAUserAboveTheEditorsLevel)
+{
+    user.Level = user.MaxLevel = 20;
+    const struct {
+        std::uint16_t maxLevel;
+        bool editable;
+    } cases[] = {{50, false}, {30, false}, {20, true}, {10, true}};
+    for (const auto& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(Open());
+        TUserRecord* kees = RowOf(13)->User;
+        kees->Level = kees->MaxLevel = c.maxLevel;
+        TVuskDrawGrid* grid = manager->grdUsers;
+        for (const int columnID : {2, 4, 5}) {
+            Select(13, columnID);
+            bool allow = true;
+            manager->grdUsersCanEdit(grid, grid->FindColumnById(columnID), RowOf(13), allow);
+            EXPECT_EQ(allow, c.editable) << c.maxLevel << " column " << columnID;
+        }
+        Select(13, 4);
+        grid->ShowEditor();
+        TVuskGridInplaceEdit* editor = grid->GetInplaceEditor();
+        EXPECT_EQ(editor && editor->isVisible(), c.editable) << c.maxLevel;
+        grid->HideEditor();
+        delete manager;
+        manager = nullptr;
+    }
+}
+
 TEST_F(UserManagerFixture, ARightTheServerRefusesIsSaidAndTheRowKeepsWhatTheServerHolds)
 {
     // Piet may manage users but holds neither right 2 nor 3; granting himself one is refused.

@@ -349,6 +349,7 @@ private:
     void PlaceBottomPanels();
     void SetupByTypedefClass(const TParameterInfo& entry, std::uint8_t typedefClass);
     void PlaceLimitsLabels(int left);
+    void ShowLimitMessage(const QString& text);
     void LayParCodeChoice(const TParameterInfo& entry);
     TPass BuildNewValue(std::int32_t index, const TParameterInfo& entry, const QString& valueText,
                         bkv::parvalue::TParValue3& value);

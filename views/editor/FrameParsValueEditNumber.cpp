@@ -302,14 +302,29 @@ bool TfrmParsValueEdit::ConfirmEntryWithinLimits()
             txtValue->setText(rtl::FloatToStr(shown, fs));
         }
         txtValue->setModified(true);
-        labMessage->setText(ClientText(ClampedValueTextID).arg(limits[0], limits[1], LimitInUnitText(firstSent)));
+        ShowLimitMessage(ClientText(ClampedValueTextID).arg(limits[0], limits[1], LimitInUnitText(firstSent)));
     } else {
-        labMessage->setText(ClientText(ClampedValuesTextID).arg(limits[0], limits[1]));
+        ShowLimitMessage(ClientText(ClampedValuesTextID).arg(limits[0], limits[1]));
     }
     SetBoxColor(txtValue, false);
     SetBoxColor(txtIncr, false);
     FClampShownFor = txtValue->text() + QLatin1Char('\n') + (withIncrement ? txtIncr->text() : QString());
     return false;
+}
+
+// The limit message is a sentence: it takes the panel's width, wraps, and the panel grows when it
+// needs more lines than the room below the entry holds.
+void TfrmParsValueEdit::ShowLimitMessage(const QString& text)
+{
+    labMessage->setText(text);
+    labMessage->setWordWrap(true);
+    const int width = std::max(1, panValue->width() - labMessage->x() - 8);
+    labMessage->resize(width, labMessage->heightForWidth(width));
+    if (labMessage->geometry().bottom() + 1 > panValue->height()) {
+        FitValuePanelHeight();
+        if (QWidget* dialog = window(); dialog && dialog != this)
+            dialog->adjustSize();
+    }
 }
 
 void TfrmParsValueEdit::ShowLimitsInUnit()

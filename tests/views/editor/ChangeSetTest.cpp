@@ -16,6 +16,14 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
+// The label's text fits in it, on one line or wrapped, and the label in its panel.
+bool ShownWhole(const QLabel& label)
+{
+    const bool fits = label.wordWrap() ? label.height() >= label.heightForWidth(label.width())
+                                       : label.width() >= label.fontMetrics().horizontalAdvance(label.text());
+    return fits && label.parentWidget()->rect().contains(label.geometry());
+}
+
 class EditorChangeSet : public EditorFixture {
 protected:
     TDefParameter* number = nullptr;
@@ -111,12 +119,14 @@ TEST_F(EditorChangeSet, ClampedBelowTheTopLevelOnly)
 TEST_F(EditorChangeSet, AnEntryOutsideTheLimitsShowsTheLimitBeforeItIsSent)
 {
     AnswerChangeSets(13);
-    core.Texts[125005] = QStringLiteral("limits %1 and %2: %3 is sent");
+    // As long as the sentence the engineer reads: the message line shows it whole.
+    core.Texts[125005] = QStringLiteral("limits %1 and %2: %3 is sent. Choose OK to send it, or change the entry.");
     core.Texts[125006] = QStringLiteral("limits %1 and %2: the nearest is sent");
     TParameterInfoList one;
     one.Add(a, number);
     struct {
         QString Box, Message;
+        bool MessageWhole = false;
         bool ClosedAtFirst = false;
         int Sent = 0;
     } seen;
@@ -129,6 +139,7 @@ TEST_F(EditorChangeSet, AnEntryOutsideTheLimitsShowsTheLimitBeforeItIsSent)
         seen.ClosedAtFirst = dialog.result() == mrOk;
         seen.Box = box->text();
         seen.Message = dialog.findChild<QLabel*>(QStringLiteral("labMessage"))->text();
+        seen.MessageWhole = ShownWhole(*dialog.findChild<QLabel*>(QStringLiteral("labMessage")));
         seen.Sent = static_cast<int>(Sent().size());
         if (!seen.ClosedAtFirst)
             modal.cmdOK->click();
@@ -139,6 +150,7 @@ TEST_F(EditorChangeSet, AnEntryOutsideTheLimitsShowsTheLimitBeforeItIsSent)
     EXPECT_EQ(seen.Box, QStringLiteral("100"));
     EXPECT_TRUE(seen.Message.startsWith(QStringLiteral("limits "))) << seen.Message.toStdString();
     EXPECT_TRUE(seen.Message.contains(QStringLiteral("100"))) << seen.Message.toStdString();
+    EXPECT_TRUE(seen.MessageWhole) << "the message line cuts the sentence";
     EXPECT_EQ(seen.Sent, 0) << "nothing goes out before the second OK";
     ASSERT_EQ(Sent().size(), 1u);
     TKPTObject first;
