@@ -336,7 +336,7 @@ bool MeasureQuietSpell(benchmark::State& state, fake::FakeServer& server, const 
         if (const long long spell = woken - (was == before.ThreadWakeUps.end() ? 0 : was->second); spell > 0)
             threads << QStringLiteral("%1 %2").arg(thread).arg(spell);
     }
-    std::fprintf(stderr, "%s: wake-ups over %d s by thread: %s\n", state.name().c_str(), QuietMs / 1000,
+    std::fprintf(stderr, "wake-ups over %d s by thread: %s\n", QuietMs / 1000,
                  qPrintable(threads.join(QStringLiteral(", "))));
     return true;
 }
