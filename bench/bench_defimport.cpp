@@ -1,13 +1,17 @@
 // The merge of a large application export into the sample definitions, against SQLite inserting
 // the same rows into an empty copy of the schema, and a second merge that finds nothing newer.
+// The merge of device exports of growing size, against the application merge of as many rows.
 
 #include "app/core/MessageDialogs.h"
 #include "defeditor/import/ImportApplicationFromAbs.h"
 #include "defeditor/import/ImportApplicationFromXml.h"
+#include "defeditor/import/ImportDevicesFromAbs.h"
 #include "defeditor/import/XmlDocument.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "tests/support/ListsOnlyDefinitionsEditor.h"
+#include "localdb/DeviceRecords.h"
 #include "localdb/SysDB.h"
+#include "model/KPTObject.h"
 #include "localdb/TableMemos.h"
 #include "localdb/TableStrings.h"
 #include "platform/db/Database.h"
@@ -23,7 +27,9 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -40,16 +46,19 @@ QString Numbers(int count)
         .arg(count);
 }
 
-// 50,000 parameters in 2,000 groups of application AT 500, texts in two languages, 200
-// enumerations of three items, 20 units, one alarm per group.
-QString ExportRows()
+// `parameters` parameters in groups of 25 of application AT 500, texts in two languages (of the
+// parameters too with `parameterTexts`), 200 enumerations of three items, 20 units, one alarm per
+// group.
+QString ExportRows(int parameters = 50000, bool parameterTexts = true)
 {
+    const int groups = parameters / 25;
     return QStringLiteral("CREATE TABLE EnumItemsCache (EnumID INTEGER, CommaText BLOB);"
                           "INSERT INTO Applications (AppID, Created, Modified, Class, AT, FK_TextID) "
                           "VALUES (7, 46000.0, 46000.0, 1, 500, 0);") +
-           Numbers(52000) +
-           QStringLiteral("INSERT INTO Texts SELECT 10000 + n, l.id, 46000.0, 'text ' || n || '/' || l.id FROM seq, "
-                          "(SELECT 1 AS id UNION ALL SELECT 2) l;") +
+           (parameterTexts ? Numbers(parameters + 2000) +
+                                 QStringLiteral("INSERT INTO Texts SELECT 10000 + n, l.id, 46000.0, 'text ' || n || "
+                                                "'/' || l.id FROM seq, (SELECT 1 AS id UNION ALL SELECT 2) l;")
+                           : QString()) +
            Numbers(600) +
            QStringLiteral("INSERT INTO Texts SELECT 300000 + n, l.id, 46000.0, 'item ' || n || '/' || l.id FROM seq, "
                           "(SELECT 1 AS id UNION ALL SELECT 2) l;") +
@@ -62,23 +71,38 @@ QString ExportRows()
            Numbers(20) +
            QStringLiteral("INSERT INTO Units (UnitID, Created, Modified, FK_TextID, Factor, Bias, Unit, FK_QuantityID) "
                           "SELECT n + 1, 46000.0, 46000.0, 0, 1, 0, 'unit ' || n, 1 FROM seq;") +
-           Numbers(2000) +
+           Numbers(groups) +
            QStringLiteral("INSERT INTO Groups (GroupID, Created, Modified, InternalName, FK_AppID, FK_TextID, "
                           "FK_MemoID, LastParID) SELECT 5000 + n, 46000.0, 46000.0, 'G' || n, 7, 200000 + n, 0, 25 "
                           "FROM seq;") +
-           Numbers(2000) +
+           Numbers(groups) +
            QStringLiteral("INSERT INTO Texts SELECT 200000 + n, l.id, 46000.0, 'group ' || n FROM seq, "
                           "(SELECT 1 AS id UNION ALL SELECT 2) l;") +
-           Numbers(50000) +
+           Numbers(parameters) +
            QStringLiteral("INSERT INTO Pars (ID, Created, Modified, DefStamp, FK, PN, ParID, SortOrder, Typedef, "
                           "SystemUnitID, ViewUnitID, VersionBegin, VersionEnd, FK_TextID, Min, Max, FK_EnumID) "
                           "SELECT n + 1, 46000.0, 46000.0, 46000.0, 5000 + n / 25, n % 25, n % 25 + 1, 0, "
-                          "CASE WHEN n % 5 = 0 THEN 512 ELSE 12 END, n % 20 + 1, 0, 0, 4294967295, 10000 + n, 0, "
-                          "100, CASE WHEN n % 5 = 0 THEN n % 200 + 1 ELSE 0 END FROM seq;") +
-           Numbers(2000) +
+                          "CASE WHEN n % 5 = 0 THEN 512 ELSE 12 END, n % 20 + 1, 0, 0, 4294967295, %1, 0, "
+                          "100, CASE WHEN n % 5 = 0 THEN n % 200 + 1 ELSE 0 END FROM seq;")
+                   .arg(parameterTexts ? QStringLiteral("10000 + n") : QStringLiteral("0")) +
+           Numbers(groups) +
            QStringLiteral("INSERT INTO Alarms (ID, Created, Modified, FK_AppID, FK_GroupID, AlarmCode, Level, "
                           "FK_TextID, FK_MemoID, AppVersionStart, AppVersionEnd) SELECT n + 1, 46000.0, 46000.0, 0, "
                           "5000 + n, 1, 1, 200000 + n, 0, 0, 4294967295 FROM seq;");
+}
+
+// A device version's configuration: two memory banks.
+QByteArray DeviceConfig()
+{
+    TKPTObject config;
+    config.AddInt16(2, 2);
+    for (int i = 0; i < 2; ++i) {
+        TKPTNode* area = config.AddChild(3);
+        area->AddInt32(1, i);
+        area->AddInt32(2, 0x1000 * i);
+        area->AddInt32(3, 0x1000 * i + 0xfff);
+    }
+    return config.SaveToBytes();
 }
 
 // A text group of two languages.
@@ -185,9 +209,10 @@ Files& SharedFiles()
     return files;
 }
 
-// A fresh copy of the sample definitions with its editor, and the export opened.
+// A fresh copy of the sample definitions with its editor, and an export (the shared one unless
+// given) opened.
 struct Run {
-    explicit Run(const QString& name)
+    explicit Run(const QString& name, const QString& exportPath = SharedFiles().exportPath)
     {
         Files& files = SharedFiles();
         const QString path = files.folder.filePath(name);
@@ -196,7 +221,7 @@ struct Run {
         sys = std::make_unique<TSysDB>(false, path);
         sys->SetLanguage(2);
         editor = std::make_unique<Editor>(sys->Database.get());
-        file.FileName = files.exportPath;
+        file.FileName = exportPath;
         file.ReadOnly = true;
         file.Open();
     }
@@ -238,6 +263,84 @@ void MergeExportAgain(benchmark::State& state)
     state.counters["rows written"] = static_cast<double>(written);
 }
 BENCHMARK(MergeExportAgain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Device exports of 16 versions per device (device types are 16 bits: 1,000,000 versions are
+// 62,500 devices), and application exports of as many parameter rows as a device export has
+// rows, without parameter texts; each made once per size.
+constexpr int VersionsPerDevice = 16;
+
+QString DeviceExportRows(int versions)
+{
+    return Numbers(versions / VersionsPerDevice) +
+           QStringLiteral("INSERT INTO Devices SELECT 1000 + n, 46000.0, 46000.0, 'Device ' || n, 0, 46000.0 "
+                          "FROM seq;") +
+           Numbers(versions) +
+           QStringLiteral("INSERT INTO DeviceVersions (ID, Created, Modified, DeviceType, Version, KernelVersion, "
+                          "FK_MemoID, Config) SELECT n + 1, 46000.0, 46000.0, 1000 + n / %1, n % %1 + 1, 7, 0, "
+                          "X'%2' FROM seq;")
+               .arg(VersionsPerDevice)
+               .arg(QString::fromLatin1(DeviceConfig().toHex()));
+}
+
+QString ScaledExport(bool devices, int versions)
+{
+    static std::map<std::pair<bool, int>, QString> made;
+    QString& path = made[{devices, versions}];
+    if (path.isEmpty()) {
+        path = SharedFiles().folder.filePath(
+            QStringLiteral("%1-%2.sqlite").arg(devices ? QStringLiteral("devices") : QStringLiteral("app")).arg(versions));
+        const int rows = versions + versions / VersionsPerDevice;
+        db::BuildDatabaseFile(path, {ReadSql(QStringLiteral("schema")),
+                                     devices ? DeviceExportRows(versions) : ExportRows(rows, false)});
+    }
+    return path;
+}
+
+// The merge of a device export of `versions` versions into the sample definitions (processor
+// time of the whole process).
+void MergeDeviceExport(benchmark::State& state)
+{
+    const auto versions = static_cast<int>(state.range(0));
+    const QString exportPath = ScaledExport(true, versions);
+    std::unique_ptr<Run> files; // freed after the measure: freeing the lists is no part of the merge
+    for (auto _ : state) {
+        state.PauseTiming();
+        files.reset();
+        files = std::make_unique<Run>(QStringLiteral("devices.sqlite"), exportPath);
+        state.ResumeTiming();
+        ImportDevicesFromAbs(files->editor.get(), files->file);
+    }
+    state.counters["rows"] = static_cast<double>(versions + versions / VersionsPerDevice);
+    state.counters["local versions"] = files ? static_cast<double>(files->sys->DeviceVersions->Count()) : 0.0;
+}
+BENCHMARK(MergeDeviceExport)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
+
+// The application merge of as many rows, as the yardstick of the device merge.
+void MergeApplicationExportOfAsManyRows(benchmark::State& state)
+{
+    const auto versions = static_cast<int>(state.range(0));
+    const QString exportPath = ScaledExport(false, versions);
+    std::unique_ptr<Run> files;
+    for (auto _ : state) {
+        state.PauseTiming();
+        files.reset();
+        files = std::make_unique<Run>(QStringLiteral("application.sqlite"), exportPath);
+        state.ResumeTiming();
+        ImportApplicationFromAbs(files->editor.get(), files->file);
+    }
+    state.counters["rows"] = static_cast<double>(versions + versions / VersionsPerDevice);
+}
+BENCHMARK(MergeApplicationExportOfAsManyRows)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
 
 // SQLite alone: every row of the tables of `sourcePath` into an empty copy of the schema, one
 // prepared statement per table, in one transaction.

@@ -17,6 +17,13 @@
 // The program is this benchmark's own executable started with --program: the program itself,
 // with an operator who opens the set-up window and minimizes the window once logged in. Aim:
 // under 0.1 % and at most 2 wake-ups a second.
+//
+// Every idle measure also runs a bare Qt program with one shown window over the same spell and
+// gives the program's cost as a ratio to it (the machine may be busy), with the processor time
+// and the wake-ups of the whole process (every thread), the main thread's, and the load average.
+//
+// And the program against a server of 20, 20,000 and 65,000 terminals with a standing alarm
+// (the bell of the alarms tab rings), window shown: aim within 1.5 times the cost with 20.
 #include "foundation/BrakvelRegistry.h"
 #include "foundation/CryptedValue.h"
 #include "platform/sys/Registry.h"
@@ -47,8 +54,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -167,17 +177,54 @@ double ProcessorSeconds(qint64 pid)
     return seconds;
 }
 
-// Times the process's main thread was woken so far (its voluntary context switches: each one is
-// a sleep in the event loop that something ended); negative when unknown.
-long long MainThreadWakeUps(qint64 pid)
+// Times a thread of the process was woken so far (its voluntary context switches: each one is a
+// sleep that something ended); negative when unknown.
+long long ThreadWakeUps(qint64 pid, const QString& thread)
 {
-    QFile status(QStringLiteral("/proc/%1/task/%1/status").arg(pid));
+    QFile status(QStringLiteral("/proc/%1/task/%2/status").arg(pid).arg(thread));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("voluntary_ctxt_switches:"))
             return line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
     return -1;
+}
+
+// What a process has used so far: processor seconds and wake-ups of all its threads, wake-ups of
+// its main thread, and the wake-ups of each thread by "name/id".
+struct TProcessSample {
+    double Seconds = -1;
+    long long WakeUps = -1;
+    long long MainWakeUps = -1;
+    std::map<QString, long long> ThreadWakeUps;
+    bool Known() const { return Seconds >= 0 && WakeUps >= 0 && MainWakeUps >= 0; }
+};
+
+TProcessSample Sample(qint64 pid)
+{
+    TProcessSample sample;
+    sample.Seconds = ProcessorSeconds(pid);
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    long long total = 0;
+    for (const QString& thread : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const long long woken = ThreadWakeUps(pid, thread);
+        if (woken < 0)
+            continue; // a thread that ended meanwhile
+        total += woken;
+        QFile comm(tasks.filePath(thread + QStringLiteral("/comm")));
+        const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : QString();
+        sample.ThreadWakeUps[name + QLatin1Char('/') + thread] = woken;
+    }
+    sample.WakeUps = sample.ThreadWakeUps.empty() ? -1 : total;
+    sample.MainWakeUps = ThreadWakeUps(pid, QString::number(pid));
+    return sample;
+}
+
+// The one-minute load average of the machine.
+double LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
 }
 
 // Makes the program of a fresh home log `user` in by itself, as after a log-in whose password it
@@ -226,23 +273,34 @@ bool WaitForArranged(QProcess& process)
 }
 
 // Starts the program of `run` in `home`, waits until it has asked `server` for the terminals (and
-// has arranged itself, where it does), then its settling time, and measures a quiet spell; false
-// with the state skipped when it failed.
+// has arranged itself, where it does), then its settling time, and measures a quiet spell beside a
+// bare Qt window started with it; false with the state skipped when it failed.
 bool MeasureQuietSpell(benchmark::State& state, fake::FakeServer& server, const QTemporaryDir& home, const TIdleRun& run)
 {
     server.ClearReceived();
+    QTemporaryDir bareHome;
+    QProcess bare;
+    bare.setProcessEnvironment(FreshEnvironment(bareHome));
+    bare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bare.start(selfPath, {QStringLiteral("--bare-window-idle")});
     QProcess process;
     process.setProcessEnvironment(FreshEnvironment(home));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(run.Program, run.Arguments);
     process.waitForStarted(StartLimitMs);
+    bare.waitForStarted(StartLimitMs);
     QElapsedTimer clock;
     clock.start();
     while (server.ReceivedWith('c', 21).empty() && clock.elapsed() < 30000)
         QThread::msleep(50);
+    const auto end = [&] {
+        for (QProcess* p : {&process, &bare}) {
+            p->kill();
+            p->waitForFinished();
+        }
+    };
     const auto fail = [&](const char* why) {
-        process.kill();
-        process.waitForFinished();
+        end();
         state.SkipWithError(why);
         return false;
     };
@@ -251,20 +309,35 @@ bool MeasureQuietSpell(benchmark::State& state, fake::FakeServer& server, const 
     if (run.Arranged && !WaitForArranged(process))
         return fail("the program's operator did not get to open and arrange its windows");
     QThread::msleep(run.SettleMs);
-    const double before = ProcessorSeconds(process.processId());
-    const long long wakeUpsBefore = MainThreadWakeUps(process.processId());
+    const TProcessSample before = Sample(process.processId());
+    const TProcessSample bareBefore = Sample(bare.processId());
     QThread::msleep(QuietMs);
-    const double after = ProcessorSeconds(process.processId());
-    const long long wakeUpsAfter = MainThreadWakeUps(process.processId());
-    process.kill();
-    process.waitForFinished();
-    if (before < 0 || after < 0 || wakeUpsBefore < 0 || wakeUpsAfter < 0) {
-        state.SkipWithError("the program ended before the quiet spell was over");
+    const TProcessSample after = Sample(process.processId());
+    const TProcessSample bareAfter = Sample(bare.processId());
+    end();
+    if (!before.Known() || !after.Known() || !bareBefore.Known() || !bareAfter.Known()) {
+        state.SkipWithError("the program or the bare window ended before the quiet spell was over");
         return false;
     }
+    const double cpu = (after.Seconds - before.Seconds) * 100000.0 / QuietMs;
+    const double bareCpu = (bareAfter.Seconds - bareBefore.Seconds) * 100000.0 / QuietMs;
     state.SetIterationTime(QuietMs / 1000.0);
-    state.counters["cpu_percent_of_one_core"] = (after - before) * 100000.0 / QuietMs;
-    state.counters["main_thread_wakeups_per_s"] = double(wakeUpsAfter - wakeUpsBefore) * 1000.0 / QuietMs;
+    state.counters["cpu_percent_of_one_core"] = cpu;
+    state.counters["wakeups_per_s"] = double(after.WakeUps - before.WakeUps) * 1000.0 / QuietMs;
+    state.counters["main_thread_wakeups_per_s"] = double(after.MainWakeUps - before.MainWakeUps) * 1000.0 / QuietMs;
+    state.counters["bare_window_cpu_percent"] = bareCpu;
+    state.counters["bare_window_wakeups_per_s"] = double(bareAfter.WakeUps - bareBefore.WakeUps) * 1000.0 / QuietMs;
+    state.counters["cpu_ratio_to_bare_window"] = bareCpu > 0 ? cpu / bareCpu : 0.0;
+    state.counters["load_1min"] = LoadAverage();
+    // Who woke: each thread's wake-ups over the spell.
+    QStringList threads;
+    for (const auto& [thread, woken] : after.ThreadWakeUps) {
+        const auto was = before.ThreadWakeUps.find(thread);
+        if (const long long spell = woken - (was == before.ThreadWakeUps.end() ? 0 : was->second); spell > 0)
+            threads << QStringLiteral("%1 %2").arg(thread).arg(spell);
+    }
+    std::fprintf(stderr, "wake-ups over %d s by thread: %s\n", QuietMs / 1000,
+                 qPrintable(threads.join(QStringLiteral(", "))));
     return true;
 }
 
@@ -347,22 +420,68 @@ BENCHMARK_CAPTURE(BM_IdleLoggedInShowingNothing, setup_no_alarm, TIdleScene{fals
 BENCHMARK_CAPTURE(BM_IdleLoggedInShowingNothing, setup_alarm_minimized, TIdleScene{true, true, true})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The server node whose session is ready with its user logged in, or null.
-TNodeServer* LoggedInServer(TfrmMain& form)
+// A server without a login of `terminals` CAN terminals whose first terminal has an active alarm:
+// the server flags it as soon as the program subscribes to the alarms.
+void ServeTerminalsWithAlarm(fake::FakeServer& server, int terminals)
+{
+    std::vector<std::pair<int, QString>> list;
+    for (int number = 1; number <= terminals; ++number)
+        list.emplace_back(number, QStringLiteral("Terminal %1").arg(number));
+    ServeOpenServer(server, std::move(list));
+    server.On('E', 10, [](fake::FakeServer& s, const fake::Frame& f) {
+        s.Answer(f, fake::Message('E', 2, QByteArray(15, 0)));
+        fake::Frame flags;
+        flags.payload = fake::Message('E', 9, QByteArray(4, 0) + fake::U32(1) + QByteArray(1, 0x07));
+        s.Send(flags);
+    });
+}
+
+// The program against a server of `terminals` terminals, the bell of the standing alarm ringing,
+// the main window shown.
+void BM_IdleTerminalsAlarmStanding(benchmark::State& state)
+{
+    fake::FakeServer server;
+    ServeTerminalsWithAlarm(server, static_cast<int>(state.range(0)));
+    TIdleRun run;
+    run.Program = selfPath;
+    run.Arguments = {QStringLiteral("--program"), QStringLiteral("--bell")};
+    run.Arranged = true;
+    for (auto _ : state) {
+        QTemporaryDir home;
+        if (!WriteOneConnection(home, server.Port())) {
+            state.SkipWithError("the settings file could not be written");
+            return;
+        }
+        if (!MeasureQuietSpell(state, server, home, run))
+            return;
+    }
+}
+BENCHMARK(BM_IdleTerminalsAlarmStanding)
+    ->Arg(20)
+    ->Arg(20000)
+    ->Arg(65000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The server node whose session is ready (with its user logged in when `loggedIn`), or null.
+TNodeServer* ReadyServer(TfrmMain& form, bool loggedIn)
 {
     if (!form.ExplorerTree())
         return nullptr;
     TNodeList servers;
     FindNodesOfKind(form.ExplorerTree()->Root(), servers, TNodeServer::NodeKind, true);
     for (TBaseNode* node : servers)
-        if (auto* server = dynamic_cast<TNodeServer*>(node); server && server->Session()->IsReady() && server->Session()->Session)
+        if (auto* server = dynamic_cast<TNodeServer*>(node);
+            server && server->Session()->IsReady() && (!loggedIn || server->Session()->Session))
             return server;
     return nullptr;
 }
 
 // The program, with an operator who, once logged in, opens the server's system set-up window as
 // its popup command does (`--setup`) and minimizes the main window (`--minimized`), then says
-// "arranged" on the standard output.
+// "arranged" on the standard output. With `--bell` the server asks no login and the operator
+// waits, instead, until the alarms tab's bell rings.
 int ProgramWithOperator(int argc, char** argv)
 {
     const QStringList steps = [&] {
@@ -378,8 +497,9 @@ int ProgramWithOperator(int argc, char** argv)
         auto* watch = new QTimer(&form);
         watch->setInterval(100);
         QObject::connect(watch, &QTimer::timeout, &form, [&form, watch, steps] {
-            TNodeServer* server = LoggedInServer(form);
-            if (!server)
+            const bool bell = steps.contains(QStringLiteral("--bell"));
+            TNodeServer* server = ReadyServer(form, !bell);
+            if (!server || (bell && !form.AlarmBellOn()))
                 return;
             watch->stop();
             watch->deleteLater();
@@ -395,12 +515,14 @@ int ProgramWithOperator(int argc, char** argv)
     return RunProgram(argc, argv, options);
 }
 
-int BareWindow(int argc, char** argv)
+// A bare Qt program showing an empty main window; it ends at once unless `idle`.
+int BareWindow(int argc, char** argv, bool idle)
 {
     QApplication app(argc, argv);
     QMainWindow window;
     window.showMaximized();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    if (!idle)
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return QApplication::exec();
 }
 
@@ -409,7 +531,9 @@ int BareWindow(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0)
-        return BareWindow(argc, argv);
+        return BareWindow(argc, argv, false);
+    if (argc > 1 && std::strcmp(argv[1], "--bare-window-idle") == 0)
+        return BareWindow(argc, argv, true);
     if (argc > 1 && std::strcmp(argv[1], "--program") == 0)
         return ProgramWithOperator(argc, argv);
     selfPath = QString::fromLocal8Bit(argv[0]);

@@ -84,12 +84,21 @@ void TListDeviceVersions::Refresh()
         if (!Device)
             return;
         Device->SetLatestVersionChange(0.0);
+        const auto deviceType = static_cast<std::uint16_t>(Device->ID);
+        const auto take = [&](TDeviceVersionRecord* version) {
+            InsertSorted(version);
+            Device->SetLatestVersionChange(version->Modified);
+        };
+        const auto* table = dynamic_cast<const TTableDeviceVersions*>(Source);
+        if (const std::vector<TDeviceVersionRecord*>* indexed = table ? table->IndexedVersionsOf(deviceType) : nullptr) {
+            for (TDeviceVersionRecord* version : *indexed)
+                take(version);
+            return;
+        }
         for (int i = 0; Source && i < Source->Count(); ++i) {
             auto* version = static_cast<TDeviceVersionRecord*>(Source->Get(i));
-            if (version->DeviceType == static_cast<std::uint16_t>(Device->ID)) {
-                InsertSorted(version);
-                Device->SetLatestVersionChange(version->Modified);
-            }
+            if (version->DeviceType == deviceType)
+                take(version);
         }
     });
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,9 +95,27 @@ public:
 // The device versions (table "DeviceVersions") with their configuration trees.
 class TTableDeviceVersions : public TBaseTableList {
 public:
-    using TBaseTableList::TBaseTableList;
+    explicit TTableDeviceVersions(db::TDatabase* database);
+    ~TTableDeviceVersions() override;
 
     void Load() override;
     bool SaveRecord(TBaseListItem* record) override;
     bool DeleteRecord(TBaseListItem* record) override;
+
+    // Runs `work` with the versions sorted by device type once, so that each device view filled
+    // meanwhile takes its own versions instead of scanning them all (the views of many devices
+    // over many versions would otherwise cost their product). A version that comes or goes drops
+    // the index; the views then scan again.
+    void WithIndex(const std::function<void()>& work);
+    // The versions of a device type in id order while `WithIndex` runs; null otherwise.
+    const std::vector<TDeviceVersionRecord*>* IndexedVersionsOf(std::uint16_t deviceType) const;
+
+protected:
+    void Notify(void* item, rtl::TListNotification action) override;
+    // The device views rebuild through one index.
+    void AfterNotify() override;
+
+private:
+    struct TByDeviceType;
+    std::unique_ptr<TByDeviceType> index;
 };

@@ -6,6 +6,7 @@
 #include "platform/db/Table.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 using namespace rowfields;
 
@@ -197,4 +198,52 @@ bool TTableDeviceVersions::DeleteRecord(TBaseListItem* record)
         DeleteOwnedMemo(version->FK_MemoID, version);
         return true;
     });
+}
+
+struct TTableDeviceVersions::TByDeviceType {
+    std::unordered_map<std::uint16_t, std::vector<TDeviceVersionRecord*>> versions;
+};
+
+TTableDeviceVersions::TTableDeviceVersions(db::TDatabase* database) : TBaseTableList(database) {}
+
+TTableDeviceVersions::~TTableDeviceVersions() = default;
+
+void TTableDeviceVersions::WithIndex(const std::function<void()>& work)
+{
+    if (index) {
+        work();
+        return;
+    }
+    index = std::make_unique<TByDeviceType>();
+    for (int i = 0; i < Count(); ++i) {
+        auto* version = static_cast<TDeviceVersionRecord*>(Get(i));
+        index->versions[version->DeviceType].push_back(version);
+    }
+    try {
+        work();
+    } catch (...) {
+        index.reset();
+        throw;
+    }
+    index.reset();
+}
+
+const std::vector<TDeviceVersionRecord*>* TTableDeviceVersions::IndexedVersionsOf(std::uint16_t deviceType) const
+{
+    static const std::vector<TDeviceVersionRecord*> none;
+    if (!index)
+        return nullptr;
+    const auto found = index->versions.find(deviceType);
+    return found == index->versions.end() ? &none : &found->second;
+}
+
+void TTableDeviceVersions::Notify(void* item, rtl::TListNotification action)
+{
+    index.reset();
+    TBaseTableList::Notify(item, action);
+}
+
+void TTableDeviceVersions::AfterNotify()
+{
+    WithIndex([this] { TBaseTableList::AfterNotify(); });
 }

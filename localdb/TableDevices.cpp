@@ -22,15 +22,21 @@ void TTableDevices::Load()
 {
     Table->TableName = QStringLiteral("Devices");
     Table->IndexName = QStringLiteral("idxPrimary");
-    ReadRows([&] {
-        Clear();
-        for (; !Table->Eof(); Table->Next()) {
-            auto device = std::make_unique<TDeviceRecord>();
-            LoadDeviceFromDataSet(*device, *Table);
-            device->Versions.Refresh();
-            InsertSorted(device.release());
-        }
-    });
+    const auto read = [&] {
+        ReadRows([&] {
+            Clear();
+            for (; !Table->Eof(); Table->Next()) {
+                auto device = std::make_unique<TDeviceRecord>();
+                LoadDeviceFromDataSet(*device, *Table);
+                device->Versions.Refresh();
+                InsertSorted(device.release());
+            }
+        });
+    };
+    if (SysDB && SysDB->DeviceVersions)
+        SysDB->DeviceVersions->WithIndex(read);
+    else
+        read();
 }
 
 bool TTableDevices::SaveRecord(TBaseListItem* record)

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int IdleWaitMs = 1000;    // longest sleep of a linked worker with nothing pending
+constexpr int IdleWaitMs = 1000;    // longest sleep of an unlinked worker, or of one without a silence limit
 constexpr int PendingWaitMs = 250;  // longest sleep while requests wait for replies
 constexpr int UnlinkedWaitMs = 10;  // longest sleep of an unlinked worker between checks
 // While a server stays away the pause between connect attempts grows with the time it has been
@@ -542,7 +542,7 @@ void TScadaConnection::TimeoutPass()
 int TScadaConnection::NextTimeoutMs() const
 {
     if (PendingRequests.empty())
-        return IdleWaitMs;
+        return QuietTimeoutMs();
     const std::uint32_t now = TickCount();
     std::int64_t wait = PendingWaitMs;
     for (const TScadaRequestItem* item : PendingRequests) {
@@ -550,6 +550,19 @@ int TScadaConnection::NextTimeoutMs() const
         wait = std::min(wait, left);
     }
     return static_cast<int>(std::max<std::int64_t>(wait, 1));
+}
+
+int TScadaConnection::QuietTimeoutMs() const
+{
+    // Nothing is owed: what the worker serves wakes it (a request to send, the server's bytes, a
+    // disconnect, the end), so it sleeps until the link has been quiet too long (the probe) or a
+    // frame begun has taken too long (the stall). An idle station is not woken every second.
+    if (SilenceLimitMs <= 0)
+        return IdleWaitMs;
+    const std::uint32_t since = FrameOpen ? FrameBegunTick : LastReceiveTick;
+    const std::int64_t left = std::int64_t(SilenceLimitMs) - std::int32_t(TickCount() - since);
+    // Past the limit the pass just made has acted (or had nothing to act on): a whole limit on.
+    return static_cast<int>(left > 0 ? left : SilenceLimitMs);
 }
 
 void TScadaConnection::PushFailure(TScadaRequestItem* item, std::int32_t failure)

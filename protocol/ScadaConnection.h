@@ -495,6 +495,7 @@ private:
     void Written(TScadaRequestItem* item);
     void ReadFrames();
     int NextTimeoutMs() const;
+    int QuietTimeoutMs() const;
     void WriteFailed(TScadaRequestItem* item);
     // The item's waiter and callback hear that it was not sent; the link stays as it is.
     void WriteFailedQuietly(TScadaRequestItem* item, std::int32_t failure = TScadaReply::FailureNotSent);

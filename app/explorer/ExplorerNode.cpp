@@ -235,6 +235,7 @@ void TBaseNode::SetParent(TBaseNode* parent)
         Tree->AddAnimated(this);
     else
         Tree->RemoveAnimated(this);
+    Tree->TickOffScreen(this, TicksOffScreen);
 }
 
 std::int32_t TBaseNode::Notify(std::int32_t code, TBaseNode* subject, std::int32_t param, std::int32_t direction)
@@ -273,6 +274,13 @@ void TBaseNode::SetAnimated(bool on)
         Tree->AddAnimated(this);
     else
         Tree->RemoveAnimated(this);
+}
+
+void TBaseNode::SetTicksOffScreen(bool on)
+{
+    TicksOffScreen = on;
+    if (Tree)
+        Tree->TickOffScreen(this, on);
 }
 
 void TBaseNode::MoveNode(TBaseNode* target, std::int32_t attachMode)

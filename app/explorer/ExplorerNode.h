@@ -115,6 +115,8 @@ public:
     std::int32_t AddMenuCommand(std::int32_t commandId, std::int32_t captionTextId, TCommandEvent onClick,
                                 TCommandEvent onUpdate);
     void SetAnimated(bool on);
+    // An animated node that keeps state while its row is out of view asks for ticks there too.
+    void SetTicksOffScreen(bool on);
 
     // Structure.
     void MoveNode(TBaseNode* target, std::int32_t attachMode);
@@ -158,6 +160,7 @@ public:
     QTreeWidgetItem* Item = nullptr;
     bool Visible = true;
     bool Animated = false;
+    bool TicksOffScreen = false;
     std::unique_ptr<TVuskTreeNodes> Children;
     std::intptr_t Data = 0;
 };

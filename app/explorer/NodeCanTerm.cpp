@@ -201,11 +201,11 @@ void TNodeCanTerm::AnimationTick(std::int32_t)
     // The indicator and the flame are painted with the row (DrawExtras); the tick repaints.
     if (TickCount % 2 == 0 && Tree && Tree->AlarmSummaryFlag()) {
         if (BlinkFlag) {
-            IndicatorShown = true;
+            SetIndicatorShown(true);
             Repaint();
         } else if (IndicatorShown && !Updating(this)) {
             Repaint();
-            IndicatorShown = false;
+            SetIndicatorShown(false);
         }
     }
     if (StatusFlags() & FlameFlag) {
@@ -221,11 +221,28 @@ void TNodeCanTerm::AnimationTick(std::int32_t)
 
 bool TNodeCanTerm::IsAnimating()
 {
-    // The flame and the blink are drawn with the row: out of view they show nothing.
-    if (!Session || !IsVisible() || !Tree || !Tree->RowOnScreen(Item))
+    if (!Session || !Item || !IsVisible() || !Tree)
         return false;
-    const bool blinking = Tree && Tree->AlarmSummaryFlag() && (BlinkFlag || IndicatorShown);
+    // The flame and the blink are drawn with the row: out of view only a change of the
+    // indicator matters, for the bell it rings.
+    if (!Tree->RowOnScreen(Item))
+        return Tree->AlarmSummaryFlag() && BlinkFlag != IndicatorShown;
+    const bool blinking = Tree->AlarmSummaryFlag() && (BlinkFlag || IndicatorShown);
     return blinking || (StatusFlags() & FlameFlag) || FlameFrame != -1;
+}
+
+void TNodeCanTerm::SetBlinkFlag(bool blink)
+{
+    BlinkFlag = blink;
+    SetTicksOffScreen(BlinkFlag || IndicatorShown);
+}
+
+void TNodeCanTerm::SetIndicatorShown(bool shown)
+{
+    IndicatorShown = shown;
+    SetTicksOffScreen(BlinkFlag || IndicatorShown);
+    if (Tree)
+        Tree->SetSignalling(this, shown);
 }
 
 void TNodeCanTerm::DrawExtras(QPainter& canvas, QRect& glyph, QRect& row)

@@ -41,6 +41,10 @@ public:
 
     bool BlinkFlag = false;
     bool IndicatorShown = false;
+    // Set the flags and keep the node's ticks coming out of view while either is set: the
+    // indicator shown rings the alarms tab's bell (which the tree is told of).
+    void SetBlinkFlag(bool blink);
+    void SetIndicatorShown(bool shown);
     TExTerminalDevice* TerminalEntry = nullptr;
     std::int32_t FlameFrame = -1;
     std::int32_t TickCount = 0;

@@ -61,6 +61,8 @@ TNodeServer::TNodeServer(TBaseNode* parent) : TBaseNode(parent)
     SetCaption(CoreText(NewConnectionTextID));
     SetGlyph("TREEVIEW_CONNECTGRAY", 0);
     SetAnimated(true);
+    // Its glyph follows the connection and its indicator rings the bell, in view or not.
+    SetTicksOffScreen(true);
     OnProperties = TNodeEvent(this, &TNodeServer::ShowProperties);
     CreatableKinds.set(1);
     CreatableKinds.set(2);
@@ -165,7 +167,16 @@ bool TNodeServer::IsAnimating()
     const bool glyphTurns = session->IsStarting() || session->IsLoading();
     if (WantedGlyph().second != StateNumber && (shown || !glyphTurns))
         return true;
-    return shown && (IsAlarmBlinking() || BlinkShown);
+    const bool blinking = IsAlarmBlinking();
+    // Out of view only a change of the indicator matters: the bell follows it.
+    return shown ? blinking || BlinkShown : blinking != BlinkShown;
+}
+
+void TNodeServer::SetBlinkShown(bool shown)
+{
+    BlinkShown = shown;
+    if (Tree)
+        Tree->SetSignalling(this, shown);
 }
 
 bool TNodeServer::CanDo(std::int32_t action)
@@ -221,11 +232,11 @@ void TNodeServer::AnimationTick(std::int32_t)
     if (TickCount % 2 == 0) {
         // The indicator itself is painted with the row (DrawExtras); the tick only repaints.
         if (IsAlarmBlinking()) {
-            BlinkShown = true;
+            SetBlinkShown(true);
             Repaint();
         } else if (BlinkShown) {
             Repaint();
-            BlinkShown = false;
+            SetBlinkShown(false);
         }
     }
     if (TickCount >= 4) {

@@ -97,6 +97,8 @@ public:
 
     std::uint8_t TerminalFlags = 0;
     bool BlinkShown = false;
+    // Sets blink shown and tells the tree, whose bell on the alarms tab follows it.
+    void SetBlinkShown(bool shown);
     bool ExpandedRecordsLoaded = false;
     std::int32_t TickCount = 0;
     std::unique_ptr<TOrderedIDList> Applications;

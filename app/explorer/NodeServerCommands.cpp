@@ -379,7 +379,7 @@ void TNodeServer::UpdateTerminalAlarmFlags()
             session->AlarmsClient->FindTerminalAlarms(terminal->TerminalEntry->GetData()->GetTerminalID());
         if (!summary)
             return;
-        terminal->BlinkFlag = summary->AlarmIndicator;
+        terminal->SetBlinkFlag(summary->AlarmIndicator);
         TerminalFlags |= summary->AlarmIndicator ? 1 : 0;
     };
     for (int i = 0; i < Children->Count(); ++i) {
@@ -392,6 +392,9 @@ void TNodeServer::UpdateTerminalAlarmFlags()
                     handle(child->Children->GetNode(j));
         }
     }
+    // An indicator out of view still rings the bell: its terminal ticks until it is shown.
+    if (Tree)
+        Tree->WakeAnimation();
 }
 
 void TNodeServer::PruneFormNodes(TBaseNode* node)

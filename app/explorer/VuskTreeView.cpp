@@ -130,6 +130,9 @@ TVuskTreeView::~TVuskTreeView()
     destroying = true;
     StopAutoScroll();
     animatedNodes.clear();
+    animatedIndex.clear();
+    offScreenTickers.clear();
+    signallingNodes.clear();
     UpdateAnimationTimer();
     delete root;
     root = nullptr;
@@ -408,15 +411,42 @@ void TVuskTreeView::RepaintItem(QTreeWidgetItem* item)
 
 void TVuskTreeView::AddAnimated(TBaseNode* node)
 {
-    if (std::find(animatedNodes.begin(), animatedNodes.end(), node) == animatedNodes.end())
+    if (animatedIndex.try_emplace(node, animatedNodes.size()).second)
         animatedNodes.push_back(node);
     UpdateAnimationTimer();
 }
 
 void TVuskTreeView::RemoveAnimated(TBaseNode* node)
 {
-    std::erase(animatedNodes, node);
+    // The last entry takes the leaving one's place: a server that goes takes thousands of
+    // terminal nodes with it, one at a time.
+    if (const auto found = animatedIndex.find(node); found != animatedIndex.end()) {
+        const std::size_t place = found->second;
+        animatedIndex.erase(found);
+        if (place + 1 != animatedNodes.size()) {
+            animatedNodes[place] = animatedNodes.back();
+            animatedIndex[animatedNodes[place]] = place;
+        }
+        animatedNodes.pop_back();
+    }
+    offScreenTickers.erase(node);
     UpdateAnimationTimer();
+}
+
+void TVuskTreeView::TickOffScreen(TBaseNode* node, bool on)
+{
+    if (on)
+        offScreenTickers.insert(node);
+    else
+        offScreenTickers.erase(node);
+}
+
+void TVuskTreeView::SetSignalling(TBaseNode* node, bool on)
+{
+    if (on)
+        signallingNodes.insert(node);
+    else
+        signallingNodes.erase(node);
 }
 
 void TVuskTreeView::UpdateAnimationTimer()
@@ -430,9 +460,27 @@ void TVuskTreeView::UpdateAnimationTimer()
     }
 }
 
+std::vector<TBaseNode*> TVuskTreeView::DueNodes() const
+{
+    std::vector<TBaseNode*> due;
+    for (TBaseNode* node : offScreenTickers)
+        if (animatedIndex.count(node))
+            due.push_back(node);
+    if (!isVisible() || window()->isMinimized())
+        return due;
+    const int bottom = viewport()->height();
+    for (QTreeWidgetItem* item = itemAt(0, 0); item && visualItemRect(item).top() < bottom; item = itemBelow(item)) {
+        TBaseNode* node = NodeOf(item);
+        if (node && animatedIndex.count(node) && !offScreenTickers.count(node))
+            due.push_back(node);
+    }
+    return due;
+}
+
 bool TVuskTreeView::AnyNodeAnimating() const
 {
-    return std::any_of(animatedNodes.begin(), animatedNodes.end(), [](TBaseNode* node) { return node->IsAnimating(); });
+    const std::vector<TBaseNode*> due = DueNodes();
+    return std::any_of(due.begin(), due.end(), [](TBaseNode* node) { return node->IsAnimating(); });
 }
 
 void TVuskTreeView::WakeAnimation()
@@ -448,9 +496,11 @@ void TVuskTreeView::AnimationStep()
     for (std::int32_t kind = 0; kind < 256; ++kind)
         if (auto tick = NodeTypeEntry(kind).TickRoutine)
             tick();
-    for (int i = static_cast<int>(animatedNodes.size()) - 1; i >= 0; --i)
-        if (i < static_cast<int>(animatedNodes.size()))
-            animatedNodes[static_cast<std::size_t>(i)]->AnimationTick(i);
+    const std::vector<TBaseNode*> due = DueNodes();
+    // From the last to the first; a node may leave during a tick (its own or another's).
+    for (int i = static_cast<int>(due.size()) - 1; i >= 0; --i)
+        if (TBaseNode* node = due[static_cast<std::size_t>(i)]; animatedIndex.count(node))
+            node->AnimationTick(i);
     if (animationTimer != 0 && !AnyNodeAnimating()) {
         killTimer(animationTimer);
         animationTimer = 0;
@@ -572,8 +622,8 @@ void TVuskTreeView::ForgetNode(TBaseNode* node)
     if (popupNode == node)
         popupNode = nullptr;
     std::erase(hiddenSelections, node);
-    std::erase(animatedNodes, node);
-    UpdateAnimationTimer();
+    RemoveAnimated(node);
+    signallingNodes.erase(node);
     if (lastToggled == node)
         lastToggled = nullptr;
 }

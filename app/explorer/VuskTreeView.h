@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QMenu;
@@ -85,7 +87,9 @@ public:
     bool AlarmSummaryFlag() const { return alarmSummary; }
     void SetAlarmSummaryFlag(bool flag);
 
-    // Animation.
+    // Animation. A tick reaches the animated nodes whose rows are in view and those that asked
+    // for ticks out of view too (`TickOffScreen`): its cost follows what is shown, not the size
+    // of the tree.
     void AddAnimated(TBaseNode* node);
     void RemoveAnimated(TBaseNode* node);
     bool AnimationRunning() const { return animationTimer != 0; }
@@ -94,6 +98,12 @@ public:
     void WakeAnimation();
     const std::vector<TBaseNode*>& AnimatedNodes() const { return animatedNodes; }
     void AnimationStep();
+    // An animated node with state to keep while its row is out of view (a server's glyph, an
+    // alarm indicator that rings the alarms tab's bell) ticks wherever its row is.
+    void TickOffScreen(TBaseNode* node, bool on);
+    // The nodes that show an alarm indicator now; the nodes tell when theirs comes and goes.
+    void SetSignalling(TBaseNode* node, bool on);
+    bool AnyNodeSignalling() const { return !signallingNodes.empty(); }
 
     // Popup commands.
     QMenu* PopupMenu() const { return popupMenu; }
@@ -159,6 +169,9 @@ private:
     // Runs the animation timer exactly while a node animates.
     void UpdateAnimationTimer();
     bool AnyNodeAnimating() const;
+    // The nodes one tick reaches: those that tick out of view, then the animated ones of the rows
+    // in view.
+    std::vector<TBaseNode*> DueNodes() const;
     void ItemExpandedChanged(QTreeWidgetItem* item, bool expanded);
     void CurrentChanged(QTreeWidgetItem* item);
     void ApplyAltToggle(QMouseEvent* event);
@@ -196,6 +209,9 @@ private:
     std::vector<TBaseNode*> hiddenSelections;
     TRootNode* root = nullptr;
     std::vector<TBaseNode*> animatedNodes;
+    std::unordered_map<TBaseNode*, std::size_t> animatedIndex; // its place in animatedNodes
+    std::unordered_set<TBaseNode*> offScreenTickers;
+    std::unordered_set<TBaseNode*> signallingNodes;
     std::int32_t updateDepth = 0;
     TKindSet visibleKinds;
     QMenu* popupMenu = nullptr;

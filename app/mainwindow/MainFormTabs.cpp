@@ -5,8 +5,6 @@
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "app/explorer/ExplorerSearches.h"
-#include "app/explorer/NodeCanTerm.h"
-#include "app/explorer/NodeServer.h"
 #include "app/explorer/VuskTreeView.h"
 #include "app/mainwindow/MainFormCodes.h"
 #include "client/VuskClient.h"
@@ -182,25 +180,16 @@ void TfrmMain::UpdateAlarmTab()
     TVuskMenuBarItems& items = mnuBar->Items();
     const int active = mnuBar->ActiveItem();
     const bool alarmsInFront = active >= 0 && active < items.Count() && items.GetItem(active)->Tag == AlarmsViewID;
-    if (!alarmsInFront) {
-        TKindSet kinds;
-        kinds.set(TNodeServer::NodeKind);
-        kinds.set(TNodeCanTerm::NodeKind);
-        TNodeList nodes;
-        CollectNodesByKindSet(explorerTree->Root(), nodes, kinds, true);
-        for (TBaseNode* node : nodes) {
-            const auto* server = dynamic_cast<TNodeServer*>(node);
-            const auto* terminal = dynamic_cast<TNodeCanTerm*>(node);
-            if ((server && server->BlinkShown) || (terminal && terminal->IndicatorShown)) {
-                FAlarmBellOn = true;
-                // Only the bell's pixels change from one frame to the next.
-                if (items.Count() > AlarmsTab) {
-                    const rtl::TRect bell = AlarmTabBell(items.GetItem(AlarmsTab)->ItemRect());
-                    mnuBar->update(bell.Left, bell.Top, bell.Width(), bell.Height());
-                }
-                return;
-            }
+    // The tree keeps the servers and terminals that show their indicator: a frame does not walk
+    // the tree.
+    if (!alarmsInFront && explorerTree->AnyNodeSignalling()) {
+        FAlarmBellOn = true;
+        // Only the bell's pixels change from one frame to the next.
+        if (items.Count() > AlarmsTab) {
+            const rtl::TRect bell = AlarmTabBell(items.GetItem(AlarmsTab)->ItemRect());
+            mnuBar->update(bell.Left, bell.Top, bell.Width(), bell.Height());
         }
+        return;
     }
     if (FAlarmBellOn) {
         FAlarmBellOn = false;

@@ -100,8 +100,8 @@ void TfrmMain::TimerTick(int id)
 
 bool TfrmMain::AnimationsShown() const
 {
-    return OnScreen() && ((explorerTree && explorerTree->AnimationRunning()) || FAlarmBellOn || FAlarmState == 4 ||
-                          (imgLogoAnim && imgLogoAnim->isVisible()));
+    return OnScreen() && ((explorerTree && (explorerTree->AnimationRunning() || explorerTree->AnyNodeSignalling())) ||
+                          FAlarmBellOn || FAlarmState == 4 || (imgLogoAnim && imgLogoAnim->isVisible()));
 }
 
 bool TfrmMain::OnScreen() const

@@ -1,12 +1,10 @@
 #include "defeditor/import/ImportDevicesFromAbs.h"
 
-#include "app/core/ProgressPanel.h"
 #include "defeditor/import/ImportError.h"
 #include "defeditor/import/ImportFileCheck.h"
 #include "defeditor/import/ImportRun.h"
 #include "defeditor/import/ListUpdate.h"
 #include "defeditor/model/DefinitionTexts.h"
-#include "defeditor/model/DeviceExport.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/SysDB.h"
 #include "platform/db/Database.h"
@@ -15,27 +13,42 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
 constexpr std::int32_t WrongFileText = 123007;
 
-// The local version of the device type with this version word, first in id order; null when none.
-TDeviceVersionRecord* FindLocalVersion(std::uint16_t deviceType, std::uint32_t version)
-{
-    TTableDeviceVersions& versions = *SysDB->DeviceVersions;
-    for (int i = 0; i < versions.Count(); ++i) {
-        auto* record = static_cast<TDeviceVersionRecord*>(versions.Get(i));
-        if (record->DeviceType == deviceType && VersionEquals(record->Version, version))
-            return record;
+// The local versions by device type and version word, the first in id order of each; the
+// versions the import adds join it, so that a later row of the file finds them. One lookup per
+// row instead of a walk over every version.
+class TLocalVersions {
+public:
+    TLocalVersions()
+    {
+        const TTableDeviceVersions& versions = *SysDB->DeviceVersions;
+        for (int i = 0; i < versions.Count(); ++i)
+            Add(static_cast<TDeviceVersionRecord*>(versions.Get(i)));
     }
-    return nullptr;
-}
+    TDeviceVersionRecord* Find(std::uint16_t deviceType, std::uint32_t version) const
+    {
+        const auto found = byKey.find(Key(deviceType, version));
+        return found == byKey.end() ? nullptr : found->second;
+    }
+    void Add(TDeviceVersionRecord* record) { byKey.emplace(Key(record->DeviceType, record->Version), record); }
 
-void MergeVersion(TImportRun& run, db::TTable& memos, const TDeviceVersionRecord& incoming)
+private:
+    static std::uint64_t Key(std::uint16_t deviceType, std::uint32_t version)
+    {
+        return (static_cast<std::uint64_t>(deviceType) << 32) | version;
+    }
+    std::unordered_map<std::uint64_t, TDeviceVersionRecord*> byKey;
+};
+
+void MergeVersion(TImportRun& run, db::TTable& memos, TLocalVersions& local, const TDeviceVersionRecord& incoming)
 {
     TTableDeviceVersions& versions = *SysDB->DeviceVersions;
-    TDeviceVersionRecord* target = FindLocalVersion(incoming.DeviceType, incoming.Version);
+    TDeviceVersionRecord* target = local.Find(incoming.DeviceType, incoming.Version);
     std::unique_ptr<TDeviceVersionRecord> fresh;
     if (!target) {
         fresh = std::make_unique<TDeviceVersionRecord>();
@@ -53,7 +66,7 @@ void MergeVersion(TImportRun& run, db::TTable& memos, const TDeviceVersionRecord
     target->AreaEnd = incoming.AreaEnd;
     if (fresh) {
         TImportRun::Stored(versions.AddItem(target));
-        fresh.release();
+        local.Add(fresh.release());
     } else {
         TImportRun::Stored(versions.SaveItem(target));
     }
@@ -103,8 +116,13 @@ void ImportDevicesFromAbs(IDefinitionsEditor* editor, db::TDatabase& file)
         TImportRun::OpenFileTable(memos, QStringLiteral("Memos"));
         TImportRun::OpenFileTable(devices, QStringLiteral("Devices"));
         TImportRun::OpenFileTable(versions, QStringLiteral("DeviceVersions"));
-        TListUpdate update(*SysDB->Devices);
-        run.Panel().SetSubProgress(0, devices.RecordCount() + versions.RecordCount());
+        // Both lists tell of the merge once, at its end: the device views then rebuild once each
+        // rather than all of them at every added version. The versions go first, so that
+        // whoever hears of the devices finds their versions in place.
+        TListUpdate devicesUpdate(*SysDB->Devices);
+        TListUpdate versionsUpdate(*SysDB->DeviceVersions);
+        TLocalVersions local;
+        run.SubProgress(devices.RecordCount() + versions.RecordCount());
         TDeviceRecord incomingDevice;
         TDeviceVersionRecord incomingVersion;
         for (devices.First(); !devices.Eof(); devices.Next()) {
@@ -113,15 +131,16 @@ void ImportDevicesFromAbs(IDefinitionsEditor* editor, db::TDatabase& file)
             const std::int32_t deviceType = incomingDevice.ID;
             run.Record(TImportRun::DeviceRecord, deviceType);
             MergeDevice(run, memos, incomingDevice);
-            run.Panel().StepSub();
+            run.SubStep();
             versions.SetFilter({{QStringLiteral("DeviceType"), deviceType}});
             for (versions.First(); !versions.Eof(); versions.Next()) {
                 run.CheckCancel();
                 LoadDeviceVersionFromDataSet(incomingVersion, versions);
                 run.Record(TImportRun::DeviceVersionRecord, incomingVersion.Version >> 16, deviceType);
-                MergeVersion(run, memos, incomingVersion);
-                run.Panel().StepSub();
+                MergeVersion(run, memos, local, incomingVersion);
+                run.SubStep();
             }
         }
+        run.SubDone();
     });
 }

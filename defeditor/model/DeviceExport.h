@@ -17,9 +17,3 @@ void ExportDeviceDefinition(TDeviceRecord& device);
 // True when the file was written; a name of another form or a failure writes and stamps nothing
 // and tells the user.
 bool ExportDeviceToFile(TDeviceRecord& device, const QString& path);
-
-// Whether two version words are the same version.
-inline bool VersionEquals(std::uint32_t a, std::uint32_t b)
-{
-    return a == b;
-}

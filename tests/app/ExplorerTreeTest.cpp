@@ -224,21 +224,42 @@ TEST_F(ExplorerTree, DestroyingTheRootFreesEveryNodeAndItsItem)
     EXPECT_EQ(destroyedNodes, 3);
 }
 
-TEST_F(ExplorerTree, AnimationTicksReachTheAnimatedNodesOnly)
+// A tick reaches the animated nodes whose rows are in view and those that asked for ticks out of
+// view too: what it costs follows what is shown, not what the tree holds.
+TEST_F(ExplorerTree, AnimationTicksReachTheAnimatedNodesInViewAndThoseThatTickOutOfView)
 {
+    tree->resize(300, 300);
+    tree->show();
     TTestNode* still = Add(tree->Root(), 1, "still");
     TTestNode* moving = Add(tree->Root(), 1, "moving");
+    TTestNode* folder = Add(tree->Root(), 2, "folder");
+    TTestNode* below = Add(folder, 1, "below");
+    TTestNode* keeping = Add(folder, 1, "keeping");
+    ASSERT_FALSE(folder->Item->isExpanded());
     EXPECT_FALSE(tree->AnimationRunning()); // an idle tree is not woken
     moving->SetAnimated(true);
     EXPECT_TRUE(tree->AnimationRunning());
+    below->SetAnimated(true);
+    keeping->SetAnimated(true);
+    keeping->SetTicksOffScreen(true);
     tree->AnimationStep();
     tree->AnimationStep();
     EXPECT_EQ(moving->ticks, 2);
     EXPECT_EQ(still->ticks, 0);
+    EXPECT_EQ(below->ticks, 0) << "its row is under a closed folder";
+    EXPECT_EQ(keeping->ticks, 2);
+
+    folder->Item->setExpanded(true);
+    tree->AnimationStep();
+    EXPECT_EQ(below->ticks, 1);
+    EXPECT_EQ(keeping->ticks, 3) << "once per tick, in view or not";
+
+    delete below;
+    delete keeping;
     moving->SetAnimated(false);
     EXPECT_FALSE(tree->AnimationRunning());
     tree->AnimationStep();
-    EXPECT_EQ(moving->ticks, 2);
+    EXPECT_EQ(moving->ticks, 3);
     moving->SetAnimated(true);
     delete moving;
     EXPECT_FALSE(tree->AnimationRunning());

@@ -283,7 +283,7 @@ TEST_F(MainWindowMessages, TheBellOfTheAlarmsTabFollowsBlinkingServersUnlessAlar
     TNodeServer* node = AddServerNode(0x10001);
     form->UpdateAlarmTab();
     EXPECT_FALSE(form->AlarmBellOn());
-    node->BlinkShown = true;
+    node->SetBlinkShown(true);
     form->UpdateAlarmTab();
     EXPECT_TRUE(form->AlarmBellOn());
     form->mnuBar->SetActiveItem(1);

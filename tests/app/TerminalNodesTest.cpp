@@ -182,6 +182,46 @@ TEST_F(TerminalNodes, TheTreeTicksOnlyForAnimationsInView)
     EXPECT_TRUE(ticksGoOn()) << "connecting glyph in view";
 }
 
+// Among many terminals the one in alarm, scrolled out of view, still shows its indicator to the
+// alarms tab's bell: it ticks out of view until its indicator has settled, while the other
+// terminals out of view do not tick at all.
+TEST_F(TerminalNodes, AnAlarmedTerminalOutOfViewRingsTheBellWhileTheOthersOutOfViewStayStill)
+{
+    Ready();
+    tree->SetAlarmSummaryFlag(true);
+    tree->resize(300, 200);
+    tree->show();
+    server->Item->setExpanded(true);
+    std::vector<TNodeCanTerm*> terminals;
+    for (std::uint16_t number = 1; number <= 60; ++number) {
+        TTerminalDeviceData* data = AddTerminal(Replica(), number);
+        data->Online = true;
+        terminals.push_back(AddTerminalNode(data));
+    }
+    TNodeCanTerm* alarmed = terminals.back();
+    ASSERT_NE(alarmed->Item, nullptr);
+    ASSERT_FALSE(tree->RowOnScreen(alarmed->Item));
+    auto settle = [&] {
+        for (int tick = 0; tick < 8 && tree->AnimationRunning(); ++tick)
+            tree->AnimationStep();
+    };
+
+    session->AlarmsClient->GetTerminalAlarms(60, true)->AlarmIndicator = true;
+    server->UpdateTerminalAlarmFlags();
+    EXPECT_TRUE(tree->AnimationRunning()) << "the indicator to show wakes the tree";
+    settle();
+    EXPECT_TRUE(alarmed->IndicatorShown);
+    EXPECT_TRUE(tree->AnyNodeSignalling());
+    EXPECT_FALSE(tree->AnimationRunning()) << "out of view, nothing moves that anyone sees";
+    EXPECT_EQ(terminals[40]->TickCount, 0);
+
+    session->AlarmsClient->GetTerminalAlarms(60, true)->AlarmIndicator = false;
+    server->UpdateTerminalAlarmFlags();
+    settle();
+    EXPECT_FALSE(alarmed->IndicatorShown);
+    EXPECT_FALSE(tree->AnyNodeSignalling());
+}
+
 TEST_F(TerminalNodes, ActiveAlarmsMakeARedBadge)
 {
     Ready();

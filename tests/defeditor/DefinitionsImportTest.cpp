@@ -371,6 +371,29 @@ TEST_F(DeviceImport, DevicesAndVersionsMergeByTypeAndVersion)
     EXPECT_EQ(version->AreaEnd[7], 207);
 }
 
+// The views of the devices are rebuilt once, at the end of the merge: each lists its own
+// versions, those the import added included, and a version that a later row of the same file
+// names again is the one added before.
+TEST_F(DeviceImport, AVersionAddedEarlierIsMatchedAndEveryDeviceListsItsOwnVersions)
+{
+    OpenLocal();
+    ImportDevicesFromAbs(editor.get(),
+                         OpenExport({"DELETE FROM Memos", DeviceSql(),
+                                     "INSERT INTO DeviceVersions (ID, Created, Modified, DeviceType, Version,"
+                                     " KernelVersion, FK_MemoID, Config) VALUES (5, 6.0, 6.0, 4, 110, 3, 0, NULL)"}));
+    EXPECT_EQ(Rows("SELECT ID, DeviceType, Version, KernelVersion FROM DeviceVersions ORDER BY ID"),
+              QStringList({"1|2|100|7", "2|4|100|1", "3|4|110|3"}));
+    const auto versionIDs = [&](std::int32_t deviceType) {
+        QStringList ids;
+        const TListDeviceVersions& versions = static_cast<TDeviceRecord*>(sysDB->Devices->FindByID(deviceType))->Versions;
+        for (int i = 0; i < versions.Count(); ++i)
+            ids << QString::number(static_cast<TDeviceVersionRecord*>(versions.Get(i))->ID);
+        return ids;
+    };
+    EXPECT_EQ(versionIDs(2), QStringList({"1"}));
+    EXPECT_EQ(versionIDs(4), QStringList({"2", "3"}));
+}
+
 TEST_F(DeviceImport, TheSampleDeviceExportMergesIntoTheSampleDefinitions)
 {
     OpenSample();
