@@ -152,6 +152,12 @@ void TParsPerFormExList::BeforeNotify()
     // Rows released since the last notification leave their slots before the rows are ordered.
     Pack();
     TParsPerFormList::BeforeNotify();
+    RebindDefinitions();
+}
+
+void TParsPerFormExList::RebindDefinitions()
+{
+    Pack();
     const TDefinitionsServices* services = DefinitionsServices();
     const TDefParameter* unknown = services ? services->UnknownParameter() : nullptr;
     for (int i = 0; i < Count(); ++i) {

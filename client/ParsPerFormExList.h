@@ -39,6 +39,8 @@ public:
     TParPerFormRecordEx* FindByDefParameter(std::uint32_t groupKey, std::uint32_t parID) const;
     void MoveItem(int from, int to) override;
     void RebuildFiltered();
+    // Binds every row to its definition again, dropping the rows whose parameter is no longer known.
+    void RebindDefinitions();
 
 protected:
     void BeforeNotify() override;

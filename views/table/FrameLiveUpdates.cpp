@@ -69,8 +69,12 @@ void TFrameViewTable2::OnCoreEvent(void* data, std::uint32_t source, std::uint8_
             break;
         case 20:
             if (info) {
+                // An edit may have split a definition by version and a reload replaces the
+                // records: the rows take the definitions the lists hold now.
+                info->ParsList->RebindDefinitions();
                 if (info->ParsList->Detached)
                     frame->FillDefaultParameters();
+                frame->BindVersionDefinitions();
                 if (SysDB && SysDB->Quantities)
                     frame->FMaxQuantityID = SysDB->Quantities->MaxQuantityID;
                 frame->BuildRows();

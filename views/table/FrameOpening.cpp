@@ -116,10 +116,22 @@ void TFrameViewTable2::RebuildLayout()
         FitHostPanel(false);
     LayoutSubGrids();
 
+    BindVersionDefinitions();
+    UpdateCaptionClipped();
+    FGrid->Invalidate();
+    Invalidate();
+}
+
+void TFrameViewTable2::BindVersionDefinitions()
+{
+    const int groups = GroupCount();
     TParsPerFormExList& pars = *FViewInfo->ParsList;
     for (int i = 0; i < pars.GetFilteredCount(); ++i) {
         TParPerFormRecordEx* record = pars.GetFilteredItem(i);
-        if (!record || !record->Definition || record->SingleDefinition)
+        if (!record)
+            continue;
+        record->VersionDefinition = nullptr;
+        if (!record->Definition || record->SingleDefinition)
             continue;
         const TDefParameter* def = record->Definition;
         for (int g = 0; g < groups; ++g) {
@@ -133,9 +145,6 @@ void TFrameViewTable2::RebuildLayout()
             }
         }
     }
-    UpdateCaptionClipped();
-    FGrid->Invalidate();
-    Invalidate();
 }
 
 void TFrameViewTable2::FillDefaultParameters()

@@ -81,6 +81,8 @@ public:
     void RebuildLayout();
     void FillDefaultParameters();
     void DropUnavailableParameters();
+    // Each multi-version row's definition of the version its groups have.
+    void BindVersionDefinitions();
     void FitHostPanel(bool exact);
     bool InitialFill() const { return FInitialFill; }
     bool FirstFillPending() const { return FFirstFillPending; }

@@ -5,6 +5,7 @@
 #include "app/core/EventChannels.h"
 #include "app/core/XmlSettings.h"
 #include "localdb/DefParameter.h"
+#include "localdb/SysDB.h"
 #include "views/table/GridRowInfo.h"
 #include "views/table/TableSubGrid.h"
 
@@ -193,6 +194,27 @@ TEST_F(TableView, DisplayOptionsSwitchEveryOpenTable)
     NotifyEvent(0, 1, 14, 1);
     EXPECT_TRUE(table->ShowParID());
     EXPECT_TRUE(second.ShowParID());
+}
+
+// A reload hands the program new records and keeps the old ones alive: an open table told that
+// the definitions changed shows the text of the record the lists hold now, not of the old one.
+TEST_F(TableView, AnOpenTableFollowsTheDefinitionsTheListsHoldAfterAChange)
+{
+    OpenTableForm();
+    TParPerFormRecordEx* row = table->ViewInfo()->ParsList->GetFilteredItem(0);
+    ASSERT_NE(row, nullptr);
+    const TDefParameter* before = row->Definition;
+    ASSERT_NE(before, nullptr);
+    SysDB->LoadLists();
+    std::int32_t count = 0;
+    auto* current = const_cast<TDefParameter*>(SysDB->FindDefParameter(row->ScadaGroupID, row->ParID, count));
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(current, before) << "the reload made new records";
+    current->Caption = QStringLiteral("Nieuwe omschrijving");
+    current->CaptionCurrent = true;
+    NotifyEvent(0, 1, 20, 0);
+    EXPECT_EQ(table->PrintRowCaption(table->RowList().GetRow(0)), QStringLiteral("Nieuwe omschrijving"));
+    EXPECT_EQ(table->ViewInfo()->ParsList->GetFilteredItem(0)->Definition, current);
 }
 
 TEST_F(TableView, PaintsCaptionsUnitsAndValues)
