@@ -58,7 +58,8 @@ void SetServerContentBuilder(IServerContentBuilder* builder)
 TNodeServer::TNodeServer(TBaseNode* parent) : TBaseNode(parent)
 {
     Kind = NodeKind;
-    SetCaption(CoreText(NewConnectionTextID));
+    // Named by its text until the user or the server names it, so it follows the language.
+    SetCaptionTextID(NewConnectionTextID);
     SetGlyph("TREEVIEW_CONNECTGRAY", 0);
     SetAnimated(true);
     // Its glyph follows the connection and its indicator rings the bell, in view or not.

@@ -319,6 +319,8 @@ void TNodeServer::OnAppEvent(void* data, std::uint32_t source, std::uint8_t chan
     switch (channel) {
     case 1:
         if (code == 1) {
+            if (node->CaptionTextID != 0)
+                node->RefreshCaption();
             retranslateHostGroups();
         } else if (code == RightsChangedCode) {
             node->NotifyChildren(RefreshCode, node, 0);

@@ -236,6 +236,22 @@ TEST_F(ServerNode, CommandsFollowLevelsAndReadiness)
     session->Session = nullptr;
 }
 
+// A connection still called by its default follows a language switch; a name given to it stays.
+TEST_F(ServerNode, ADefaultCaptionFollowsTheLanguageAndAGivenNameStays)
+{
+    VuskCore->SetLanguage(1);
+    TNodeServer* unnamed = AddServerNode(1);
+    TNodeServer* named = AddServerNode(2);
+    named->SetCaption(QStringLiteral("Kas Noord"));
+    EXPECT_EQ(unnamed->Caption, VuskCore->GetTextInLanguage(2003, 1));
+    VuskCore->SetLanguage(2);
+    NotifyEvent(0, TVuskClient::ApplicationChannel, TVuskClient::LanguageChangedCode, 0);
+    EXPECT_EQ(unnamed->Caption, VuskCore->GetTextInLanguage(2003, 2));
+    EXPECT_EQ(unnamed->Item->text(0), unnamed->Caption);
+    EXPECT_EQ(named->Caption, QStringLiteral("Kas Noord"));
+    VuskCore->SetLanguage(1);
+}
+
 TEST_F(ServerNode, ReadOnlyIsSwitchedWithTheServerAndAnnounced)
 {
     fake::FakeServer server;
