@@ -392,7 +392,8 @@ TEST_F(ReportPrinted, CoverNamesThePeriodRun)
         page->chkLetterHead->setChecked(true);
         const std::vector<QImage> pages = FinishAndRasterise();
         ASSERT_EQ(pages.size(), 2u) << "the cover and the meter's page";
-        const QString cover = PageText(1);
+        // A title wider than the page breaks at its words.
+        const QString cover = PageText(1).simplified();
         EXPECT_TRUE(cover.contains(c.Cover)) << cover.toStdString();
         EXPECT_FALSE(cover.contains(QStringLiteral("2025"))) << cover.toStdString();
     }
