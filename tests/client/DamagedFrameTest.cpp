@@ -1,6 +1,7 @@
 // A frame that arrives damaged or cut off is dropped and the session goes on: nothing of it is
 // applied, the user hears of it once, and what the session still waited for is asked again on
 // the same link.
+#include "tests/client/DemoGenerationFixture.h"
 #include "tests/client/RightsFixtures.h"
 #include "tests/client/SessionFixtures.h"
 #include "tests/protocol/LoginFixtures.h"
@@ -27,17 +28,8 @@ bool Online(const TVuskClient& session)
 // The demo installation that, once a station has subscribed to its alarms, chops its frames
 // into pieces with garbage between them and sends an alarm change clearing the first alarm
 // twice damaged: with a wrong checksum, and cut off by the next frame.
-class DamagedAfterLogin : public SessionFixture, public ::testing::WithParamInterface<std::uint16_t> {
+class DamagedAfterLogin : public DemoGenerationFixture {
 protected:
-    ScratchRegistry registry;
-    MainFormRecorder mainForm;
-    DemoInstallation plant{server, GetParam()};
-
-    void TearDown() override
-    {
-        if (session)
-            session->SetOnline(false);
-    }
     void LogIn()
     {
         plant.DamageAfterLogin = true;

@@ -1,5 +1,6 @@
 // The demo installation as the real session meets it: every request kind the session sends at
 // start-up is answered, values arrive and move on, writes follow the users' levels.
+#include "tests/client/DemoGenerationFixture.h"
 #include "tests/client/SessionFixtures.h"
 
 #include "client/FormsList.h"
@@ -329,18 +330,7 @@ TEST_F(DemoInstallationSession, AWrongPasswordIsRefusedAndTheSetOneTaken)
 }
 
 // Older generations: the greeting, hello and terminal list differ; the session gets online.
-class DemoInstallationGenerations : public SessionFixture, public ::testing::WithParamInterface<std::uint16_t> {
-protected:
-    ScratchRegistry registry;
-    MainFormRecorder mainForm;
-    DemoInstallation plant{server, GetParam()};
-
-    void TearDown() override
-    {
-        if (session)
-            session->SetOnline(false);
-    }
-};
+class DemoInstallationGenerations : public DemoGenerationFixture {};
 
 TEST_P(DemoInstallationGenerations, LogsInListsTerminalsAndSendsValues)
 {

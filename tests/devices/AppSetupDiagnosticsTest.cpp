@@ -353,18 +353,21 @@ TEST_F(AppSetupDiagnostics, TheMainMenuPreviewsAndPrintsTheTerminalsSetUp)
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    SetDialogRunner([&](QDialog& dialog) {
-        auto* preview = dynamic_cast<VuskPrinting::TfrmPrintPreview*>(&dialog);
-        if (!preview)
-            return 0;
-        preview->show();
-        QCoreApplication::processEvents();
-        preview->VuskToolbar1ClickItem(preview->VuskToolbar1, VuskPrinting::TfrmPrintPreview::btnPrint);
-        return preview->result();
-    });
-    QFile::remove(pdf);
-    form->mnuFilePrintPreview->trigger();
-    SetDialogRunner({});
+    const auto printFromPreview = [&] {
+        SetDialogRunner([&](QDialog& dialog) {
+            auto* preview = dynamic_cast<VuskPrinting::TfrmPrintPreview*>(&dialog);
+            if (!preview)
+                return 0;
+            preview->show();
+            QCoreApplication::processEvents();
+            preview->VuskToolbar1ClickItem(preview->VuskToolbar1, VuskPrinting::TfrmPrintPreview::btnPrint);
+            return preview->result();
+        });
+        QFile::remove(pdf);
+        form->mnuFilePrintPreview->trigger();
+        SetDialogRunner({});
+    };
+    printFromPreview();
     const auto pageText = [&](int number) {
         QProcess text;
         text.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(number),
@@ -387,18 +390,7 @@ TEST_F(AppSetupDiagnostics, TheMainMenuPreviewsAndPrintsTheTerminalsSetUp)
     // A long installation name is printed whole on the cover: the title breaks at its words.
     const QString longName = QStringLiteral("Proeftuin Noordoostpolder Kwekerij De Lange Akker afdeling Zuid");
     page->FClient->ServerInfo.ServerName = longName;
-    SetDialogRunner([&](QDialog& dialog) {
-        auto* preview = dynamic_cast<VuskPrinting::TfrmPrintPreview*>(&dialog);
-        if (!preview)
-            return 0;
-        preview->show();
-        QCoreApplication::processEvents();
-        preview->VuskToolbar1ClickItem(preview->VuskToolbar1, VuskPrinting::TfrmPrintPreview::btnPrint);
-        return preview->result();
-    });
-    QFile::remove(pdf);
-    form->mnuFilePrintPreview->trigger();
-    SetDialogRunner({});
+    printFromPreview();
     page->FClient->ServerInfo.ServerName = installation;
     EXPECT_TRUE(pageText(1).contains(terminal + QStringLiteral(" op ") + longName)) << pageText(1).toStdString();
 
