@@ -105,12 +105,17 @@ private:
 
 Office& Desk()
 {
-    // Lives for the whole run and is never torn down; but its panel, a window, goes with the
-    // application object: left to the end of the process, it outlived the thread storage Qt's
-    // widgets use, and a clean run crashed at exit.
+    // Lives for the whole run and is never torn down. Its panel, a window, cannot go at exit:
+    // the thread storage Qt's widgets use is gone before any exit handler runs, so the panel
+    // crashed both when the application object's end reached it and when an exit handler closed
+    // it. The run ends here instead, with the fuzzer's own status, before the application object's
+    // end; its making and ending stay covered by the panel made anew every few hundred inputs.
+    // The corpus replay ends as any test program, so the sanitizers' leak search still runs.
     static auto* office = [] {
         auto* made = new Office;
-        qAddPostRoutine([] { Desk().ClosePanel(); });
+#ifdef ZUR_LIBFUZZER
+        on_exit([](int status, void*) { std::_Exit(status); }, nullptr);
+#endif
         return made;
     }();
     return *office;
