@@ -3,6 +3,7 @@
 #include "app/mainwindow/MainForm.h"
 
 #include "app/core/EventChannels.h"
+#include "app/core/MessageDialogs.h"
 #include "app/core/MenuOwnerDraw.h"
 #include "app/core/UserSettings.h"
 #include "app/mainwindow/MainFormCodes.h"
@@ -146,6 +147,8 @@ void TfrmMain::SetManagementMode(bool on)
     if (CurrentUserSettings.DefaultMgmtMode == on)
         return;
     CurrentUserSettings.DefaultMgmtMode = on;
+    // The configuration page shows the mode in force, whichever command or time-out changed it.
+    SetCheckStateSilently(ckbDefaultMgmtMode, on ? Qt::Checked : Qt::Unchecked);
     if (on) {
         CurrentUserSettings.SavedUserLevel = StationUserLevel;
         StationUserLevel = ManagementModeLevel;

@@ -43,9 +43,11 @@ TEST_F(ProgramViews, EveryKnownViewAndApplicationHasItsClass)
     }
     // A view registered without a description would open without its caption and glyph, and the
     // walk above would not see it.
-    for (const TViewerObjectDef* entry : GetDefinitionsList().Entries())
-        if (entry->ViewClass && entry->ID < SingletonIdOffset)
+    for (const TViewerObjectDef* entry : GetDefinitionsList().Entries()) {
+        if (entry->ViewClass && entry->ID < SingletonIdOffset) {
             EXPECT_TRUE(described.count(entry->ID)) << "view " << entry->ID << " is not described";
+        }
+    }
 }
 
 TEST_F(ProgramViews, TheNewFormWizardKeepsTheStepsOfGraphsAndTables)

@@ -304,4 +304,17 @@ TEST_F(SidePanel, ManagementModeTakesTheDeveloperPasswordAndGivesTheLevelBack)
     EXPECT_EQ(Stored("DefaultMgmtMode"), rtl::Variant(std::int32_t(0)));
 }
 
+// The file menu's switch and the page's box name one mode: the box shows what the menu turned.
+TEST_F(SidePanel, TheManagementModeBoxFollowsTheFileMenusSwitch)
+{
+    AnswerPrompts(QStringLiteral("quibral"));
+    form->mnuManagementModeClick();
+    ASSERT_TRUE(CurrentUserSettings.DefaultMgmtMode);
+    EXPECT_TRUE(form->ckbDefaultMgmtMode->isChecked());
+
+    form->mnuManagementModeClick();
+    ASSERT_FALSE(CurrentUserSettings.DefaultMgmtMode);
+    EXPECT_FALSE(form->ckbDefaultMgmtMode->isChecked());
+}
+
 } // namespace

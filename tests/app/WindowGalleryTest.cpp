@@ -382,19 +382,36 @@ protected:
     void UseMenuPath(const QStringList& path, bool hostedView = false)
     {
         const QString reached = path.join(QStringLiteral(" > "));
+        const bool panelWasOpen = form->PanelConfig->width() > 0;
+        const int explorerWidth = form->PanelExplorer->width();
+        QPointer<QAction> item;
+        bool wasChecked = false;
         Reach(reached, [&] {
             QMenu* menu = OpenBarEntry(path.front());
             if (!menu) {
                 // An entry without a menu acts on its click.
                 return;
             }
-            QAction* item = path.size() > 1 ? ItemAt(menu, path, 1) : nullptr;
+            item = path.size() > 1 ? ItemAt(menu, path, 1) : nullptr;
             menu->close();
-            if (item)
+            if (item) {
+                wasChecked = item->isChecked();
                 item->trigger();
-            else
+            } else {
                 ADD_FAILURE() << "menu item gone: " << reached.toStdString();
+            }
         }, hostedView);
+        // A switch the walk turned (the explorer, the animation) is turned back and a side panel it
+        // opened is closed, so the pictures after it show the main window as its user keeps it.
+        if (item && item->isCheckable() && item->isChecked() != wasChecked) {
+            item->trigger();
+            EXPECT_TRUE(PumpUntil([&] { return form->PanelExplorer->width() == explorerWidth; }, 5000))
+                << "the explorer back after " << reached.toStdString();
+        }
+        if (!panelWasOpen && form->PanelConfig->width() > 0) {
+            form->CloseConfigPanel(true);
+            EXPECT_TRUE(PumpUntil([&] { return form->PanelConfig->width() == 0; }, 5000)) << "the side panel to close";
+        }
     }
 
     // Every node of the server's content down to its forms, folders and terminals, unfolded.
