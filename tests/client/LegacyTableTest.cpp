@@ -8,6 +8,9 @@
 #include "tests/client/TableFixtures.h"
 #include "demo/server/FakeNames.h"
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 // A field item of the legacy stream: 1-byte length, or a 4-byte one with bit 7 set.
@@ -56,16 +59,17 @@ TEST(LegacyFieldStream, ItemsAreReadWithinThePayloadAndTheBuffer)
 
 class LegacyTables : public TableFixture {
 protected:
-    // Answers every legacy write of `table` with 'T'10 and the next new record ID.
+    // Answers every legacy write of `table` with 'T'10 and the next new record ID. The handlers
+    // run on the server's thread, which can still answer a late write while this fixture ends:
+    // they own their counter instead of reaching into the fixture.
     void AcceptLegacyWrites(std::uint16_t table)
     {
+        auto nextID = std::make_shared<std::atomic<std::uint32_t>>(500);
         for (std::uint8_t code : {1, 6, 8, 9})
-            server.On('T', code, [this, table](FakeServer& s, const Frame& f) {
-                s.Send(Unsolicited(Message('T', 10, U16(table) + Zeros(4) + U32(nextID++) + Zeros(1))));
-                (void)f;
+            server.On('T', code, [nextID, table](FakeServer& s, const Frame&) {
+                s.Send(Unsolicited(Message('T', 10, U16(table) + Zeros(4) + U32((*nextID)++) + Zeros(1))));
             });
     }
-    std::uint32_t nextID = 500;
 };
 
 TEST_F(LegacyTables, FormsLoadFromTheFieldStreamOncePerRegistration)
