@@ -1660,7 +1660,7 @@ TEST_F(OperatorRoad, TheAdministratorOpensTheUserManagerAndRenamesAUserAtTheServ
     }, 5000));
     QString shown;
     manager->grdGroupsGetBoundText(groups, groups->FindColumnById(4), groups->GetRowObject(1), shown);
-    EXPECT_EQ(shown, QStringLiteral("Operator kas 2, Service engineer"));
+    EXPECT_EQ(shown, QStringLiteral("Operator kas 2, Ruud Verbeek"));
     Grab("user-manager-groups");
 }
 
