@@ -1576,11 +1576,7 @@ TEST_F(OperatorRoad, TheMessagesTabOpensTheChatAndALogbookEntryReachesTheServer)
 
 TEST_F(OperatorRoad, TheAdministratorOpensTheUserManagerAndRenamesAUserAtTheServer)
 {
-    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
-        panel.Controls().UserEdit->setText(QStringLiteral("admin"));
-        panel.Controls().PasswordEdit->setText(QStringLiteral("admin"));
-        panel.Controls().LoginButton->click();
-    });
+    TVuskClient* session = LoggedInWindow(TypeAdminAndLogIn);
     ASSERT_NE(session, nullptr);
     TNodeServer* node = TopServer();
     ASSERT_NE(node, nullptr);
@@ -1666,11 +1662,7 @@ TEST_F(OperatorRoad, TheAdministratorOpensTheUserManagerAndRenamesAUserAtTheServ
 
 TEST_F(OperatorRoad, TheAdministratorGivesASiteItsFirstAccessRuleInThePropertiesDialog)
 {
-    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
-        panel.Controls().UserEdit->setText(QStringLiteral("admin"));
-        panel.Controls().PasswordEdit->setText(QStringLiteral("admin"));
-        panel.Controls().LoginButton->click();
-    });
+    TVuskClient* session = LoggedInWindow(TypeAdminAndLogIn);
     ASSERT_NE(session, nullptr);
     TNodeServer* server = TopServer();
     ASSERT_NE(server, nullptr);
@@ -1944,11 +1936,7 @@ TEST_F(OperatorRoad, TheLampsRowOpensTheirStrategyAndOkWritesTheChangedPoint)
 TEST_F(OperatorRoad, TheAdministratorMovesAValueInDesignModeAndUndoesIt)
 {
     plant.Tables().KeepWrites(fake::ObjectsPerFormTable);
-    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
-        panel.Controls().UserEdit->setText(QStringLiteral("admin"));
-        panel.Controls().PasswordEdit->setText(QStringLiteral("admin"));
-        panel.Controls().LoginButton->click();
-    });
+    TVuskClient* session = LoggedInWindow(TypeAdminAndLogIn);
     ASSERT_TRUE(PumpUntil([&] {
         return session->Tables->Nodes->Loaded && session->Tables->Forms->Loaded &&
                session->ParametersClient->ValuesReceived;
@@ -2062,11 +2050,7 @@ TEST_F(OperatorRoad, TheAdministratorMovesAValueInDesignModeAndUndoesIt)
 TEST_F(OperatorRoad, NewControlsInDesignModeNeverGrowTheMainWindowPastTheScreen)
 {
     plant.Tables().KeepWrites(fake::ObjectsPerFormTable);
-    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
-        panel.Controls().UserEdit->setText(QStringLiteral("admin"));
-        panel.Controls().PasswordEdit->setText(QStringLiteral("admin"));
-        panel.Controls().LoginButton->click();
-    });
+    TVuskClient* session = LoggedInWindow(TypeAdminAndLogIn);
     ASSERT_TRUE(PumpUntil([&] { return session->Tables->Forms->Loaded && session->ParametersClient->ValuesReceived; },
                           5000));
     TFrameVisual* picture = OpenPictureForm(TopServer());
