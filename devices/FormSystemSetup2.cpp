@@ -187,24 +187,19 @@ void TfrmSystemSetup2::BuildHeader()
     panDeviceInfo = new QWidget(panDevice);
     panDeviceInfo->setObjectName(QStringLiteral("panDeviceInfo"));
     panDeviceInfo->setFixedHeight(HeaderHeight);
-    auto* row = new QHBoxLayout(panDeviceInfo);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    // No layout: `LayOutHeader` places the parts, the page buttons beside the device's identity
+    // or, where they do not fit there, in a band of their own below it.
     pbDeviceInfo = new QWidget(panDeviceInfo);
     pbDeviceInfo->setObjectName(QStringLiteral("pbDeviceInfo"));
-    pbDeviceInfo->setFixedSize(380, HeaderHeight);
+    pbDeviceInfo->setGeometry(0, 0, 380, HeaderHeight);
     pbDeviceInfo->installEventFilter(this);
-    row->addWidget(pbDeviceInfo);
     tbMainDeviceInfo = new TVuskToolbar(panDeviceInfo);
     tbMainDeviceInfo->setObjectName(QStringLiteral("tbMainDeviceInfo"));
-    tbMainDeviceInfo->setFixedSize(80, HeaderHeight);
+    tbMainDeviceInfo->setGeometry(pbDeviceInfo->width(), 0, 80, HeaderHeight);
     tbMainDeviceInfo->setFont(QFont(QStringLiteral("Arial"), 8));
-    row->addWidget(tbMainDeviceInfo);
     tbDeviceInfo = new TVuskToolbar(panDeviceInfo);
     tbDeviceInfo->setObjectName(QStringLiteral("tbDeviceInfo"));
-    tbDeviceInfo->setFixedHeight(HeaderHeight);
     tbDeviceInfo->setFont(QFont(QStringLiteral("Arial"), 8));
-    row->addWidget(tbDeviceInfo, 1);
     for (TVuskToolbar* bar : {tbMainDeviceInfo, tbDeviceInfo}) {
         bar->OnPaint = TVuskNotifyEvent(this, &TfrmSystemSetup2::tbDeviceInfoPaint);
         bar->OnDrawItem = TVuskToolbarDrawItemEvent(this, &TfrmSystemSetup2::tbDeviceInfoDrawItem);
@@ -357,32 +352,53 @@ void TfrmSystemSetup2::FormResize()
     const int areaHeight =
         panDeviceInfo->isHidden() ? DeviceAreaRows() * HeaderHeight : std::max(0, height() - 32);
     panDevice->setGeometry(16, 16, areaWidth, areaHeight);
-    // The toolbar's width is the header's rest once the header is laid out.
-    const int right = panDevice->width() - pbDeviceInfo->width() - tbMainDeviceInfo->width();
+    LayOutHeader(areaWidth);
+}
+
+// The page buttons share one width, that of the widest caption. Four columns of them stand in the
+// header's rest beside the device's identity, right-aligned, the last row full; where that rest
+// is too narrow they move to a band of the header's full width below the identity, in as many
+// columns as fit there, so that no caption is ever cut. Only a band narrower than one button
+// narrows the buttons.
+void TfrmSystemSetup2::LayOutHeader(int areaWidth)
+{
+    constexpr int Gap = 8;
+    constexpr int RowPitch = 28;
+    constexpr int BesideColumns = 4;
+    // Below the last row of buttons: the button's height, a margin and the strip under the header.
+    constexpr int BelowLastRow = 37;
+    TVuskToolbarItems& buttons = tbDeviceInfo->Buttons();
+    const int count = buttons.Count();
     int a = 64;
     const QFontMetrics metrics(tbDeviceInfo->font());
-    for (int i = 0; i < tbDeviceInfo->Buttons().Count(); ++i)
-        a = std::max(a, metrics.horizontalAdvance(tbDeviceInfo->Buttons().GetItem(i)->Caption) + 8);
-    // In a window narrower than the captions need, the buttons narrow instead of the first
-    // column leaving the toolbar at its left edge.
-    a = std::max(40, std::min(a, (right - 32) / 4));
-    tbDeviceInfo->Buttons().BeginUpdate();
-    for (int i = 0; i < tbDeviceInfo->Buttons().Count(); ++i)
-        tbDeviceInfo->Buttons().GetItem(i)->SetWidth(a);
-    const int b = std::max(0, right - (4 * a + 32));
-    const int c1 = b, c2 = b + a + 8, c3 = b + 2 * a + 16, c4 = b + 3 * a + 24;
-    const auto place = [](TVuskToolbarItem* button, int top, int left) {
-        button->SetTop(top);
-        button->SetLeft(left);
-    };
-    place(FBtnAppSetup, 40, c2);
-    place(FBtnFlash, 40, c3);
-    place(FBtnTransparent, 40, c4);
-    place(FBtnConfig, 68, c1);
-    place(FBtnDebug, 68, c2);
-    place(FBtnManual, 68, c3);
-    place(FBtnSystemTables, 68, c4);
-    tbDeviceInfo->Buttons().EndUpdate();
+    for (int i = 0; i < count; ++i)
+        a = std::max(a, metrics.horizontalAdvance(buttons.GetItem(i)->Caption) + 8);
+    const int identity = pbDeviceInfo->width() + tbMainDeviceInfo->width();
+    const int rest = areaWidth - identity;
+    const bool beside = rest >= BesideColumns * (a + Gap);
+    int columns = BesideColumns;
+    int bandWidth = rest;
+    if (!beside) {
+        bandWidth = areaWidth;
+        columns = std::clamp(bandWidth / (a + Gap), 1, std::max(count, 1));
+        a = std::min(a, std::max(Gap, bandWidth - 2 * Gap));
+    }
+    const int rows = (count + columns - 1) / columns;
+    const int bandHeight = beside ? HeaderHeight : 4 + (rows - 1) * RowPitch + BelowLastRow;
+    panDeviceInfo->setFixedHeight(beside ? HeaderHeight : HeaderHeight + bandHeight);
+    tbDeviceInfo->setGeometry(beside ? identity : 0, beside ? 0 : HeaderHeight, std::max(0, bandWidth), bandHeight);
+    const int left = std::max(0, bandWidth - columns * (a + Gap));
+    const int lastRowTop = bandHeight - BelowLastRow;
+    buttons.BeginUpdate();
+    for (int i = 0; i < count; ++i) {
+        // Counted from the last button, which stands bottom right.
+        const int fromEnd = count - 1 - i;
+        TVuskToolbarItem* button = buttons.GetItem(i);
+        button->SetWidth(a);
+        button->SetLeft(left + (columns - 1 - fromEnd % columns) * (a + Gap));
+        button->SetTop(lastRowTop - (fromEnd / columns) * RowPitch);
+    }
+    buttons.EndUpdate();
 }
 
 // ---- binding ----

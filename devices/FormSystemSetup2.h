@@ -206,6 +206,7 @@ private:
     void FormCreate();
     void FormDestroy();
     void FormResize();
+    void LayOutHeader(int areaWidth);
     void BuildHeader();
     void BuildToolbars();
     void BuildSidePanel();

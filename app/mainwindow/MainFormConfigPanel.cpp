@@ -116,6 +116,9 @@ void TfrmMain::BuildSidePanel()
     panConfigPages->setObjectName(QStringLiteral("panConfigPages"));
     auto* pages = new QStackedLayout(panConfigPages);
     pages->setStackingMode(QStackedLayout::StackAll);
+    // A page taller than the panel is cut at its foot: its height never grows the main window
+    // past the screen.
+    panConfigPages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     column->addWidget(panConfigPages, 1);
 
     BuildConfigPage();

@@ -344,8 +344,10 @@ DemoPlant::DemoPlant()
         terminals.push_back(t);
     for (const Group& g : phytotron::Groups())
         groups.push_back(g);
+    // A full name is shown as the server holds it, in every language of the station: the
+    // engineer's is a person's name, as an installation keeps it, not a role's word in English.
     users = {{QStringLiteral("operator"), QStringLiteral("Operator"), 11, 20},
-             {QStringLiteral("service"), QStringLiteral("Service engineer"), 12, 30},
+             {QStringLiteral("service"), QStringLiteral("Ruud Verbeek"), 12, 30},
              {QStringLiteral("admin"), QStringLiteral("Administrator"), 13, 40}};
     for (const User& user : users) {
         passwords[user.login] = user.login;

@@ -466,6 +466,12 @@ protected:
         TypeOperator(panel);
         panel.Controls().LoginButton->click();
     }
+    static void TypeAdminAndLogIn(TLoginPanel& panel)
+    {
+        panel.Controls().UserEdit->setText(QStringLiteral("admin"));
+        panel.Controls().PasswordEdit->setText(QStringLiteral("admin"));
+        panel.Controls().LoginButton->click();
+    }
     // Types the user (whose password is his name) into the band and logs in, when the band
     // shows its login button; false while it does not.
     static bool LogInOnTheBand(const QString& user)

@@ -1576,11 +1576,7 @@ TEST_F(OperatorRoad, TheMessagesTabOpensTheChatAndALogbookEntryReachesTheServer)
 
 TEST_F(OperatorRoad, TheAdministratorOpensTheUserManagerAndRenamesAUserAtTheServer)
 {
-    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
-        panel.Controls().UserEdit->setText(QStringLiteral("admin"));
-        panel.Controls().PasswordEdit->setText(QStringLiteral("admin"));
-        panel.Controls().LoginButton->click();
-    });
+    TVuskClient* session = LoggedInWindow(TypeAdminAndLogIn);
     ASSERT_NE(session, nullptr);
     TNodeServer* node = TopServer();
     ASSERT_NE(node, nullptr);
@@ -1660,17 +1656,13 @@ TEST_F(OperatorRoad, TheAdministratorOpensTheUserManagerAndRenamesAUserAtTheServ
     }, 5000));
     QString shown;
     manager->grdGroupsGetBoundText(groups, groups->FindColumnById(4), groups->GetRowObject(1), shown);
-    EXPECT_EQ(shown, QStringLiteral("Operator kas 2, Service engineer"));
+    EXPECT_EQ(shown, QStringLiteral("Operator kas 2, Ruud Verbeek"));
     Grab("user-manager-groups");
 }
 
 TEST_F(OperatorRoad, TheAdministratorGivesASiteItsFirstAccessRuleInThePropertiesDialog)
 {
-    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
-        panel.Controls().UserEdit->setText(QStringLiteral("admin"));
-        panel.Controls().PasswordEdit->setText(QStringLiteral("admin"));
-        panel.Controls().LoginButton->click();
-    });
+    TVuskClient* session = LoggedInWindow(TypeAdminAndLogIn);
     ASSERT_NE(session, nullptr);
     TNodeServer* server = TopServer();
     ASSERT_NE(server, nullptr);
@@ -1944,11 +1936,7 @@ TEST_F(OperatorRoad, TheLampsRowOpensTheirStrategyAndOkWritesTheChangedPoint)
 TEST_F(OperatorRoad, TheAdministratorMovesAValueInDesignModeAndUndoesIt)
 {
     plant.Tables().KeepWrites(fake::ObjectsPerFormTable);
-    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
-        panel.Controls().UserEdit->setText(QStringLiteral("admin"));
-        panel.Controls().PasswordEdit->setText(QStringLiteral("admin"));
-        panel.Controls().LoginButton->click();
-    });
+    TVuskClient* session = LoggedInWindow(TypeAdminAndLogIn);
     ASSERT_TRUE(PumpUntil([&] {
         return session->Tables->Nodes->Loaded && session->Tables->Forms->Loaded &&
                session->ParametersClient->ValuesReceived;
@@ -2054,6 +2042,65 @@ TEST_F(OperatorRoad, TheAdministratorMovesAValueInDesignModeAndUndoesIt)
     Grab("design-mode-off");
     form->close();
     EXPECT_TRUE(this->server.WaitForLinkClosed());
+}
+
+// At 1280 x 1024 the designer adds a label and a value from the palette, double-clicks each new
+// control and opens the parameter selector: the side panel fits the property grid into the room
+// it has, and nothing the panel shows grows the main window past the screen.
+TEST_F(OperatorRoad, NewControlsInDesignModeNeverGrowTheMainWindowPastTheScreen)
+{
+    plant.Tables().KeepWrites(fake::ObjectsPerFormTable);
+    TVuskClient* session = LoggedInWindow(TypeAdminAndLogIn);
+    ASSERT_TRUE(PumpUntil([&] { return session->Tables->Forms->Loaded && session->ParametersClient->ValuesReceived; },
+                          5000));
+    TFrameVisual* picture = OpenPictureForm(TopServer());
+    ASSERT_NE(picture, nullptr);
+    form->resize(1280, 1024);
+    QMenu* editMenu = OpenBarEntry(VuskCore->GetText(10308));
+    ASSERT_NE(editMenu, nullptr);
+    editMenu->hide();
+    editMenu->actions()[1]->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return picture->panConfigPanel->isVisible(); }, 5000)) << "the design panel to show";
+    PumpFor(300);
+    BrakvelControls::TBrakvelUIHost* host = picture->UIHost;
+    const auto expectOnScreen = [&](const char* after) {
+        EXPECT_LE(form->height(), 1024) << after;
+        EXPECT_LE(form->minimumHeight(), 1024) << after;
+        const QWidget* sheet = picture->tabBackground;
+        const int gridFoot = picture->grdProperties->mapTo(sheet, QPoint(0, picture->grdProperties->height())).y();
+        EXPECT_LE(gridFoot, sheet->height()) << "the property grid runs past the panel's foot " << after;
+    };
+    // The label, then the value with its longer list of properties.
+    for (int row : {3, 6}) {
+        SCOPED_TRACE(testing::Message() << "palette row " << row);
+        const QPoint place = picture->NextFreePlace();
+        picture->lstVisuControls->setCurrentRow(row);
+        picture->lstVisuControlsDblClick();
+        TVisuBase* added = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            for (int i = 0; i < picture->Background->GetControlCount() && !added; ++i)
+                if (auto* control = dynamic_cast<TVisuBase*>(picture->Background->GetControl(i));
+                    control && control->GetLeft() == place.x() && control->GetTop() == place.y())
+                    added = control;
+            return added != nullptr;
+        }, 5000)) << "the new control to show at " << place.x() << "," << place.y();
+        rtl::TRect r;
+        BrakvelControls::TBrakvelControl::GetHostRect(added, r);
+        const int x = (r.Left + r.Right) / 2;
+        const int y = (r.Top + r.Bottom) / 2;
+        for (ui::TShiftState shift : {ui::TShiftState().Include(ui::ssLeft),
+                                      ui::TShiftState().Include(ui::ssLeft).Include(ui::ssDouble)}) {
+            host->MouseDown(ui::mbLeft, shift, x, y);
+            host->MouseUp(ui::mbLeft, ui::TShiftState(), x, y);
+        }
+        ASSERT_EQ(picture->CurrentResizer->Target, added);
+        PumpFor(100);
+        expectOnScreen("a double-click on the new control");
+    }
+    picture->imgParArrowClick();
+    PumpFor(100);
+    EXPECT_LE(form->height(), 1024) << "the parameter selector opened";
+    Grab("design-new-controls");
 }
 
 // The service engineer opens "Systeem setup..." on the server node: the terminals are listed; the

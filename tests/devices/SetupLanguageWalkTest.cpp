@@ -7,6 +7,7 @@
 
 #include "controls/BrakvelTaskBox.h"
 #include "controls/VuskSimpleMenu.h"
+#include "controls/VuskStatusBar.h"
 #include "controls/VuskToolbar.h"
 #include "app/core/LanguagesList.h"
 #include "client/VuskClient.h"
@@ -234,6 +235,24 @@ TEST_P(SetupLanguageWalk, FollowsALanguageSwitchWithTheWindowOpen)
             foreign << QStringLiteral("own caption: \"%1\"").arg(caption);
 
     EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QLatin1Char('\n')).toStdString();
+}
+
+// Top right the engineer's name as the server holds it, in the status bar his level: neither is a
+// text of the other language only, and the level follows a switch to the other language.
+TEST_P(SetupLanguageWalk, TheMainWindowNamesTheEngineerAndHisLevelInTheLanguageChosen)
+{
+    ASSERT_TRUE(Start());
+    const int other = GetParam() == 1 ? 2 : 1;
+    for (int language : {GetParam(), other}) {
+        if (VuskCore->tblAppTexts.LanguageID() != language)
+            SwitchLanguage(language);
+        ASSERT_EQ(VuskCore->tblAppTexts.LanguageID(), language) << "the language menu to switch";
+        const QString level = form->VuskStatusBar1->Panels().GetItem(3)->Caption();
+        EXPECT_EQ(level, VuskCore->GetText(127)) << "in language " << language;
+        for (const QString& shown : {form->lblUsername->text(), level})
+            EXPECT_FALSE(texts[language == 1 ? 2 : 1].count(shown) && !texts[language].count(shown))
+                << shown.toStdString() << " in language " << language;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SetupLanguageWalk, ::testing::Values(1, 2));

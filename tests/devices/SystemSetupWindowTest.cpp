@@ -1,6 +1,7 @@
 // The system set-up window on the demo installation, opened and driven through the explorer.
 #include "SystemSetupFixture.h"
 
+#include "app/core/LanguagesList.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/ViewRegistry.h"
 #include "client/BaseDeviceData.h"
@@ -173,6 +174,54 @@ TEST_F(SystemSetupWindow, ThePageButtonsStayInsideTheirToolbarAtAnyWidth)
         }
         if (width >= 1100)
             EXPECT_GT(rightmost, toolbarWidth - 40) << width;
+    }
+}
+
+// At 1280 x 1024 beside a narrow, a middle and a wide explorer, in either language, the window
+// maximized: every caption of the header's buttons fits its button, the buttons lie whole in
+// their toolbar without covering each other, and the header ends above the page.
+TEST_F(SystemSetupWindow, NoHeaderCaptionIsCutBesideANarrowOrAWideExplorerInEitherLanguage)
+{
+    ASSERT_NE(LoggedInAsService(), nullptr);
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    Select(TerminalNode(1));
+    ASSERT_TRUE(PumpUntil([&] { return window->FPageAppSetup && window->FPageAppSetup->isVisible(); }, 5000))
+        << "the terminal's application set-up page to show";
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const int first = VuskCore->tblAppTexts.LanguageID();
+    for (int language : {first, first == 1 ? 2 : 1}) {
+        for (QAction* item : form->mnuLanguages->actions())
+            if (const auto* record = static_cast<TLanguageRec*>(item->property("Language").value<void*>());
+                record && record->ID == language)
+                item->trigger();
+        ASSERT_EQ(VuskCore->tblAppTexts.LanguageID(), language) << "the language menu to switch";
+        for (int explorer : {200, 360, 520}) {
+            SCOPED_TRACE(testing::Message() << "language " << language << ", explorer " << explorer);
+            form->PanelExplorer->setFixedWidth(explorer);
+            frame->showMaximized();
+            PumpFor(50);
+            const QRect header = window->panDeviceInfo->rect();
+            for (TVuskToolbar* bar : {window->tbMainDeviceInfo, window->tbDeviceInfo}) {
+                EXPECT_TRUE(header.contains(bar->geometry())) << bar->objectName().toStdString();
+                const QFontMetrics metrics(bar->font());
+                std::vector<QRect> placed;
+                for (int i = 0; i < bar->Buttons().Count(); ++i) {
+                    const TVuskToolbarItem* button = bar->Buttons().GetItem(i);
+                    const QRect r(button->Left(), button->Top(), button->Width(), button->Height());
+                    const std::string caption = button->Caption.toStdString();
+                    // The face's frame takes two pixels each side.
+                    EXPECT_LE(metrics.horizontalAdvance(button->Caption) + 4, r.width()) << caption << " is cut";
+                    EXPECT_TRUE(bar->rect().contains(r)) << caption << " outside its toolbar";
+                    for (const QRect& other : placed)
+                        EXPECT_FALSE(other.intersects(r)) << caption << " covers another button";
+                    placed.push_back(r);
+                }
+            }
+            EXPECT_LE(window->panDeviceInfo->geometry().bottom(), window->FPageAppSetup->geometry().top());
+            Grab(window, qPrintable(QStringLiteral("header-%1-%2").arg(language).arg(explorer)));
+        }
     }
 }
 

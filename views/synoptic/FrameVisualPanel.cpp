@@ -145,8 +145,19 @@ void TFrameVisual::FitPropertyGrid()
 {
     if (grdProperties->isHidden())
         return;
-    const int available = tabBackground->height() - panBGProp->height() - panParameters->height() -
-                          panNew->height() - panZOrder->height() - panPropDetails->y() - GridReserve;
+    // The other sections count with the room they need and the gaps the sheet leaves between
+    // them, the debug section too: without these the grid was given more than there is, and
+    // pushed the side panel, and the main window holding it, past the screen.
+    int others = 0;
+    int gaps = 0;
+    for (QWidget* section : {panBGProp, panParameters, panNew, panZOrder, panDebugInfo})
+        if (!section->isHidden()) {
+            others += std::max(section->minimumHeight(), section->minimumSizeHint().height());
+            ++gaps;
+        }
+    const QLayout* sheet = tabBackground->layout();
+    const int available = tabBackground->height() - others - gaps * std::max(0, sheet->spacing()) -
+                          panPropDetails->y() - panProp->layout()->contentsMargins().bottom() - GridReserve;
     const int needed = (grdProperties->DefaultRowHeight() + 1) * grdProperties->RowCount();
     const int height = std::max(0, std::min(available, needed));
     if (grdProperties->height() == height)
