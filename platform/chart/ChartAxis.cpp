@@ -112,9 +112,17 @@ std::vector<double> TChartAxis::TickValues() const
         return ticks;
     }
     const QRect r = chart ? chart->ChartRect() : QRect(0, 0, 400, 300);
-    const int room = horizontal ? std::max(1, r.width() / std::max(90, LabelRoom))
-                                : std::max(1, r.height() / std::max(30, LabelRoom));
-    const TAxisTicks scale = chart && chart->AutoTicks ? chart->AutoTicks(room, hi, lo) : RoundTicks(room, hi, lo);
+    const int extent = horizontal ? r.width() : r.height();
+    const int labelRoom = std::max(horizontal ? 90 : 30, LabelRoom);
+    const auto autoTicks = [&](int ticks) {
+        return chart && chart->AutoTicks ? chart->AutoTicks(ticks, hi, lo) : RoundTicks(ticks, hi, lo);
+    };
+    // A nice step may be rounded below the room a label needs (a day in eight labels becomes ten
+    // steps of 0.1): ask for fewer until the steps leave each label its room.
+    int room = std::max(1, extent / labelRoom);
+    TAxisTicks scale = autoTicks(room);
+    while (room > 2 && scale.Count > 1 && (scale.Last - scale.First) / (scale.Count - 1) * extent < labelRoom * (hi - lo))
+        scale = autoTicks(--room);
     if (scale.Count < 1 || scale.Count > MaxTicks)
         return ticks;
     // A nice scale may round outwards past the axis' ends: such ticks would be drawn beside the

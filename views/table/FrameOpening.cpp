@@ -8,7 +8,9 @@
 #include "client/ScadaGroupsList.h"
 #include "client/VuskClient.h"
 #include "controls/GridVariants.h"
+#include "foundation/DefinitionsViews.h"
 #include "gfx/BrakvelUIHost.h"
+#include "localdb/DefGroup.h"
 #include "localdb/DefParameter.h"
 #include "localdb/ListParameters.h"
 #include "localdb/SysDB.h"
@@ -131,12 +133,20 @@ void TFrameViewTable2::BindVersionDefinitions()
         if (!record)
             continue;
         record->VersionDefinition = nullptr;
-        if (!record->Definition || record->SingleDefinition)
-            continue;
         const TDefParameter* def = record->Definition;
+        if (!def)
+            continue;
+        // A row of an included group shown only in groups that include it takes the definition
+        // those groups hold for its ParID: an edit in an including group makes a record of that
+        // group's own, and the row names the included group still.
+        const bool ownShown = def->FK == -1 || ShowsGroupDefinition(static_cast<std::uint32_t>(def->FK));
+        if (record->SingleDefinition && ownShown)
+            continue;
         for (int g = 0; g < groups; ++g) {
             TScadaGroupItem* group = GroupRecord(g) ? GroupRecord(g)->GetGroup() : nullptr;
-            if (!group || (def->FK != -1 && static_cast<std::uint32_t>(def->FK) != group->GroupDefID))
+            const bool serves = group && (ownShown ? def->FK == -1 || static_cast<std::uint32_t>(def->FK) == group->GroupDefID
+                                                   : IncludesGroup(*group, def->FK));
+            if (!serves)
                 continue;
             const TDefParameter* own = group->GetDefParameter(def->ParID);
             if (own && own != (SysDB ? SysDB->UnknownParameter() : nullptr)) {
@@ -144,7 +154,34 @@ void TFrameViewTable2::BindVersionDefinitions()
                 break;
             }
         }
+        // Its groups' definitions serve it, as they do a row of several versions.
+        if (!ownShown && record->VersionDefinition)
+            record->SingleDefinition = false;
     }
+}
+
+bool TFrameViewTable2::ShowsGroupDefinition(std::uint32_t groupDefID) const
+{
+    for (int g = 0; g < GroupCount(); ++g) {
+        const TScadaGroupItem* group = GroupRecord(g) ? GroupRecord(g)->GetGroup() : nullptr;
+        if (group && group->GroupDefID == groupDefID)
+            return true;
+    }
+    return false;
+}
+
+bool TFrameViewTable2::IncludesGroup(const TScadaGroupItem& group, std::int32_t includedGroupDefID)
+{
+    if (!SysDB || !SysDB->IncludeGroups || !group.DefParameters)
+        return false;
+    const std::uint32_t version = group.DefParameters->GetVersionWord();
+    for (int i = 0; i < SysDB->IncludeGroups->Count(); ++i) {
+        const auto* entry = static_cast<const TDefIncludeGroup*>(SysDB->IncludeGroups->Get(i));
+        if (entry->IncludingGroupID == static_cast<std::int32_t>(group.GroupDefID) &&
+            entry->IncludedGroupID == includedGroupDefID && entry->IsForVersion(version))
+            return true;
+    }
+    return false;
 }
 
 void TFrameViewTable2::FillDefaultParameters()

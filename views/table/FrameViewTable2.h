@@ -83,6 +83,10 @@ public:
     void DropUnavailableParameters();
     // Each multi-version row's definition of the version its groups have.
     void BindVersionDefinitions();
+    // Whether one of the table's group columns is a group of that definition.
+    bool ShowsGroupDefinition(std::uint32_t groupDefID) const;
+    // Whether the group's definition, at the group's version, includes that group definition.
+    static bool IncludesGroup(const TScadaGroupItem& group, std::int32_t includedGroupDefID);
     void FitHostPanel(bool exact);
     bool InitialFill() const { return FInitialFill; }
     bool FirstFillPending() const { return FFirstFillPending; }

@@ -21,6 +21,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -225,6 +229,98 @@ TEST_F(GraphCommands, AGraphPrintsOnOneLandscapePageWithATableOfItsVisibleLines)
         EXPECT_FALSE(Line(i)->Series->CustomVertAxis->Visible) << i;
         EXPECT_TRUE(Line(i)->Series->CustomVertAxis->GridVisible) << i;
         EXPECT_EQ(Line(i)->Series->CustomVertAxis->PositionPercent, 0) << i;
+    }
+}
+
+// The horizontal runs of dark ink in a band of rows, as [first, last] columns; runs closer than
+// `join` pixels are one run (the blanks within a label).
+std::vector<std::pair<int, int>> InkRuns(const QImage& page, int top, int bottom, int join)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < page.width(); ++x) {
+        bool ink = false;
+        for (int y = top; y <= bottom && !ink; ++y) {
+            const QColor c = page.pixelColor(x, y);
+            ink = std::max({c.red(), c.green(), c.blue()}) < 110;
+        }
+        if (!ink)
+            continue;
+        if (!runs.empty() && x - runs.back().second <= join)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    return runs;
+}
+
+// The row of the chart's bottom axis line: the lowest row above the table with one unbroken
+// line across most of the content.
+int BottomAxisRow(const QImage& page, int tableTop, int left, int right)
+{
+    for (int y = tableTop - 1; y > 0; --y) {
+        int run = 0;
+        for (int x = left; x < right; ++x) {
+            run = page.pixelColor(x, y).lightness() < 200 ? run + 1 : 0;
+            if (run > (right - left) / 2)
+                return y;
+        }
+    }
+    return -1;
+}
+
+// The date labels under a printed graph keep apart and within the page's content, whatever the
+// period and the paper: the ticks follow the room the labels need on the printed width.
+TEST_F(GraphCommands, ThePrintedTimeLabelsNeitherOverlapNorLeaveThePlot)
+{
+    OpenGraphForm();
+    auto printer = std::make_unique<VuskPrinting::TVuskPrinter>();
+    VuskPrinting::TVuskPrinter* engine = printer.get();
+    SetVuskPrinter(std::move(printer));
+    // The page at 1 pixel a tenth of a millimetre, 254 dots an inch.
+    print::PixelsPerTenthMmX = print::PixelsPerTenthMmY = 1;
+    print::PhysicalOffsetX = print::PhysicalOffsetY = 0;
+    const double scale = 254.0 / 96.0;
+    chart::TChartAxis& axis = graph->Graph->BottomAxis();
+    const QFontMetrics metrics(graph->Graph->font());
+    const double end = 46000.5;
+    const struct {
+        const char* paper;
+        int width, height;
+    } papers[] = {{"A4", 2970, 2100}, {"letter", 2794, 2159}, {"B4", 3530, 2500}, {"A3", 4200, 2970}};
+    for (const auto& paper : papers) {
+        for (double span : {1.0, 7.0, 31.0}) {
+            SCOPED_TRACE(testing::Message() << paper.paper << ", " << span << " days");
+            graph->SetPeriodRange(end - span, end);
+            engine->PageWidthTenthMm = paper.width;
+            engine->PageHeightTenthMm = paper.height;
+            QImage page(paper.width, paper.height, QImage::Format_RGB32);
+            page.setDotsPerMeterX(10000);
+            page.setDotsPerMeterY(10000);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            const TGraphPrintLayout layout = graph->PrintGraphPage(painter);
+            painter.end();
+            const QByteArray name = QStringLiteral("graph_print_%1_%2").arg(QLatin1String(paper.paper)).arg(span).toLatin1();
+            SavePicture(page, name.constData());
+
+            const rtl::TRect content = engine->GetContentRect();
+            const int axisRow = BottomAxisRow(page, layout.TableTop, content.Left, content.Right);
+            ASSERT_GT(axisRow, 0) << "the bottom axis line above the table";
+            // Below the tick marks down to the table: the labels' rows only.
+            const int bandTop = axisRow + static_cast<int>(std::ceil(9 * scale));
+            const std::vector<std::pair<int, int>> labels =
+                InkRuns(page, bandTop, layout.TableTop - 2, static_cast<int>(metrics.horizontalAdvance(QLatin1Char(' ')) * scale * 2));
+            int widest = 0;
+            for (double t = end - span; t <= end; t += span / 50)
+                widest = std::max(widest, metrics.horizontalAdvance(axis.LabelText(t)));
+            EXPECT_GE(labels.size(), 2u) << "labels under the axis";
+            for (const auto& [first, last] : labels) {
+                EXPECT_LE(last - first, std::ceil((widest + 2) * scale)) << "a run of ink " << first << ".." << last
+                                                                          << " is wider than one label: labels overlap";
+                EXPECT_GE(first, content.Left);
+                EXPECT_LE(last, content.Right);
+            }
+        }
     }
 }
 

@@ -4,8 +4,11 @@
 
 #include "app/core/EventChannels.h"
 #include "app/core/XmlSettings.h"
+#include "foundation/DefinitionsViews.h"
+#include "localdb/DefGroup.h"
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
+#include "localdb/TableParameters.h"
 #include "views/table/GridRowInfo.h"
 #include "views/table/TableSubGrid.h"
 
@@ -215,6 +218,79 @@ TEST_F(TableView, AnOpenTableFollowsTheDefinitionsTheListsHoldAfterAChange)
     NotifyEvent(0, 1, 20, 0);
     EXPECT_EQ(table->PrintRowCaption(table->RowList().GetRow(0)), QStringLiteral("Nieuwe omschrijving"));
     EXPECT_EQ(table->ViewInfo()->ParsList->GetFilteredItem(0)->Definition, current);
+}
+
+// A settings group of a newer version includes the general group's parameters; its table's rows
+// name the general group. Editing an included parameter's text for the settings group makes a
+// record of the settings group's own (the general group's stays as it was): the open table shows
+// the text its groups now hold, as their value editor does.
+TEST_F(TableView, AnOpenTableFollowsAnEditOfAParameterShownFromAnIncludedGroup)
+{
+    constexpr std::uint32_t General = fake::DemoPlant::GeneralGroup;
+    constexpr std::uint32_t Settings = fake::DemoPlant::SettingsGroup;
+    OpenTableForm();
+    // The form's columns stand for settings groups: two of the version that includes the general
+    // group (the demo's terminals have none), the third of the older one, without those parameters.
+    const std::unique_ptr<IParameterList> including = SysDB->CreateListParameters();
+    including->SetFilter(Settings, 0x00710000);
+    including->Refresh();
+    const std::unique_ptr<IParameterList> older = SysDB->CreateListParameters();
+    older->SetFilter(Settings, 0x00640000);
+    older->Refresh();
+    // The groups get their own definitions back however the test ends.
+    struct Kept {
+        TImplScadaGroupItem* group;
+        std::uint32_t definition;
+        IParameterList* parameters;
+    };
+    struct Restore {
+        std::vector<Kept> kept;
+        ~Restore()
+        {
+            for (const Kept& k : kept) {
+                k.group->GroupDefID = k.definition;
+                k.group->DefParameters = k.parameters;
+            }
+        }
+    } restore;
+    for (const auto& [terminal, id] : {std::pair{1, 1}, {1, 2}, {2, 1}}) {
+        TImplScadaGroupItem* group = Group(terminal, id);
+        ASSERT_NE(group, nullptr);
+        restore.kept.push_back({group, group->GroupDefID, group->DefParameters});
+        group->GroupDefID = Settings;
+        group->DefParameters = terminal == 2 ? older.get() : including.get();
+    }
+    NotifyEvent(0, 1, 20, 0);
+    const auto rowOf = [&](std::uint32_t parID) -> const TGridRowInfo* {
+        for (int r = 0; r < table->RowList().Count(); ++r)
+            if (const TGridRowInfo* row = table->RowList().GetRow(r); row->Record && row->Record->ParID == parID)
+                return row;
+        return nullptr;
+    };
+    ASSERT_NE(rowOf(9), nullptr);
+    auto* shared = const_cast<TDefParameter*>(including->FindByParID(9));
+    ASSERT_EQ(shared->FK, static_cast<std::int32_t>(General)) << "included, not the settings group's own";
+    EXPECT_EQ(table->PrintRowCaption(rowOf(9)).toStdString(), shared->GetCaption().toStdString());
+
+    // What the definitions editor stores for the settings group, as the lists hold it after (the
+    // program's database is read-only here).
+    auto* own = new TDefParameter;
+    own->Assign(*shared);
+    own->ID = 900001;
+    own->FK = static_cast<std::int32_t>(Settings);
+    own->SetGroup(static_cast<TDefGroup*>(SysDB->Groups->FindByID(static_cast<std::int32_t>(Settings))));
+    own->Caption = QStringLiteral("Nieuwe omschrijving");
+    own->CaptionCurrent = true;
+    SysDB->Parameters->InsertSorted(own);
+    including->Refresh();
+    ASSERT_EQ(including->FindByParID(9), own);
+    NotifyEvent(0, 1, 20, 0);
+
+    const TGridRowInfo* row = rowOf(9);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(table->PrintRowCaption(row).toStdString(), "Nieuwe omschrijving");
+    EXPECT_EQ(row->Record->ScadaGroupID, General) << "the stored row names the general group still";
+    EXPECT_NE(shared->GetCaption(), QStringLiteral("Nieuwe omschrijving"));
 }
 
 TEST_F(TableView, PaintsCaptionsUnitsAndValues)
