@@ -243,10 +243,11 @@ TEST_F(DeviceTools, AnUnansweredRegisterIsAskedABoundedNumberOfTimes)
     for (int i = 0; i < 3 * TBaseToolApp::MaxUnansweredReads; ++i)
         EXPECT_EQ(UntilDone([&] { return tool.DeviceParamRequest(Refused, 0, word, 0); }), TBaseToolApp::Failed);
     for (int i = 0; i < 3 * TBaseToolApp::MaxUnansweredReads; ++i) {
+        // Counted before the request: the controller may have it before the call returns.
+        const std::size_t asked = Asked(Bus::ControllerA).size();
         if (tool.DeviceParamRequest(Silent, 0, word, 0) == TBaseToolApp::Failed)
             break;
-        const std::size_t asked = Asked(Bus::ControllerA).size();
-        ASSERT_TRUE(PumpUntil([&] { return Asked(Bus::ControllerA).size() > asked; }));
+        ASSERT_TRUE(PumpUntil([&] { return Asked(Bus::ControllerA).size() > asked; })) << "the silent register asked";
         clock.Advance(TToolRequest::MaxAgeMs);
     }
     EXPECT_EQ(tool.DeviceParamRequest(Silent, 0, word, 0), TBaseToolApp::Failed);
