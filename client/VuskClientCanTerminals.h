@@ -94,6 +94,10 @@ public:
     void OnRequestReply(TScadaConnection* connection, TScadaReply* reply, std::uint32_t sequence);
 
     // ---- terminal commands and info writes ----
+    // How the last waited terminal command or bus message came out, for those that tell the
+    // engineer why a command failed.
+    enum class TOutcome : std::uint8_t { Done, Refused, NoAnswer };
+    TOutcome LastOutcome() const { return FLastOutcome; }
     bool SendTerminalCommand(std::uint32_t terminal, std::uint8_t command, bool wait, std::uint16_t a,
                              std::uint16_t b);
     // Mask 4 writes the name, 16 the short name (which wins over the name), 8 the tag-6 value.
@@ -184,4 +188,5 @@ private:
     // A refresh bracket that the loading opened and has not closed yet.
     bool LoadingRefresh = false;
     int TreeRequestsLeft = 0;
+    TOutcome FLastOutcome = TOutcome::Done;
 };

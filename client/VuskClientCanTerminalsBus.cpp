@@ -162,10 +162,12 @@ std::uint16_t AnswerValue(const std::uint8_t* answer19)
 bool TVuskClientCanTerminals::SendBusAndWait(const std::vector<std::uint8_t>& message, std::uint16_t* readValue)
 {
     TScadaReply* reply = Connection->SendAndWaitNoStream(message.data(), static_cast<std::uint32_t>(message.size()));
+    FLastOutcome = TOutcome::NoAnswer;
     if (!reply)
         return false;
     std::uint8_t answer[19];
     const bool done = Answer19(reply, answer) && IsDone(answer[1]);
+    FLastOutcome = done ? TOutcome::Done : TOutcome::Refused;
     if (done && readValue)
         *readValue = AnswerValue(answer);
     FreeReply(reply);

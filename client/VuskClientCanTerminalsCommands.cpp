@@ -50,6 +50,7 @@ bool TVuskClientCanTerminals::SendTerminalCommand(std::uint32_t terminal, std::u
             return Connection->Send(m.data(), static_cast<std::uint32_t>(m.size()));
         TScadaReply* reply = Connection->SendAndWaitNoStream(m.data(), static_cast<std::uint32_t>(m.size()));
         const bool done = IsDoneReply(reply, 19);
+        FLastOutcome = done ? TOutcome::Done : reply ? TOutcome::Refused : TOutcome::NoAnswer;
         if (reply)
             FreeReply(reply);
         return done;
@@ -60,12 +61,17 @@ bool TVuskClientCanTerminals::SendTerminalCommand(std::uint32_t terminal, std::u
     PutU32(&m[9], old.B);
     PutU32(&m[13], old.A);
     Connection->AnswerFlag = 0;
+    FLastOutcome = TOutcome::NoAnswer;
     if (!Connection->Send(m.data(), static_cast<std::uint32_t>(m.size())))
         return false;
     if (!wait)
         return true;
     Connection->WaitForAnswer();
-    return Connection->AnswerFlag == 1;
+    // The answer handler sets 1 for done and 2 for refused; the wait leaves 3 when none came.
+    FLastOutcome = Connection->AnswerFlag == 1   ? TOutcome::Done
+                   : Connection->AnswerFlag == 2 ? TOutcome::Refused
+                                                 : TOutcome::NoAnswer;
+    return FLastOutcome == TOutcome::Done;
 }
 
 bool TVuskClientCanTerminals::WriteTerminalInfo(const TTerminalDeviceData* record, std::uint32_t mask)

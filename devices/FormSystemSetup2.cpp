@@ -31,6 +31,7 @@
 #include "devices/tools/BaseToolSubApp.h"
 #include "devices/tools/ToolApp_Default.h"
 #include "devices/tools/ToolApp_Tarn.h"
+#include "devices/SubnetScanWatch.h"
 #include "foundation/DefinitionsServices.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DeviceRecords.h"
@@ -430,6 +431,8 @@ void TfrmSystemSetup2::SetDevice(TVuskClient* client, std::int32_t siteID, TExBa
 {
     if (client != FClient && FClient)
         ObserveSession(false);
+    if (client != FClient)
+        FServerLostTold = false;
     if (client != FClient || siteID != FSiteID) {
         FClient = client;
         FSiteID = siteID;
@@ -676,11 +679,22 @@ void TfrmSystemSetup2::OnServerEvent(void* data, std::uint32_t source, std::uint
     // after a firmware upload.
     if (code == DeviceListChanged)
         form->pbDeviceInfo->update();
+    const bool bound = form->FClient && static_cast<std::uint32_t>(form->FClient->ServerID()) == source;
+    // Told once when the link goes, not again for each attempt to log in anew.
+    if (code == TVuskClient::SessionClosedCode && bound && !form->FServerLostTold) {
+        form->FServerLostTold = true;
+        form->TellServerLost();
+    }
+    if (code == TVuskClient::SessionOnlineCode && bound)
+        form->FServerLostTold = false;
     if (code != TVuskClient::SessionDestroyedCode)
         return;
+    if (TVuskClient* scanned = form->FScanWatch->Session();
+        scanned && static_cast<std::uint32_t>(scanned->ServerID()) == source)
+        form->FScanWatch->Stop();
     // A destroyed session must not stay bound, whichever server the main window has current: its
     // lists go with it.
-    if (form->FClient && static_cast<std::uint32_t>(form->FClient->ServerID()) == source)
+    if (bound)
         form->Unbind();
     form->FDeviceInfos->RemoveServer(static_cast<std::int32_t>(source));
 }

@@ -30,6 +30,8 @@ class TExBaseDevice;
 class TfrmDeviceConfig;
 class TfrmDeviceManual;
 class TNotificationList;
+class TSubnetScanWatch;
+enum class TSubnetScanEnd : int;
 class TTaskGroup;
 class TVuskClient;
 class TVuskComboBox;
@@ -195,6 +197,10 @@ public:
     std::unique_ptr<TTaskGroup> FTasksTerminal;
     std::unique_ptr<TTaskGroup> FTasksServer;
     std::unique_ptr<TTaskGroup> FTasksTroubleshoot;
+    // Follows the rescan last started from the window, till its end is told.
+    TSubnetScanWatch* FScanWatch = nullptr;
+    // The loss of the bound server was told; told again only after it was back.
+    bool FServerLostTold = false;
 
 protected:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
@@ -227,10 +233,20 @@ private:
     void TellClassPages();
     void AnswerViewQuery(sys::WParam wParam);
     void Unbind();
-    // Commands that reach a device need level 30; below it the user is told and nothing is sent.
+    // Commands that reach a device need level 30 and a server; without either the user is told
+    // why and nothing is sent.
     bool MayCommandDevices() const;
     void ExportIOList(std::uint16_t terminal);
     void AskAndReset(TBaseDeviceData* data);
+    // Device commands that tell the engineer what the server answered: done, refused or none.
+    void ResetAndTell(TVuskClient& session, TBaseDeviceData& data);
+    void ScanAndTell(TVuskClient& session, TBaseDeviceData& data);
+    void ClearAndTell(TVuskClient& session, TBaseDeviceData& data);
+    void TellCommandFailed(TVuskClient& session, std::int32_t commandText);
+    void TellScanEnd(TSubnetScanEnd end, int devices);
+    // Shows a command's outcome to the engineer and keeps it in the window's log.
+    void Tell(const QString& text, int kind);
+    void TellServerLost();
     void SetTerminalServiceMode(std::uint16_t terminal);
     int DeviceAreaRows() const;
     static void OnServerEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,

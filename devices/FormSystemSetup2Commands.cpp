@@ -165,11 +165,11 @@ void TfrmSystemSetup2::ExecuteNodeCommand(QAction* action)
     switch (tag) {
     case TextReset:
         if (AskYesNoText(10113, 1516) == mrYes)
-            data->SendCommand23();
+            ResetAndTell(*session, *data);
         break;
     case TextContinuousScan: data->DeviceAction3(); break;
-    case TextRescan: data->DeviceAction2(); break;
-    case TextClearNetwork: data->DeviceAction1(); break;
+    case TextRescan: ScanAndTell(*session, *data); break;
+    case TextClearNetwork: ClearAndTell(*session, *data); break;
     case TextCO2: AskCO2CalibrationGas(data->GetTerminalID()); break;
     case TextEnableConnection: TVuskClientCanTerminals::EnableConnection(terminalData); break;
     case TextDisableConnection: TVuskClientCanTerminals::DisableConnection(terminalData); break;

@@ -17,8 +17,12 @@
 #include "controls/TaskItems.h"
 #include "devices/DeviceDataView.h"
 #include "devices/DevicePageBinding.h"
+#include "devices/SubnetScanWatch.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/xlsx/ExcelAutomation.h"
+
+#include <QPlainTextEdit>
+#include <QTime>
 
 namespace {
 
@@ -57,6 +61,19 @@ constexpr std::int32_t ResetText = 1511;
 constexpr std::int32_t DeviceText = 2894;
 constexpr std::int32_t ScanNetworkText = 122011;
 constexpr std::int32_t ClearNetworkText = 122012;
+// What the device commands came to, as the server answered them.
+constexpr std::int32_t ScanStartedText = 122013;
+constexpr std::int32_t ScanFoundText = 122014;
+constexpr std::int32_t ScanNoEndText = 122015;
+constexpr std::int32_t ScanServerLostText = 122016;
+constexpr std::int32_t ResetDoneText = 122017;
+constexpr std::int32_t CommandRefusedText = 122018;
+constexpr std::int32_t CommandNoAnswerText = 122019;
+constexpr std::int32_t NotConnectedText = 122026;
+constexpr std::int32_t ServerLostText = 122027;
+constexpr std::int32_t ClearDoneText = 122028;
+constexpr int InfoPopup = 1;
+constexpr int ErrorPopup = 3;
 // Segment 1, function 3, PN 7: the command that makes a device's configuration valid again.
 constexpr std::uint32_t ConfigValidRegister = 0x01030007;
 
@@ -92,6 +109,15 @@ TTerminalDeviceData* VisibleTerminalData(TVuskClient& session, std::uint16_t ter
     return data && data->Devices ? data : nullptr;
 }
 
+// A command's caption as a name in a sentence: without the dots of a command that asks first.
+QString CommandName(std::int32_t textID)
+{
+    QString name = CoreText(textID);
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    return name;
+}
+
 } // namespace
 
 QString TfrmSystemSetup2::IOListFilePrefix(std::uint16_t terminal)
@@ -120,6 +146,7 @@ void TfrmSystemSetup2::BuildTaskBox()
         FTasksDevice->AddTask(task);
 
     CaptionTasks();
+    FScanWatch = new TSubnetScanWatch([this](TSubnetScanEnd end, int devices) { TellScanEnd(end, devices); }, this);
     for (TTaskGroup* group : {FTasksTroubleshoot.get(), FTasksServer.get(), FTasksTerminal.get(), FTasksDevice.get()})
         group->SetTaskBox(boxTasks);
 }
@@ -148,10 +175,74 @@ void TfrmSystemSetup2::UpdateConfigValidTask(rtl::TObject* item)
 
 bool TfrmSystemSetup2::MayCommandDevices() const
 {
-    if (FClient && FClient->GetEffectiveUserLevel() >= DeviceCommandLevel)
-        return true;
-    ShowMessageText(VuskCore ? VuskCore->GetText(DeviceCommandLevelTextID) : QString());
-    return false;
+    if (!FClient || FClient->GetEffectiveUserLevel() < DeviceCommandLevel) {
+        ShowMessageText(VuskCore ? VuskCore->GetText(DeviceCommandLevelTextID) : QString());
+        return false;
+    }
+    // Offline the command would only wait for an answer that cannot come.
+    if (!FClient->TScadaConnection::IsConnected()) {
+        ShowMessageText(CoreText(NotConnectedText));
+        return false;
+    }
+    return true;
+}
+
+void TfrmSystemSetup2::Tell(const QString& text, int kind)
+{
+    ShowPopupMessage(text, kind);
+    txtAppLog->appendPlainText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss  ")) + text);
+}
+
+void TfrmSystemSetup2::TellCommandFailed(TVuskClient& session, std::int32_t commandText)
+{
+    auto* replica = dynamic_cast<TVuskClientCanTerminals*>(session.CanTerminals.get());
+    const bool refused = replica && replica->LastOutcome() == TVuskClientCanTerminals::TOutcome::Refused;
+    Tell(CoreText(refused ? CommandRefusedText : CommandNoAnswerText).arg(CommandName(commandText)), ErrorPopup);
+}
+
+void TfrmSystemSetup2::ResetAndTell(TVuskClient& session, TBaseDeviceData& data)
+{
+    if (data.SendCommand23())
+        Tell(CoreText(ResetDoneText), InfoPopup);
+    else
+        TellCommandFailed(session, ResetText);
+}
+
+void TfrmSystemSetup2::ClearAndTell(TVuskClient& session, TBaseDeviceData& data)
+{
+    if (data.DeviceAction1())
+        Tell(CoreText(ClearDoneText), InfoPopup);
+    else
+        TellCommandFailed(session, ClearNetworkText);
+}
+
+void TfrmSystemSetup2::ScanAndTell(TVuskClient& session, TBaseDeviceData& data)
+{
+    auto* terminal = dynamic_cast<TTerminalDeviceData*>(&data);
+    // A continuous scan keeps the mark on: its end is not this scan's.
+    const bool scanning = terminal && terminal->HasFlag(TTerminalDeviceData::FlagBus);
+    if (!data.DeviceAction2()) {
+        TellCommandFailed(session, ScanNetworkText);
+        return;
+    }
+    Tell(CoreText(ScanStartedText), InfoPopup);
+    if (terminal && !scanning)
+        FScanWatch->Start(session, terminal->TerminalID);
+}
+
+void TfrmSystemSetup2::TellServerLost()
+{
+    const QString& name = FClient->ServerInfo.ServerName;
+    Tell(CoreText(ServerLostText).arg(name.isEmpty() ? QString::number(FClient->ServerID()) : name), ErrorPopup);
+}
+
+void TfrmSystemSetup2::TellScanEnd(TSubnetScanEnd end, int devices)
+{
+    switch (end) {
+    case TSubnetScanEnd::Found: Tell(CoreText(ScanFoundText).arg(devices), InfoPopup); break;
+    case TSubnetScanEnd::NoEnd: Tell(CoreText(ScanNoEndText).arg(FScanWatch->Limit() / 1000), ErrorPopup); break;
+    case TSubnetScanEnd::ServerLost: Tell(CoreText(ScanServerLostText), ErrorPopup); break;
+    }
 }
 
 void TfrmSystemSetup2::OnTroubleshootTask(rtl::TObject* item)
@@ -172,7 +263,7 @@ void TfrmSystemSetup2::AskAndReset(TBaseDeviceData* data)
     if (!data || !MayCommandDevices())
         return;
     if (AskYesNoText(ConfirmCaptionTextID, ConfirmResetTextID) == mrYes)
-        data->SendCommand23();
+        ResetAndTell(*FClient, *data);
 }
 
 void TfrmSystemSetup2::OnDeviceTask(rtl::TObject* item)
@@ -183,11 +274,11 @@ void TfrmSystemSetup2::OnDeviceTask(rtl::TObject* item)
     switch (TaskID(item)) {
     case TaskClearNetwork:
         if (MayCommandDevices())
-            data->DeviceAction1();
+            ClearAndTell(*FClient, *data);
         break;
     case TaskScanNetwork:
         if (MayCommandDevices())
-            data->DeviceAction2();
+            ScanAndTell(*FClient, *data);
         break;
     case TaskDeviceReset:
         AskAndReset(data);

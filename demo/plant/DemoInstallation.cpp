@@ -1146,11 +1146,26 @@ void DemoInstallation::WriteBootblock(FakeServer& s, const Frame& f)
     s.Send(notice);
 }
 
+void DemoInstallation::ReportRescan(FakeServer& s, std::uint16_t terminal)
+{
+    constexpr int RescanMs = 1500;
+    constexpr std::uint32_t BusFlagOff = 5;
+    if (protocol >= 140)
+        s.SendWithStream(Message('B', 4, QByteArray(8, 0)), bus.TreeList(terminal), RescanMs);
+    QByteArray over = Message('B', 13, QByteArray(17, 0));
+    over.replace(6, 4, U32(terminal));
+    over.replace(11, 4, U32(BusFlagOff));
+    Frame notice;
+    notice.payload = over;
+    s.Send(notice, RescanMs + 20);
+}
+
 // The bus events start (sub-command 1) needs no answer; a memory manager request (sub-command 11)
 // is answered, and the terminal's memory pool follows as 'B'45.
 void DemoInstallation::BusEvents(FakeServer& s, const Frame& f)
 {
     constexpr std::uint8_t MemoryManagerInfo = 11;
+    constexpr std::uint8_t Rescan = 21;
     if (f.payload.size() != 19)
         return;
     const std::uint32_t terminal = U32At(f.payload, 6);
@@ -1167,6 +1182,8 @@ void DemoInstallation::BusEvents(FakeServer& s, const Frame& f)
                 .arg(command)
                 .arg(U32At(f.payload, 15), 4, 16, QLatin1Char('0')));
         s.Answer(f, ShortAnswer('B', 10, terminal, command, 0));
+        if (command == Rescan)
+            ReportRescan(s, static_cast<std::uint16_t>(terminal));
         return;
     }
     if (command != MemoryManagerInfo)

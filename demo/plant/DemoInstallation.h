@@ -158,6 +158,9 @@ private:
     void Blob(FakeServer& s, const Frame& f);
     void FlashUpload(FakeServer& s, const Frame& f);
     void BusEvents(FakeServer& s, const Frame& f);
+    // A rescan of the terminal's bus ends a moment later with its device list and the event
+    // that its bus flag is off again.
+    void ReportRescan(FakeServer& s, std::uint16_t terminal);
     // 'B'20: the boot block of a device takes the values its mask names; the terminal's bus then
     // reports a changed device list.
     void WriteBootblock(FakeServer& s, const Frame& f);

@@ -389,6 +389,8 @@ void TToolSubApp_Fans::ScanMeasurements()
             ScanOutcome = fantext::Text(fantext::ScanStopped).arg(previous);
             break;
         }
+        // The header counts what the bus reports, not what was read before the scan.
+        MeasurementCount = count;
         if (count == previous) {
             ScanOutcome = fantext::Text(fantext::ScanDone).arg(count);
             break;

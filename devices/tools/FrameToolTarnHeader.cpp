@@ -26,6 +26,7 @@ constexpr std::int32_t ProtocolText = 99881;
 constexpr std::int32_t BusNumberText = 99882;
 constexpr std::int32_t SaveText = 23;
 constexpr std::int32_t UartText = 99883;
+constexpr std::int32_t BackText = 3102;
 constexpr unsigned LeftText = ui::DT_LEFT | ui::DT_VCENTER | ui::DT_SINGLELINE;
 constexpr unsigned RightText = ui::DT_RIGHT | ui::DT_VCENTER | ui::DT_SINGLELINE;
 constexpr unsigned CentredText = ui::DT_CENTER | ui::DT_VCENTER | ui::DT_SINGLELINE;
@@ -91,6 +92,9 @@ void TfrmToolTarn::PaintHeader(ui::TCanvas& canvas)
         rtl::TRect hot = FieldRects[static_cast<std::size_t>(HotField)];
         DrawGridButton(canvas, hot, 1);
     }
+    // The back field is drawn as the button it is: a bare "<" read as a stray character.
+    rtl::TRect back = FieldRects[FieldBack];
+    DrawGridButton(canvas, back, 1);
     DrawFieldText(canvas, QStringLiteral("<"), FieldRects[FieldBack], CentredText);
     if (Interface) {
         if (ToolApp)
@@ -141,6 +145,7 @@ void TfrmToolTarn::boxHeaderMouseMove(int x, int y)
             repaint = ToolApp->SubApp->HeaderMouseMove(QPoint(x, y));
         break;
     }
+    boxHeader->setToolTip(HotField == FieldBack ? CoreText(BackText) : QString());
     if (HotField != old || repaint)
         boxHeader->update();
 }

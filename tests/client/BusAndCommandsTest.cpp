@@ -266,9 +266,11 @@ TEST_F(TerminalRequests, TerminalCommandsOfNewServersAndTheRecordActions)
     terminal->ChangeFlag(T::FlagBus, false);
     EXPECT_FALSE(terminal->DeviceAction2()); // refused: the record stays as it was
     EXPECT_FALSE(terminal->HasFlag(T::FlagBus));
+    EXPECT_EQ(t.LastOutcome(), TVuskClientCanTerminals::TOutcome::Refused);
     commandAnswer = BusAnswer(10, 0);
     ASSERT_TRUE(terminal->DeviceAction2());
     EXPECT_TRUE(terminal->HasFlag(T::FlagBus));
+    EXPECT_EQ(t.LastOutcome(), TVuskClientCanTerminals::TOutcome::Done);
 
     TDeviceData* device = AddDevice(*terminal, 0x0105, 7);
     ASSERT_TRUE(device->SendCommand23());
@@ -312,6 +314,7 @@ TEST_F(TerminalRequests, OldServersMapTheCommandsAndAnswerThroughTheFlag)
     answerCode = 11;
     EXPECT_FALSE(Terminals().SendTerminalCommand(3, 23, true, 1, 0));
     EXPECT_EQ(session->AnswerFlag.load(), 2);
+    EXPECT_EQ(Terminals().LastOutcome(), TVuskClientCanTerminals::TOutcome::Refused);
 
     // Taking a terminal out of service needs protocol 141.
     const std::size_t before = server.Received().size();

@@ -207,6 +207,23 @@ TEST_F(ControllerFrame, TheBackFieldStepsBackOneViewAtATime)
     EXPECT_EQ(tool.CurrentView, TToolApp_Tarn::cvInterfaces);
 }
 
+// The back field shows itself as a button, not as a lone "<", and says what it does.
+TEST_F(ControllerFrame, TheBackFieldIsAButtonThatSaysWhereItGoes)
+{
+    ASSERT_TRUE(Start());
+    TToolApp_Tarn& tool = ReadyA();
+    TfrmToolTarn& frame = *tool.ControllerFrame;
+    tool.SelectInterface(Bus(tool, 1));
+    ASSERT_EQ(frame.HotField, -1);
+    const rtl::TRect& back = frame.FieldRects[TfrmToolTarn::FieldBack];
+    const rtl::TRect topEdge{back.Left + 6, back.Top, back.Right - 6, back.Top + 1};
+    EXPECT_LT(Darkest(Header(frame), topEdge), 0xF0) << "the button's outline, without the mouse on it";
+    Mouse(frame.boxHeader, QEvent::MouseMove, Centre(frame, TfrmToolTarn::FieldBack));
+    EXPECT_EQ(frame.boxHeader->toolTip(), VuskCore->GetText(3102));
+    Mouse(frame.boxHeader, QEvent::MouseMove, Centre(frame, TfrmToolTarn::FieldProtocol));
+    EXPECT_TRUE(frame.boxHeader->toolTip().isEmpty());
+}
+
 TEST_F(ControllerFrame, FanAndMPDeviceRowsShowTargetsAndWarnings)
 {
     ASSERT_TRUE(Start());

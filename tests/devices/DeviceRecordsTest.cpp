@@ -1,11 +1,16 @@
 // The set-up window's per-device records, their tool applications and the device header texts.
 #include "SystemSetupFixture.h"
 
+#include "app/core/LanguagesList.h"
 #include "app/core/ViewRegistry.h"
 #include "client/BaseDeviceData.h"
+#include "devices/DeviceDataView.h"
 #include "devices/DeviceHeaderText.h"
 #include "devices/ExDeviceInfo.h"
 #include "devices/tools/BaseToolApp.h"
+
+#include <QAction>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +106,34 @@ TEST_F(DeviceHeaderTexts, AddressTitleAndTheTerminalNumberForLevelFiftyOnly)
     for (const auto& [level, text] : std::vector<std::pair<int, const char*>>{
              {49, "Revisie: 1.10"}, {50, "Revisie: 1.10, TermID=7"}, {51, "Revisie: 1.10"}})
         EXPECT_EQ(DeviceHeaderText(device, level).Right[2].toStdString(), text) << level;
+}
+
+// A board without application (type 0) names the definitions' fallback application in the
+// chosen language, as unknown devices and parameters name theirs; the captions come with the
+// language switch and were empty, which left "Applicatie: (0)".
+using BoardHeader = SystemSetupFixture;
+
+TEST_F(BoardHeader, ABoardWithoutApplicationNamesTheFallbackInEitherLanguage)
+{
+    ASSERT_NE(LoggedInAsService(), nullptr);
+    TNodeDevice* motor = DeviceNode(1, NoSub | 13);
+    ASSERT_NE(motor, nullptr);
+    ASSERT_EQ(TDeviceDataView(*motor->DeviceEntry->GetData()).ApplicationType(), 0);
+    const std::pair<int, const char*> cases[] = {{1, "Applicatie: *Ongeldige applicatie(0)"},
+                                                 {2, "Application: *Invalid application(0)"}};
+    // The language is chosen in the status bar's menu, as the engineer chooses it.
+    const auto choose = [this](int language) {
+        for (QAction* item : form->mnuLanguages->actions())
+            if (const auto* record = static_cast<TLanguageRec*>(item->property("Language").value<void*>());
+                record && record->ID == language)
+                item->trigger();
+        PumpFor(20);
+    };
+    for (const auto& [language, line] : cases) {
+        choose(language);
+        EXPECT_EQ(DeviceHeaderText(*motor->DeviceEntry, 30).Left[0].toStdString(), line);
+    }
+    choose(1);
 }
 
 class DeviceRecords : public SystemSetupFixture {

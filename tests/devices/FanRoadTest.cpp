@@ -551,6 +551,8 @@ TEST_P(FanCommandsRoad, MetingInstellenTellsTheScanAsItRunsWhatItFoundAndASave)
     app->FanTaskGroup->Tasks()[5]->Execute();
     ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubMeasurement && app->SubFase == 3; }))
         << "the measurement dialog";
+    ASSERT_TRUE(PumpWithIdle([&] { return app->MeasurementCount != 0; })) << "the header's measurement count";
+    EXPECT_NE(app->MeasurementCount, 4) << "the fixture must count otherwise before the scan";
 
     // The scan waits inside the button; what the label says meanwhile is sampled.
     QStringList shown;
@@ -566,6 +568,7 @@ TEST_P(FanCommandsRoad, MetingInstellenTellsTheScanAsItRunsWhatItFoundAndASave)
     EXPECT_TRUE(shown.contains(Text(139404).arg(2))) << shown.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(PumpWithIdle([&] { return app->SubFase == 3 && f.cbMeting->Items().Count() == 5; })) << "the list read again";
     EXPECT_EQ(f.labProgress->text(), Text(139405).arg(4));
+    EXPECT_EQ(app->MeasurementCount, 4) << "the header counts what the scan found";
     EXPECT_EQ(controller.Value(Fans::MeasNumberProperty, 3), 8);
 
     // A save says it is done.

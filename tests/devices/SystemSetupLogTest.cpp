@@ -3,6 +3,7 @@
 #include "DeviceToolFixture.h"
 
 #include "app/core/EventChannels.h"
+#include "app/core/VuskCore.h"
 #include "devices/ExDeviceInfo.h"
 #include "devices/tools/BaseToolApp.h"
 
@@ -58,9 +59,13 @@ TEST_F(SystemSetupLog, TheSummaryListsEachRecordWithItsToolAndCountsTheActiveOne
     const auto address = [](const TExBaseDevice* device) {
         return QString::number(reinterpret_cast<quintptr>(device), 16).toUpper().rightJustified(8, QLatin1Char('0'));
     };
-    EXPECT_EQ(lines[3], QStringLiteral("1(0x%1) :, Toolapp = TStillTool, State = 4, MainTaskFase = 2 ACTIVE").arg(address(devices[0])));
-    EXPECT_EQ(lines[4], QStringLiteral("2(0x%1) :, Toolapp = TStillTool, State = 5, MainTaskFase = 1").arg(address(devices[1])));
-    EXPECT_EQ(lines[5], QStringLiteral("3(0x%1) :").arg(address(devices[2])));
+    // Devices without data are of the definitions' unknown device type.
+    const QString unknown = VuskCore->GetText(134);
+    EXPECT_EQ(lines[3], QStringLiteral("1(0x%1) %2:, Toolapp = TStillTool, State = 4, MainTaskFase = 2 ACTIVE")
+                            .arg(address(devices[0]), unknown));
+    EXPECT_EQ(lines[4], QStringLiteral("2(0x%1) %2:, Toolapp = TStillTool, State = 5, MainTaskFase = 1")
+                            .arg(address(devices[1]), unknown));
+    EXPECT_EQ(lines[5], QStringLiteral("3(0x%1) %2:").arg(address(devices[2]), unknown));
     EXPECT_EQ(lines[6], QStringLiteral("Activated toolapps = 1"));
 }
 

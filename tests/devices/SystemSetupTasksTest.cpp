@@ -8,6 +8,8 @@
 #include "app/core/SettingsRegistry.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
+#include "client/TerminalDeviceData.h"
+#include "devices/SubnetScanWatch.h"
 #include "controls/BrakvelTaskBox.h"
 #include "controls/TaskItems.h"
 #include "reports/iolist/IOListInstall.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -235,6 +238,83 @@ TEST_F(SystemSetupTasks, TheOperatorIsToldWhyNothingIsSent)
     EXPECT_TRUE(plant.Bus().Devices(1).front().configInvalid);
     ASSERT_EQ(messages.size(), 5u);
     EXPECT_EQ(messages.front(), VuskCore->GetText(99920));
+}
+
+// The popups and the window's log say the same; true once the last popup is `text`.
+bool LastToldIs(TfrmSystemSetup2* window, const QString& text)
+{
+    return PopupStrip() && !PopupStrip()->Messages().empty() && PopupStrip()->Messages().back()->Text == text &&
+           window->txtAppLog->toPlainText().endsWith(text);
+}
+
+// A rescan says it started and, when the server ends it, what the bus holds; the terminal's scan
+// mark (the flame on its node) goes with the end. Before, nothing was said and the mark stayed
+// for the session.
+TEST_F(SystemSetupTasks, TheRescanTellsItsStartAndWhatItFoundAndItsMarkEndsWithIt)
+{
+    ASSERT_NE(LoggedInAsService(), nullptr);
+    ASSERT_TRUE(OpenOn(TerminalNode(1)));
+    auto* terminal = dynamic_cast<TTerminalDeviceData*>(TerminalNode(1)->TerminalEntry->GetData());
+    ASSERT_NE(terminal, nullptr);
+    ASSERT_FALSE(terminal->HasFlag(TTerminalDeviceData::FlagBus));
+    ClickTask(Task(window->FTasksDevice.get(), 2));
+    ASSERT_EQ(Commands(21).size(), 1u);
+    EXPECT_TRUE(window->txtAppLog->toPlainText().contains(VuskCore->GetText(122013)));
+    const QString found = VuskCore->GetText(122014).arg(plant.Bus().Devices(1).size());
+    EXPECT_TRUE(PumpUntil([&] { return LastToldIs(window, found); }, 10000)) << "the scan's end";
+    EXPECT_FALSE(terminal->HasFlag(TTerminalDeviceData::FlagBus));
+    EXPECT_FALSE(window->FScanWatch->Running());
+
+    // A scan whose end the server never tells loses its mark when the watch gives up on it.
+    terminal->ChangeFlag(TTerminalDeviceData::FlagBus, true);
+    window->FScanWatch->SetLimit(1000);
+    window->FScanWatch->Start(*window->FClient, 1);
+    EXPECT_TRUE(PumpUntil([&] { return LastToldIs(window, VuskCore->GetText(122015).arg(1)); }, 10000))
+        << "the missing end";
+    EXPECT_FALSE(terminal->HasFlag(TTerminalDeviceData::FlagBus));
+}
+
+// A reset the server confirms is told as done; one it refuses as refused, never as done.
+TEST_F(SystemSetupTasks, AResetTellsWhatTheServerAnswered)
+{
+    ASSERT_NE(LoggedInAsService(), nullptr);
+    ASSERT_TRUE(OpenOn(DeviceNode(1, NoSub | 13)));
+    answer = mrYes;
+    ClickTask(Task(window->FTasksDevice.get(), 1));
+    ASSERT_EQ(Commands(23).size(), 1u);
+    EXPECT_TRUE(LastToldIs(window, VuskCore->GetText(122017)));
+
+    // The server knows no terminal 77: it refuses.
+    TBaseDeviceData* data = DeviceNode(1, NoSub | 13)->DeviceEntry->GetData();
+    const std::uint16_t own = data->TerminalID;
+    data->TerminalID = 77;
+    ClickTask(Task(window->FTasksDevice.get(), 1));
+    data->TerminalID = own;
+    EXPECT_TRUE(LastToldIs(window, VuskCore->GetText(122018).arg(QStringLiteral("Reset"))));
+}
+
+// The server going is told in the window once; the commands then say why nothing is sent.
+TEST_F(SystemSetupTasks, AServerGoneIsToldAndItsCommandsAreRefusedWithTheReason)
+{
+    TVuskClient* session = LoggedInAsService();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(OpenOn(TerminalNode(1)));
+    session->LoginRestartWaitMs = 60000;
+    server.StopListening();
+    server.CloseLink();
+    const QString lost = VuskCore->GetText(122027).arg(session->ServerInfo.ServerName);
+    ASSERT_TRUE(PumpUntil([&] { return window->txtAppLog->toPlainText().contains(lost); }, 10000))
+        << "the loss told: " << window->txtAppLog->toPlainText().toStdString();
+    EXPECT_TRUE(std::any_of(PopupStrip()->Messages().begin(), PopupStrip()->Messages().end(),
+                            [&](const auto& message) { return message->Text == lost; }));
+    answer = mrYes;
+    const std::size_t before = server.Received().size();
+    messages.clear();
+    for (std::int32_t id : {1, 2, 3})
+        ClickTask(Task(window->FTasksDevice.get(), id));
+    EXPECT_EQ(messages, std::vector<QString>(3, VuskCore->GetText(122026)));
+    EXPECT_EQ(server.Received().size(), before);
+    EXPECT_EQ(window->txtAppLog->toPlainText().count(lost), 1) << "told once, not at each new attempt";
 }
 
 class ServiceModeTask : public SystemSetupTasks, public ::testing::WithParamInterface<int> {
