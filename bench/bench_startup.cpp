@@ -27,6 +27,7 @@
 #include "foundation/BrakvelRegistry.h"
 #include "foundation/CryptedValue.h"
 #include "platform/sys/Registry.h"
+#include "demo/server/FakeTables.h"
 #include "demo/server/OpenServer.h"
 #include "demo/plant/DemoInstallation.h"
 #include "app/explorer/ExplorerSearches.h"
@@ -441,6 +442,9 @@ void ServeTerminalsWithAlarm(fake::FakeServer& server, int terminals)
 void BM_IdleTerminalsAlarmStanding(benchmark::State& state)
 {
     fake::FakeServer server;
+    // Empty tables: the server node builds its content (its terminals) once its sites and nodes
+    // are loaded.
+    fake::FakeTables tables(server);
     ServeTerminalsWithAlarm(server, static_cast<int>(state.range(0)));
     TIdleRun run;
     run.Program = selfPath;
