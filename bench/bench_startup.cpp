@@ -328,7 +328,9 @@ bool MeasureQuietSpell(benchmark::State& state, fake::FakeServer& server, const 
     state.counters["main_thread_wakeups_per_s"] = double(after.MainWakeUps - before.MainWakeUps) * 1000.0 / QuietMs;
     state.counters["bare_window_cpu_percent"] = bareCpu;
     state.counters["bare_window_wakeups_per_s"] = double(bareAfter.WakeUps - bareBefore.WakeUps) * 1000.0 / QuietMs;
-    state.counters["cpu_ratio_to_bare_window"] = bareCpu > 0 ? cpu / bareCpu : 0.0;
+    // A bare window that never ran over the spell gives no ratio: a 0 would read as "no cost".
+    if (bareCpu > 0)
+        state.counters["cpu_ratio_to_bare_window"] = cpu / bareCpu;
     state.counters["load_1min"] = LoadAverage();
     // Who woke: each thread's wake-ups over the spell.
     QStringList threads;
