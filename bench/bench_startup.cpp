@@ -27,6 +27,7 @@
 #include "foundation/BrakvelRegistry.h"
 #include "foundation/CryptedValue.h"
 #include "platform/sys/Registry.h"
+#include "demo/server/FakeTables.h"
 #include "demo/server/OpenServer.h"
 #include "demo/plant/DemoInstallation.h"
 #include "app/explorer/ExplorerSearches.h"
@@ -327,7 +328,9 @@ bool MeasureQuietSpell(benchmark::State& state, fake::FakeServer& server, const 
     state.counters["main_thread_wakeups_per_s"] = double(after.MainWakeUps - before.MainWakeUps) * 1000.0 / QuietMs;
     state.counters["bare_window_cpu_percent"] = bareCpu;
     state.counters["bare_window_wakeups_per_s"] = double(bareAfter.WakeUps - bareBefore.WakeUps) * 1000.0 / QuietMs;
-    state.counters["cpu_ratio_to_bare_window"] = bareCpu > 0 ? cpu / bareCpu : 0.0;
+    // A bare window that never ran over the spell gives no ratio: a 0 would read as "no cost".
+    if (bareCpu > 0)
+        state.counters["cpu_ratio_to_bare_window"] = cpu / bareCpu;
     state.counters["load_1min"] = LoadAverage();
     // Who woke: each thread's wake-ups over the spell.
     QStringList threads;
@@ -441,6 +444,9 @@ void ServeTerminalsWithAlarm(fake::FakeServer& server, int terminals)
 void BM_IdleTerminalsAlarmStanding(benchmark::State& state)
 {
     fake::FakeServer server;
+    // Empty tables: the server node builds its content (its terminals) once its sites and nodes
+    // are loaded.
+    fake::FakeTables tables(server);
     ServeTerminalsWithAlarm(server, static_cast<int>(state.range(0)));
     TIdleRun run;
     run.Program = selfPath;

@@ -19,6 +19,7 @@
 #include "platform/sys/MainForm.h"
 #include "platform/sys/TickCount.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,6 +72,8 @@ TfrmMain::~TfrmMain()
     qApp->removeEventFilter(this);
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(MdiArea, nullptr, this, nullptr);
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        disconnect(dispatcher, nullptr, this, nullptr);
     TimerDisplay->stop();
     FormDestroy();
     if (TUserSettings* record = FindUserSettings(StoredUserName))
@@ -113,7 +116,11 @@ void TfrmMain::BuildComponents()
     WireLocationEdits();
     TimerDisplay = new QTimer(this);
     TimerDisplay->setInterval(1000);
-    connect(TimerDisplay, &QTimer::timeout, this, [this] { TimerDisplayTimer(); });
+    connect(TimerDisplay, &QTimer::timeout, this, [this] { DisplayTick(); });
+    // What the display tick reads changes only by work of this thread, and that work wakes it: a
+    // tick that found nothing new leaves the next one to whatever wakes the thread again.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { WakeRestingDisplay(); });
     connect(MdiArea, &QMdiArea::subWindowActivated, this, [this] { ActiveFormChanged(); });
 }
 

@@ -497,6 +497,8 @@ private:
     void RetranslateMainForm();
     void FormResize();
     void TimerDisplayTimer();
+    void DisplayTick();
+    void WakeRestingDisplay();
     void imgSearchDownClick(QObject* sender);
     void ActiveViewChanged();
     sys::LResult ShowConfigView(std::int32_t viewId, bool show);
@@ -646,6 +648,8 @@ private:
     TStatusBarLook FShownLook;
     // The display timer stopped itself while the window was off screen.
     bool FDisplayPaused = false;
+    bool FDisplayResting = false; // the display tick found nothing new and waits for a wake-up
+    bool FDisplayRestWake = false; // the wake-up of that tick is still to be reported
     // Texts 100, 101, 102, 181, 182 and 183, fetched again with every retranslation.
     std::array<QString, 6> FStatusTexts;
 

@@ -441,6 +441,7 @@ void TfrmMain::FormClose()
     TBrakvelTimers::StopTimers(TTimerCallback(this, &TfrmMain::IdleLockCheck));
     TimerDisplay->stop();
     FDisplayPaused = false;
+    FDisplayResting = false;
     disconnect(MdiArea, &QMdiArea::subWindowActivated, this, nullptr);
     DisconnectAllServers();
     const QList<QMdiSubWindow*> windows = MdiArea->subWindowList(QMdiArea::CreationOrder);

@@ -33,6 +33,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 
 constexpr rtl::TColor NormalTextColor = 0x212828;
@@ -357,6 +359,28 @@ void TfrmMain::TimerDisplayTimer()
         VuskStatusBar1->update();
     }
     StartAnimationsWhenShown();
+}
+
+void TfrmMain::DisplayTick()
+{
+    const TStatusBarLook shown = FShownLook;
+    TimerDisplayTimer();
+    // Ticking on could only find the same again until something wakes this thread.
+    if (TimerDisplay->isActive() && FShownLook == shown) {
+        TimerDisplay->stop();
+        FDisplayResting = true;
+        FDisplayRestWake = true;
+    }
+}
+
+void TfrmMain::WakeRestingDisplay()
+{
+    // The wake-up that brought the resting tick itself is done with once it is reported.
+    if (!FDisplayResting || std::exchange(FDisplayRestWake, false))
+        return;
+    FDisplayResting = false;
+    if (!FDestroying && !closing)
+        TimerDisplay->start();
 }
 
 TfrmMain::TStatusBarLook TfrmMain::StatusBarLook()

@@ -4,6 +4,8 @@
 
 #include "views/table/Table2ViewInfoItem.h"
 
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -434,6 +436,34 @@ TEST_F(OperatorRoad, TheDisplayTickRepaintsTheStatusBarOnlyWhenWhatItShowsChange
     ++session->Session->UnreadCount;
     EXPECT_TRUE(PumpUntil([&] { return paints.count > 0; }, 3000)) << "the unread count was not drawn";
     form->VuskStatusBar1->removeEventFilter(&paints);
+}
+
+TEST_F(OperatorRoad, TheDisplayTickRestsWhileNothingItShowsChangesAndAServerChangeWakesIt)
+{
+    plant.PushIntervalMs = 3600 * 1000;
+    plant.AlarmIntervalMs = 3600 * 1000;
+    for (const fake::DemoAlarms::Alarm& alarm : plant.Alarms().Current())
+        plant.Alarms().Reset(alarm.terminal, alarm.posID);
+    LoggedInWindow();
+    // A tick that found nothing new does not wake the idle program every second: the program goes
+    // to sleep without the display's timer.
+    QEventLoop loop;
+    bool rests = false;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+        if (!form->TimerDisplay->isActive() && !std::exchange(rests, true))
+            loop.quit();
+    });
+    QTimer::singleShot(LeastWaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(rests) << "the display kept ticking with nothing to show";
+    EXPECT_FALSE(form->WindowTimerRunning(1));
+
+    // The server reports a terminal's alarm: the display takes it up and the bell rings.
+    fake::Frame flags;
+    flags.payload = fake::Message('E', 9, Zeros(4) + fake::U32(plant.Plant().Terminals().front().number) +
+                                              QByteArray(1, 0x07));
+    server.Send(flags);
+    EXPECT_TRUE(PumpUntil([&] { return form->WindowTimerRunning(1); }, 5000)) << "the alarm did not ring the bell";
 }
 
 TEST_F(OperatorRoad, ALostConnectionEmptiesTheAlarmUserAndOnlinePanelsOfTheStatusBar)
