@@ -159,7 +159,10 @@ void TfrmMain::StartExplorerSlide(int step)
 void TfrmMain::WindowShowDirectoryExecute()
 {
     if (FExplorerShown) {
-        FExplorerWidth = PanelExplorer->width();
+        // A second click while the panel closes keeps the width it closes from: the width it
+        // has half-way would otherwise be the one it reopens to.
+        if (!FExplorerSliding)
+            FExplorerWidth = PanelExplorer->width();
         StartExplorerSlide(-ExplorerSlideStep);
     } else {
         StartExplorerSlide(ExplorerSlideStep);

@@ -142,6 +142,17 @@ TEST_F(MainPanels, TheExplorerSlidesShutAndOpensAgainToItsWidth)
     EXPECT_EQ(form->PanelExplorer->width(), 147);
     form->WindowShowDirectoryUpdate();
     EXPECT_TRUE(form->WindowShowDirectory->isChecked());
+
+    // Clicked again while it closes, it closes on and still reopens to its whole width.
+    form->WindowShowDirectory->trigger();
+    for (int tick = 0; tick < 5; ++tick)
+        form->Timer10msTimer();
+    form->WindowShowDirectory->trigger();
+    SlideTicks();
+    EXPECT_EQ(form->PanelExplorer->width(), 0);
+    form->WindowShowDirectory->trigger();
+    SlideTicks();
+    EXPECT_EQ(form->PanelExplorer->width(), 147);
 }
 
 TEST_F(MainPanels, TheSearchRowNeedsMoreThanFiftyPixels)

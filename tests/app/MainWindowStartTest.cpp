@@ -176,6 +176,12 @@ TEST_F(ViewerStart, TheDemoLoginCompletesAndAnUnansweredRequestIsToldInABox)
                 TVuskClient* session = FirstSession(form);
                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                     const QString text = box->text();
+                    // The short time-out set below may end another request still on its way on a
+                    // slow build: its box is closed, the one of the request left unanswered awaited.
+                    if (asked && !text.contains(QStringLiteral("c44"))) {
+                        box->done(QMessageBox::Ok);
+                        return;
+                    }
                     const bool named = session && text.contains(session->GetServerInfo().ServerName) &&
                                        text.contains(QStringLiteral("c44")) && !text.contains(QLatin1Char('%'));
                     outcome = named ? Told : WrongText;

@@ -404,6 +404,9 @@ protected:
         // A switch the walk turned (the explorer, the animation) is turned back and a side panel it
         // opened is closed, so the pictures after it show the main window as its user keeps it.
         if (item && item->isCheckable() && item->isChecked() != wasChecked) {
+            // A slide the switch started ends first: a slow build is still sliding here.
+            EXPECT_TRUE(PumpUntil([&] { return !form->Timer10ms->isActive(); }, 5000))
+                << "the slide after " << reached.toStdString();
             item->trigger();
             EXPECT_TRUE(PumpUntil([&] { return form->PanelExplorer->width() == explorerWidth; }, 5000))
                 << "the explorer back after " << reached.toStdString();

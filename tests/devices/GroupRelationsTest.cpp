@@ -314,6 +314,16 @@ TEST_F(GroupRelations, TheDrawingIsReadableBesideTheGridWithANarrowAndAWideExplo
         }
         TFrameNodesEdges* view = page->FRelationsView;
         ASSERT_NE(view, nullptr);
+        // The panel follows the new room on its own time (a slow build takes longer than a quiet
+        // one): the checks below read it once it fits the drawing again.
+        PumpUntil([&] {
+            const QRect drawn = view->DrawingBounds();
+            const double at = view->DrawingScale();
+            const bool sideways = view->FDrawingArea->horizontalScrollBar()->isVisible();
+            const int bar = sideways ? view->FDrawingArea->horizontalScrollBar()->height() : 0;
+            return page->panScadaGroupRelations->width() <= (drawn.right() + 1) * at + 10 &&
+                   page->panScadaGroupRelations->height() <= (drawn.bottom() + 1) * at + 10 + bar;
+        }, 3000);
         ExpectReadable(view);
         const double scale = view->DrawingScale();
         const QImage picture = view->PaintBoxPosition->grab().toImage();

@@ -201,7 +201,10 @@ TEST_F(SystemSetupWindow, NoHeaderCaptionIsCutBesideANarrowOrAWideExplorerInEith
             SCOPED_TRACE(testing::Message() << "language " << language << ", explorer " << explorer);
             form->PanelExplorer->setFixedWidth(explorer);
             frame->showMaximized();
-            PumpFor(50);
+            // The page moves below a grown header once the window's layout has run.
+            PumpUntil([&] {
+                return window->panDeviceInfo->geometry().bottom() <= window->FPageAppSetup->geometry().top();
+            }, 3000);
             const QRect header = window->panDeviceInfo->rect();
             for (TVuskToolbar* bar : {window->tbMainDeviceInfo, window->tbDeviceInfo}) {
                 EXPECT_TRUE(header.contains(bar->geometry())) << bar->objectName().toStdString();
