@@ -121,9 +121,10 @@ void TfrmSystemSetup2::ShowView(int kind)
             return;
         }
         // An emptied list in view (a tool that is going) is not taken up again; coming from
-        // another page, the tool's list is shown even while it is still empty.
+        // another page, or with the tool's own list in view, the tool's list is shown even while
+        // it is still empty (a tool just taken up has not read its fans yet).
         if (FToolApp->ViewKind == TBaseToolApp::ViewKindList && FToolApp->ViewList &&
-            (lstView->Items().Count() > 0 || FActivePage != lstView)) {
+            (lstView->Items().Count() > 0 || FActivePage != lstView || FViewList == FToolApp->ViewList)) {
             if (FViewList != FToolApp->ViewList) {
                 SwitchViewList(FToolApp->ViewList, FToolApp->ViewItemHeight,
                                TDrawViewItem(this, &TfrmSystemSetup2::DrawToolItem));

@@ -14,13 +14,13 @@
 
 namespace {
 
-enum class From { Terminals, AppSetup, Flash, Transparent, Debug, Controller, FanInterface };
+enum class From { Terminals, AppSetup, Flash, Transparent, Debug, Controller, FanInterface, OtherBoard };
 enum class To { Server, Terminal, Board, Controller, FanInterface };
 
 const char* Name(From from)
 {
     static const char* const names[] = {"terminals", "app set-up", "flash", "transparent", "debug", "controller",
-                                        "fan interface"};
+                                        "fan interface", "another terminal's board"};
     return names[static_cast<int>(from)];
 }
 
@@ -65,6 +65,9 @@ protected:
             break;
         case From::Controller: Select(ControllerNode()); break;
         case From::FanInterface: Select(FanInterfaceNode()); break;
+        // A board without a tool list, on a terminal other than the controller's: the controller's
+        // tool is taken up afresh from there.
+        case From::OtherBoard: Select(DeviceNode(1, NoSub | 13)); break;
         }
         return window.FActivePage;
     }
@@ -93,18 +96,18 @@ TEST_F(SetupViewSwitch, EveryViewIsReachedFromEveryOtherAndTheFansAreAlwaysThere
     TfrmSystemSetup2* window = OpenFromServerNode();
     ASSERT_NE(window, nullptr);
     window->resize(1280, 900);
-    // The controller's interfaces and fans are known before the walk starts.
-    Select(ControllerNode());
+    // The controller's interfaces are known before the walk starts, its tool not yet shown: the
+    // first case goes from another board straight to the fan interface, with a tool taken up afresh
+    // that has not read its fans yet.
     ASSERT_TRUE(PumpWithIdle([&] { return FanInterfaceNode() != nullptr; })) << "the controller's interfaces";
-    Select(FanInterfaceNode());
-    ASSERT_TRUE(PumpWithIdle([&] { return window->lstView->Items().Count() == 6; })) << "the six fans listed";
 
-    for (const From from : {From::Terminals, From::AppSetup, From::Flash, From::Transparent, From::Debug,
-                            From::Controller, From::FanInterface})
-        for (const To to : {To::Server, To::Terminal, To::Board, To::Controller, To::FanInterface}) {
+    for (const From from : {From::OtherBoard, From::Terminals, From::AppSetup, From::Flash, From::Transparent,
+                            From::Debug, From::Controller, From::FanInterface})
+        for (const To to : {To::FanInterface, To::Server, To::Terminal, To::Board, To::Controller}) {
             SCOPED_TRACE(std::string(Name(from)) + " to " + Name(to));
             QWidget* before = Reach(*window, from);
-            ASSERT_NE(before, nullptr);
+            if (from != From::OtherBoard)
+                ASSERT_NE(before, nullptr);
             const bool kept = from == From::Flash || from == From::Transparent;
             switch (to) {
             case To::Server:
