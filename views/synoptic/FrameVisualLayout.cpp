@@ -15,6 +15,8 @@
 #include "views/synoptic/VisuParList.h"
 #include "views/synoptic/VisuPropertyLines.h"
 #include "views/synoptic/VisuPushButton.h"
+#include "views/synoptic/VisuResizer.h"
+#include "views/synoptic/VisuResizers.h"
 #include "views/synoptic/VisuSwitch.h"
 #include "views/synoptic/VisualViewInfoItem.h"
 
@@ -305,6 +307,11 @@ void TFrameVisual::LayoutChanged(TNotificationList*)
     if (freed)
         Background->Notify(0);
     RebuildZOrderList();
+    // A record may have moved or sized a selected control: its frame draws its squares anew.
+    if (Resizers)
+        for (TVisuResizer* frame : Resizers->Frames())
+            if (frame->Target)
+                frame->Invalidate();
 
     // Only content the server sent counts: opening the list announces it empty before that.
     if (FirstLoadPending && list.Changed && (list.Loaded || list.Local)) {

@@ -320,6 +320,9 @@ void TVisuResizer::Drag(int X, int Y)
         Target->Parent->Notify(0);
     if (Parent)
         Parent->Invalidate();
+    // The frame keeps a picture of its squares: unless it is drawn anew, the squares stay where
+    // the target was.
+    Invalidate();
     InvalidateSquare(HandleRect);
     Moved = true;
 }

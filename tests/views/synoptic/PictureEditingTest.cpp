@@ -125,6 +125,89 @@ TEST_F(PictureEditing, AMovePostsOnlyTheGeometryLines)
     EXPECT_EQ(lines.Values(QStringLiteral("ColorBG")), QStringLiteral("8421376"));
 }
 
+namespace {
+
+// Counts the times a list tells its observers; registered after the frame, so it hears each
+// change after the frame has applied it.
+struct TToldCounter {
+    void Told(TNotificationList*) { ++count; }
+    int count = 0;
+};
+
+// Whether the selection frame's top-left and bottom-right squares are drawn at a rectangle.
+bool MarksAround(const QImage& image, const rtl::TRect& r)
+{
+    const int inset = TVisuResizer::HandleSize / 2;
+    return NearColor(image, {r.Left + inset, r.Top + inset}, Qt::black, 0) &&
+           NearColor(image, {r.Right - 1 - inset, r.Bottom - 1 - inset}, Qt::black, 0);
+}
+
+rtl::TRect HostRect(const TBox* box)
+{
+    rtl::TRect r;
+    BrakvelControls::TBrakvelControl::GetHostRect(box, r);
+    return r;
+}
+
+} // namespace
+
+TEST_F(PictureEditing, TheSelectionMarksFollowAMovedControlAndTheServersRecordOfIt)
+{
+    plant.Tables().KeepWrites(fake::ObjectsPerFormTable);
+    OpenPicture();
+    TObjectsPerFormExList& objects = *visual->ViewInfo()->Objects;
+    TToldCounter told;
+    objects.RegisterNotify(TListNotifyMethod(&told, &TToldCounter::Told));
+    visual->DesignMode = true;
+    TVisuBase* value = Value(1);
+    ASSERT_NE(value, nullptr);
+    const rtl::TRect start = HostRect(value);
+    ASSERT_FALSE(MarksAround(Grab("picture-move-unselected"), start)) << "the picture is black there already";
+    Drag(HostCentre(value), {0, 0});
+    ASSERT_EQ(visual->CurrentResizer->Target, value);
+    ASSERT_TRUE(MarksAround(Grab("picture-move-selected"), start));
+
+    const std::size_t posts = server.ReceivedWith('t', 6).size();
+    Drag(HostCentre(value), {60, 40});
+    const rtl::TRect dragged = HostRect(value);
+    ASSERT_EQ(dragged.Left, start.Left + 60);
+    ASSERT_EQ(dragged.Top, start.Top + 40);
+    QImage image = Grab("picture-move-dragged");
+    EXPECT_TRUE(MarksAround(image, dragged)) << "marks around the dragged control";
+    EXPECT_FALSE(MarksAround(image, start)) << "marks left where the drag began";
+    ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('t', 6).size() == posts + 1; }, 5000)) << "the move's post";
+
+    // The server tells the form's stations the record's place: first the move as posted, then
+    // the place another station gives it.
+    const auto sendPlace = [&](const char* name, int left, int top) {
+        const QByteArray text = QStringLiteral("Left=%1,Top=%2").arg(left).arg(top).toUtf8();
+        fake::Frame change;
+        change.payload = fake::Message('t', 41, QByteArray(4, 0) + fake::U16(fake::ObjectsPerFormTable) +
+                                                    fake::U32(1) + QByteArray(1, 0) +
+                                                    fake::U16(static_cast<std::uint16_t>(text.size() + 1)) + text +
+                                                    QByteArray(1, 0));
+        const int toldBefore = told.count;
+        server.Send(change);
+        EXPECT_TRUE(PumpUntil([&] { return told.count > toldBefore; }, 5000)) << "the server's record, " << name;
+        EXPECT_EQ(visual->FindControl(1), value) << name;
+        EXPECT_EQ(visual->CurrentResizer->Target, value) << name;
+        return Grab(name);
+    };
+    const int left = value->GetLeft();
+    const int top = value->GetTop();
+    image = sendPlace("picture-move-sent-back", left, top);
+    EXPECT_EQ(HostRect(value), dragged);
+    EXPECT_TRUE(MarksAround(image, dragged)) << "marks around the control where it now is";
+    EXPECT_FALSE(MarksAround(image, start)) << "marks left at the old place";
+
+    image = sendPlace("picture-move-elsewhere", left + 100, top - 30);
+    const rtl::TRect elsewhere = HostRect(value);
+    EXPECT_EQ(elsewhere.Left, dragged.Left + 100);
+    EXPECT_TRUE(MarksAround(image, elsewhere)) << "marks around the control where the server put it";
+    EXPECT_FALSE(MarksAround(image, dragged)) << "marks left where the drag put it";
+    objects.UnregisterNotify(TListNotifyMethod(&told, &TToldCounter::Told));
+}
+
 TEST_F(PictureEditing, AControlAnotherStationDeletesIsLetGoOfWhileSelectedAndPressed)
 {
     plant.Tables().KeepWrites(fake::ObjectsPerFormTable);
