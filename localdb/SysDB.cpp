@@ -1,5 +1,6 @@
 #include "localdb/SysDB.h"
 
+#include "localdb/BaseDataSetList.h"
 #include "localdb/DefAlarm.h"
 #include "localdb/DefAppGroup.h"
 #include "localdb/DefApplication.h"
@@ -273,6 +274,10 @@ void TSysDB::ResolveTexts()
             group.MemoText = GetMemoText(group.FK_MemoID);
     });
     ForEach<TDefAppGroup>(*AppGroups, [&](TDefAppGroup& entry) { entry.ResolveTexts(); });
+    // The groups an embedded application pulls into a view are the view's own copies: built
+    // again, they take the texts just resolved.
+    for (std::size_t i = 0; i < AppGroups->Views.size(); ++i)
+        AppGroups->Views[i]->Refresh();
     ForEach<TDefApplication>(*Applications, [&](TDefApplication& application) {
         application.SecondText = GetMemoText(application.FK_MemoID);
         replaceIfText(application.Caption, application.FK_TextID);

@@ -79,6 +79,32 @@ TEST_F(SysDBObjectTest, TheFirstLanguageLoadsEveryListOnceAndLaterOnesOnlyTheTex
     sys.Quantities->UnregisterNotify(TListNotifyMethod(&counter, &Counter::Notify));
 }
 
+// The groups an embedded application pulls into an application's view are the view's own copies:
+// a language switch reaches them too, as it reaches the groups they copy.
+TEST_F(SysDBObjectTest, AGroupAnEmbeddedApplicationPullsInFollowsALanguageSwitch)
+{
+    TSysDB& sys = OpenSample({ReadSql(QStringLiteral(ZUR_SYSDB_SQL_DIR "/appsetup.sql"))});
+    sys.SetLanguage(1);
+    const auto* application = static_cast<const TDefApplication*>(sys.Applications->FindByID(4));
+    ASSERT_NE(application, nullptr);
+    std::unique_ptr<IAppGroupList> view = sys.CreateListAppGroups();
+    view->SetApplication(application);
+    view->SetVersionEntry(sys.FindVersion(*application, 0x00640000)); // version 1.00
+    view->Refresh();
+    const auto captionOf = [&](std::int32_t groupID) {
+        for (std::int32_t i = 0; i < view->Count(); ++i)
+            if (const auto* entry = dynamic_cast<const TDefAppGroup*>(view->Item(i)); entry && entry->FK_GroupID == groupID)
+                return entry->Caption.toStdString();
+        return std::string("(not in the view)");
+    };
+    ASSERT_EQ(captionOf(3001), "Scherm");
+    sys.SetLanguage(2);
+    EXPECT_EQ(captionOf(3001), "Screen");
+    EXPECT_EQ(captionOf(3002), "Module settings");
+    sys.SetLanguage(1);
+    EXPECT_EQ(captionOf(3002), "Module-instellingen");
+}
+
 TEST_F(SysDBObjectTest, ImagesAreSharedByReferenceCount)
 {
     TSysDB& sys = OpenSample();
