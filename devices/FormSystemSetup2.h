@@ -217,6 +217,9 @@ private:
     void BuildToolbars();
     void BuildSidePanel();
     void BuildLogMenu();
+    // Appends lines at the end of the log and shows them from their beginnings: the log does not
+    // wrap, and a line wider than the panel would show only its end.
+    void AppendToLog(const QString& lines);
     void FillApplicationTypes();
     void SetButtonStates();
     void DetachToolApp();

@@ -14,9 +14,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
+#include <functional>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -46,21 +52,21 @@ QString StateText(int state)
     }
 }
 
-// Lines gathered for the memo and appended in one go, also when building them is cut short.
+// Lines gathered for the log and appended in one go, also when building them is cut short.
 class TLogBatch {
 public:
-    explicit TLogBatch(QPlainTextEdit& memo) : memo(memo) {}
+    explicit TLogBatch(std::function<void(const QString&)> append) : append(std::move(append)) {}
     ~TLogBatch()
     {
         if (!lines.isEmpty())
-            memo.appendPlainText(lines.join(QLatin1Char('\n')));
+            append(lines.join(QLatin1Char('\n')));
     }
     TLogBatch(const TLogBatch&) = delete;
     TLogBatch& operator=(const TLogBatch&) = delete;
     void Add(const QString& line) { lines << line; }
 
 private:
-    QPlainTextEdit& memo;
+    std::function<void(const QString&)> append;
     QStringList lines;
 };
 
@@ -109,7 +115,7 @@ void TfrmSystemSetup2::Clear1Click()
 
 void TfrmSystemSetup2::ExDevicesList1Click()
 {
-    TLogBatch log(*txtAppLog);
+    TLogBatch log([this](const QString& lines) { AppendToLog(lines); });
     log.Add(QStringLiteral("ExDeviceInfos summary"));
     log.Add(QStringLiteral("-----------------------"));
     log.Add(QStringLiteral("Count = %1").arg(FDeviceInfos->Count()));
@@ -143,14 +149,22 @@ void TfrmSystemSetup2::Showlog1Click()
         return;
     const QString text = FToolApp->LogText.join(QLatin1Char('\n'));
     FToolApp->LogText.clear();
-    txtAppLog->appendPlainText(text);
+    AppendToLog(text);
+}
+
+void TfrmSystemSetup2::AppendToLog(const QString& lines)
+{
+    txtAppLog->appendPlainText(lines);
+    // The caret goes to the last line's start, which is where the memo scrolls to when shown.
+    txtAppLog->setTextCursor(QTextCursor(txtAppLog->document()->lastBlock()));
+    txtAppLog->horizontalScrollBar()->setValue(0);
 }
 
 void TfrmSystemSetup2::Segmentfuncties1Click()
 {
     if (!FToolApp)
         return;
-    TLogBatch log(*txtAppLog);
+    TLogBatch log([this](const QString& lines) { AppendToLog(lines); });
     const int count = FToolApp->FunctionCount;
     log.Add(QStringLiteral("SegmentFunctionsCount = %1").arg(count));
     for (int k = 1; k <= count && static_cast<std::size_t>(k) <= FToolApp->Functions.size(); ++k) {

@@ -21,7 +21,6 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/xlsx/ExcelAutomation.h"
 
-#include <QPlainTextEdit>
 #include <QTime>
 
 namespace {
@@ -190,7 +189,7 @@ bool TfrmSystemSetup2::MayCommandDevices() const
 void TfrmSystemSetup2::Tell(const QString& text, int kind)
 {
     ShowPopupMessage(text, kind);
-    txtAppLog->appendPlainText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss  ")) + text);
+    AppendToLog(QTime::currentTime().toString(QStringLiteral("HH:mm:ss  ")) + text);
 }
 
 void TfrmSystemSetup2::TellCommandFailed(TVuskClient& session, std::int32_t commandText)

@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -263,6 +264,10 @@ TEST_F(SystemSetupTasks, TheRescanTellsItsStartAndWhatItFoundAndItsMarkEndsWithI
     const QString found = VuskCore->GetText(122014).arg(plant.Bus().Devices(1).size());
     EXPECT_TRUE(PumpUntil([&] { return LastToldIs(window, found); }, 10000)) << "the scan's end";
     EXPECT_FALSE(terminal->HasFlag(TTerminalDeviceData::FlagBus));
+    // The log does not wrap: shown, it starts its lines at their time, not at their ends.
+    window->PageControl1->setCurrentWidget(window->txtAppLog);
+    PumpFor(50);
+    EXPECT_EQ(window->txtAppLog->horizontalScrollBar()->value(), 0);
     EXPECT_FALSE(window->FScanWatch->Running());
 
     // A scan whose end the server never tells loses its mark when the watch gives up on it.
