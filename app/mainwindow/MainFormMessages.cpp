@@ -123,7 +123,9 @@ sys::LResult TfrmMain::Dispatch(unsigned message, sys::WParam wParam, sys::LPara
         return 0;
     case App(534):
         if (wParam == 1) {
-            const bool show = lParam != 0;
+            // Locked, the explorer stays hidden: hiding it moves the focus, which can bring the
+            // dashboard to the front before the lock reaches it, and it asks for its explorer.
+            const bool show = lParam != 0 && !FLocked;
             if (PanelExplorer->isVisible() != show) {
                 PanelExplorer->setVisible(show);
                 if (show)

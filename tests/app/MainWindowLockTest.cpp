@@ -244,6 +244,21 @@ TEST_F(MainWindowLock, LockLabelsTakeASecondColumnFrom1052Pixels)
     }
 }
 
+// Locking hides the explorer; when it held the focus, the focus moving on brought the dashboard
+// to the front before the lock reached it, and the dashboard asked for its explorer back.
+TEST_F(MainWindowLock, TheExplorerStaysHiddenWhenAViewAsksForItWhileLocked)
+{
+    form->SetLocked(true, false);
+    ASSERT_TRUE(form->PanelExplorer->isHidden());
+    form->Messages().SendMessage(sys::WM_APP + 534, 1, 1);
+    EXPECT_TRUE(form->PanelExplorer->isHidden());
+    form->SetLocked(false, false);
+    form->Messages().SendMessage(sys::WM_APP + 534, 1, 0);
+    EXPECT_TRUE(form->PanelExplorer->isHidden());
+    form->Messages().SendMessage(sys::WM_APP + 534, 1, 1);
+    EXPECT_FALSE(form->PanelExplorer->isHidden());
+}
+
 TEST_F(MainWindowLock, UnlockingRestoresTheSidePanelAndTheFourthTabAndTellsTheDashboard)
 {
     // The dashboard that showed with the window makes way for one that records.
