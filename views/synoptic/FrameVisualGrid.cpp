@@ -502,12 +502,20 @@ void TFrameVisual::WireEditors()
 {
     grdProperties->BeginColumnsUpdate();
     grdProperties->Columns().Clear();
-    for (auto [id, width] : {std::pair{NameColumn, 94}, std::pair{1, 88}}) {
+    // Headed "Property" and "Value"; the language switch captions them by their text ids.
+    struct TColumnSpec {
+        int id;
+        int width;
+        int textID;
+    };
+    for (const TColumnSpec spec : {TColumnSpec{NameColumn, 94, 11014}, TColumnSpec{1, 88, 11015}}) {
         TVuskColumn* column = grdProperties->Columns().Add();
-        column->ColumnID = id;
-        column->SetWidth(width);
+        column->ColumnID = spec.id;
+        column->TextID = spec.textID;
+        column->SetCaption(CoreText(spec.textID));
+        column->SetWidth(spec.width);
         column->AllowSorting = false;
-        column->SetAutoStretch(id != NameColumn);
+        column->SetAutoStretch(spec.id != NameColumn);
     }
     grdProperties->EndColumnsUpdate();
     grdProperties->Loaded();

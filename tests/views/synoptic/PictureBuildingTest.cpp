@@ -7,6 +7,7 @@
 #include "views/synoptic/VisuControlDragObject.h"
 #include "views/synoptic/VisuLabel.h"
 #include "views/synoptic/VisualControl.h"
+#include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "platform/ui/KeyCodes.h"
 #include "views/synoptic/VisuResizer.h"
@@ -280,9 +281,16 @@ TEST_F(PictureBuilding, LanguageSwitchKeepsTheChosenColourAndRetitlesTheSelectio
     ASSERT_GT(colours, 2);
     EXPECT_EQ(frame->cboColorProp->ItemText(colours - 1), QStringLiteral("Custom"));
     frame->cboColorProp->SetItemIndex(3);
+    // The property grid's header names its columns.
+    const auto headers = [&] {
+        return frame->grdProperties->GetGridColumn(0)->Caption() + QLatin1Char('|') +
+               frame->grdProperties->GetGridColumn(1)->Caption();
+    };
+    EXPECT_EQ(headers(), QStringLiteral("Property|Value"));
 
     VuskCore->SetLanguage(1);
     frame->TranslateFrame();
+    EXPECT_EQ(headers(), QStringLiteral("Eigenschap|Waarde"));
     EXPECT_EQ(frame->labObjectType->text(), QStringLiteral("Objecttype: Label").replace(
                                                 QStringLiteral("Label"), VuskCore->GetText(11009)));
     EXPECT_EQ(frame->cboColorProp->GetItemIndex(), 3);
