@@ -312,13 +312,14 @@ bool TfrmParsValueEdit::ConfirmEntryWithinLimits()
     return false;
 }
 
-// The limit message is a sentence: it takes the panel's width, wraps, and the panel grows when it
-// needs more lines than the room below the entry holds.
+// The limit message is a sentence: it takes the panel's width up to the change history beside it,
+// wraps, and the panel grows when it needs more lines than the room below the entry holds.
 void TfrmParsValueEdit::ShowLimitMessage(const QString& text)
 {
     labMessage->setText(text);
     labMessage->setWordWrap(true);
-    const int width = std::max(1, panValue->width() - labMessage->x() - 8);
+    const int right = panHistory->isVisibleTo(panEditor) ? panHistory->x() : panValue->width();
+    const int width = std::max(1, right - labMessage->x() - 8);
     labMessage->resize(width, labMessage->heightForWidth(width));
     if (labMessage->geometry().bottom() + 1 > panValue->height()) {
         FitValuePanelHeight();

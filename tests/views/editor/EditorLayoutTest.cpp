@@ -71,6 +71,28 @@ TEST_F(EditorLayout, PanelsByProtocolSelectionAndFlag)
     }
 }
 
+// The limit message wraps within the value panel's own column: beside the change history it ran
+// on under the history's list.
+TEST_F(EditorLayout, TheLimitMessageKeepsClearOfTheChangeHistory)
+{
+    core.Texts[125005] = QStringLiteral("Outside the limits %1 and %2: %3 is sent. Choose OK to send that.");
+    for (const bool history : {true, false}) {
+        SCOPED_TRACE(history ? "beside the history" : "without it");
+        TfrmParsValueEdit& f = Laid(141, 1, history);
+        ASSERT_EQ(f.panHistory->isVisibleTo(f.panEditor), history);
+        f.txtValue->setText(QStringLiteral("150"));
+        f.txtValue->setModified(true);
+        EXPECT_FALSE(f.ConfirmEntryWithinLimits());
+        const QRect message(f.labMessage->mapTo(f.panEditor, QPoint(0, 0)), f.labMessage->size());
+        EXPECT_TRUE(f.labMessage->text().startsWith(QStringLiteral("Outside"))) << f.labMessage->text().toStdString();
+        EXPECT_GE(f.labMessage->height(), f.labMessage->heightForWidth(f.labMessage->width())) << "cut";
+        if (history)
+            EXPECT_FALSE(message.intersects(f.panHistory->geometry()));
+        frame.reset();
+        selection = std::make_unique<TParameterInfoList>();
+    }
+}
+
 TEST_F(EditorLayout, ValuePanelFitsItsLowestChild)
 {
     TfrmParsValueEdit& f = Laid(141, 2);
