@@ -5,6 +5,7 @@
 #include "app/core/HostedPanel.h"
 #include "app/core/UserSettings.h"
 #include "app/core/VuskCore.h"
+#include "app/mainwindow/PaintBox.h"
 #include "client/BaseDeviceData.h"
 #include "client/ClientCore.h"
 #include "client/ExBaseDevice.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimeEdit>
 
 namespace {
@@ -30,6 +32,7 @@ constexpr std::uint16_t ReasonProtocol = 140;
 constexpr std::uint16_t HistoryProtocol = 141;
 constexpr std::int32_t AlertLevel = 30;
 constexpr std::uint16_t AlertClass = 16;
+constexpr int HistoryScrollBarInset = 18; // from the history's right edge to its scroll bar's left
 
 bool IsNumberClass(std::uint8_t typedefClass)
 {
@@ -167,6 +170,15 @@ void TfrmParsValueEdit::PlaceBottomPanels()
     if (panReason->isVisibleTo(panEditor)) {
         bottom -= panReason->height();
         panReason->setGeometry(0, bottom, width, panReason->height());
+    }
+    // The history holds to the editor's top and bottom, its list to all its sides and its scroll
+    // bar to its top, right and bottom: at their first sizes the list's lower end and the bar's
+    // lower arrow lay below the editor, out of sight.
+    if (panHistory->isVisibleTo(panEditor)) {
+        panHistory->resize(panHistory->width(), panEditor->height());
+        boxHistory->resize(panHistory->size());
+        ScrollBar1->setGeometry(panHistory->width() - HistoryScrollBarInset, 1, ScrollBar1->width(),
+                                panHistory->height() - 2);
     }
 }
 

@@ -1,14 +1,25 @@
 #include "tests/views/editor/EditorFixtures.h"
 
 #include "app/core/HostedPanel.h"
+#include "app/mainwindow/PaintBox.h"
 #include "client/BaseDeviceData.h"
 #include "client/ParChangesList.h"
 #include "client/VuskClientCanTerminals.h"
 #include "controls/VuskComboBox.h"
 
 #include <QLabel>
+#include <QScrollBar>
 
 namespace {
+
+// The history's list fills its panel and its scroll bar runs down its right edge, both inside it.
+void ExpectHistoryFillsItsPanel(const TfrmParsValueEdit& f)
+{
+    EXPECT_EQ(f.boxHistory->geometry(), f.panHistory->rect());
+    EXPECT_TRUE(f.panHistory->rect().contains(f.ScrollBar1->geometry()));
+    EXPECT_EQ(f.ScrollBar1->geometry().bottom(), f.panHistory->height() - 2);
+    EXPECT_EQ(f.ScrollBar1->geometry().right(), f.panHistory->width() - 2);
+}
 
 class EditorLayout : public EditorFixture {
 protected:
@@ -64,6 +75,7 @@ TEST_F(EditorLayout, PanelsByProtocolSelectionAndFlag)
         EXPECT_EQ(f.panEditor->height(), expectedHeight);
         if (c.history) {
             EXPECT_EQ(f.panHistory->height(), expectedHeight);
+            ExpectHistoryFillsItsPanel(f);
         }
         EXPECT_EQ(f.FParChanges->ObserverCount(), c.history ? 1 : 0);
         frame.reset();
@@ -86,8 +98,12 @@ TEST_F(EditorLayout, TheLimitMessageKeepsClearOfTheChangeHistory)
         const QRect message(f.labMessage->mapTo(f.panEditor, QPoint(0, 0)), f.labMessage->size());
         EXPECT_TRUE(f.labMessage->text().startsWith(QStringLiteral("Outside"))) << f.labMessage->text().toStdString();
         EXPECT_GE(f.labMessage->height(), f.labMessage->heightForWidth(f.labMessage->width())) << "cut";
-        if (history)
+        if (history) {
             EXPECT_FALSE(message.intersects(f.panHistory->geometry()));
+            // The editor grew for the message's lines; the history grew with it.
+            EXPECT_EQ(f.panHistory->height(), f.panEditor->height());
+            ExpectHistoryFillsItsPanel(f);
+        }
         frame.reset();
         selection = std::make_unique<TParameterInfoList>();
     }
