@@ -502,7 +502,7 @@ void TFrameVisual::WireEditors()
 {
     grdProperties->BeginColumnsUpdate();
     grdProperties->Columns().Clear();
-    // Headed "Property" and "Value"; the language switch captions them by their text ids.
+    // Headed "Property" and "Value": the translation of the frame captions them by their text ids.
     struct TColumnSpec {
         int id;
         int width;
@@ -512,7 +512,6 @@ void TFrameVisual::WireEditors()
         TVuskColumn* column = grdProperties->Columns().Add();
         column->ColumnID = spec.id;
         column->TextID = spec.textID;
-        column->SetCaption(CoreText(spec.textID));
         column->SetWidth(spec.width);
         column->AllowSorting = false;
         column->SetAutoStretch(spec.id != NameColumn);
