@@ -274,10 +274,6 @@ void TSysDB::ResolveTexts()
             group.MemoText = GetMemoText(group.FK_MemoID);
     });
     ForEach<TDefAppGroup>(*AppGroups, [&](TDefAppGroup& entry) { entry.ResolveTexts(); });
-    // The groups an embedded application pulls into a view are the view's own copies: built
-    // again, they take the texts just resolved.
-    for (std::size_t i = 0; i < AppGroups->Views.size(); ++i)
-        AppGroups->Views[i]->Refresh();
     ForEach<TDefApplication>(*Applications, [&](TDefApplication& application) {
         application.SecondText = GetMemoText(application.FK_MemoID);
         replaceIfText(application.Caption, application.FK_TextID);
@@ -306,6 +302,10 @@ void TSysDB::ResolveTexts()
         if (quantity.FK_MemoID != 0)
             quantity.MemoText = GetMemoText(quantity.FK_MemoID);
     });
+    // The groups an embedded application pulls into a view are the view's own copies: built
+    // again once every text is resolved, they take the new ones.
+    for (std::size_t i = 0; i < AppGroups->Views.size(); ++i)
+        AppGroups->Views[i]->Refresh();
 }
 
 QString TSysDB::GetText(std::int32_t textID) const
