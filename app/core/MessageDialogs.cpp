@@ -4,6 +4,7 @@
 #include "app/core/MainWindowLink.h"
 #include "app/core/VuskCore.h"
 #include "controls/VuskEdit.h"
+#include "foundation/PasswordHash.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -158,7 +159,8 @@ bool PasswordEntryMatches(const QString& entered, const QString& expected, const
 {
     if (entered.size() == 4 && !alternative.isEmpty())
         return entered == alternative;
-    return entered == expected;
+    // The expected text may be a stored password's hash.
+    return PasswordMatchesStored(entered, expected);
 }
 
 bool InputPasswordDialog(const QString& caption, const QString& prompt, const QString& expected,

@@ -250,9 +250,8 @@ bool TNodeServer::IsAlarmBlinking()
 {
     if (!session || !session->IsReady() || !session->HasRight(0) || !Item || Item->isHidden())
         return false;
-    // Open with its terminals in view, the server leaves the signal to their rows, but only where
-    // those rows draw it (the alarm summary); otherwise a terminal's alarm would go unsignalled.
-    if (Item->isExpanded() && Tree && Tree->VisibleKinds().test(TerminalKind) && Tree->AlarmSummaryFlag())
+    // Open with its terminals in view, the server leaves the signal to their rows.
+    if (Item->isExpanded() && Tree && Tree->VisibleKinds().test(TerminalKind))
         return false;
     return TerminalFlags != 0;
 }

@@ -277,8 +277,7 @@ void TfrmMain::CreateExplorerTree()
     rootKinds.set(2);
     explorerTree->Root()->CreatableKinds = rootKinds;
     TKindSet visible = explorerTree->VisibleKinds();
-    // Sites and CAN terminals show from the start, before any view asks for its own kinds.
-    for (int kind : {8, 10, 12, 13, 14, 20, 21, 23, 50})
+    for (int kind : {10, 12, 13, 14, 20, 21, 23})
         visible.set(static_cast<std::size_t>(kind));
     explorerTree->SetVisibleKinds(visible);
     explorerTree->setVisible(true);

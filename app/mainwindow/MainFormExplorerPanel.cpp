@@ -40,12 +40,11 @@ constexpr int DefaultExplorerWidth = 153;
 constexpr int CaptionGap = 8;
 constexpr int BadgeRoom = 28;
 
-// The kinds the tree shows for a view that names none: with the sites, the CAN terminals below
-// their server or site, as an operator looks for them.
+// The kinds the tree shows for a view that names none: CAN terminals only for the views that ask.
 TKindSet DefaultViewKinds()
 {
     TKindSet kinds;
-    for (int kind : {1, 2, 8, 10, 12, 13, 14, 20, 21, 50})
+    for (int kind : {1, 2, 8, 10, 12, 13, 14, 20, 21})
         kinds.set(static_cast<std::size_t>(kind));
     return kinds;
 }

@@ -2,7 +2,8 @@
 #include <QString>
 
 // The passwords that guard the station's own raised rights. Each is a text value of the machine's
-// viewer key, so an installation sets its own; a missing, empty or non-text value gives the
+// viewer key, so an installation sets its own, in clear or as a salted hash (foundation/
+// PasswordHash.h, made by tools/hashpassword); a missing, empty or non-text value gives the
 // word the station always had. The value is read where it is compared and never leaves this
 // unit: nothing logs or shows it.
 enum class TStationPassword {
@@ -14,7 +15,8 @@ enum class TStationPassword {
 
 // The value's name in the machine's viewer key.
 QString StationPasswordValueName(TStationPassword which);
-// Whether `entered` is the password, compared case-sensitively.
+// Whether `entered` is the password, compared case-sensitively; every check of these passwords
+// goes through here.
 bool StationPasswordMatches(TStationPassword which, const QString& entered);
 // Asks for the password in the masked prompt (caption text 130, prompt text 131); true only
 // when OK was pressed with the right password.

@@ -263,6 +263,10 @@ sys::LResult TfrmAlarms::WndProc(unsigned message, sys::WParam wParam, sys::LPar
             return 0;
         query->ViewID = ViewID;
         query->Session = AlarmList->Client();
+        // The tree sums the alarms on its rows and shows the terminals they come from.
+        query->ExplorerFlag = 1;
+        for (int kind : {1, 2, 8, 50})
+            query->ExplorerKinds.set(static_cast<std::size_t>(kind));
         query->ShowMenuBarItem = AlarmList->Client() && AlarmList->Client()->HasRight(AlarmRight);
         if (query->PrintSource)
             *query->PrintSource = PrintHooks();

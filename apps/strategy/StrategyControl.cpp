@@ -640,15 +640,22 @@ void TStrategyControl::RefreshGridIfCurrent(const TStrategy* strategy)
 
 void TStrategyControl::CopyToClipboard()
 {
-    const TStrategy* strategy = CurrentStrategy();
-    if (!strategy || !strategy->TargetParameter)
-        return;
-    const TDefParameterFields fields = DefParameterFields(*strategy->TargetParameter);
-    TKPTObject tree;
-    WriteStrategyTree(*strategy, &fields, tree);
     ui::SystemClipboard system;
-    CopyTreeToClipboard(tree, ClipboardSource ? *ClipboardSource : system, QString::fromLatin1(KPTClipboardFormat),
-                        QByteArray(StrategyClipboardName));
+    sys::Clipboard& clipboard = ClipboardSource ? *ClipboardSource : system;
+    const QString format = QString::fromLatin1(KPTClipboardFormat);
+    // An earlier copy never outlives a copy that had nothing to take.
+    if (clipboard.HasFormat(format))
+        clipboard.Clear();
+    const TStrategy* strategy = CurrentStrategy();
+    if (!strategy)
+        return;
+    std::optional<TDefParameterFields> fields;
+    if (strategy->TargetParameter)
+        fields = DefParameterFields(*strategy->TargetParameter);
+    // Without its parameter the strategy goes as a tree without children, which pastes nothing.
+    TKPTObject tree;
+    WriteStrategyTree(*strategy, fields ? &*fields : nullptr, tree);
+    CopyTreeToClipboard(tree, clipboard, format, QByteArray(StrategyClipboardName));
 }
 
 void TStrategyControl::PasteFromClipboard()

@@ -202,7 +202,7 @@ TEST_F(MainPanels, TheTreeHintNamesTheFailureOfAServer)
 TEST_F(MainPanels, TheActiveViewChoosesItsTabAndTheKindsTheTreeShows)
 {
     TKindSet defaults;
-    for (int kind : {1, 2, 8, 10, 12, 13, 14, 20, 21, 50})
+    for (int kind : {1, 2, 8, 10, 12, 13, 14, 20, 21})
         defaults.set(static_cast<std::size_t>(kind));
     TVuskTreeView* tree = form->ExplorerTree();
 

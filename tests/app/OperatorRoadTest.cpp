@@ -74,8 +74,8 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_TRUE(outline.contains("12:3100(10:3101 10:3102 10:3103 10:3106 10:3107 10:3108 10:3109)") && outline.contains("12:3200(10:3201)") &&
                 outline.contains("50:1") && outline.contains("50:4"))
         << outline.toStdString();
-    // On screen: with the server and its sites open, every site and terminal has its line by
-    // its name, and no line is a bare "-".
+    // On screen: with the server and its sites open, every site has its line by its name, and
+    // no line is a bare "-". The dashboard asks no terminals of the explorer, so none shows.
     node->GetTreeNode()->setExpanded(true);
     PumpFor(20);
     for (int i = 0; i < node->GetTreeNode()->childCount(); ++i)
@@ -84,9 +84,11 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     const QStringList lines = ShownLines(node->GetTreeNode());
     for (const fake::DemoPlant::Site& site : plant.Plant().Sites())
         EXPECT_TRUE(lines.contains(site.name)) << site.name.toStdString() << " in " << lines.join('|').toStdString();
-    for (const fake::DemoPlant::Terminal& terminal : plant.Plant().Terminals())
-        EXPECT_TRUE(lines.contains(terminal.name)) << terminal.name.toStdString() << " in "
-                                                   << lines.join('|').toStdString();
+    TNodeList terminals;
+    FindNodesOfKind(node, terminals, 50, true);
+    EXPECT_EQ(terminals.size(), plant.Plant().Terminals().size());
+    for (TBaseNode* terminal : terminals)
+        EXPECT_EQ(terminal->GetTreeNode(), nullptr) << terminal->Caption.toStdString();
     EXPECT_FALSE(lines.contains(QStringLiteral("-"))) << lines.join('|').toStdString();
     EXPECT_FALSE(lines.contains(QString())) << lines.join('|').toStdString();
     // The explorer opened wide enough for every caption it shows.
@@ -647,6 +649,16 @@ TEST_F(OperatorRoad, TheAlarmenTabPagesThroughTheHistoryTheServerKeeps)
         return false;
     }, 5000));
     EXPECT_EQ(screen->AlarmList->Client(), session);
+    // The alarm screen has the explorer show the terminals and sum their alarms on the rows; the
+    // server, open, leaves its blink to them.
+    TVuskTreeView* tree = form->ExplorerTree();
+    EXPECT_TRUE(tree->VisibleKinds().test(50));
+    EXPECT_TRUE(tree->AlarmSummaryFlag());
+    TNodeServer* node = TopServer();
+    ASSERT_NE(node, nullptr);
+    node->GetTreeNode()->setExpanded(true);
+    PumpFor(50);
+    EXPECT_FALSE(node->IsAlarmBlinking());
 
     // "Historie": the server's stored alarms, 50 at a time.
     click(screen->mnuAlarms, centre(screen->mnuAlarms->Items().GetItem(2)->ItemRect()));
@@ -2160,6 +2172,10 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensSystemSetupAndPicksATerminalAndABoar
         return false;
     }, 5000));
     EXPECT_TRUE(setup->panDeviceInfo->isHidden());
+    // The set-up window has the explorer show the terminals and their boards.
+    EXPECT_TRUE(form->ExplorerTree()->VisibleKinds().test(50));
+    EXPECT_TRUE(form->ExplorerTree()->VisibleKinds().test(51));
+    EXPECT_FALSE(form->ExplorerTree()->AlarmSummaryFlag());
     Grab("system-setup-terminals");
 
     // The explorer files the terminals under their sites once the sites' content is in, which on

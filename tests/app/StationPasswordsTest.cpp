@@ -1,6 +1,7 @@
 #include "app/core/MessageDialogs.h"
 #include "app/core/SettingsRegistry.h"
 #include "app/mainwindow/StationPasswords.h"
+#include "foundation/PasswordHash.h"
 #include "tests/app/PanelFixtures.h"
 
 #include <QDialog>
@@ -73,6 +74,48 @@ TEST_F(StationPasswords, TheStationsOwnWordsHoldUntilTheMachineSetsOthers)
     EXPECT_FALSE(StationPasswordMatches(TStationPassword::UserLevel, QString()));
     EXPECT_TRUE(StationPasswordMatches(TStationPassword::UserLevel, QStringLiteral("tovek")));
     EXPECT_TRUE(StationPasswordMatches(TStationPassword::ManagementMode, QStringLiteral("quibral")));
+}
+
+// A value may hold the password's salted hash instead of the password; clear values keep working.
+TEST_F(StationPasswords, AHashedValueTakesThePasswordItWasMadeFromAndADamagedOneNothing)
+{
+    const QString hash = MakePasswordHash(QStringLiteral("Kas-Noord 9"), 1000);
+    ASSERT_TRUE(hash.startsWith(QStringLiteral("pbkdf2-sha256$1000$"))) << hash.toStdString();
+    EXPECT_NE(MakePasswordHash(QStringLiteral("Kas-Noord 9"), 1000), hash); // a salt of its own
+    StoreMachineValue(StationPasswordValueName(TStationPassword::ManagementMode), hash);
+    StoreMachineValue(StationPasswordValueName(TStationPassword::Administrator), QStringLiteral("in clear"));
+    const struct {
+        TStationPassword which;
+        const char* typed;
+        bool matches;
+    } typed[] = {{TStationPassword::ManagementMode, "Kas-Noord 9", true},
+                 {TStationPassword::ManagementMode, "kas-noord 9", false},
+                 {TStationPassword::ManagementMode, "quibral", false},
+                 {TStationPassword::ManagementMode, "", false},
+                 {TStationPassword::Administrator, "in clear", true},
+                 {TStationPassword::Administrator, "in clea", false}};
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.typed);
+        EXPECT_EQ(StationPasswordMatches(t.which, QString::fromUtf8(t.typed)), t.matches);
+    }
+    Answer(QStringLiteral("Kas-Noord 9"), QStringLiteral("OK"));
+    EXPECT_TRUE(AskStationPassword(TStationPassword::ManagementMode));
+    Answer(QStringLiteral("quibral"), QStringLiteral("OK"));
+    EXPECT_FALSE(AskStationPassword(TStationPassword::ManagementMode));
+
+    // A hash that lost a field, carries no base64 or asks too much work lets nobody in, not even
+    // whoever types the stored text itself.
+    const QStringList parts = hash.split(QLatin1Char('$'));
+    for (const QString& damaged : {parts.mid(0, 3).join(QLatin1Char('$')),
+                                   QStringList{parts[0], parts[1], QStringLiteral("!!"), parts[3]}.join(QLatin1Char('$')),
+                                   QStringList{parts[0], parts[1], parts[2], parts[3].left(8)}.join(QLatin1Char('$')),
+                                   QStringList{parts[0], QStringLiteral("999999999"), parts[2], parts[3]}.join(QLatin1Char('$')),
+                                   QStringList{parts[0], QStringLiteral("0"), parts[2], parts[3]}.join(QLatin1Char('$'))}) {
+        SCOPED_TRACE(damaged.toStdString());
+        StoreMachineValue(StationPasswordValueName(TStationPassword::ManagementMode), damaged);
+        EXPECT_FALSE(StationPasswordMatches(TStationPassword::ManagementMode, QStringLiteral("Kas-Noord 9")));
+        EXPECT_FALSE(StationPasswordMatches(TStationPassword::ManagementMode, damaged));
+    }
 }
 
 TEST_F(StationPasswords, ThePromptAsksWithoutShowingThePassword)

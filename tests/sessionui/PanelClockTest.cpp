@@ -65,22 +65,24 @@ TEST(ClockFace, HandsOfABoxOf125)
     EXPECT_EQ(hands.Hours, QPoint(37, 56));
 }
 
+// The hands read twelve hours whichever face lies under them.
 TEST_F(PanelClock, AGrabAtHalfPastNineShowsTheHands)
 {
-    panel->ClockBackground = nullptr;
     panel->ShownTime = At(2026, 12, 14, 9, 30, 15);
-    const QImage image = panel->boxTime->grab().toImage();
-    ASSERT_EQ(image.size(), QSize(125, 125));
-    if (const QString folder = qEnvironmentVariable("ZUR_PICTURES"); !folder.isEmpty()) {
-        panel->ChooseClockBackground();
-        panel->boxTime->grab().toImage().save(QDir(folder).filePath("panel-clock.png"));
+    for (const char* face : {"", "CLOCK_BG", "CLOCK2_BG"}) {
+        SCOPED_TRACE(face);
+        panel->ClockBackground = *face ? core->GetPngImage(face) : nullptr;
+        const QImage image = panel->boxTime->grab().toImage();
+        ASSERT_EQ(image.size(), QSize(125, 125));
+        if (const QString folder = qEnvironmentVariable("ZUR_PICTURES"); !folder.isEmpty() && *face)
+            image.save(QDir(folder).filePath(QStringLiteral("panel-clock-%1.png").arg(QString::fromLatin1(face))));
+        const QRgb purple = qRgb(0x68, 0, 0x82);
+        EXPECT_TRUE(InkAround(image, {105, 62}, qRgb(0, 0, 0))); // seconds, towards three
+        EXPECT_TRUE(InkAround(image, {63, 95}, purple));         // minutes, towards six
+        EXPECT_TRUE(InkAround(image, {45, 58}, purple));         // hours, between nine and ten
+        EXPECT_FALSE(InkAround(image, {63, 30}, purple));        // nothing towards twelve
+        EXPECT_FALSE(InkAround(image, {63, 30}, qRgb(0, 0, 0)));
     }
-    const QRgb purple = qRgb(0x68, 0, 0x82);
-    EXPECT_TRUE(InkAround(image, {105, 62}, qRgb(0, 0, 0)));  // seconds, towards three
-    EXPECT_TRUE(InkAround(image, {63, 95}, purple));          // minutes, towards six
-    EXPECT_TRUE(InkAround(image, {45, 58}, purple));          // hours, between nine and ten
-    EXPECT_FALSE(InkAround(image, {63, 30}, purple));         // nothing towards twelve
-    EXPECT_FALSE(InkAround(image, {63, 30}, qRgb(0, 0, 0)));
 }
 
 TEST_F(PanelClock, TheTickCountPicksTheFace)
@@ -157,25 +159,39 @@ TEST_F(PanelClock, GettingTheTimeShowsTheTerminalsClockAgain)
     EXPECT_EQ(panel->txtTime->time(), QTime(8, 1, 0));
 }
 
-// The hands are drawn for twelve hours: both faces carry the hours 1 to 12 and nothing else.
-TEST(ClockFaces, BothDialsShowTwelveHours)
+// The texts a face carries: the dial's numerals and whatever else it writes.
+QStringList FaceTexts(const char* face)
 {
-    for (const char* face : {":/images/cells/CLOCK_BG.svg", ":/images/cells/CLOCK2_BG.svg"}) {
-        SCOPED_TRACE(face);
-        QFile file(QString::fromLatin1(face));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString svg = QString::fromUtf8(file.readAll());
-        QStringList texts;
-        static const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
-        for (auto it = text.globalMatch(svg); it.hasNext();)
-            texts << it.next().captured(1);
-        QStringList hours;
-        for (int h = 1; h <= 12; ++h)
-            hours << QString::number(h);
-        texts.sort();
-        hours.sort();
-        EXPECT_EQ(texts, hours);
-    }
+    QFile file(QString::fromLatin1(face));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
+    QStringList texts;
+    for (auto it = text.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();)
+        texts << it.next().captured(1);
+    return texts;
+}
+
+QStringList Numerals(int last)
+{
+    QStringList numerals;
+    for (int n = 1; n <= last; ++n)
+        numerals << QString::number(n);
+    return numerals;
+}
+
+// The first face has the hours 1 to 12; the second, playful one 1 to 16 and a banner.
+TEST(ClockFaces, TheFirstDialHasTwelveHoursTheSecondSixteenAndABanner)
+{
+    EXPECT_EQ(FaceTexts(":/images/cells/CLOCK_BG.svg"), Numerals(12));
+    QStringList second = FaceTexts(":/images/cells/CLOCK2_BG.svg");
+    ASSERT_EQ(second.size(), 17);
+    const QString banner = second.takeLast();
+    EXPECT_EQ(second, Numerals(16));
+    bool number = false;
+    banner.toInt(&number);
+    EXPECT_FALSE(number);
+    EXPECT_FALSE(banner.trimmed().isEmpty());
 }
 
 TEST_F(PanelClock, WritingTheTimeSendsUtcAndWarnsOnARefusal)

@@ -6,10 +6,12 @@
 #include "controls/BrakvelLabel.h"
 #include "controls/BrakvelWindow.h"
 #include "gfx/TabSet.h"
+#include "apps/strategy/StrategyClipboard.h"
 #include "apps/strategy/ZuzudEdirAlternativeClock.h"
 #include "apps/strategy/ZuzudEdirStrategy.h"
 #include "localdb/DefParameter.h"
 #include "model/KPTClipboard.h"
+#include "model/KPTObject.h"
 
 #include <QAction>
 #include <QMenu>
@@ -220,6 +222,43 @@ TEST_F(StrategyControlFixture, CopyNeedsControlAndVPastesWithout)
     Key(Qt::Key_V);
     EXPECT_EQ(s->GetPointCount(), 1);
     EXPECT_EQ(s->Series->Count(), 3);
+}
+
+// A copy with nothing to take never leaves the earlier copy behind for a later paste.
+TEST_F(StrategyControlFixture, ACopyWithNothingToTakeLeavesNoEarlierCopyToPaste)
+{
+    const QString format = QString::fromLatin1(KPTClipboardFormat);
+    Make();
+    TDefParameter target;
+    target.ParID = 9;
+    TStrategy* s = MakeStrategy(TStrategy::OneDay, {{0, 0, At(6, 0), 20}});
+    s->TargetParameter = &target;
+    control->AddStrategy(s);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(clipboard.HasFormat(format));
+
+    // A strategy shown without its parameter goes as a tree without children.
+    TStrategy* bare = MakeStrategy(TStrategy::OneDay, {{0, 0, At(8, 0), 10}});
+    control->AddStrategy(bare);
+    control->SetCurrentSeries(bare->Series);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    TKPTObject placed;
+    ASSERT_TRUE(ReadKPTClipboardBlock(clipboard.Data(format), StrategyClipboardName, placed));
+    EXPECT_EQ(placed.Children().Count(), 0);
+    s->AddPoint(At(9, 0), Number(5));
+    control->RebuildSeries(s);
+    control->SetCurrentSeries(s->Series);
+    Key(Qt::Key_V);
+    EXPECT_EQ(s->GetPointCount(), 2);
+
+    // A control without a strategy empties the clipboard.
+    Key(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(clipboard.HasFormat(format));
+    const int clears = clipboard.clears;
+    Make();
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(clipboard.blocks.empty());
+    EXPECT_EQ(clipboard.clears, clears + 1);
 }
 
 TEST_F(StrategyControlFixture, GridColumnsRowsAndEscape)
