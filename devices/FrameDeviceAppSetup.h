@@ -197,6 +197,8 @@ public:
     // Bounds the relations drawing's host by the page and the room the grid keeps.
     void BoundRelationsPanel();
     bool HasRelatedGroups(TScadaGroupItem* group) const;
+    // The relations panel on the drawing of how the group hangs together.
+    void ShowRelationsOf(TScadaGroupItem* group);
     TScadaGroupItem* ResolveReferenceValue(TScadaGroupItem* group, const TDefParameter* definition,
                                            const bkv::parvalue::TParValue3& value) const;
     // Deletes the group of the grid row after the engineer confirmed it; nothing when the grid

@@ -114,9 +114,12 @@ void TfrmDeviceAppSetup::Linkinfo1Click()
 void TfrmDeviceAppSetup::mnuScadaGroupRelationsClick()
 {
     const TScadaGroupRow* row = PopupRow();
-    TScadaGroupItem* group = row && row->IsGroup() ? row->Group() : nullptr;
-    if (!group)
-        return;
+    if (TScadaGroupItem* group = row && row->IsGroup() ? row->Group() : nullptr)
+        ShowRelationsOf(group);
+}
+
+void TfrmDeviceAppSetup::ShowRelationsOf(TScadaGroupItem* group)
+{
     if (!FRelationsView)
         FRelationsView = new TFrameNodesEdges(panScadaGroupRelations);
     FRelationsView->FFitHost = true;

@@ -4,6 +4,7 @@
 #include "devices/tools/ToolFansList.h"
 #include "devices/tools/ToolInterfacesList.h"
 #include "devices/tools/ToolMPDevicesList.h"
+#include "tests/fuzz/FuzzToolBus.h"
 
 #include <cstdlib>
 #include <exception>
@@ -18,46 +19,6 @@
 namespace {
 
 constexpr std::uint32_t Firmwares[] = {419, 420, 423, 500};
-// A tool that asks nothing for this many turns waits for its clock, which a run does not wait for.
-constexpr int QuietPolls = 64;
-
-class BusOfAnswers {
-public:
-    BusOfAnswers(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
-
-    enum Turn { Answered, Quiet, Spent };
-
-    // Answers every word the tool queued since the last turn.
-    Turn AnswerQueued(TBaseToolApp& tool)
-    {
-        Turn turn = Quiet;
-        for (TToolRequest& slot : tool.Requests) {
-            if (!slot.Busy || slot.SendState != 0)
-                continue;
-            if (at + 3 > size)
-                return Spent;
-            turn = Answered;
-            // The word goes out as the bus replica would queue it.
-            slot.Sequence = ++sequence;
-            slot.SendState = 1;
-            slot.ReplyReceived = false;
-            TBusRequestItem item;
-            item.Sequence = slot.Sequence;
-            const bool ok = !(data[at] & 1);
-            const std::uint32_t value = data[at + 1] | std::uint32_t(data[at + 2]) << 8;
-            at += 3;
-            tool.RequestReply(&item, ok, value);
-        }
-        return turn;
-    }
-
-private:
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    std::uint32_t sequence = 0;
-};
-
 template <typename List>
 void CheckFound(List& list)
 {
@@ -75,10 +36,7 @@ void RunTool(const std::uint8_t* data, std::size_t size)
     device.Online = true;
     TToolApp_Tarn tool(nullptr);
     tool.Device = &device;
-    // Past the start-up that needs the server: the cache is ready and the window granted the turn.
-    tool.State = 4;
-    tool.CacheReady = true;
-    tool.Phase = TBaseToolApp::PhaseGranted;
+    GrantTurn(tool);
     tool.Shown = true;
     BusOfAnswers bus(data + 1, size - 1);
     for (int quiet = 0; quiet < QuietPolls;) {

@@ -1,20 +1,13 @@
-#include "app/core/MessageDialogs.h"
-#include "client/BaseDeviceData.h"
-#include "client/ExBaseDevice.h"
-#include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
 #include "devices/FrameDeviceAppSetup.h"
 #include "devices/ScadaGroupsGrid.h"
 #include "devices/ScadaGroupsInfoList.h"
-#include "tests/fuzz/FuzzCore.h"
-#include "tests/fuzz/FuzzSampleDefinitions.h"
-#include "tests/fuzz/FuzzSession.h"
+#include "tests/fuzz/FuzzSetupSession.h"
 
 #include <cstdlib>
 #include <exception>
-#include <functional>
 
 // The set-up page of one terminal as it takes the server's group tables and pushed groups ('P'
 // answers and 'P'11, 'P'18, 'P'16) and the answers to what the engineer pushes: the whole
@@ -26,37 +19,7 @@
 // every group row of the grid is a group of the terminal the page shows.
 namespace {
 
-constexpr std::uint16_t Protocols[] = {140, 141, 145, 146};
-constexpr std::uint16_t Terminal = 3;
-
-// A session logged in as an engineer on the sample definitions, with the terminal the page
-// shows, made once.
-struct Workbench {
-    TFuzzEngineerSession session{"PJ", 50};
-    TExBaseDevice* terminal = nullptr;
-
-    Workbench()
-    {
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        // Every question the page asks (deleting a group) is answered yes.
-        SetDialogRunner([](QDialog&) { return mrYes; });
-        FuzzCore();
-        definitionsfuzz::OpenSampleCopy().release(); // the definitions the run reads, for the whole run
-        session.ServerInfo.ProtocolMinor = 20;
-        auto* data = new TDeviceData;
-        data->TerminalID = Terminal;
-        data->Address = TExBaseDevice::TerminalAddress;
-        data->Online = true;
-        terminal = new TExTerminalDevice(data);
-        terminal->AddRef(); // the run's own reference
-    }
-};
-
-Workbench& Bench()
-{
-    static auto* workbench = new Workbench; // lives for the whole run, never torn down
-    return *workbench;
-}
+using setupfuzz::Terminal;
 
 void Act(TfrmDeviceAppSetup& page, const FuzzMessage& turn)
 {
@@ -101,17 +64,9 @@ void Check(TfrmDeviceAppSetup& page)
 
 void RunPage(const std::uint8_t* data, std::size_t size)
 {
-    Workbench& bench = Bench();
-    TFuzzEngineerSession& session = bench.session;
-    session.ServerInfo.ProtocolVersion = Protocols[data[0] % std::size(Protocols)];
-    session.Begin(data + 1, size - 1);
+    setupfuzz::Workbench& bench = setupfuzz::Bench();
+    TFuzzEngineerSession& session = setupfuzz::BeginSession(data, size);
     {
-        // The session's groups are new for every input, as after a login.
-        session.ParametersClient = std::make_unique<TScadaClientParameters>(&session);
-        session.ParametersClient->SubscribeValues = true;
-        // The retry of an incomplete table on protocol 145 would come after the input is spent.
-        session.ParametersClient->DelayedCall = [](int, std::function<void()>) {};
-        session.ParametersClient->Activate();
         TfrmDeviceAppSetup page(nullptr);
         page.SetClient(&session, bench.terminal);
         FuzzMessage turn;
