@@ -12,11 +12,14 @@
 #include "platform/sys/SaveFileDialog.h"
 #include "protocol/PayloadBytes.h"
 
+#include <QDir>
+
 #include <exception>
 
 namespace {
 constexpr std::uint32_t ExtendedExportFeature = 4;
 constexpr std::int32_t SaveExportTitleText = 4082;
+constexpr std::int32_t FileSavedText = 139921;
 const QString ExportDataPathSetting = QStringLiteral("ExportDataPath");
 const QString WorkbookExtension = QStringLiteral(".xlsx");
 // A folder shorter than this is a bare root and not worth remembering.
@@ -86,6 +89,9 @@ bool TLogExportDataExTask::WriteChosenFile(const QString& fileName)
     const bool written = workbook ? ExportToExcel(*this, fileName, true, &reason) : ExportToCsv(*this, fileName, &reason);
     if (!written)
         ShowClientPopup(reason, IClientCore::PopupError);
+    else
+        ShowClientPopup(ClientText(FileSavedText).arg(QDir::toNativeSeparators(fileName)),
+                        IClientCore::PopupInformation);
     return written;
 }
 

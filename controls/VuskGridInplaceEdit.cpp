@@ -95,6 +95,18 @@ bool TVuskGridInplaceEdit::event(QEvent* event)
     return ui::TInplaceEdit::event(event);
 }
 
+void TVuskGridInplaceEdit::hideEvent(QHideEvent* event)
+{
+    // The list is a window of its own: an editor hidden by the grid (a cancelled edit, a menu,
+    // a deleted row) takes it along, or it stays drawn over the page.
+    if (ListVisible) {
+        StopTracking();
+        ActiveList->hide();
+        ListVisible = false;
+    }
+    ui::TInplaceEdit::hideEvent(event);
+}
+
 // ---- geometry and painting ----
 
 void TVuskGridInplaceEdit::BoundsChanged()

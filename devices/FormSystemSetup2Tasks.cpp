@@ -21,6 +21,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/xlsx/ExcelAutomation.h"
 
+#include <QDir>
 #include <QTime>
 
 namespace {
@@ -71,6 +72,8 @@ constexpr std::int32_t CommandNoAnswerText = 122019;
 constexpr std::int32_t NotConnectedText = 122026;
 constexpr std::int32_t ServerLostText = 122027;
 constexpr std::int32_t ClearDoneText = 122028;
+constexpr std::int32_t FileSavedText = 139921;
+constexpr std::int32_t FileNotOpenedText = 139922;
 constexpr int InfoPopup = 1;
 constexpr int ErrorPopup = 3;
 // Segment 1, function 3, PN 7: the command that makes a device's configuration valid again.
@@ -347,15 +350,20 @@ void TfrmSystemSetup2::ExportIOList(std::uint16_t terminal)
     if (!dialog.Execute())
         return;
     list->Build();
+    const QString written = QDir::toNativeSeparators(dialog.GetFileName());
     if (dialog.IsExcel) {
         ExcelAutomation excel;
         excel.NewWorkbook();
         list->ExportToExcel(excel);
         excel.SaveAs(dialog.GetFileName());
+        Tell(CoreText(FileSavedText).arg(written), InfoPopup);
         excel.SetVisible(true);
+        if (excel.ShowFailed)
+            Tell(CoreText(FileNotOpenedText).arg(written), ErrorPopup);
         return;
     }
     QString text;
     list->WriteTextReport(text);
     dialog.SaveText(text);
+    Tell(CoreText(FileSavedText).arg(written), InfoPopup);
 }

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int RowErrorPopup = 3;
+constexpr int StoredPopup = 1;
+constexpr std::int32_t NewUserStoredTextID = 139923;
 constexpr std::int32_t NameNotUniqueTextID = 3259;
 constexpr std::uint32_t AlarmsRight = 1;
 constexpr int UserNameColumnID = 1;
@@ -215,10 +217,13 @@ bool TUsersInfoList::PostItem(void* item)
     // The table's answers to the list's own writes must not rebuild the row being posted.
     FRefreshEnabled = false;
     bool stored = false;
-    if (Grid && Grid->EditState() == InsertNew)
+    const bool added = Grid && Grid->EditState() == InsertNew;
+    if (added)
         stored = FUsersList->AddRecord(row->User) != 0;
     else
         stored = FUsersList->UpdateRecord(row->User);
+    if (stored && added)
+        ShowPopupMessage(CoreText(NewUserStoredTextID).arg(row->User->UserName), StoredPopup);
     if (stored) {
         if (Grid && Grid->EditState() == EditExisting) {
             ApplyGroupChanges(row);

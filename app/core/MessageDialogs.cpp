@@ -164,7 +164,7 @@ bool PasswordEntryMatches(const QString& entered, const QString& expected, const
 }
 
 bool InputPasswordDialog(const QString& caption, const QString& prompt, const QString& expected,
-                         const QString& alternative)
+                         const QString& alternative, bool* refused)
 {
     // Laid out, not placed: the prompt, the field and the buttons each get the room their text
     // and font need, so none of them is cut or drawn over another.
@@ -187,6 +187,8 @@ bool InputPasswordDialog(const QString& caption, const QString& prompt, const QS
     edit->setFocus();
     const bool accepted = RunDialog(dialog) == QDialog::Accepted || dialog.result() == QDialog::Accepted;
     const bool answer = accepted && PasswordEntryMatches(edit->text(), expected, alternative);
+    if (refused)
+        *refused = accepted && !answer;
     edit->clear();
     return answer;
 }

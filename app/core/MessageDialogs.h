@@ -35,9 +35,10 @@ int AskYesNoText(std::int16_t captionTextId, std::int32_t messageTextId);
 // OK and Cancel under the caption: `mrOk`, or `mrCancel` however else it was closed.
 int AskOkCancel(const QString& caption, const QString& message);
 // True when OK was pressed and the masked entry matches: the alternative for an entry of four
-// characters when there is one, the expected text otherwise.
+// characters when there is one, the expected text otherwise. `refused`, when given, tells an
+// entry that OK brought and that did not match from a cancel.
 bool InputPasswordDialog(const QString& caption, const QString& prompt, const QString& expected,
-                         const QString& alternative);
+                         const QString& alternative, bool* refused = nullptr);
 // Compares an entry as the password prompt does.
 bool PasswordEntryMatches(const QString& entered, const QString& expected, const QString& alternative);
 // Sets the state without running the box's click handlers.

@@ -5,6 +5,7 @@
 #include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/MenuOwnerDraw.h"
+#include "app/core/PopupMessages.h"
 #include "app/core/UserSettings.h"
 #include "app/mainwindow/MainFormCodes.h"
 #include "app/mainwindow/StationPasswords.h"
@@ -22,6 +23,7 @@ constexpr std::uint32_t LevelTimerInterval = 30000;
 constexpr std::uint32_t ManagementTimerInterval = 500;
 // Where the server does not manage levels, a session user may pick up to this level unasked.
 constexpr std::int32_t LocalLevelCeiling = 40;
+constexpr std::int32_t WrongManagementPasswordText = 139920;
 
 std::int32_t LevelOf(const QAction* item)
 {
@@ -137,8 +139,12 @@ void TfrmMain::mnuManagementModeClick()
 
 void TfrmMain::ToggleManagementMode()
 {
-    if (!CurrentUserSettings.DefaultMgmtMode && !AskStationPassword(TStationPassword::ManagementMode))
+    bool refused = false;
+    if (!CurrentUserSettings.DefaultMgmtMode && !AskStationPassword(TStationPassword::ManagementMode, &refused)) {
+        if (refused)
+            ShowPopupMessage(CoreText(WrongManagementPasswordText), PopupError);
         return;
+    }
     SetManagementMode(!CurrentUserSettings.DefaultMgmtMode);
 }
 

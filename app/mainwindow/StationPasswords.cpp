@@ -55,7 +55,7 @@ bool StationPasswordMatches(TStationPassword which, const QString& entered)
     return PasswordEntryMatches(entered, ReadPassword(which), QString());
 }
 
-bool AskStationPassword(TStationPassword which)
+bool AskStationPassword(TStationPassword which, bool* refused)
 {
-    return InputPasswordDialog(CoreText(130), CoreText(131), ReadPassword(which), QString());
+    return InputPasswordDialog(CoreText(130), CoreText(131), ReadPassword(which), QString(), refused);
 }

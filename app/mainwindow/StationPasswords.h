@@ -19,5 +19,5 @@ QString StationPasswordValueName(TStationPassword which);
 // goes through here.
 bool StationPasswordMatches(TStationPassword which, const QString& entered);
 // Asks for the password in the masked prompt (caption text 130, prompt text 131); true only
-// when OK was pressed with the right password.
-bool AskStationPassword(TStationPassword which);
+// when OK was pressed with the right password; `refused` as for the prompt.
+bool AskStationPassword(TStationPassword which, bool* refused = nullptr);

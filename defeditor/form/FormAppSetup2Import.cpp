@@ -19,6 +19,7 @@
 #include "platform/sys/OpenFileDialog.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -48,14 +49,15 @@ public:
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
-// The user's files of one kind, from the folder last used for them; empty when cancelled. The
-// folder of the first file is kept for the next time.
+// The user's files of one kind, from the folder last used for them, at first from the samples
+// beside the program; empty when cancelled. The folder of the first file is kept for the next time.
 QStringList ChooseImportFiles(const QString& filter, const QString& folderSetting)
 {
     sys::OpenFileRequest request;
     request.Filter = filter;
     request.DefaultExtension = QStringLiteral(".sqlite");
     request.FileMustExist = true;
+    request.InitialFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("samples"));
     rtl::Variant folder;
     if (ReadFormSetting(TfrmAppSetup::ViewID, folderSetting, folder))
         if (const QString* text = folder.TryGet<QString>())

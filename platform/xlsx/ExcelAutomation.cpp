@@ -308,8 +308,8 @@ void ExcelAutomation::ShowSavedWorkbook()
 {
     if (!Workbook || Workbook->Path.isEmpty() || Workbook->Dirty)
         return;
-    if (sys::IDocumentOpener* opener = sys::DocumentOpener())
-        opener->Open(Workbook->Path);
+    sys::IDocumentOpener* opener = sys::DocumentOpener();
+    ShowFailed = !opener || !opener->Open(Workbook->Path);
 }
 
 bool ExcelAutomation::SetVisible(bool visible)

@@ -59,6 +59,8 @@ public:
     void Close();
 
     QString FileName;
+    // Set when the saved workbook was to be shown and no program on this machine opened it.
+    bool ShowFailed = false;
     std::unique_ptr<xlsx::ExcelApplication> Application;
     xlsx::ExcelApplication* Workbooks = nullptr;
     xlsx::ExcelWorkbook* Workbook = nullptr;

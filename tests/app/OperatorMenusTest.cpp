@@ -418,9 +418,15 @@ TEST_F(OperatorMenus, TheLevelPasswordIsTheMachineSetting)
 
 TEST_F(OperatorMenus, ManagementModeGoesOnWithItsPasswordAndOffWhenIdle)
 {
+    // A cancel is the operator's own choice; a wrong word is told.
+    AnswerPasswords(QStringLiteral("quibral"), false);
+    form->ToggleManagementMode();
+    EXPECT_FALSE(CurrentUserSettings.DefaultMgmtMode);
+    EXPECT_FALSE(PopupTexts().contains(CoreText(139920))) << PopupTexts().join('|').toStdString();
     AnswerPasswords(QStringLiteral("tovek"));
     form->ToggleManagementMode();
     EXPECT_FALSE(CurrentUserSettings.DefaultMgmtMode) << "the level password does not open it";
+    EXPECT_TRUE(PopupTexts().contains(CoreText(139920))) << PopupTexts().join('|').toStdString();
 
     AnswerPasswords(QStringLiteral("quibral"));
     form->ToggleManagementMode();
@@ -430,7 +436,7 @@ TEST_F(OperatorMenus, ManagementModeGoesOnWithItsPasswordAndOffWhenIdle)
     EXPECT_TRUE(form->WindowTimerRunning(10));
 
     form->ToggleManagementMode();
-    EXPECT_EQ(prompts, 2) << "switching off asks nothing";
+    EXPECT_EQ(prompts, 3) << "switching off asks nothing";
     EXPECT_FALSE(CurrentUserSettings.DefaultMgmtMode);
     EXPECT_EQ(StationUserLevel, 20);
     EXPECT_FALSE(form->WindowTimerRunning(10));

@@ -137,8 +137,10 @@ TEST_F(ExportTask, DialogProposesAWorkbookAndRemembersTheFolder)
     EXPECT_EQ((extCore.Settings[{0, "ExportDataPath"}]), folder.path() + QLatin1Char('/'));
 }
 
+// Each written file is told with its place.
 TEST_F(ExportTask, OnlyExactlyXlsxWritesAWorkbook)
 {
+    extCore.Texts[139921] = QStringLiteral("Saved as %1.");
     ASSERT_TRUE(task->AddColumn(zone, rh));
     SetCellValue(*Row(At(2021, 5, 3, 14)), 0, 65.5);
     const struct {
@@ -151,9 +153,12 @@ TEST_F(ExportTask, OnlyExactlyXlsxWritesAWorkbook)
         const QByteArray written = Contents(dialog.Answer);
         EXPECT_EQ(written.startsWith("PK"), c.workbook) << c.name;
         EXPECT_EQ(written.startsWith(";Zone 1;\r\n"), !c.workbook) << c.name;
+        ASSERT_FALSE(extCore.Popups.empty()) << c.name;
+        EXPECT_EQ(extCore.Popups.back().Text, "Saved as " + QDir::toNativeSeparators(dialog.Answer) + ".");
+        EXPECT_EQ(extCore.Popups.back().Kind, IClientCore::PopupInformation);
     }
     EXPECT_TRUE(opener.Opened.empty());
-    EXPECT_TRUE(extCore.Popups.empty());
+    EXPECT_EQ(extCore.Popups.size(), std::size(cases));
 }
 
 TEST_F(ExportTask, CancelOrFailureOpensATemporaryWorkbook)

@@ -9,6 +9,7 @@
 #include "platform/sys/OpenFileDialog.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -214,6 +215,8 @@ TEST_F(EditorImport, XmlWithoutDefinitionsChangesNothingButIsTakenAsImported)
     EXPECT_TRUE(window->FViewerRefreshPending);
 }
 
+// A folder used before is offered again; without one the dialog starts at the samples beside
+// the program.
 TEST_F(EditorImport, CancellingLeavesTheFoldersAsTheyWere)
 {
     WriteFormSetting(TfrmAppSetup::ViewID, QStringLiteral("ImportExportPath"), rtl::Variant(QStringLiteral("/srv/exports")));
@@ -221,7 +224,8 @@ TEST_F(EditorImport, CancellingLeavesTheFoldersAsTheyWere)
     window->ImportDevices();
     ASSERT_EQ(dialog.Requests.size(), 2u);
     EXPECT_EQ(dialog.Requests[0].InitialFolder, QStringLiteral("/srv/exports"));
-    EXPECT_EQ(dialog.Requests[1].InitialFolder, QString());
+    EXPECT_EQ(dialog.Requests[1].InitialFolder,
+              QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("samples")));
     rtl::Variant stored;
     ASSERT_TRUE(ReadFormSetting(TfrmAppSetup::ViewID, QStringLiteral("ImportExportPath"), stored));
     EXPECT_EQ(stored.TryGet<QString>() ? *stored.TryGet<QString>() : QString(), QStringLiteral("/srv/exports"));

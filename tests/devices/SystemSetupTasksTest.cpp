@@ -70,10 +70,11 @@ public:
 class Opened : public sys::IDocumentOpener {
 public:
     std::vector<QString> paths;
+    bool accepts = true; // false: no program on this machine takes the file
     bool Open(const QString& path) override
     {
         paths.push_back(path);
-        return true;
+        return accepts;
     }
 };
 
@@ -439,3 +440,33 @@ TEST_F(SystemSetupTasks, TheIOCabinetsListAsATextReportAndAsAWorkbook)
 }
 
 } // namespace
+
+// The engineer is told where the list went, and when no program opens the workbook, that too.
+TEST_F(SystemSetupTasks, TheIOListSaysWhereItWasWrittenAndAWorkbookNoProgramOpens)
+{
+    ASSERT_NE(LoggedInAsService(), nullptr);
+    ASSERT_TRUE(OpenOn(TerminalNode(IOTerminal)));
+    TTaskItem* generate = Task(window->FTasksTerminal.get(), 10);
+    const auto told = [&](std::int32_t textID, const QString& file) {
+        const QString text = CoreText(textID).arg(QDir::toNativeSeparators(file));
+        for (const auto& message : PopupStrip()->Messages())
+            if (message->Text == text)
+                return true;
+        return false;
+    };
+    struct Case {
+        const char* file;
+        bool opens;
+    } cases[] = {{"io.txt", true}, {"io.xlsx", true}, {"io2.xlsx", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        chooser.file = folder.filePath(QString::fromLatin1(c.file));
+        opened.accepts = c.opens;
+        ClickTask(generate);
+        ASSERT_TRUE(QFileInfo::exists(chooser.file));
+        ASSERT_NE(PopupStrip(), nullptr);
+        EXPECT_TRUE(told(139921, chooser.file));
+        EXPECT_EQ(told(139922, chooser.file), !c.opens);
+    }
+    DeleteFormSetting(0, QStringLiteral("IO_List_ExportPath"));
+}

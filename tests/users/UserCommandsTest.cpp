@@ -6,6 +6,8 @@
 #include "app/core/HostedPanel.h"
 #include "app/core/MessageDialogs.h"
 #include "controls/VuskEdit.h"
+#include "controls/VuskGridInplaceEdit.h"
+#include "controls/VuskPopupListBox.h"
 #include "foundation/GlobalDataList.h"
 #include "platform/sys/DocumentOpener.h"
 #include "platform/sys/SaveFileDialog.h"
@@ -18,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -26,6 +29,7 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <map>
 
 namespace {
@@ -458,4 +462,104 @@ TEST_F(UserCommandsFixture, TheWorkbookShowsLockedUsersAndRightsWhileTheScreenSt
     QString onScreen;
     manager->grdUsersGetBoundText(nullptr, manager->grdUsers->FindColumnById(1), RowOf(15), onScreen);
     EXPECT_EQ(onScreen, QStringLiteral("joop"));
+}
+
+// ---- the level pick ----
+
+namespace {
+
+// Picks the entry of the open pick list with a click, as the mouse does.
+void ClickPickEntry(TVuskGridInplaceEdit* editor, const QString& text)
+{
+    TVuskPopupListBox* list = editor->PickList;
+    const int index = list->Items().IndexOf(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    list->SetItemIndex(index);
+    const QPoint at(8, index * list->ItemHeight() + list->ItemHeight() / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &event);
+    }
+}
+
+} // namespace
+
+// A level picked from the list shows at once, and after the row is left it shows as the server
+// stored it, not the old one until the next table content.
+TEST_F(UserCommandsFixture, APickedLevelShowsAtOnceAndAsStoredOnceTheRowIsLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::uint16_t level = RowOf(13)->User->Level == 10 ? 20 : 10;
+    TVuskDrawGrid* grid = manager->grdUsers;
+    Select(13, 4);
+    grid->ShowEditor();
+    TVuskGridInplaceEdit* editor = grid->GetInplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return editor->PickList->isVisible(); }, 3000)) << "the level list opens";
+    const QString picked = TfrmUserMgr::UserLevelText(level);
+    ASSERT_NO_FATAL_FAILURE(ClickPickEntry(editor, picked));
+    EXPECT_FALSE(editor->PickList->isVisible());
+    EXPECT_EQ(Text(13, 4), picked) << "at once";
+
+    Select(12, 2);
+    EXPECT_EQ(Text(13, 4), picked) << "as soon as the row is left";
+    ASSERT_TRUE(PumpUntil([this] { return UserPosts() == 1; }, 3000));
+    Settle();
+    EXPECT_EQ(Text(13, 4), picked) << "as the server stored it";
+    const auto* stored = static_cast<TUserRecord*>(session->Tables->Users->FindByID(13));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Level, level);
+}
+
+// An open level list goes with its editor, however the grid closes that.
+TEST_F(UserCommandsFixture, NoLevelListStaysAfterEscapeOrTheRowMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    TVuskDrawGrid* grid = manager->grdUsers;
+    const std::function<void()> closers[] = {
+        [&] {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(grid, &escape);
+        },
+        [&] { MenuOn(12); },
+    };
+    for (std::size_t k = 0; k < std::size(closers); ++k) {
+        SCOPED_TRACE(k == 0 ? "Escape" : "row menu");
+        Select(13, 4);
+        grid->ShowEditor();
+        TVuskGridInplaceEdit* editor = grid->GetInplaceEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return editor->PickList->isVisible(); }, 3000)) << "the level list opens";
+        closers[k]();
+        PumpFor(20);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_FALSE(editor->PickList->isVisible());
+        grid->CancelEdit();
+    }
+}
+
+// A copied user is told once the server stored him.
+TEST_F(UserCommandsFixture, ACopiedUserIsToldWhenStored)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    MenuOn(13);
+    manager->mnuUserCopyClick();
+    TVuskDrawGrid* grid = manager->grdUsers;
+    ASSERT_EQ(grid->EditState(), TUsersInfoList::InsertNew);
+    // The name typed into the cell's editor, as the administrator does.
+    grid->ShowEditor();
+    TVuskGridInplaceEdit* editor = grid->GetInplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    for (QChar c : QStringLiteral("nieuw")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &key);
+    }
+    grid->HideEditor();
+    ASSERT_EQ(static_cast<TUserRow*>(grid->GetRowObject(grid->Row()))->User->UserName, QStringLiteral("nieuw"));
+    EXPECT_FALSE(PopupShows(139923));
+    ASSERT_TRUE(grid->Post());
+    ASSERT_TRUE(PumpUntil([this] { return UserPosts() == 1; }, 3000));
+    ASSERT_NE(PopupStrip(), nullptr);
+    EXPECT_TRUE(PopupStrip()->FindMessage(CoreText(139923).arg(QStringLiteral("nieuw"))));
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -147,6 +148,12 @@ public:
 
     // ---- pointer ----
     void UpdateLineCursorValue(TGraphItem* line, int seriesIndex, chart::TChartSeries* series, double time);
+    // The values under the cursor at x for every shown line, told to the other graphs.
+    void UpdateCursorValues(int x);
+    // The bottom axis range the cursor's values were taken on: a drawing on another range (a
+    // zoom, a pan) takes them again.
+    void KeepCursorAxis();
+    bool CursorAxisHolds() const;
     static bkv::parvalue::TParValue3 MakeVariantValue(const TDefParameter* definition, double x, double y);
     void GraphMouseDown(const QMouseEvent& event);
     // A press or a move on the chart, the bar or what lies on the bar.
@@ -335,6 +342,7 @@ public:
     std::uint8_t HostFlag = 0;
     bool Closing = false;
     int CursorX = -1;
+    std::pair<double, double> CursorAxisRange;
     int LegendTargetHeight = -1;
     bool ShowSunrise = false;
     std::array<TSunMark, 10> SunMarks{};
@@ -403,7 +411,9 @@ private:
     bool SplitterDown = false;
     int SplitterGrabY = 0;
     int SplitterGrabHeight = 0;
-    void PrintLineRow(ui::TCanvas& canvas, const TGraphItem& line, int rowTop, int rowHeight);
+    void PrintLineRow(ui::TCanvas& canvas, const TGraphViewInfo& info, const TGraphItem& line, int rowTop,
+                      int rowHeight);
+    static QString DistinctCaption(const TGraphViewInfo& info, const TGraphItem& line);
     void PrintChart(QPainter& painter, const QRect& target);
     void StartTimer(int id, int intervalMs, bool singleShot);
     void KillTimer(int id);

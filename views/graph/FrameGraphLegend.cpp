@@ -108,9 +108,11 @@ QString TerminalNameOf(const TGraphItem& line)
     return CoreText(TerminalTextID) + QLatin1Char(' ') + QString::number(TerminalOf(line));
 }
 
+} // namespace
+
 // The line's caption; where another line of the view has the same one, with what tells them
 // apart: the terminal where theirs differ, the group where they share it.
-QString DistinctCaption(const TGraphViewInfo& info, const TGraphItem& line)
+QString TfrmGraph::DistinctCaption(const TGraphViewInfo& info, const TGraphItem& line)
 {
     bool otherTerminal = false;
     bool sameTerminal = false;
@@ -132,8 +134,6 @@ QString DistinctCaption(const TGraphViewInfo& info, const TGraphItem& line)
         return line.Caption;
     return line.Caption + QStringLiteral(" (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
-
-} // namespace
 
 // ---- building ----
 

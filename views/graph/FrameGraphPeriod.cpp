@@ -193,6 +193,7 @@ void TfrmGraph::OtherGraphCursor(const TGraphSyncRecord& other)
                     DrawCursorLine(x);
                     CursorX = x;
                 }
+                KeepCursorAxis();
             }
             if (line->RecordID() == static_cast<std::int32_t>(series->Tag)) {
                 UpdateLineCursorValue(line, s, series, time);

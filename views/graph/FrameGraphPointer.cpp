@@ -123,27 +123,51 @@ void TfrmGraph::GraphMouseMove(const QPoint& pos, Qt::MouseButtons buttons)
             DrawCursorLine(pos.x());
             CursorX = pos.x();
         }
-        bool first = true;
-        for (int s = 0; info && s < Graph->SeriesCount(); ++s) {
-            chart::TChartSeries* series = Graph->Series(s);
-            if (!series->Active)
-                continue;
-            TGraphItem* line = TGraphViewInfo::FindLineByRecordID(info->Lines.get(), static_cast<std::int32_t>(series->Tag));
-            if (!line)
-                continue;
-            const double time = Graph->BottomAxis().CalcPosPoint(pos.x());
-            UpdateLineCursorValue(line, s, series, time);
-            if (first) {
-                first = false;
-                Sync.CursorTime = time;
-                NotifyEvent(source, 1, CursorCode, reinterpret_cast<std::intptr_t>(&Sync));
-            }
-        }
+        UpdateCursorValues(pos.x());
     } else {
         Sync.CursorTime = 0;
         NotifyEvent(source, 1, CursorCode, reinterpret_cast<std::intptr_t>(&Sync));
     }
     GeneralMouseMove();
+}
+
+void TfrmGraph::UpdateCursorValues(int x)
+{
+    TGraphViewInfo* info = Sync.ViewInfo;
+    if (!info)
+        return;
+    const std::uint32_t source = info->Connection ? static_cast<std::uint32_t>(info->Connection->ServerID()) : 0;
+    const double time = Graph->BottomAxis().CalcPosPoint(x);
+    bool first = true;
+    for (int s = 0; s < Graph->SeriesCount(); ++s) {
+        chart::TChartSeries* series = Graph->Series(s);
+        if (!series->Active)
+            continue;
+        TGraphItem* line = TGraphViewInfo::FindLineByRecordID(info->Lines.get(), static_cast<std::int32_t>(series->Tag));
+        if (!line)
+            continue;
+        UpdateLineCursorValue(line, s, series, time);
+        if (first) {
+            first = false;
+            Sync.CursorTime = time;
+            NotifyEvent(source, 1, CursorCode, reinterpret_cast<std::intptr_t>(&Sync));
+        }
+    }
+    KeepCursorAxis();
+    // The legend's value, minimum, maximum and average columns.
+    for (int id : {3, 4, 5, 6})
+        if (const int col = grdLegend->IndexOfVisibleColumnId(id); col >= 0)
+            grdLegend->InvalidateColumn(col);
+}
+
+void TfrmGraph::KeepCursorAxis()
+{
+    CursorAxisRange = {Graph->BottomAxis().Minimum(), Graph->BottomAxis().Maximum()};
+}
+
+bool TfrmGraph::CursorAxisHolds() const
+{
+    return CursorAxisRange == std::pair{Graph->BottomAxis().Minimum(), Graph->BottomAxis().Maximum()};
 }
 
 void TfrmGraph::GeneralMouseMove()
@@ -254,6 +278,9 @@ TParValue3 TfrmGraph::MakeVariantValue(const TDefParameter* definition, double x
 
 void TfrmGraph::ChartAfterDraw(QPainter& painter)
 {
+    // A zoom or a pan moves the place under a cursor that stays where it was drawn.
+    if (CursorX != -1 && !CursorAxisHolds())
+        UpdateCursorValues(CursorX);
     if (TGraphViewInfo* info = Sync.ViewInfo)
         for (int i = 0; i < info->LineCount(); ++i)
             if (TFastLineNullSeriesGDIPlus* series = info->LineAt(i)->Series.get())

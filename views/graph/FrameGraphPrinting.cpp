@@ -162,7 +162,7 @@ TGraphPrintLayout TfrmGraph::PrintGraphPage(QPainter& painter)
         const TGraphItem& line = *info->LineAt(i);
         if (!IsVisible(line))
             continue;
-        PrintLineRow(canvas, line, rowTop, h);
+        PrintLineRow(canvas, *info, line, rowTop, h);
         for (int separator : RowSeparators)
             gridLine(x(separator), rowTop, x(separator), rowTop + h);
         gridLine(c.Left, rowTop + h, c.Right, rowTop + h);
@@ -181,7 +181,8 @@ TGraphPrintLayout TfrmGraph::PrintGraphPage(QPainter& painter)
     return layout;
 }
 
-void TfrmGraph::PrintLineRow(ui::TCanvas& canvas, const TGraphItem& line, int rowTop, int h)
+void TfrmGraph::PrintLineRow(ui::TCanvas& canvas, const TGraphViewInfo& info, const TGraphItem& line, int rowTop,
+                             int h)
 {
     const rtl::TRect content = VuskPrinter()->GetContentRect();
     const auto x = [&](int tenthMm) { return print::TenthMmToDeviceX(content.Left + tenthMm); };
@@ -193,7 +194,7 @@ void TfrmGraph::PrintLineRow(ui::TCanvas& canvas, const TGraphItem& line, int ro
     canvas.Brush.Style = ui::bsClear;
     canvas.Pen.Color = GridLineColor;
     rtl::TRect cell{x(Columns[1].From), rowTop, x(Columns[1].To), rowTop + h};
-    canvas.DrawText(line.Caption, cell, ui::DT_SINGLELINE | ui::DT_VCENTER | ui::DT_NOPREFIX);
+    canvas.DrawText(DistinctCaption(info, line), cell, ui::DT_SINGLELINE | ui::DT_VCENTER | ui::DT_NOPREFIX);
 
     const TDefParameter* display = line.DisplayParameter;
     if (!display)

@@ -77,7 +77,10 @@ void TFrameViewTable2::OnCoreEvent(void* data, std::uint32_t source, std::uint8_
                 frame->BindVersionDefinitions();
                 if (SysDB && SysDB->Quantities)
                     frame->FMaxQuantityID = SysDB->Quantities->MaxQuantityID;
+                // Rows of an unchanged count are not repainted by the rebuild, yet their texts
+                // may have changed.
                 frame->BuildRows();
+                frame->RepaintGrid();
             }
             break;
         default:

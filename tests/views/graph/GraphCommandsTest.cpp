@@ -40,6 +40,17 @@ protected:
         for (QAction* action : {graph->actManageParameters, graph->actGraphDelete, graph->actGraphLineSetup})
             graph->actGraphLineSetupUpdate(action);
     }
+    // The print engine the program prints with, and the graph's part in its job.
+    VuskPrinting::TVuskPrinter* PrintEngineFor(TPrintSource& source)
+    {
+        auto printer = std::make_unique<VuskPrinting::TVuskPrinter>();
+        VuskPrinting::TVuskPrinter* engine = printer.get();
+        SetVuskPrinter(std::move(printer));
+        TViewQueryInfo query;
+        query.PrintSource = &source;
+        EXPECT_EQ(SendFormMessage(graph, sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&query), 0), 1);
+        return engine;
+    }
     TImplScadaGroupItem* Group(std::uint16_t terminal, std::uint32_t group) const
     {
         return session->ParametersClient->FindGroup(terminal, group);
@@ -172,13 +183,9 @@ TEST_F(GraphCommands, AGraphPrintsOnOneLandscapePageWithATableOfItsVisibleLines)
 {
     OpenGraphForm();
     GraphForm()->Caption = QStringLiteral("Temperaturen kas");
-    auto printer = std::make_unique<VuskPrinting::TVuskPrinter>();
-    VuskPrinting::TVuskPrinter* engine = printer.get();
-    SetVuskPrinter(std::move(printer));
     TPrintSource source;
-    TViewQueryInfo query;
-    query.PrintSource = &source;
-    ASSERT_EQ(SendFormMessage(graph, sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&query), 0), 1);
+    VuskPrinting::TVuskPrinter* engine = nullptr;
+    ASSERT_NO_FATAL_FAILURE(engine = PrintEngineFor(source));
     ASSERT_TRUE(source.OnDrawPage && source.OnJobBegin && source.OnGetPageCount);
     Line(2)->Record->Visible = 0;
     Line(2)->Series->Active = false;
@@ -230,6 +237,33 @@ TEST_F(GraphCommands, AGraphPrintsOnOneLandscapePageWithATableOfItsVisibleLines)
         EXPECT_TRUE(Line(i)->Series->CustomVertAxis->GridVisible) << i;
         EXPECT_EQ(Line(i)->Series->CustomVertAxis->PositionPercent, 0) << i;
     }
+}
+
+// The printed table tells lines of one name apart as the legend does: two lines named alike on
+// two terminals print with their terminals, read back from the page.
+TEST_F(GraphCommands, ThePrintedTableTellsLinesOfOneNameApartAsTheLegendDoes)
+{
+    if (!TPrintedPdf::Readable())
+        GTEST_SKIP() << "pdftotext is not installed";
+    OpenGraphForm();
+    const QString name = QStringLiteral("Kas - Temperatuur");
+    Line(0)->Caption = name;
+    Line(2)->Caption = name;
+    ASSERT_NE(Line(0)->Group->Terminal, Line(2)->Group->Terminal);
+    QString onScreen[2];
+    for (int k = 0; k < 2; ++k)
+        graph->grdLegendGetBoundText(graph->grdLegend, graph->grdLegend->FindColumnById(2), Line(k * 2), onScreen[k]);
+    ASSERT_NE(onScreen[0], onScreen[1]);
+
+    TPrintSource source;
+    VuskPrinting::TVuskPrinter* engine = nullptr;
+    ASSERT_NO_FATAL_FAILURE(engine = PrintEngineFor(source));
+    const QString file = folder.filePath("legend.pdf");
+    engine->Printer().setOutputFileName(file);
+    engine->RunJob(&source, false);
+    const QString page = TPrintedPdf{file}.PageText(1);
+    for (const QString& caption : onScreen)
+        EXPECT_TRUE(page.contains(caption)) << caption.toStdString() << " in: " << page.toStdString();
 }
 
 // The horizontal runs of dark ink in a band of rows, as [first, last] columns; runs closer than

@@ -105,6 +105,49 @@ TEST_F(GraphPointer, ADragFromASeriesZoomsFromSixPixelsOn)
     }
 }
 
+// The cursor stays where the pointer left it while a zoom or a pan moves the period under it:
+// once the chart is drawn on the new period the values and the time are those of the new place.
+TEST_F(GraphPointer, TheCursorsValuesFollowTheNewPlaceOnceAZoomOrPanIsDrawn)
+{
+    const auto timeUnderCursor = [&] { return graph->Graph->BottomAxis().CalcPosPoint(graph->CursorX); };
+    // The time of line 0's sample under the cursor, as the graph writes it.
+    const auto sampleTime = [&]() -> QString {
+        for (int s = 0; s < graph->Graph->SeriesCount(); ++s)
+            if (graph->Graph->Series(s) == Line(0)->Series.get()) {
+                const int i = graph->FindSampleIndex(s, timeUnderCursor());
+                if (i >= 0)
+                    return rtl::DateTimeToStr(
+                        UniversalToLocalTime(Line(0)->Series->XValues[static_cast<std::size_t>(i)]));
+            }
+        return {};
+    };
+    for (bool zoom : {true, false}) {
+        SCOPED_TRACE(zoom ? "zoom" : "pan");
+        graph->SetPeriodRange(now - 2, now - 0.5);
+        graph->PeriodChanged(false);
+        PumpFor(30);
+        const QPoint from = OnSeries();
+        const QPoint to = from + QPoint(zoom ? 40 : 100, zoom ? 10 : 0);
+        // The time under the place where the cursor will stay, before the period moves.
+        Send(QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton);
+        const double before = graph->Sync.CursorTime;
+        if (zoom) {
+            Drag(from, to);
+        } else {
+            Send(QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
+            Send(QEvent::MouseMove, to, Qt::NoButton, Qt::RightButton);
+            Send(QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::NoButton);
+        }
+        ASSERT_EQ(graph->CursorX, to.x());
+        graph->Graph->repaint();
+        EXPECT_GT(std::abs(timeUnderCursor() - before), 1e-6) << "the period under the cursor moved";
+        EXPECT_NEAR(graph->Sync.CursorTime, timeUnderCursor(), 1e-9);
+        EXPECT_EQ(graph->labSampleDateTime->text(), sampleTime());
+        EXPECT_TRUE(Line(0)->LastValueValid);
+        Send(QEvent::MouseMove, QPoint(1, 1), Qt::NoButton, Qt::NoButton);
+    }
+}
+
 TEST_F(GraphPointer, AZoomUpToNowFollowsThePresent)
 {
     graph->SetPeriodRange(now - 2, now + 0.5);

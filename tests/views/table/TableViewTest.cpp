@@ -1,6 +1,7 @@
 // The parameter table opened on the demo installation's table form: layout, texts, live values,
 // painting and the colour settings.
 #include "TableFixtures.h"
+#include "tests/support/PaintCounter.h"
 
 #include "app/core/EventChannels.h"
 #include "app/core/XmlSettings.h"
@@ -218,6 +219,31 @@ TEST_F(TableView, AnOpenTableFollowsTheDefinitionsTheListsHoldAfterAChange)
     NotifyEvent(0, 1, 20, 0);
     EXPECT_EQ(table->PrintRowCaption(table->RowList().GetRow(0)), QStringLiteral("Nieuwe omschrijving"));
     EXPECT_EQ(table->ViewInfo()->ParsList->GetFilteredItem(0)->Definition, current);
+}
+
+// A changed text reaches a shown table at once: the rows it rebinds are drawn again, though
+// their number stays the same.
+TEST_F(TableView, AShownTableDrawsATextChangedInTheDefinitionsAtOnce)
+{
+    OpenTableForm();
+    plant.PushIntervalMs = 3600 * 1000;
+    Picture("table_before_text_change");
+    TParPerFormRecordEx* row = table->ViewInfo()->ParsList->GetFilteredItem(0);
+    ASSERT_NE(row, nullptr);
+    SysDB->LoadLists();
+    std::int32_t count = 0;
+    auto* current = const_cast<TDefParameter*>(SysDB->FindDefParameter(row->ScadaGroupID, row->ParID, count));
+    ASSERT_NE(current, nullptr);
+    current->Caption = QStringLiteral("Nieuwe omschrijving");
+    current->CaptionCurrent = true;
+    const int rows = Grid()->RowCount();
+    PumpFor(50);
+    PaintCounter paints;
+    table->UIHost()->installEventFilter(&paints);
+    NotifyEvent(0, 1, 20, 0);
+    EXPECT_EQ(Grid()->RowCount(), rows);
+    EXPECT_TRUE(PumpUntil([&] { return paints.count > 0; }, 3000)) << "the table was not drawn again";
+    table->UIHost()->removeEventFilter(&paints);
 }
 
 // A settings group of a newer version includes the general group's parameters; its table's rows
