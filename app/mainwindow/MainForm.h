@@ -281,6 +281,10 @@ public:
     void LogOffUser(const QString& userName);
     void mnuLoginAsClick();
     void mnuLogoff2Click();
+    // The log-off asked for by the menus: on a locked station only after the operator's code.
+    void LogOffCommand();
+    // Tells a station that nobody is logged in on how to log in again.
+    void ShowLoginHint();
     bool mnuLoggedInUsersConfirm(std::int32_t userID);
     void mnuLoggedInUsersLogoffClick(QAction* sender);
     void mnuLoggedInUsersSendMsgClick(QAction* sender);
@@ -345,6 +349,7 @@ public:
     // nameless operator's, the user logged in on the active connection.
     QString CurrentOperatorName() const;
     void ShowUnlockPanel(const QString& userName);
+    void ClearKeypad();
     // Once a minute: locks the window, or logs the user off, after the user's idle time.
     void IdleLockCheck(std::int32_t timerID, std::int32_t value, std::int32_t flags);
     // The session for an unlock: that user's, else the first known user's; `userName` becomes
@@ -428,6 +433,8 @@ private:
     void CreateExplorerTree();
     void LoadServers();
     void ApplyTreeWidth();
+    // The new user's stored width, never narrower than the tree's names need.
+    void KeepExplorerRoomAcrossUserChange();
     void NotifyInitialUserLevel();
     // Widens the explorer to the captions it shows, up to a quarter of the window, while it has
     // the default width.
@@ -627,6 +634,8 @@ private:
     bool FShowDataAge = false;
     bool FLocked = false;
     bool FUnlockOnUserChange = false;
+    // The unlock panel was shown for a log-off, which follows the accepted code.
+    bool FLogOffOnUnlock = false;
     bool FLevelTimerArmed = false;
     QString FMessageUser;
     int FUnreadCount = 0;

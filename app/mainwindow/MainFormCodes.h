@@ -18,4 +18,5 @@ constexpr std::int32_t MessagesViewID = 25;
 constexpr int PincodeFeature = 3;
 constexpr int PincodeLength = 4;
 constexpr int PopupError = 3;
+constexpr int PopupInformation = 1;
 constexpr int ServerManagedLevels = 1001;

@@ -148,6 +148,20 @@ void TfrmMain::FitExplorerToCaptions()
     FormResize();
 }
 
+void TfrmMain::KeepExplorerRoomAcrossUserChange()
+{
+    // A user who never chose a width has the default, which the panel may have outgrown for the
+    // tree's names: that room stays (the panel may be hidden by a lock now, where nothing can be
+    // measured), and the new user's tree is fitted once it is laid out.
+    const int fitted = FExplorerShown && !FExplorerSliding ? PanelExplorer->width() : 0;
+    ApplyTreeWidth();
+    if (CurrentUserSettings.TreeWidth == DefaultExplorerWidth && fitted > FExplorerWidth) {
+        PanelExplorer->setFixedWidth(fitted);
+        FExplorerWidth = fitted;
+    }
+    QTimer::singleShot(0, this, [this] { FitExplorerToCaptions(); });
+}
+
 void TfrmMain::StartExplorerSlide(int step)
 {
     FExplorerStep = step;

@@ -66,6 +66,11 @@ void TfrmMain::shapeNoMouseDown(QObject* sender)
 
 void TfrmMain::shapeClearMouseDown()
 {
+    ClearKeypad();
+}
+
+void TfrmMain::ClearKeypad()
+{
     FKeypadValue = 0;
     FKeypadDigits = 0;
     txtUnlockPassword->clear();

@@ -5,6 +5,7 @@
 #include "app/core/MenuOwnerDraw.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/MessageForm.h"
+#include "app/core/PopupMessages.h"
 #include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr int LogOffRight = 1;
+constexpr int LoginHintText = 212;
 constexpr sys::WParam NewMessageToUser = 56;
 
 std::int32_t TagOf(const QAction* item)
@@ -57,6 +59,7 @@ void TfrmMain::mnuLogoff2Click()
     UpdateMenuBarVisibility();
     const std::vector<TVuskClient*> sessions = ServerSessions();
     bool operatorsRemain = false;
+    bool wentOffline = false;
     bool useAnonymous = false;
     QString nextOperator;
     for (TVuskClient* session : sessions) {
@@ -76,6 +79,7 @@ void TfrmMain::mnuLogoff2Click()
             }
         } else {
             session->SetOnline(false);
+            wentOffline = true;
         }
     }
     if (useAnonymous) {
@@ -85,8 +89,18 @@ void TfrmMain::mnuLogoff2Click()
         SetLocked(true, true);
     } else {
         SetLocked(false, false);
+        if (wentOffline)
+            ShowLoginHint();
     }
     FUnlockUserName.clear();
+    // The station went back to an operator who is not at it: the keypad names that operator.
+    if (operatorsRemain && !useAnonymous)
+        ShowUnlockPanel(nextOperator);
+}
+
+void TfrmMain::ShowLoginHint()
+{
+    ShowPopupMessage(VuskCore->GetText(LoginHintText), PopupInformation);
 }
 
 void TfrmMain::BuildLoggedInUsersMenu()

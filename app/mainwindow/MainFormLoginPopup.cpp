@@ -90,7 +90,7 @@ void TfrmMain::BuildLoginPopup()
     mnuForgetPassword =
         FixedItem(PopupMenuLogin, "mnuForgetPassword", 201, [this] { mnuForgetPasswordClick(); }, this);
     PopupMenuLogin->addAction(mnuLock);
-    mnuLogoff2 = FixedItem(PopupMenuLogin, "mnuLogoff2", 144, [this] { mnuLogoff2Click(); }, this);
+    mnuLogoff2 = FixedItem(PopupMenuLogin, "mnuLogoff2", 144, [this] { LogOffCommand(); }, this);
     for (QAction* item : PopupMenuLogin->actions())
         SetMenuItemDrawHandler(item, [this](QAction* a, QPainter& canvas, const QRect& rect, bool selected) {
             mnuLogoff2DrawItem(a, canvas, rect, selected);

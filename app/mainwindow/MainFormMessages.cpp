@@ -33,9 +33,16 @@ sys::LResult TfrmMain::WndProc(unsigned message, sys::WParam wParam, sys::LParam
         else if (message == LoginPanelDone)
             return 0;
         else if (message == LoginPanelClose) {
-            if (TLoginPanel* panel = LoginPanel())
+            bool cancelled = false;
+            if (TLoginPanel* panel = LoginPanel()) {
+                cancelled = panel->LoginState == TLoginPanel::StateCancelled;
                 panel->Hide();
+            }
             RefreshUserDisplay(true);
+            // A cancelled switch of user leaves the operator logged in; only a station left to
+            // nobody needs the way back.
+            if (cancelled && !(FActiveConnection && FActiveConnection->Session))
+                ShowLoginHint();
             if (wParam == 1)
                 SetLocked(false, true);
             return 0;

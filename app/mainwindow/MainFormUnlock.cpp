@@ -10,6 +10,7 @@
 #include "app/mainwindow/AdministratorFlag.h"
 #include "app/mainwindow/MainFormCodes.h"
 #include "client/VuskClient.h"
+#include "protocol/ResultCodes.h"
 #include "protocol/ScadaClientUsers.h"
 
 #include <QLabel>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int WaitAnimationTimer = 12;
 constexpr int NoServerForUnlockText = 206;
+constexpr int WrongPincodeText = 211;
 constexpr int HostHintText = 15203;
 constexpr std::uint32_t AdministratorLockMinutes = 60;
 constexpr std::uint32_t MsPerMinute = 60000;
@@ -70,9 +72,8 @@ TVuskClient* TfrmMain::FindUnlockSession(QString& userName)
 
 void TfrmMain::ShowUnlockPanel(const QString& userName)
 {
-    FKeypadValue = 0;
-    FKeypadDigits = 0;
-    txtUnlockPassword->clear();
+    ClearKeypad();
+    FLogOffOnUnlock = false;
     FUnlockEntryID = -1;
     QString name = userName;
     FUnlockSession = FindUnlockSession(name);
@@ -123,12 +124,31 @@ void TfrmMain::UnlockWithCode(const QString& code, bool isPin)
         return;
     }
     if (result != 0) {
-        labByPassword->setText(session->GetFailureText(result));
+        labByPassword->setText(isPin && result == EC_ACCESSDENIED ? VuskCore->GetText(WrongPincodeText)
+                                                                  : session->GetFailureText(result));
+        // The refused digits go, so the next four are a new try without the clear key.
+        if (isPin)
+            ClearKeypad();
         return;
     }
+    const bool logOff = FLogOffOnUnlock;
+    FLogOffOnUnlock = false;
     AfterUnlock();
     SetLocked(false, true);
     panUnlock->hide();
+    if (logOff)
+        mnuLogoff2Click();
+}
+
+void TfrmMain::LogOffCommand()
+{
+    // A locked station is its operator's: the log-off waits for the operator's code.
+    if (FLocked) {
+        ShowUnlockPanel(CurrentOperatorName());
+        FLogOffOnUnlock = true;
+        return;
+    }
+    mnuLogoff2Click();
 }
 
 void TfrmMain::ShowWaitAnimation(bool show)

@@ -246,7 +246,7 @@ void TfrmMain::ApplyUserChange(const QString& userName)
         }
     }
 
-    ApplyTreeWidth();
+    KeepExplorerRoomAcrossUserChange();
     SetCheckStateSilently(ckbDefaultMgmtMode, CurrentUserSettings.DefaultMgmtMode ? Qt::Checked : Qt::Unchecked);
     if (sysDB) {
         if (sysDB->LanguageID != CurrentUserSettings.LanguageID)

@@ -27,7 +27,7 @@ void TfrmMain::BuildUserMenus()
     mnuUserChangePassword = TaggedItem(mnuUser, "mnuUserChangePassword", 149);
     connect(mnuUser, &QMenu::aboutToShow, this, [this] { mnuUserClick(); });
     connect(mnuSwitchUser, &QAction::triggered, this, [this] { mnuLoginAsClick(); });
-    connect(mnuLogOff, &QAction::triggered, this, [this] { mnuLogoff2Click(); });
+    connect(mnuLogOff, &QAction::triggered, this, [this] { LogOffCommand(); });
     connect(mnuUserChangePassword, &QAction::triggered, this, [this] { mnuUserChangePasswordClick(); });
 
     // The Help menu has no text id: it keeps its design caption, as the File menu does.

@@ -19,6 +19,7 @@
 #include "localdb/DefApplication.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
+#include "platform/sys/TickCount.h"
 
 #include <QFontMetrics>
 #include <QMenu>
@@ -325,6 +326,7 @@ void TFrameAlarms::RefreshRows()
     rows.Clear();
     // Without a session (or without the alarm right) the list stays empty and says why.
     if (!client) {
+        NoteRowChanges();
         SetRowCount(10);
         update();
         viewport()->update();
@@ -334,6 +336,7 @@ void TFrameAlarms::RefreshRows()
     }
     if (!client->HasRight(AlarmRight)) {
         SetCurrentAlarm(nullptr);
+        NoteRowChanges();
         SetMessageText(TAlarmListTexts::NoAlarmRightTextID);
         SetRowCount(10);
         viewport()->update();
@@ -381,6 +384,7 @@ void TFrameAlarms::RefreshRows()
         SetMessageText(client->IsReady() ? 1102 : 1101);
         SetRowCount(10);
     }
+    NoteRowChanges();
     viewport()->update();
     if (OnRowsChanged)
         OnRowsChanged(this);
@@ -442,7 +446,39 @@ void TFrameAlarms::DoColumnSort()
         rows.Add(static_cast<rtl::TObject*>(entry.item));
     for (const Entry& entry : entries)
         entry.item->Release();
+    NoteRowChanges();
     viewport()->update();
+}
+
+void TFrameAlarms::NoteRowChanges()
+{
+    const std::uint32_t now = sys::GetTickCount();
+    const auto count = static_cast<std::size_t>(rows.Count());
+    rowChangedAt.resize(count, now);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t id = RowAlarm(static_cast<int>(i))->AlarmID();
+        if (i >= rowAlarmIDs.size() || rowAlarmIDs[i] != id)
+            rowChangedAt[i] = now;
+    }
+    rowAlarmIDs.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        rowAlarmIDs[i] = RowAlarm(static_cast<int>(i))->AlarmID();
+}
+
+TAlarmExItem* TFrameAlarms::SteadyRowAlarm(int index) const
+{
+    TAlarmExItem* alarm = RowAlarm(index);
+    if (!alarm || static_cast<std::size_t>(index) >= rowChangedAt.size())
+        return nullptr;
+    return sys::GetTickCount() - rowChangedAt[static_cast<std::size_t>(index)] >= SteadyRowMs ? alarm : nullptr;
+}
+
+TAlarmExItem* TFrameAlarms::RowAlarmByID(std::uint32_t alarmID) const
+{
+    for (int i = 0; i < rows.Count(); ++i)
+        if (TAlarmExItem* alarm = RowAlarm(i); alarm->AlarmID() == alarmID)
+            return alarm;
+    return nullptr;
 }
 
 void TFrameAlarms::DoGetBoundText(TVuskColumn* column, void* ptr, QString& value)
@@ -571,6 +607,10 @@ void TFrameAlarms::paintEvent(QPaintEvent* event)
 
 void TFrameAlarms::MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y)
 {
+    if (button == ui::mbLeft) {
+        const TAlarmExItem* pressed = SteadyRowAlarm(MouseCoord(x, y).Y - FixedRows());
+        pressedAlarmID = pressed ? std::optional(pressed->AlarmID()) : std::nullopt;
+    }
     TVuskDrawGrid::MouseDown(button, shift, x, y);
     if (button == ui::mbLeft)
         if (QWidget* parent = parentWidget())

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QDateEdit;
 class QLabel;
@@ -62,6 +64,9 @@ public:
     static constexpr std::int32_t FrameViewID = 203;
     static constexpr std::int32_t TomorrowNine = 100000;
     static constexpr std::int32_t OwnTime = 100001;
+    // How long a row must have shown the same alarm before a press on its buttons counts: a row
+    // that just got another alarm (one arrived and the list moved) was read for the one before.
+    static constexpr std::uint32_t SteadyRowMs = 700;
 
     explicit TFrameAlarms(QObject* owner);
     ~TFrameAlarms() override;
@@ -157,6 +162,11 @@ private:
     void BuildPopupMenu();
     void SetTerminalColumnVisible();
     bool SessionReady() const;
+    // Stamps every row that shows another alarm than before the rebuild or the sort.
+    void NoteRowChanges();
+    // The alarm of a row that has shown it for `SteadyRowMs` at least; null otherwise.
+    TAlarmExItem* SteadyRowAlarm(int index) const;
+    TAlarmExItem* RowAlarmByID(std::uint32_t alarmID) const;
     bool TerminalOnline(const TAlarmExItem* alarm) const;
     int MessageGroupWidth(const TAlarmExItem* alarm, const ui::TCanvas* canvas) const;
     void StartHideClearedWait();
@@ -178,6 +188,11 @@ private:
     std::int32_t messageTextID = 0;
     TAlarmInfoList rows;
     TAlarmExItem* currentAlarm = nullptr;
+    std::vector<std::uint32_t> rowAlarmIDs;
+    std::vector<std::uint32_t> rowChangedAt; // tick count, per row
+    // The alarm under the last left press, when its row held still before it: a button released
+    // acts on that alarm, wherever the list has moved it meanwhile.
+    std::optional<std::uint32_t> pressedAlarmID;
     std::unique_ptr<TScadaGroupDragObject> groupDragObject;
     QMenu* popupMenu = nullptr;
     const QImage* alarmGlyphs = nullptr;

@@ -276,7 +276,9 @@ void TFrameAlarms::MouseMove(ui::TShiftState shift, int x, int y)
 
 void TFrameAlarms::DoBtnClick(void* ptr, int hitAction)
 {
-    auto* alarm = static_cast<TAlarmExItem*>(static_cast<rtl::TObject*>(ptr));
+    // The button acts on the alarm the operator pressed on, not on the one the row holds now.
+    TAlarmExItem* alarm = ptr && pressedAlarmID ? RowAlarmByID(*pressedAlarmID) : nullptr;
+    pressedAlarmID.reset();
     if (!alarm)
         return;
     SetCurrentAlarm(alarm);

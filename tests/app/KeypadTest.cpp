@@ -55,8 +55,10 @@ TEST_F(Keypad, FourDigitsAreCheckedOnceWithTheirLeadingZerosAndCStartsAgain)
     PressDigits("0042");
     ASSERT_EQ(Checks().size(), 1u);
     EXPECT_EQ(Secret(Checks().back(), 16), "0042");
-    EXPECT_EQ(form->txtUnlockPassword->text(), "0042");
-    EXPECT_EQ(form->labByPassword->text(), session->GetFailureText(100));
+    // A refused pincode is said so and cleared: the next four digits are a new try.
+    EXPECT_TRUE(form->txtUnlockPassword->text().isEmpty());
+    EXPECT_EQ(form->labByPassword->text(), VuskCore->GetText(211));
+    EXPECT_NE(form->labByPassword->text(), session->GetFailureText(100));
     EXPECT_FALSE(form->panKeyBoard->isHidden()); // usable again after the answer
 
     PressDigits("7");
@@ -65,7 +67,7 @@ TEST_F(Keypad, FourDigitsAreCheckedOnceWithTheirLeadingZerosAndCStartsAgain)
         Press(shape);
     PumpFor(50);
     EXPECT_EQ(Checks().size(), 1u);
-    EXPECT_EQ(form->txtUnlockPassword->text(), "00427");
+    EXPECT_EQ(form->txtUnlockPassword->text(), "7");
 
     Press(form->shapeClear);
     EXPECT_TRUE(form->txtUnlockPassword->text().isEmpty());
@@ -93,7 +95,7 @@ TEST_F(Keypad, TheBandSpansTheWindowAndARefusalShowsWhole)
             keysBottom = std::max(keysBottom, key->geometry().bottom());
     for (std::int32_t language : {1, 2}) {
         ASSERT_TRUE(VuskCore->SetLanguage(language));
-        for (const std::int32_t text : {206, 168}) {
+        for (const std::int32_t text : {206, 168, 211}) {
             QLabel* label = form->labByPassword;
             label->setText(VuskCore->GetText(text));
             EXPECT_GE(label->height(), label->heightForWidth(label->width())) << language << " " << text;

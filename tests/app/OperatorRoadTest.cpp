@@ -1,5 +1,6 @@
 // An operator's whole road once, from fresh settings to shut-down, on the demo installation.
 #include "tests/app/OperatorRoadFixture.h"
+#include "app/core/PopupMessages.h"
 #include "tests/support/PaintCounter.h"
 
 #include "views/table/Table2ViewInfoItem.h"
@@ -1010,6 +1011,74 @@ TEST_F(OperatorRoad, TheOperatorLoggedInThroughTheBandLocksUnlocksLogsOffAndLogs
     form->lblUsernameClick();
     form->PopupMenuLogin->hide();
     EXPECT_TRUE(form->mnuLock->isEnabled());
+}
+
+// Every log-off, lock and user change leaves the station saying where it stands: a user switched
+// in and logged off hands the station back locked with the keypad naming its operator; a wrong
+// pincode is said so and cleared; the log-off of a locked station waits for the code; a station
+// left to nobody, or a cancelled band, says how to log in again. The explorer keeps room for its
+// names across the switch.
+TEST_F(OperatorRoad, EachLogOffLockAndUserChangeLeavesTheStationSayingHowToGoOn)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 5000));
+    TNodeServer* node = TopServer();
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return node->GetTreeNode() && node->GetTreeNode()->childCount() > 0; }, 5000));
+    node->GetTreeNode()->setExpanded(true);
+    ASSERT_TRUE(PumpUntil([&] { return form->PanelExplorer->width() > 153; }, 3000))
+        << "the explorer never widened for the plant's names";
+    const int fitted = form->PanelExplorer->width();
+
+    AnswerLogins([](TLoginPanel&) { LogInOnTheBand(QStringLiteral("service")); });
+    form->mnuLoginAsClick();
+    ASSERT_TRUE(PumpUntil([&] { return CurrentUserSettings.UserName == QLatin1String("service"); }, 5000));
+    answering.stop();
+    PumpFor(50);
+    EXPECT_GE(form->PanelExplorer->width(), fitted) << "the switch narrowed the explorer";
+    Grab("switched-in");
+
+    form->mnuLogOff->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return form->Locked(); }, 5000));
+    EXPECT_EQ(CurrentUserSettings.UserName, QStringLiteral("operator"));
+    EXPECT_FALSE(form->panUnlock->isHidden()) << "the station went back to the operator without a word";
+    EXPECT_EQ(form->UnlockUserName(), QStringLiteral("operator"));
+    EXPECT_GE(form->PanelExplorer->width(), fitted);
+    Grab("back-to-the-operator");
+
+    const QString wrongPincode = VuskCore->GetText(211);
+    ASSERT_FALSE(wrongPincode.isEmpty());
+    for (int digit : {1, 1, 1, 1})
+        Press(form->shapeNo[digit]);
+    ASSERT_TRUE(PumpUntil([&] { return form->labByPassword->text() == wrongPincode; }, 3000))
+        << form->labByPassword->text().toStdString();
+    EXPECT_TRUE(form->txtUnlockPassword->text().isEmpty());
+    EXPECT_TRUE(form->Locked());
+    Grab("wrong-pincode");
+
+    // Afmelden on the locked station: the keypad asks the code, then the log-off follows.
+    Press(form->shapeEscape);
+    form->mnuLogOff->trigger();
+    EXPECT_TRUE(form->Locked());
+    EXPECT_FALSE(form->panUnlock->isHidden());
+    EXPECT_EQ(CurrentUserSettings.UserName, QStringLiteral("operator"));
+    const QString loginHint = VuskCore->GetText(212);
+    for (int digit : {0, 4, 2, 7})
+        Press(form->shapeNo[digit]);
+    ASSERT_TRUE(PumpUntil([&] { return PopupStrip() && PopupStrip()->FindMessage(loginHint); }, 5000))
+        << "a station left to nobody did not say how to log in";
+    EXPECT_FALSE(form->Locked());
+    Grab("logged-off");
+
+    // A cancelled band says the same.
+    PopupStrip()->ClearMessages();
+    ASSERT_TRUE(PumpUntil([&] { return !Online(session); }, 3000));
+    AnswerLogins([](TLoginPanel& panel) { panel.Controls().CancelButton->click(); });
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpUntil([&] { return PopupStrip()->FindMessage(loginHint); }, 8000))
+        << "a cancelled login did not say how to log in";
+    answering.stop();
+    EXPECT_TRUE(form->isEnabled());
 }
 
 TEST_F(OperatorRoad, ThePictureFormOpensFromTheExplorerWithItsBackgroundAndLiveValues)

@@ -12,6 +12,7 @@
 #include "foundation/BrakvelRegistry.h"
 #include "gfx/BrakvelUIHost.h"
 #include "platform/sys/Registry.h"
+#include "platform/sys/TestClock.h"
 #include "tests/support/GridTextFaults.h"
 #include "tests/support/LayoutFaults.h"
 
@@ -148,6 +149,7 @@ TEST_F(AlarmScreen, AlarmenTabListsTheServersAlarmsAndAcknowledgesAtTheServer)
     // The read box goes to the server; the tick waits for its done.
     alarmService.Script(17, Answer::Silent);
     list->show();
+    PumpFor(TFrameAlarms::SteadyRowMs); // a press counts on a row that has held still
     const QPoint box = CellCentre(list, 0, TFrameAlarms::ColRead);
     Click(list->viewport(), box);
     TAlarmExItem* alarm = Item(11);
@@ -173,6 +175,53 @@ TEST_F(AlarmScreen, AlarmenTabListsTheServersAlarmsAndAcknowledgesAtTheServer)
     QAction* dutchItem = LanguageItem(1);
     ASSERT_NE(dutchItem, nullptr);
     dutchItem->trigger();
+}
+
+// A tick goes to the alarm the operator pressed on: one that arrives between the press and the
+// release and takes the row leaves the tick with the alarm that was read, and a press on a row
+// whose alarm just changed acknowledges nothing.
+TEST_F(AlarmScreen, ATickAcknowledgesTheAlarmUnderThePressNotTheOneThatMovedIn)
+{
+    sys::TestClock clock(1000);
+    alarmService.Script(17, Answer::Done);
+    const fake::ServerAlarm read = Alarm(11, 4, 6, now - 0.01);
+    Deliver({read});
+    TfrmAlarms* screen = OpenAlarmsTab();
+    ASSERT_NE(screen, nullptr);
+    TFrameAlarms* list = screen->AlarmList;
+    list->show();
+    ASSERT_EQ(RowIDs(*list), (std::vector<std::uint32_t>{11}));
+    const QPoint box = CellCentre(list, 0, TFrameAlarms::ColRead);
+    const auto press = [&] {
+        SendMouse(list->viewport(), QEvent::MouseMove, box);
+        SendMouse(list->viewport(), QEvent::MouseButtonPress, box);
+    };
+
+    // The list was just built: the row has not held still yet.
+    press();
+    SendMouse(list->viewport(), QEvent::MouseButtonRelease, box);
+    EXPECT_FALSE(Item(11)->Pending);
+
+    clock.Advance(TFrameAlarms::SteadyRowMs);
+    press();
+    Deliver({read, Alarm(13, 5, 8, now)});
+    ASSERT_EQ(RowIDs(*list), (std::vector<std::uint32_t>{13, 11})) << "the newcomer is not on top";
+    SendMouse(list->viewport(), QEvent::MouseButtonRelease, box);
+    EXPECT_TRUE(Item(11)->Pending) << "the tick did not go to the alarm under the press";
+    EXPECT_FALSE(Item(13)->Pending) << "the tick went to the alarm that moved in";
+    ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('E', 17).size() == 1; }, 3000));
+    EXPECT_EQ(WordAt(server.ReceivedWith('E', 17)[0].payload, 11), 11u);
+
+    // The newcomer's row changed a moment ago: a press on it waits.
+    press();
+    SendMouse(list->viewport(), QEvent::MouseButtonRelease, box);
+    EXPECT_FALSE(Item(13)->Pending);
+    clock.Advance(TFrameAlarms::SteadyRowMs);
+    press();
+    SendMouse(list->viewport(), QEvent::MouseButtonRelease, box);
+    EXPECT_TRUE(Item(13)->Pending);
+    ASSERT_TRUE(PumpUntil([&] { return !Item(11)->Pending && !Item(13)->Pending; }, 3000));
+    Save(form.get(), "tick-under-the-press");
 }
 
 // An alarm that comes or goes costs the list no layout: its height is its page's in whole rows,
