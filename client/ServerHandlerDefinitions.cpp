@@ -87,9 +87,14 @@ void TServerHandlerParameters::AddDefinitionRecord(TImplScadaGroupsList& list, T
 
 bool TServerHandlerParameters::SendDefinitions(std::uint32_t terminal, std::int32_t mode, TImplScadaGroupItem* group)
 {
+    FLastUploadOutcome = TGroupStore::NotSent;
     TImplScadaGroupsList* list = GetTerminalGroups(terminal);
-    if (!list || Connection->GetServerInfo().ProtocolVersion < 141)
+    if (!list)
         return false;
+    if (Connection->GetServerInfo().ProtocolVersion < 141) {
+        FLastUploadOutcome = TGroupStore::Unsupported;
+        return false;
+    }
     TKPTObject tree;
     tree.ID = 1;
     TKPTNode* terminalNode = tree.AddInt32(1, static_cast<std::int32_t>(terminal));
@@ -107,6 +112,9 @@ bool TServerHandlerParameters::SendDefinitions(std::uint32_t terminal, std::int3
     const std::uint8_t payload[6] = {'P', 20};
     TScadaReply* answer = Connection->SendObjectAndWait(payload, sizeof payload, tree);
     const bool accepted = answer && answer->PayloadLength >= 2 && answer->Payload[1] == CodeAccepted;
+    FLastUploadOutcome = accepted ? TGroupStore::Stored
+                         : answer ? TGroupStore::Refused
+                                  : Unanswered(Connection->Answer.Failure.load());
     if (answer)
         FreeReply(answer);
     return accepted;
@@ -114,6 +122,7 @@ bool TServerHandlerParameters::SendDefinitions(std::uint32_t terminal, std::int3
 
 void TServerHandlerParameters::SendGroupDefinitions(TImplScadaGroupItem* group)
 {
-    if (group && Connection->GetServerInfo().ProtocolVersion >= 141)
+    // Below protocol 141 nothing is sent; the outcome says so.
+    if (group)
         SendDefinitions(group->Terminal, 2, group);
 }

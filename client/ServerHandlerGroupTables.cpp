@@ -286,18 +286,14 @@ void TServerHandlerParameters::AddPendingGroup(TImplScadaGroupItem* group)
     node->AddString(2, group->Name);
 }
 
-namespace {
-// Why a wait for the store's answer ended without one.
-TServerHandlerParameters::TGroupStore UnansweredStore(std::int32_t failure)
+TServerHandlerParameters::TGroupStore TServerHandlerParameters::Unanswered(std::int32_t failure)
 {
-    using TGroupStore = TServerHandlerParameters::TGroupStore;
     switch (failure) {
     case TScadaReply::FailureNotSent: return TGroupStore::NotSent;
     case TScadaReply::FailureCancelled: return TGroupStore::Cancelled;
     default: return TGroupStore::NoAnswer; // timed out, or the link ended after the request left
     }
 }
-} // namespace
 
 TServerHandlerParameters::TGroupStore TServerHandlerParameters::SendPendingGroups()
 {
@@ -306,7 +302,7 @@ TServerHandlerParameters::TGroupStore TServerHandlerParameters::SendPendingGroup
     // Inside another wait the request is not sent at all, and the failure it leaves is the other's.
     const bool sendable = PendingGroups && !Connection->SyncWaitRunning;
     TScadaReply* answer = sendable ? Connection->SendObjectAndWait(payload, sizeof payload, *PendingGroups) : nullptr;
-    const TGroupStore unanswered = sendable ? UnansweredStore(Connection->Answer.Failure.load()) : TGroupStore::NotSent;
+    const TGroupStore unanswered = sendable ? Unanswered(Connection->Answer.Failure.load()) : TGroupStore::NotSent;
     TKPTObject tree;
     if (answer && answer->PayloadLength >= 2 && answer->Payload[1] == CodeAccepted && LoadStreamTree(answer, tree)) {
         for (TKPTNode* node : tree.Children()) {

@@ -155,6 +155,13 @@ public:
     // without a group); other modes send the terminal alone. True when the server accepted.
     bool SendDefinitions(std::uint32_t terminal, std::int32_t mode, TImplScadaGroupItem* group);
     void SendGroupDefinitions(TImplScadaGroupItem* group);
+    // What the server answered to the last upload: `Stored` when it took it.
+    TGroupStore LastUploadOutcome() const { return FLastUploadOutcome; }
+    // Why a wait for a store's or an upload's answer ended without one.
+    static TGroupStore Unanswered(std::int32_t failure);
+
+private:
+    TGroupStore FLastUploadOutcome = TGroupStore::NotSent;
 
 protected:
     static void ConnectionListener(void* object, TScadaConnection* connection, std::int32_t code,

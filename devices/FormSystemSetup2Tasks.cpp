@@ -66,6 +66,7 @@ constexpr std::int32_t ScanStartedText = 122013;
 constexpr std::int32_t ScanFoundText = 122014;
 constexpr std::int32_t ScanNoEndText = 122015;
 constexpr std::int32_t ScanServerLostText = 122016;
+constexpr std::int32_t BoardScanUnfollowedText = 122172;
 constexpr std::int32_t ResetDoneText = 122017;
 constexpr std::int32_t CommandRefusedText = 122018;
 constexpr std::int32_t CommandNoAnswerText = 122019;
@@ -227,8 +228,13 @@ void TfrmSystemSetup2::ScanAndTell(TVuskClient& session, TBaseDeviceData& data)
         TellCommandFailed(session, ScanNetworkText);
         return;
     }
+    if (!terminal) {
+        // The server marks and ends only a terminal's scan; a board's end reaches no one.
+        Tell(CoreText(BoardScanUnfollowedText), InfoPopup);
+        return;
+    }
     Tell(CoreText(ScanStartedText), InfoPopup);
-    if (terminal && !scanning)
+    if (!scanning)
         FScanWatch->Start(session, terminal->TerminalID);
 }
 

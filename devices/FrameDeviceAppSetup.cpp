@@ -6,6 +6,7 @@
 #include "app/core/DrawGridColumnWidths.h"
 #include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
+#include "app/core/PopupMessages.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "client/BaseDeviceData.h"
@@ -77,6 +78,29 @@ QAction* AddMenuItem(QMenu* menu, const char* name, std::int32_t textID)
     return item;
 }
 
+// What an upload came to, as the server answered it, told under the command's name.
+constexpr std::int32_t UploadTakenText = 122170;
+constexpr std::int32_t UploadUnsupportedText = 122171;
+constexpr std::int32_t UploadRefusedText = 122018;
+constexpr std::int32_t UploadNoAnswerText = 122019;
+constexpr std::int32_t UploadNotSentText = 122026;
+constexpr std::int32_t FullUploadText = 3151;
+constexpr std::int32_t GroupUploadText = 3153;
+constexpr int InfoKind = 1;
+constexpr int WarningKind = 2;
+constexpr int ErrorKind = 3;
+
+void TellUpload(const TScadaClientParameters& handler, const QString& command)
+{
+    using TStore = TServerHandlerParameters::TGroupStore;
+    switch (handler.LastUploadOutcome()) {
+    case TStore::Stored: ShowPopupMessage(CoreText(UploadTakenText).arg(command), InfoKind); break;
+    case TStore::Refused: ShowPopupMessage(CoreText(UploadRefusedText).arg(command), ErrorKind); break;
+    case TStore::Unsupported: ShowPopupMessage(CoreText(UploadUnsupportedText).arg(command), WarningKind); break;
+    case TStore::NotSent: ShowPopupMessage(CoreText(UploadNotSentText), ErrorKind); break;
+    default: ShowPopupMessage(CoreText(UploadNoAnswerText).arg(command), ErrorKind); break;
+    }
+}
 } // namespace
 
 TfrmDeviceAppSetup::TfrmDeviceAppSetup(QObject* owner)
@@ -524,9 +548,12 @@ void TfrmDeviceAppSetup::OnTaskUpdate(rtl::TObject* sender)
 
 bool TfrmDeviceAppSetup::PushFullConfig()
 {
-    if (!FClient || !FTerminal || !FClient->ParametersClient || FClient->GetServerInfo().ProtocolVersion < 141)
+    if (!FClient || !FTerminal || !FClient->ParametersClient)
         return false;
-    return FClient->ParametersClient->SendDefinitions(TerminalID(), 1, nullptr);
+    TScadaClientParameters& handler = *FClient->ParametersClient;
+    const bool taken = handler.SendDefinitions(TerminalID(), 1, nullptr);
+    TellUpload(handler, CoreText(FullUploadText));
+    return taken;
 }
 
 void TfrmDeviceAppSetup::mnuUpdateConfigFullClick()
@@ -538,8 +565,11 @@ void TfrmDeviceAppSetup::mnuUpdateConfigClick()
 {
     const TScadaGroupRow* row = PopupRow();
     TScadaGroupItem* group = row ? row->Group() : nullptr;
-    if (group && FClient && FClient->ParametersClient)
-        FClient->ParametersClient->SendGroupDefinitions(group);
+    if (!group || !FClient || !FClient->ParametersClient)
+        return;
+    TScadaClientParameters& handler = *FClient->ParametersClient;
+    handler.SendGroupDefinitions(group);
+    TellUpload(handler, CoreText(GroupUploadText) + QStringLiteral(" (") + group->GetCaption() + QLatin1Char(')'));
 }
 
 void TfrmDeviceAppSetup::mnuDeleteScadaGroupClick()

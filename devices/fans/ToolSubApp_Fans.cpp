@@ -163,6 +163,7 @@ void TToolSubApp_Fans::Step(bool& idle)
         FTaskData = {};
         return;
     }
+    FollowFanList();
     std::uint16_t value = 0;
     switch (FTaskData.InitState) {
     case 0:

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 class QLineEdit;
@@ -151,6 +152,10 @@ public:
     void FanAddressingButtonClick(QObject* sender);
     bool FanSetupStep(bool& idle);
     void FillFanNumberChoice(TVuskComboBox* choice);
+    // The open dialog's fan choices are filled again once the fan list is counted or forgotten,
+    // each keeping its pick by its text: a dialog opened while the list is read offers its fans
+    // when the count ends.
+    void FollowFanList();
     void SaveButtonClick(QObject* sender);
     void AskSaveFanSettings();
     // Writes the edited settings; false, said to the installer, at the first the controller did
@@ -216,6 +221,10 @@ public:
     std::uint32_t GeneralReadFlags = 0;
     std::uint32_t FanReadFlags = 0;
     TTool_FanItem* CurrentFan = nullptr;
+    // The fan list as the dialogs' fan choices last showed it: counted or not.
+    bool FanListKnown = false;
+    // Picks the open dialog's choices keep while the fan list is counted again.
+    std::map<const TVuskComboBox*, QString> KeptFanPicks;
 
     // Test.
     std::uint16_t TestFan = 0;
@@ -229,8 +238,6 @@ public:
     std::uint16_t SwitchingFirst = 0;
     std::uint16_t SwitchingSecond = 0;
     bool SwitchUnderWay = false;
-    // The fan choices wait for the fan list to be read again after a switch.
-    bool SwitchChoicesStale = false;
 
     // Measurements.
     TVuskButton* MeasCloseButton = nullptr;
@@ -272,6 +279,8 @@ private:
     void TestSync(bool& idle);
     std::uint16_t ChosenTestFan() const;
     void SelectTestFan(std::uint16_t fan);
+    void FillTestFanChoice();
+    void RefillFanChoice(TVuskComboBox* choice);
     void BeepWhenLent(const QWidget* panel) const;
     // Says why a command's write was not made: the user's level, or the controller's refusal.
     void TellNotWritten(const QString& what) const;

@@ -80,6 +80,45 @@ void TToolSubApp_Fans::FillFanNumberChoice(TVuskComboBox* choice)
     choice->SetItemIndex(0);
 }
 
+void TToolSubApp_Fans::RefillFanChoice(TVuskComboBox* choice)
+{
+    const int picked = choice->GetItemIndex();
+    if (picked > 0)
+        KeptFanPicks[choice] = choice->Items().Strings(picked);
+    if (choice == Frame->cbFanNr)
+        FillTestFanChoice();
+    else
+        FillFanNumberChoice(choice);
+    const auto kept = KeptFanPicks.find(choice);
+    if (kept == KeptFanPicks.end())
+        return;
+    if (const int again = choice->Items().IndexOf(kept->second); again > 0) {
+        choice->SetItemIndex(again);
+        KeptFanPicks.erase(kept);
+    }
+}
+
+void TToolSubApp_Fans::FollowFanList()
+{
+    if (!Dialog)
+        KeptFanPicks.clear();
+    const bool known = ToolApp->Fans && ToolApp->Fans->Enumerated;
+    if (known == FanListKnown)
+        return;
+    FanListKnown = known;
+    if (!Dialog)
+        return;
+    switch (SubTask) {
+    case SubTest: RefillFanChoice(Frame->cbFanNr); break;
+    case SubSetup: RefillFanChoice(Frame->cbFanNr3); break;
+    case SubSwitch:
+        RefillFanChoice(Frame->cbFanNr01);
+        RefillFanChoice(Frame->cbFanNr02);
+        break;
+    default: break;
+    }
+}
+
 bool TToolSubApp_Fans::FanSetupStep(bool& idle)
 {
     const int before = SubFase;

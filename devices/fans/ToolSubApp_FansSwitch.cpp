@@ -64,6 +64,8 @@ void TToolSubApp_Fans::ReadFansAgain(bool listAgain)
             ToolApp->Fans->Clear();
     }
     PendingReads = {1, 1, 1, 0};
+    // The choices must not name fans of the old list.
+    FollowFanList();
 }
 
 void TToolSubApp_Fans::FollowSwitch()
@@ -74,10 +76,6 @@ void TToolSubApp_Fans::FollowSwitch()
     SwitchUnderWay = false;
     Frame->labSwitchState->setText(fantext::Text(fantext::Switched).arg(SwitchingFirst).arg(SwitchingSecond));
     ReadFansAgain(true);
-    // The choices named fans of the old list: they come back once the new one is read.
-    FillFanNumberChoice(Frame->cbFanNr01);
-    FillFanNumberChoice(Frame->cbFanNr02);
-    SwitchChoicesStale = true;
 }
 
 bool TToolSubApp_Fans::FanSwitchStep(bool& idle)
@@ -91,7 +89,6 @@ bool TToolSubApp_Fans::FanSwitchStep(bool& idle)
         FillFanNumberChoice(f.cbFanNr02);
         f.labSwitchState->clear();
         SwitchUnderWay = false;
-        SwitchChoicesStale = false;
         f.panSwitch->setEnabled(false);
         auto* host = new TfrmModal(Frame.get(), f.panSwitch, fantext::Text(fantext::Ok), fantext::Text(fantext::Cancel));
         Dialog = host;
@@ -108,11 +105,6 @@ bool TToolSubApp_Fans::FanSwitchStep(bool& idle)
         if (!Dialog)
             break;
         FollowSwitch();
-        if (SwitchChoicesStale && ToolApp->Fans && ToolApp->Fans->Enumerated) {
-            SwitchChoicesStale = false;
-            FillFanNumberChoice(f.cbFanNr01);
-            FillFanNumberChoice(f.cbFanNr02);
-        }
         const int first = f.cbFanNr01->GetItemIndex();
         const int second = f.cbFanNr02->GetItemIndex();
         SwitchButton->setEnabled(ProgramState == ProgramEnded && first != 0 && second != 0 && first != second);

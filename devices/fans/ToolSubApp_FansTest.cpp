@@ -67,9 +67,7 @@ void TToolSubApp_Fans::TestOpen()
 {
     TfrmRS485_VKR& f = *Frame;
     BeepWhenLent(f.panTest);
-    FillFanNumberChoice(f.cbFanNr);
-    f.cbFanNr->Items().InsertObject(AllFansItem, fantext::Text(fantext::AllFans), nullptr);
-    f.cbFanNr->SetItemIndex(0);
+    FillTestFanChoice();
     f.panTest->setEnabled(false);
     auto* host = new TfrmModal(Frame.get(), f.panTest, fantext::Text(fantext::Ok), fantext::Text(fantext::Cancel));
     Dialog = host;
@@ -85,6 +83,14 @@ void TToolSubApp_Fans::TestOpen()
         TestWriteFlags = WriteProgram | WriteFan;
         TestReadFlags = ReadTarget;
     }
+}
+
+void TToolSubApp_Fans::FillTestFanChoice()
+{
+    TVuskComboBox& choice = *Frame->cbFanNr;
+    FillFanNumberChoice(&choice);
+    choice.Items().InsertObject(AllFansItem, fantext::Text(fantext::AllFans), nullptr);
+    choice.SetItemIndex(0);
 }
 
 std::uint16_t TToolSubApp_Fans::ChosenTestFan() const

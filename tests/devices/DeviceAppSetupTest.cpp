@@ -2,6 +2,8 @@
 // installation, reached through the explorer and changing groups at the demo server.
 #include "DeviceAppSetupFixture.h"
 
+#include "app/core/PopupMessages.h"
+
 namespace {
 
 // ---- rules of the rows, on rows made here ----
@@ -574,6 +576,13 @@ TEST_F(DeviceAppSetup, TheTasksFollowTheServerVersionAndTheCurrentGroupAndThePag
     for (const TKPTNode* node : pushed.FindChild(1)->Children())
         records += node->ID == 9 ? 1 : 0;
     EXPECT_GE(records, 20);
+    // The push says what the server answered: taken, then refused.
+    const auto told = [] { return PopupStrip() && !PopupStrip()->Messages().empty() ? PopupStrip()->Messages().back()->Text : QString(); };
+    EXPECT_EQ(told(), QStringLiteral("Setup compleet doorvoeren: de server nam de opdracht aan."));
+    plant.StoredGroups().RefuseConfigurations = true;
+    page->FConfigTasks->Tasks()[0]->Execute();
+    EXPECT_EQ(told(), QStringLiteral("Setup compleet doorvoeren: de server weigerde de opdracht."));
+    plant.StoredGroups().RefuseConfigurations = false;
     PumpFor(50);
     Grab(page, "appsetup-page-dutch");
 

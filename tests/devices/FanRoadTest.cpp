@@ -10,6 +10,7 @@
 #include "controls/BrakvelTaskBox.h"
 #include "controls/TaskItems.h"
 #include "controls/VuskButton.h"
+#include "controls/VuskComboBox.h"
 #include "controls/VuskListBox.h"
 #include "devices/ExDeviceInfo.h"
 #include "devices/ExDeviceInfosList.h"
@@ -322,6 +323,70 @@ TEST_F(FanAddressingRoad, TestenRunsFan3At55PercentAndClosingStopsIt)
     app->Dialog->done(1);
     ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubTest; }));
     EXPECT_EQ(controller.Value(Fans::ProgramStateProperty, 0), 0); // stopped
+}
+
+// A fan dialog opened while the fan list is still being read fills its fan choices once the list
+// is complete, and keeps what the engineer chose in the meantime.
+TEST_F(FanAddressingRoad, AFanDialogOpenWhileTheFansAreReadOffersThemOnceTheyAreKnown)
+{
+    ASSERT_TRUE(Start());
+    C& controller = Controller(Bus::ControllerA);
+    // The controller does not give the fourth fan's number until the dialogs are open.
+    const std::optional<std::uint16_t> fourth = controller.Value(C::FanNumber, 3);
+    ASSERT_TRUE(fourth.has_value());
+    controller.Forget(C::FanNumber, 3);
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    ASSERT_NE(ChooseInterface(window, tool, 0), nullptr);
+    AnswerDialogs(mrOk, [](QDialog&) { return 0; });
+    ASSERT_TRUE(PumpWithIdle([&] { return window->lstView->Items().Count() == 3; })) << "three fans listed";
+    auto* app = dynamic_cast<Fans*>(tool->SubApp.get());
+    ASSERT_NE(app, nullptr);
+    TfrmRS485_VKR& f = *app->Frame;
+    const auto choices = [](TVuskComboBox* choice) {
+        QStringList texts;
+        for (int i = 0; i < choice->Items().Count(); ++i)
+            texts.append(choice->Items().Strings(i));
+        return texts.join(QLatin1Char(' '));
+    };
+    const QString none = Text(5249);
+    const QString all = Text(5245);
+
+    app->FanTaskGroup->Tasks()[0]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubTest && app->SubFase == 1 && app->Dialog && f.panTest->isEnabled(); }))
+        << "the test dialog";
+    EXPECT_EQ(choices(f.cbFanNr), none + QLatin1Char(' ') + all);
+    f.cbFanNr->SetItemIndex(1);
+    controller.Set(C::FanNumber, 3, *fourth);
+    ASSERT_TRUE(PumpWithIdle([&] { return tool->Fans->Enumerated && window->lstView->Items().Count() == 6; }))
+        << "the list to be read to its end";
+    ASSERT_TRUE(PumpWithIdle([&] { return f.cbFanNr->Items().Count() == 8; }))
+        << "the test's choices to offer the fans; they hold " << choices(f.cbFanNr).toStdString();
+    EXPECT_EQ(choices(f.cbFanNr), none + QLatin1Char(' ') + all + QStringLiteral(" 1 2 3 4 5 6"));
+    EXPECT_EQ(f.cbFanNr->GetItemIndex(), 1) << "the engineer's pick stays";
+    EXPECT_TRUE(PumpWithIdle([&] { return controller.Value(Fans::TestFanProperty, 0) == Fans::AllFans; }))
+        << "all fans under test";
+    app->Dialog->done(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubTest; }));
+
+    // Read again while the switch dialog is open (a switch does so); the picks wait for the list.
+    app->FanTaskGroup->Tasks()[4]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubSwitch && app->SubFase == 1 && app->Dialog && f.panSwitch->isEnabled(); }))
+        << "the switch dialog";
+    EXPECT_EQ(choices(f.cbFanNr01), none + QStringLiteral(" 1 2 3 4 5 6"));
+    f.cbFanNr01->SetItemIndex(f.cbFanNr01->Items().IndexOf(QStringLiteral("2")));
+    f.cbFanNr02->SetItemIndex(f.cbFanNr02->Items().IndexOf(QStringLiteral("5")));
+    controller.Forget(C::FanNumber, 3);
+    tool->Fans->Restart();
+    ASSERT_TRUE(PumpWithIdle([&] { return f.cbFanNr01->Items().Count() == 1; })) << "the old fans to leave the choices";
+    controller.Set(C::FanNumber, 3, *fourth);
+    ASSERT_TRUE(PumpWithIdle([&] { return f.cbFanNr01->Items().Count() == 7 && f.cbFanNr02->Items().Count() == 7; }))
+        << "the switch's choices to offer the fans again";
+    EXPECT_EQ(f.cbFanNr01->Text(), QStringLiteral("2"));
+    EXPECT_EQ(f.cbFanNr02->Text(), QStringLiteral("5"));
+    EXPECT_TRUE(PumpWithIdle([&] { return app->SwitchButton->isEnabled(); }));
+    app->Dialog->done(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubSwitch; }));
 }
 
 // The demo server goes away in the middle of the work and comes back; the engineer logs in again.

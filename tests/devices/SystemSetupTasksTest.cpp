@@ -280,6 +280,17 @@ TEST_F(SystemSetupTasks, TheRescanTellsItsStartAndWhatItFoundAndItsMarkEndsWithI
     EXPECT_FALSE(terminal->HasFlag(TTerminalDeviceData::FlagBus));
 }
 
+// A board's rescan has no end the server tells: once the board took it, the window says it cannot
+// follow it, and watches nothing.
+TEST_F(SystemSetupTasks, ABoardsRescanIsToldAsNotFollowed)
+{
+    ASSERT_NE(LoggedInAsService(), nullptr);
+    ASSERT_TRUE(OpenOn(DeviceNode(1, NoSub | 13)));
+    ClickTask(Task(window->FTasksDevice.get(), 2));
+    EXPECT_TRUE(LastToldIs(window, VuskCore->GetText(122172))) << window->txtAppLog->toPlainText().toStdString();
+    EXPECT_FALSE(window->FScanWatch->Running());
+}
+
 // A reset the server confirms is told as done; one it refuses as refused, never as done.
 TEST_F(SystemSetupTasks, AResetTellsWhatTheServerAnswered)
 {
