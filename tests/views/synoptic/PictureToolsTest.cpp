@@ -82,6 +82,12 @@ protected:
         visual->Background->SetPictureHeight(h);
         server.ClearReceived();
     }
+    // Picks the dialog's file and waits until its picture is decoded.
+    void PickFile()
+    {
+        visual->imgOpenFileClick();
+        EXPECT_TRUE(PumpUntil([this] { return !visual->DecodingPickedPicture(); })) << "the picked picture decoded";
+    }
     // The lines of every property set ('t'41) and the names of every removal ('t'44) sent.
     QStringList Sent(std::uint8_t code) const
     {
@@ -285,7 +291,7 @@ TEST_F(PictureTools, AMetafileIsStoredAndShownAtItsOwnSize)
         file.close();
         const std::size_t before = Stores().size();
         dialog.path = path;
-        visual->imgOpenFileClick();
+        PickFile();
         ASSERT_EQ(Stores().size(), before + 1);
         EXPECT_EQ(Stores().back().stream, bytes) << "the metafile itself is kept";
         ASSERT_NE(visual->Background->GetPictureImage(), nullptr);
@@ -313,9 +319,9 @@ TEST_F(PictureTools, AFileIsStoredOnlyWhenItIsAPicture)
     visual->BackgroundID = 0;
 
     dialog.path = write("notes.txt", "pumps and fans");
-    visual->imgOpenFileClick();
+    PickFile();
     dialog.path = write("plan.wmf", QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(60, 'x'));
-    visual->imgOpenFileClick();
+    PickFile();
     EXPECT_TRUE(Stores().empty()) << "nothing is stored";
     EXPECT_EQ(visual->BackgroundID, 0);
     EXPECT_EQ(visual->Background->GetPictureImage()->width(), 200);
@@ -323,7 +329,7 @@ TEST_F(PictureTools, AFileIsStoredOnlyWhenItIsAPicture)
     EXPECT_TRUE(Told(QStringLiteral("plan.wmf is no picture; nothing was stored."))) << "a damaged metafile";
 
     dialog.path = write("room.png", png);
-    visual->imgOpenFileClick();
+    PickFile();
     ASSERT_EQ(Stores().size(), 1u);
     EXPECT_EQ(Stores()[0].stream, png);
     EXPECT_EQ(visual->BackgroundID, 4321);
