@@ -300,6 +300,26 @@ TEST_F(PictureTools, AMetafileIsStoredAndShownAtItsOwnSize)
     }
 }
 
+TEST_F(PictureTools, AFilePickedWhileTheOneBeforeIsDecodedIsTheOneStored)
+{
+    OpenWithPicture(200, 200);
+    visual->BackgroundID = 0;
+    const QString first = folder.filePath(QStringLiteral("first.emf"));
+    const QString second = folder.filePath(QStringLiteral("second.wmf"));
+    for (const auto& [path, bytes] : {std::pair{first, fake::DemoEnhancedMetafile()}, std::pair{second, fake::DemoMetafile()}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    dialog.path = first;
+    visual->imgOpenFileClick();
+    dialog.path = second;
+    PickFile();
+    PumpFor(200); // time for the first picture's result, were it still taken
+    ASSERT_EQ(Stores().size(), 1u);
+    EXPECT_EQ(Stores()[0].stream, fake::DemoMetafile());
+}
+
 TEST_F(PictureTools, AFileIsStoredOnlyWhenItIsAPicture)
 {
     const auto write = [this](const char* name, const QByteArray& bytes) {
@@ -334,7 +354,7 @@ TEST_F(PictureTools, AFileIsStoredOnlyWhenItIsAPicture)
     EXPECT_EQ(Stores()[0].stream, png);
     EXPECT_EQ(visual->BackgroundID, 4321);
     ASSERT_NE(visual->Background->GetPictureImage(), nullptr);
-    EXPECT_EQ(visual->Background->GetPictureImage()->size(), QSize(320, 240)) << "shown at once";
+    EXPECT_EQ(visual->Background->GetPictureImage()->size(), QSize(320, 240)) << "shown once decoded";
     EXPECT_GE(visual->Background->GetWidth(), 320);
     EXPECT_TRUE(Sent(41).contains(QStringLiteral("BackgroundID=4321")));
 }
