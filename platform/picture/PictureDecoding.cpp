@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <atomic>
+#include <cstdint>
 #include <exception>
 
 namespace picture {

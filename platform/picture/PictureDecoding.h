@@ -3,8 +3,6 @@
 
 #include <QByteArray>
 
-#include <atomic>
-#include <cstdint>
 #include <functional>
 #include <memory>
 
