@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QImage>
 
-// Decoding a picture happens on the main thread when a background or an image view receives its
-// blob: any metafile of up to 16 MB should be drawn, or refused, within about a second. Each file
+// A background or an image view decodes its blob on a worker, which a costly picture holds: any
+// metafile of up to 16 MB should be drawn, or refused, within about a second. Each file
 // of the folder named by ZUR_BENCH_METAFILES (the fuzzer's seed metafiles when unset; the script
 // tests/platform_picture/make_costly_metafiles.py writes full-size costly ones) is one benchmark,
 // run once; the demo's own pictures show what a good file costs. With ZUR_BENCH_PICTURES set, each

@@ -1,7 +1,5 @@
 #include "sessionui/RemoteGdiImageObject.h"
 
-#include "platform/picture/Metafile.h"
-
 #include <QBuffer>
 #include <QDebug>
 
@@ -17,11 +15,19 @@ QImage DecodePicture(const TPictureRecord& picture)
 
 void TRemoteGdiImageObject::Changed()
 {
-    Image = QImage();
     const QByteArray bytes = Content().data();
+    if (bytes.isEmpty()) {
+        decoding.Drop();
+        Decoded({});
+        return;
+    }
     // A metafile is drawn once, at its own size, into the image the views keep.
-    if (!bytes.isEmpty())
-        Image = picture::DecodePictureBytes(bytes);
+    decoding.Start(bytes, [this](const picture::TDecodedPicture& decoded) { Decoded(decoded); });
+}
+
+void TRemoteGdiImageObject::Decoded(const picture::TDecodedPicture& decoded)
+{
+    Image = decoded.Image;
     TExRemoteBlobObject::Changed();
 }
 
@@ -35,6 +41,9 @@ bool TRemoteGdiImageObject::StoreImage(const QImage& image)
     Content().buffer() = png;
     Content().seek(0);
     const bool stored = SaveToServer();
-    Changed();
+    decoding.Drop();
+    picture::TDecodedPicture own;
+    own.Image = image;
+    Decoded(own);
     return stored;
 }

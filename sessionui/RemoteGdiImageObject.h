@@ -1,5 +1,6 @@
 #pragma once
 #include "client/RemoteGraphicObject.h"
+#include "platform/picture/PictureDecoding.h"
 
 #include <QImage>
 
@@ -7,7 +8,8 @@
 QImage DecodePicture(const TPictureRecord& picture);
 
 // A remote blob whose content is an image drawn by the views. The content keeps the bytes; the
-// image is made again on every change and is null when they cannot be decoded.
+// image is decoded from them on a worker after every change, and the observers hear of the change
+// once it is decoded (null when the bytes cannot be). Meanwhile the image decoded before stays.
 class TRemoteGdiImageObject : public TExRemoteBlobObject {
 public:
     using TExRemoteBlobObject::TExRemoteBlobObject;
@@ -16,6 +18,13 @@ public:
 
     void Changed() override;
     void FreeImage() { Image = QImage(); }
-    // Stores the image as PNG on the server; the image is made again from those bytes.
+    // Stores the image as PNG on the server; it becomes the image at once.
     bool StoreImage(const QImage& image);
+    // True while the content that came last is being decoded.
+    bool Decoding() const { return decoding.Busy(); }
+
+private:
+    void Decoded(const picture::TDecodedPicture& decoded);
+
+    picture::TPictureDecoding decoding;
 };

@@ -114,22 +114,31 @@ void TfrmShowImage::DecodeBlob()
     ++Decodings;
     // An empty blob, or bytes of no picture kind the blob knows, leave it without a graphic.
     if (!PictureBlob || !PictureBlob->Graphic || PictureBlob->Graphic->Bytes.isEmpty()) {
+        Decoding.Drop();
         DecodeProblem = CoreText(NoPictureShownTextID) + QLatin1Char('\n') + CoreText(NoReadablePictureTextID);
         return;
     }
-    const QByteArray& bytes = PictureBlob->Graphic->Bytes;
-    QString problem;
-    Decoded = picture::DecodePictureBytes(bytes, &problem);
-    if (Decoded.isNull()) {
-        // What is wrong inside a metafile goes to the log; the window says it in its own language:
-        // a metafile that loads was refused for what drawing it would cost, not as damaged.
-        if (picture::TMetafile::IsMetafile(bytes)) {
-            qWarning("A metafile of %lld bytes cannot be shown: %s", static_cast<long long>(bytes.size()),
-                     qPrintable(problem));
-            problem = CoreText(picture::TMetafile::Load(bytes) ? CostlyMetafileTextID : DamagedMetafileTextID);
-        }
-        DecodeProblem = CoreText(NoPictureShownTextID) + QLatin1Char('\n') + problem;
+    // The place stays empty while a worker decodes; a blob that comes meanwhile drops the older one.
+    const QByteArray bytes = PictureBlob->Graphic->Bytes;
+    Decoding.Start(bytes, [this, size = bytes.size()](const picture::TDecodedPicture& decoded) {
+        BlobDecoded(decoded, size);
+        pbxImage->update();
+    });
+}
+
+void TfrmShowImage::BlobDecoded(const picture::TDecodedPicture& decoded, qsizetype size)
+{
+    Decoded = decoded.Image;
+    if (!Decoded.isNull())
+        return;
+    QString problem = decoded.Error;
+    // What is wrong inside a metafile goes to the log; the window says it in its own language:
+    // a metafile that loads was refused for what drawing it would cost, not as damaged.
+    if (decoded.Metafile) {
+        qWarning("A metafile of %lld bytes cannot be shown: %s", static_cast<long long>(size), qPrintable(problem));
+        problem = CoreText(decoded.Costly ? CostlyMetafileTextID : DamagedMetafileTextID);
     }
+    DecodeProblem = CoreText(NoPictureShownTextID) + QLatin1Char('\n') + problem;
 }
 
 void TfrmShowImage::pbxImagePaint(QPainter& painter)

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/picture/PictureDecoding.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -50,6 +52,8 @@ public:
     QString Problem() const { return DecodeProblem; }
     // How often a blob was decoded: once per blob that came, never per paint.
     int DecodeCount() const { return Decodings; }
+    // True while the blob that came last is being decoded.
+    bool DecodePending() const { return Decoding.Busy(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,10 +62,12 @@ private:
     void FormCreate();
     // Decodes the blob that came, once, or says why it cannot be shown.
     void DecodeBlob();
+    void BlobDecoded(const picture::TDecodedPicture& decoded, qsizetype size);
 
     QImage Decoded;
     QString DecodeProblem;
     int Decodings = 0;
+    picture::TPictureDecoding Decoding;
 };
 
 // Shows the picture modally until the dialog is closed: a blob of the session, or the image

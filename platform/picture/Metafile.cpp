@@ -79,8 +79,11 @@ QImage TMetafile::ToImage(QSize imageSize, QString* error) const
     if (imageSize.isEmpty())
         imageSize = size;
     QImage image(imageSize, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
+    if (image.isNull()) {
+        if (error)
+            *error = QStringLiteral("no memory for a picture of %1 x %2 pixels").arg(imageSize.width()).arg(imageSize.height());
         return image;
+    }
     image.fill(Qt::transparent);
     QPainter painter(&image);
     const QString overspent = Draw(painter, QRectF(QPointF(0, 0), imageSize));
@@ -91,24 +94,37 @@ QImage TMetafile::ToImage(QSize imageSize, QString* error) const
     return {};
 }
 
-QImage DecodePictureBytes(const QByteArray& bytes, QString* error)
+TDecodedPicture DecodePicture(const QByteArray& bytes)
 {
+    TDecodedPicture decoded;
     if (TMetafile::IsMetafile(bytes)) {
-        const std::unique_ptr<TMetafile> metafile = TMetafile::Load(bytes, error);
-        return metafile ? metafile->ToImage({}, error) : QImage();
+        decoded.Metafile = true;
+        const std::unique_ptr<TMetafile> metafile = TMetafile::Load(bytes, &decoded.Error);
+        if (metafile) {
+            decoded.Image = metafile->ToImage({}, &decoded.Error);
+            decoded.Costly = decoded.Image.isNull();
+        }
+        return decoded;
     }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     // The reader refuses a picture beyond Qt's allocation limit before it takes the memory.
     QImageReader reader(&buffer);
-    QImage image;
-    if (!reader.read(&image)) {
-        if (error)
-            *error = reader.errorString();
-        return {};
+    if (!reader.read(&decoded.Image)) {
+        // A picture cut short may have left part of itself.
+        decoded.Image = QImage();
+        decoded.Error = reader.errorString();
     }
-    return image;
+    return decoded;
+}
+
+QImage DecodePictureBytes(const QByteArray& bytes, QString* error)
+{
+    TDecodedPicture decoded = DecodePicture(bytes);
+    if (error && decoded.Image.isNull())
+        *error = decoded.Error;
+    return decoded.Image;
 }
 
 } // namespace picture

@@ -2,12 +2,12 @@
 #include "platform/picture/VectorPicture.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 
+#include <chrono>
 #include <memory>
-
-class QImage;
 
 namespace picture {
 
@@ -51,8 +51,26 @@ private:
     QSize size;
 };
 
+// The processor time one drawing may take on the clock of the thread that draws: past it the
+// drawing stops and the picture is refused, whatever the allowance of work still holds.
+constexpr std::chrono::milliseconds ProcessorTimePerDrawing{1000};
+// The clock that deadline is kept on; tests set one of their own, null restores the thread's.
+using TProcessorClock = std::chrono::nanoseconds (*)();
+void SetProcessorClock(TProcessorClock clock);
+
+// Picture bytes decoded: the image, or why there is none.
+struct TDecodedPicture {
+    QImage Image;
+    QString Error;
+    bool Metafile = false; // the bytes start as a metafile
+    bool Costly = false; // a metafile that loads, refused for what drawing it would cost
+};
+
 // The image of picture bytes in any format the program draws (PNG, JPEG, BMP, ICO and metafiles),
-// a metafile drawn at its own size; a null image with `error` (when given) for anything else.
+// a metafile drawn at its own size; a null image with the reason for anything else. It may take
+// up to about a second: the views decode on a worker (PictureDecoding.h).
+TDecodedPicture DecodePicture(const QByteArray& bytes);
+// The same, the reason in `error` (when given).
 QImage DecodePictureBytes(const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace picture

@@ -1,5 +1,7 @@
 #include "platform/picture/MetafilePlayer.h"
 
+#include "platform/picture/Metafile.h"
+
 #include "platform/ui/HatchBrush.h"
 
 #include <QBuffer>
@@ -8,8 +10,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 namespace picture {
 
@@ -43,9 +47,42 @@ constexpr double DashedStrokeFactor = 2;
 constexpr double WorkPerAreaPixel = 0.5;
 constexpr double PatternAreaFactor = 4;
 constexpr double WorkPerClipPixel = 2;
+// Each rectangle of a clip that is no single rectangle, for every thing drawn through it: a fill
+// of a few pixels through twenty thousand of them took about a hundred microseconds.
+constexpr double WorkPerClipRect = 8;
+// Making a clip of many rectangles takes time by the square of their number: twenty thousand of
+// them took more than a second.
+constexpr double WorkPerClipRectPair = 4;
+// A device pixel of a bitmap drawn at another scale or turned: about ten nanoseconds a pixel,
+// spread over the painter's helper threads.
+constexpr double WorkPerScaledBlitPixel = 12;
+// A device pixel of the extent a run of glyphs spans along its advances.
+constexpr double WorkPerGlyphSpanPixel = 4;
+// A join of a pen wider than a pixel: its outline edges and the area it covers, whatever the
+// segments' lengths.
+constexpr double WorkPerJoinEdgePixel = 32;
 constexpr double WorkPerGlyph = 2000;
 constexpr double WorkPerGlyphPixel = 100; // of its height: a glyph beyond the target still costs its outline
 constexpr double WorkPerBitmapPixel = 4; // decoded
+
+// The processor clock is read once per this many records: a reading costs about as much as a
+// few records, and the costliest record stays within the allowance.
+constexpr unsigned RecordsPerClockReading = 32;
+
+std::chrono::nanoseconds ThreadProcessorTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+std::atomic<TProcessorClock> processorClock{nullptr};
+
+std::chrono::nanoseconds ProcessorTime()
+{
+    const TProcessorClock clock = processorClock.load();
+    return clock ? clock() : ThreadProcessorTime();
+}
 
 // A measure at most `limit`; what is not a number counts as the limit.
 double AtMost(double value, double limit)
@@ -69,6 +106,11 @@ double AngleOnEllipse(const QRectF& rect, QPointF point)
 }
 
 } // namespace
+
+void SetProcessorClock(TProcessorClock clock)
+{
+    processorClock.store(clock);
+}
 
 std::uint16_t TRecordBytes::U16(std::size_t offset) const
 {
@@ -178,7 +220,7 @@ QImage DibImage(const TDib& bitmap)
 }
 
 TGdiPlayer::TGdiPlayer(QPainter& painter, const QRectF& frame, const QRectF& target)
-    : painter(painter), target(target), workLeft(WorkPerPicture)
+    : painter(painter), target(target), workLeft(WorkPerPicture), deadline(ProcessorTime() + ProcessorTimePerDrawing)
 {
     if (frame.width() != 0 && frame.height() != 0) {
         frameToTarget.translate(target.x(), target.y());
@@ -189,6 +231,7 @@ TGdiPlayer::TGdiPlayer(QPainter& painter, const QRectF& frame, const QRectF& tar
     base = painter.transform();
     shown = base.mapRect(target);
     painter.setClipRect(target, Qt::IntersectClip);
+    dc.ClipBox = shown;
     painter.setRenderHint(QPainter::Antialiasing);
     // Bitmaps stretch pixel by pixel, as the default stretch mode of the records' origin does.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -308,8 +351,25 @@ void TGdiPlayer::RestoreDC(std::int32_t which)
 
 void TGdiPlayer::IntersectClip(const QRectF& rect)
 {
-    if (Spend(WorkPerShape + CoveredPixels(rect) * WorkPerClipPixel, "clip regions"))
+    if (!Spend(WorkPerShape + CoveredPixels(rect) * WorkPerClipPixel + ClipWork(), "clip regions"))
+        return;
+    const QTransform logical = painter.transform();
+    if (dc.ClipRects > 0 || logical.type() > QTransform::TxScale) {
+        dc.ClipRects += 1;
         painter.setClipRect(rect.normalized(), Qt::IntersectClip);
+        return;
+    }
+    // A rectangle within a rectangle is set as the one rectangle they share: the painter keeps
+    // every clip intersected since the last one set, and copies them on each save.
+    dc.ClipBox = dc.ClipBox.intersected(logical.mapRect(rect.normalized()));
+    painter.setTransform(QTransform());
+    painter.setClipRect(dc.ClipBox, Qt::ReplaceClip);
+    painter.setTransform(logical);
+}
+
+double TGdiPlayer::ClipWork() const
+{
+    return dc.ClipRects * WorkPerClipRect;
 }
 
 void TGdiPlayer::ResetClip()
@@ -319,6 +379,8 @@ void TGdiPlayer::ResetClip()
     painter.setTransform(base);
     painter.setClipRect(target, Qt::ReplaceClip);
     painter.setTransform(logical);
+    dc.ClipBox = shown;
+    dc.ClipRects = 0;
 }
 
 void TGdiPlayer::ClipToFrameRects(const std::vector<QRectF>& rects, bool replace)
@@ -328,12 +390,15 @@ void TGdiPlayer::ClipToFrameRects(const std::vector<QRectF>& rects, bool replace
         area.addRect(rect.normalized());
     const QTransform logical = painter.transform();
     painter.setTransform(frameToTarget * base);
-    if (Spend(WorkPerShape + ShapeWork(area, true, false) + CoveredPixels(area.controlPointRect()) * WorkPerClipPixel,
+    const double count = static_cast<double>(rects.size());
+    if (Spend(WorkPerShape + ShapeWork(area, true, false) + CoveredPixels(area.controlPointRect()) * WorkPerClipPixel +
+                  count * count * WorkPerClipRectPair + ClipWork(),
               "clip regions")) {
         if (replace)
             ResetClip();
         painter.setTransform(frameToTarget * base);
         painter.setClipPath(area, Qt::IntersectClip);
+        dc.ClipRects += count;
     }
     painter.setTransform(logical);
 }
@@ -387,6 +452,11 @@ QBrush TGdiPlayer::MakeBrush() const
 
 bool TGdiPlayer::NextRecord()
 {
+    if (++recordsSinceClock == RecordsPerClockReading) {
+        recordsSinceClock = 0;
+        if (overspent.isEmpty() && ProcessorTime() > deadline)
+            overspent = QStringLiteral("processor time");
+    }
     return Spend(WorkPerRecord, "records");
 }
 
@@ -419,12 +489,13 @@ double TGdiPlayer::ShapeWork(const QPainterPath& shape, bool fill, bool stroke) 
     // pen, dashes broken into pieces. Lengths beyond the target are clipped before they are drawn.
     const QTransform& toDevice = painter.transform();
     const double reach = shown.width() + shown.height();
+    const double shownArea = shown.width() * shown.height();
     const double scale = std::sqrt(std::abs(toDevice.determinant()));
     const double penWidth = dc.Pen.Width <= 0 ? 1 : std::max(1.0, AtMost(dc.Pen.Width * scale, reach));
     const std::uint32_t style = dc.Pen.Style & PsStyleMask;
     const double perStrokePixel =
         WorkPerStrokePixel * (style >= PsDash && style <= PsDashDotDot ? DashedStrokeFactor : 1);
-    double work = shape.elementCount() * WorkPerPoint;
+    double work = shape.elementCount() * WorkPerPoint + ClipWork();
     double strokedArea = 0;
     QPointF previous;
     for (int i = 0; i < shape.elementCount(); ++i) {
@@ -440,6 +511,8 @@ double TGdiPlayer::ShapeWork(const QPainterPath& shape, bool fill, bool stroke) 
                 const double length = AtMost(QLineF(previous, at).length(), reach);
                 work += (length + penWidth) * perStrokePixel;
                 strokedArea += length * penWidth;
+                if (penWidth > 1)
+                    work += penWidth * WorkPerJoinEdgePixel + AtMost(penWidth * penWidth, shownArea) * WorkPerAreaPixel;
             }
         }
         previous = at;
@@ -649,7 +722,12 @@ void TGdiPlayer::TextOut(QPointF reference, const QString& text, const std::vect
             font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * height / cell.height()))));
     }
     const double glyphWork = WorkPerGlyph + font.pixelSize() * WorkPerGlyphPixel;
-    if (!Spend(WorkPerShape + text.size() * glyphWork + shown.width() * shown.height() * WorkPerAreaPixel, "text")) {
+    double spanned = 0;
+    for (double advance : advances)
+        spanned += AtMost(std::abs(advance * scaleX), shown.width() + shown.height());
+    if (!Spend(WorkPerShape + text.size() * glyphWork + shown.width() * shown.height() * WorkPerAreaPixel +
+                   spanned * WorkPerGlyphSpanPixel + ClipWork(),
+               "text")) {
         painter.restore();
         return;
     }
@@ -709,21 +787,28 @@ QImage TGdiPlayer::BrushBitmap(const TDib& bitmap)
 void TGdiPlayer::StretchBitmap(const TDib& dib, const QRectF& source, const QRectF& destination)
 {
     const double covered = CoveredPixels(destination);
-    if (covered <= 0 || !SpendOnBitmap(dib) || !Spend(WorkPerShape + covered * WorkPerAreaPixel, "bitmaps"))
+    if (covered <= 0 || !SpendOnBitmap(dib))
+        return;
+    // Pixel for pixel a bitmap is copied; at any other scale each device pixel is looked up.
+    const QRectF onDevice = painter.transform().mapRect(destination.normalized());
+    const QSizeF from = source.normalized().size();
+    const bool copied = painter.transform().type() <= QTransform::TxScale &&
+                        std::abs(onDevice.width() - from.width()) < 0.5 && std::abs(onDevice.height() - from.height()) < 0.5;
+    if (!Spend(WorkPerShape + covered * (copied ? WorkPerAreaPixel : WorkPerScaledBlitPixel) + ClipWork(), "bitmaps"))
         return;
     const QImage bitmap = DibImage(dib);
     if (bitmap.isNull())
         return;
-    QRectF from = source.normalized();
-    if (from.isEmpty())
-        from = bitmap.rect();
-    painter.drawImage(destination, bitmap, from);
+    QRectF fromRect = source.normalized();
+    if (fromRect.isEmpty())
+        fromRect = bitmap.rect();
+    painter.drawImage(destination, bitmap, fromRect);
 }
 
 void TGdiPlayer::PatternBlock(std::uint32_t rop, const QRectF& destination)
 {
     constexpr std::uint32_t PatCopy = 0x00F00021, Blackness = 0x00000042, Whiteness = 0x00FF0062;
-    if (!Spend(WorkPerShape + CoveredPixels(destination) * WorkPerAreaPixel * PatternAreaFactor, "shapes"))
+    if (!Spend(WorkPerShape + CoveredPixels(destination) * WorkPerAreaPixel * PatternAreaFactor + ClipWork(), "shapes"))
         return;
     if (rop == Blackness)
         painter.fillRect(destination.normalized(), Qt::black);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -101,7 +102,8 @@ struct TGdiObject {
 // One drawing of a picture may take a bounded amount of work, counted from what each record asks
 // in target pixels: its records, the points of its shapes and the lengths and areas they cover,
 // its glyphs and the bitmap pixels it decodes and draws. What would go beyond it is not drawn,
-// nor anything after it, and Overspent() names what ran out.
+// nor anything after it, and Overspent() names what ran out. Behind the allowance, the drawing
+// stops once it has taken ProcessorTimePerDrawing on its thread's clock.
 class TGdiPlayer {
 public:
     // `frame` is the picture's extent in the space the reader maps logical units into.
@@ -171,7 +173,8 @@ public:
     void StrokePath();
     void StrokeAndFillPath();
 
-    // Counts a record; false once the picture's work is spent, when nothing more is drawn.
+    // Counts a record; false once the picture's work or processor time is spent, when nothing
+    // more is drawn.
     bool NextRecord();
     // Counts the points a record claims (at most as many as its `bytes` can hold, `each` bytes a
     // point) before they are read; false when they are more than is left.
@@ -191,6 +194,9 @@ private:
         bool Winding = false;
         QPointF Position;
         TGdiMapping Mapping;
+        // The rectangles of a clip that is no single rectangle, 0 while it is ClipBox (device pixels).
+        double ClipRects = 0;
+        QRectF ClipBox;
     };
 
     void Emit(const QPainterPath& shape, bool fill, bool stroke);
@@ -199,6 +205,8 @@ private:
     bool Spend(double units, const char* what);
     // The work of filling and stroking a shape in the current mapping.
     double ShapeWork(const QPainterPath& shape, bool fill, bool stroke) const;
+    // The work the clip adds to each thing drawn through it.
+    double ClipWork() const;
     // The target pixels a rectangle in the current mapping covers.
     double CoveredPixels(const QRectF& rect) const;
     bool SpendOnBitmap(const TDib& bitmap);
@@ -222,6 +230,8 @@ private:
     QPainterPath path;
     bool inPath = false;
     double workLeft;
+    std::chrono::nanoseconds deadline;
+    unsigned recordsSinceClock = 0;
     QString overspent;
 };
 

@@ -292,7 +292,7 @@ TEST_F(ChamberTiles, AnUploadedPictureIsStoredAsABlobAndItsIdSharedOnce)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
     EXPECT_EQ(first->LogoID, 4321);
     ASSERT_NE(first->ImageControl, nullptr);
-    ASSERT_NE(first->ImageControl->Image, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return first->ImageControl->Image != nullptr; })) << "the uploaded picture decoded";
     EXPECT_EQ(first->ImageControl->Image->size(), picture.size());
     std::vector<fake::Frame> sent = server.ReceivedWith('t', 41);
     ASSERT_EQ(sent.size(), 1u);

@@ -4,6 +4,8 @@
 #include "users/FrameShowImage.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImageReader>
 #include <QWidget>
 
@@ -50,11 +52,24 @@ void SetContent(TRemoteBlobObject& blob, const QByteArray& bytes)
     blob.Changed();
 }
 
+// Pictures are decoded on a worker; one that never comes back is a finding.
+template <typename Pending>
+void AwaitDecode(Pending pending)
+{
+    const QDeadlineTimer deadline(10000);
+    while (pending()) {
+        if (deadline.hasExpired())
+            std::abort();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+}
+
 void ImageView(const QByteArray& bytes)
 {
     TfrmShowImage& view = State().View;
     const int before = view.DecodeCount();
     SetContent(*view.PictureBlob, bytes);
+    AwaitDecode([&view] { return view.DecodePending(); });
     view.pbxImage->grab();
     view.pbxImage->grab();
     if (view.DecodeCount() != before + 1 || view.ShownImage().isNull() == view.Problem().isEmpty())
@@ -89,7 +104,10 @@ int FuzzPictureFiles(const std::uint8_t* data, std::size_t size)
     Readers& readers = State();
     switch (data[0] % 3) {
     case 0: ImageView(bytes); break;
-    case 1: SetContent(readers.Picture, bytes); break;
+    case 1:
+        SetContent(readers.Picture, bytes);
+        AwaitDecode([&readers] { return readers.Picture.Decoding(); });
+        break;
     default: ManualPagePicture(bytes); break;
     }
     return 0;

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <atomic>
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 using fake::MetafileWriter;
@@ -395,4 +398,129 @@ TEST(Metafile, APictureAskingMoreDrawingThanAPictureMayTakeIsRefusedWithWhatRanO
     const QImage small = TMetafile::Load(Scribble(MetafileWriter::Emf))->ToImage(QSize(100, 100), &error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_FALSE(Ink(small, Qt::black).isEmpty());
+}
+
+namespace {
+
+// A clip of `clips` scattered rectangles of a few pixels, then `fills` small rectangles through it.
+QByteArray FillsThroughARegion(int clips, int fills)
+{
+    MetafileWriter w(MetafileWriter::Emf, QRect(0, 0, 4096, 4096));
+    QByteArray rects;
+    for (int i = 0; i < clips; ++i) {
+        const int x = i * 1637 % 4093, y = i * 2731 % 4093;
+        rects += Word32(x) + Word32(y) + Word32(x + 3) + Word32(y + 3);
+    }
+    const QByteArray header = Word32(32) + Word32(1) + Word32(clips) + Word32(rects.size()) + Word32(0) + Word32(0) +
+                              Word32(4096) + Word32(4096);
+    constexpr int RgnCopy = 5;
+    w.Raw(75, Word32(header.size() + rects.size()) + Word32(RgnCopy) + header + rects);
+    w.Brush(0, Qt::black);
+    w.Select(0);
+    for (int i = 0; i < fills; ++i)
+        w.Rectangle(QRect(i * 131 % 4090, i * 257 % 4090, 6, 6));
+    return w.Finish();
+}
+
+// A pen as wide as a tenth of the picture along many segments of a few pixels, each a round join.
+QByteArray WidePenJoins(MetafileWriter::Format format)
+{
+    MetafileWriter w(format, QRect(0, 0, 4096, 4096));
+    w.Pen(0, 400, Qt::black);
+    w.Select(0);
+    QList<QPoint> points;
+    for (int i = 0; i < 8000; ++i)
+        points.append(QPoint(2000 + i % 2 * 3, 2000 + i / 2 % 2 * 3));
+    w.Polyline(points);
+    return w.Finish();
+}
+
+// A clip of a few pixels intersected, the state saved, the clip intersected again and restored.
+QByteArray NestedClips(MetafileWriter::Format format, int times)
+{
+    MetafileWriter w(format, QRect(0, 0, 100, 100));
+    const bool wmf = format == MetafileWriter::Wmf;
+    const QByteArray clip = wmf ? Word16(40) + Word16(40) + Word16(10) + Word16(10)
+                                : Word32(10) + Word32(10) + Word32(40) + Word32(40);
+    for (int i = 0; i < times; ++i) {
+        w.Raw(wmf ? 0x0416 : 30, clip);
+        w.Raw(wmf ? 0x001E : 33, {});
+        w.Raw(wmf ? 0x0416 : 30, clip);
+        w.Raw(wmf ? 0x0127 : 34, wmf ? Word16(-1) : Word32(-1));
+    }
+    w.Brush(0, QColor(200, 30, 30));
+    w.Select(0);
+    w.Rectangle(QRect(0, 0, 100, 100));
+    return w.Finish();
+}
+
+std::chrono::nanoseconds frozenClock()
+{
+    return {};
+}
+
+std::atomic<std::int64_t> clockReadings{0};
+
+// A clock on which every reading is a tenth of a second after the one before.
+std::chrono::nanoseconds racingClock()
+{
+    return std::chrono::milliseconds(100) * clockReadings.fetch_add(1);
+}
+
+// Sets the processor clock for one test and puts the thread's own back after it.
+struct ProcessorClock {
+    explicit ProcessorClock(picture::TProcessorClock clock) { picture::SetProcessorClock(clock); }
+    ~ProcessorClock() { picture::SetProcessorClock(nullptr); }
+};
+
+} // namespace
+
+TEST(Metafile, WhatCostsFarMoreThanItCoversIsChargedByItsRealCost)
+{
+    // The clock stands still: only the allowance refuses these.
+    const ProcessorClock still(frozenClock);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"fills through a clip region", FillsThroughARegion(5000, 20000), "shapes"},
+                          Case{"wide pen joins, emf", WidePenJoins(MetafileWriter::Emf), "shapes"},
+                          Case{"wide pen joins, wmf", WidePenJoins(MetafileWriter::Wmf), "shapes"}}) {
+        QString error;
+        EXPECT_TRUE(picture::DecodePictureBytes(c.bytes, &error).isNull()) << c.name;
+        EXPECT_TRUE(error.endsWith(QStringLiteral("(%1)").arg(QLatin1String(c.reason))))
+            << c.name << ": " << error.toStdString();
+    }
+    // The same fills through a plain rectangle, and a short wide line, are drawn.
+    QString error;
+    EXPECT_FALSE(picture::DecodePictureBytes(FillsThroughARegion(1, 20000), &error).isNull()) << error.toStdString();
+}
+
+TEST(Metafile, ClipsSavedAndRestoredOverAndOverClipAsOnce)
+{
+    // Each format's records, many times over, leave the clip they set once: the fill shows only there.
+    const ProcessorClock still(frozenClock);
+    for (const MetafileWriter::Format format : {MetafileWriter::Wmf, MetafileWriter::Emf}) {
+        QString error;
+        const QImage image = picture::DecodePictureBytes(NestedClips(format, 5000), &error);
+        ASSERT_FALSE(image.isNull()) << error.toStdString();
+        EXPECT_EQ(Ink(image, QColor(200, 30, 30)), QRect(10, 10, 30, 30)) << format;
+    }
+}
+
+TEST(Metafile, ADrawingPastItsProcessorTimeStopsAndIsRefusedWithTheReason)
+{
+    clockReadings = 0;
+    const ProcessorClock racing(racingClock);
+    // Lines cheap enough that the allowance would draw them all.
+    MetafileWriter w(MetafileWriter::Wmf, QRect(0, 0, 100, 100));
+    w.Pen(0, 1, Qt::black);
+    w.Select(0);
+    for (int i = 0; i < 2000; ++i)
+        w.LineTo(QPoint(i % 100, i / 20));
+    QString error;
+    EXPECT_TRUE(picture::DecodePictureBytes(w.Finish(), &error).isNull());
+    EXPECT_TRUE(error.endsWith(QStringLiteral("(processor time)"))) << error.toStdString();
+    EXPECT_LT(clockReadings.load(), 2000 / 16) << "the clock is read now and then, not for every record";
 }

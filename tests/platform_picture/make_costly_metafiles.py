@@ -37,12 +37,12 @@ def emf_record(kind, body):
     return u32(kind) + u32(8 + len(body)) + body
 
 
-def emf(records):
-    """An EMF of SIDE x SIDE pixels on a 96 dpi reference device, drawing in its pixels."""
+def emf(records, side=SIDE):
+    """An EMF of `side` x `side` pixels on a 96 dpi reference device, drawing in its pixels."""
     records = list(records) + [emf_record(14, u32(0) + u32(16) + u32(20))]
     body = b''.join(records)
-    frame = round(SIDE * 2540 / 96)
-    header = (u32(1) + u32(88) + s32(0) * 2 + s32(SIDE - 1) * 2 + s32(0) * 2 + s32(frame) * 2 +
+    frame = round(side * 2540 / 96)
+    header = (u32(1) + u32(88) + s32(0) * 2 + s32(side - 1) * 2 + s32(0) * 2 + s32(frame) * 2 +
               u32(0x464D4520) + u32(0x10000) + u32(88 + len(body)) + u32(len(records) + 1) +
               u16(16) + u16(0) + u32(0) * 3 + s32(960) + s32(960) + s32(254) + s32(254))
     return header + body
@@ -111,6 +111,64 @@ def wide_polyline(points, rng):
     return emf(records)
 
 
+def clip_region_fills(clips, fills, rng):
+    """A clip region of `clips` small rectangles, then `fills` small rectangles drawn through it."""
+    rgn_copy = 5
+    rects = b''.join(s32(x) + s32(y) + s32(x + 3) + s32(y + 3)
+                     for x, y in ((rng.randrange(SIDE), rng.randrange(SIDE)) for _ in range(clips)))
+    header = u32(32) + u32(1) + u32(clips) + u32(len(rects)) + s32(0) * 2 + s32(SIDE) * 2
+    region = emf_record(75, u32(len(header) + len(rects)) + u32(rgn_copy) + header + rects)
+    records = [region, emf_record(39, u32(1) + u32(0) + u32(0x00336699) + u32(0)), emf_record(37, u32(1))]
+    for _ in range(fills):
+        x, y = rng.randrange(SIDE), rng.randrange(SIDE)
+        records.append(emf_record(43, s32(x) + s32(y) + s32(x + 6) + s32(y + 6)))
+    return emf(records)
+
+
+def magnified_blits(count, magnification):
+    """An anisotropic mapping that makes a logical unit `magnification` device pixels, then blits of a
+    2 x 2 bitmap over the whole picture."""
+    mm_anisotropic = 8
+    info = u32(40) + s32(2) + s32(2) + u16(1) + u16(24) + u32(0) + u32(16) + s32(0) * 2 + u32(0) * 2
+    bits = b'\xff\x00\x00\x00\xff\x00\0\0' + b'\x00\x00\xff\xff\xff\xff\0\0'
+    side = SIDE // magnification + 1
+    blit = emf_record(81, s32(0) * 4 + s32(0) * 2 + s32(0) * 2 + s32(2) + s32(2) +
+                      u32(80) + u32(len(info)) + u32(80 + len(info)) + u32(len(bits)) + u32(0) +
+                      u32(0x00CC0020) + s32(side) + s32(side) + info + bits)
+    records = [emf_record(17, u32(mm_anisotropic)), emf_record(9, s32(1) + s32(1)),
+               emf_record(11, s32(magnification) + s32(magnification))]
+    return emf(records + [blit] * count)
+
+
+def swinging_glyphs(records, per_record, swing, side=256):
+    """Glyph runs on a small picture whose advances swing back and forth by `swing` units."""
+    face = 'Liberation Sans'.encode('utf-16-le').ljust(64, b'\0')
+    font = emf_record(82, u32(1) + s32(-24) + s32(0) * 3 + s32(400) + b'\0' * 8 + face)
+    text = ('W' * per_record).encode('utf-16-le')
+    advances = b''.join(s32(swing if i % 2 == 0 else -swing) for i in range(per_record))
+    dx_offset = 76 + len(text) + (-len(text) % 4)
+    line = emf_record(84, s32(0) * 4 + u32(1) + struct.pack('<ff', 1, 1) + s32(side // 2) + s32(side // 2) +
+                      u32(per_record) + u32(76) + u32(0) + s32(0) * 4 + u32(dx_offset) +
+                      text + b'\0' * (-len(text) % 4) + advances)
+    return emf([font, emf_record(37, u32(1))] + [line] * records, side)
+
+
+def wide_pen_joins(records, segments, width, rng, curves=False):
+    """Polylines (or Bezier curves) of many short segments drawn with a wide geometric pen with round
+    joins."""
+    ps_geometric_round = 0x00010000
+    pen = emf_record(95, u32(1) + u32(0) * 4 + u32(ps_geometric_round) + u32(width) + u32(0) + u32(0x00204080) +
+                     u32(0) + u32(0))
+    out = [pen, emf_record(37, u32(1))]
+    for _ in range(records):
+        x, y = rng.randrange(SIDE), rng.randrange(SIDE)
+        points = b''
+        for i in range(segments):
+            points += s16(x + (i % 2) * 3) + s16(y + (i // 2 % 2) * 3)
+        out.append(emf_record(85 if curves else 87, s32(0) * 4 + u32(segments) + points))
+    return emf(out)
+
+
 # ---- WMF ------------------------------------------------------------------------------------
 
 def wmf(records, objects):
@@ -144,6 +202,14 @@ def object_table(first, more):
     return wmf([pen] * (first + more), first)
 
 
+def nested_clips(count):
+    """A few pixels' clip intersected, the state saved, intersected again and restored, over and over."""
+    clip = u32(7) + u16(0x0416) + s16(4) + s16(4) + s16(1) + s16(1)
+    save = u32(3) + u16(0x001E)
+    restore = u32(4) + u16(0x0127) + s16(-1)
+    return wmf([clip, save, clip, restore] * count, 1)
+
+
 # ---------------------------------------------------------------------------------------------
 
 def files(small):
@@ -156,6 +222,12 @@ def files(small):
             'dashed-polygons.emf': polygons(4, 1000, True, rng),
             'giant-polygon.emf': polygons(1, 8000, False, rng),
             'glyphs-largest-font.emf': glyphs(10, 500),
+            'clip-region-fills.emf': clip_region_fills(200, 400, rng),
+            'magnified-blits.emf': magnified_blits(60, 32767),
+            'nested-clips.wmf': nested_clips(200),
+            'swinging-glyphs.emf': swinging_glyphs(4, 200, 30000),
+            'wide-pen-joins.emf': wide_pen_joins(4, 400, 400, rng),
+            'wide-pen-curves.emf': wide_pen_joins(4, 400, 400, rng, curves=True),
         }
     return {
         'clip-region-wrap.emf': clip_region(20_000_000),
@@ -170,6 +242,13 @@ def files(small):
         'hatched-fills.emf': rectangles(100_000, 2, 5),
         'turned-clips.emf': rotated_clips(100_000),
         'wide-polyline.emf': wide_polyline(100_000, rng),
+        # Kinds that cost far more than what they cover.
+        'clip-region-fills.emf': clip_region_fills(20_000, 200_000, rng),
+        'magnified-blits.emf': magnified_blits(20_000, 32767),
+        'nested-clips.wmf': nested_clips(100_000),
+        'swinging-glyphs.emf': swinging_glyphs(2_000, 1_000, 30000),
+        'wide-pen-joins.emf': wide_pen_joins(200, 8_000, 400, rng),
+        'wide-pen-curves.emf': wide_pen_joins(200, 7_999, 400, rng, curves=True),
     }
 
 

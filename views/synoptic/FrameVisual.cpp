@@ -134,7 +134,8 @@ rtl::TStringList& LastUsedPropertyValues()
 
 TFrameVisual::TFrameVisual(QObject* owner)
     : QWidget(qobject_cast<QWidget*>(owner)),
-      messages([this](unsigned m, sys::WParam w, sys::LParam l) { return WndProc(m, w, l); })
+      messages([this](unsigned m, sys::WParam w, sys::LParam l) { return WndProc(m, w, l); }),
+      PickedPicture(std::make_unique<picture::TPictureDecoding>())
 {
     if (owner && !parent())
         QObject::connect(owner, &QObject::destroyed, this, [this] { delete this; });
@@ -185,6 +186,7 @@ TFrameVisual::TFrameVisual(QObject* owner)
 TFrameVisual::~TFrameVisual()
 {
     Closing = true;
+    PickedPicture->Drop();
     UnsubscribeEvents(this);
     // The main window hosts the design panel while it is shown; it goes with its frame.
     if (panConfigPanel && panConfigPanel->parentWidget() != this)

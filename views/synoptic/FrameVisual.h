@@ -56,6 +56,9 @@ struct TViewOpenRecord;
 namespace rtl {
 class TObject;
 }
+namespace picture {
+class TPictureDecoding;
+}
 namespace BrakvelControls {
 class TBrakvelUIHost;
 class TBrakvelControl;
@@ -85,6 +88,8 @@ public:
     ~TFrameVisual() override;
 
     sys::MessageTarget& Messages() override { return messages; }
+    // True while a picture picked from a file is being decoded.
+    bool DecodingPickedPicture() const;
 
     // ---- the view record and its information item ----
     void SetViewRecord(const TViewOpenRecord& record);
@@ -445,6 +450,8 @@ private:
     TVisuBase* PrimaryControl() const;
     void AttachEditingFrame(bool on, TVisuBase* target, QLabel* button, const char* onGlyph, const char* offGlyph);
     void ShowNewPicture(TRemoteGdiImageObject& blob);
+    // Stores a picked file's picture as the background once it is decoded; says so when it is none.
+    void PickedPictureDecoded(const QByteArray& bytes, const QString& shownName, const QImage& picture);
     // Writes a value into a size edit without it counting as typed.
     void ShowSizeText(QLineEdit* edit, std::int32_t value);
     // Binds the property grid and its list editors, and the background tools, to the frame.
@@ -486,6 +493,8 @@ private:
     sys::MessageTarget messages;
     TVisualViewInfoItem* viewInfo = nullptr;
     std::unique_ptr<TVisualViewInfoItem> ownedViewInfo;
+    // The decode of a background picked from a file.
+    std::unique_ptr<picture::TPictureDecoding> PickedPicture;
     std::vector<std::int32_t> boundRecords;
     struct TBindingsOnPicture {
         std::uint64_t Revision = 0;

@@ -11,7 +11,7 @@
 #include "controls/VuskDrawGrid.h"
 #include "foundation/BrakvelTimers.h"
 #include "gfx/ResourceImages.h"
-#include "platform/picture/Metafile.h"
+#include "platform/picture/PictureDecoding.h"
 #include "platform/sys/OpenFileDialog.h"
 #include "platform/ui/ComboBoxControl.h"
 #include "platform/ui/KeyCodes.h"
@@ -195,9 +195,23 @@ void TFrameVisual::LoadBackgroundFromFile()
         return;
     }
     const QByteArray bytes = file.readAll();
-    // Only a picture this program can show is worth storing as a background.
+    // Only a picture this program can show is worth storing as a background. A worker decodes it;
+    // a file picked meanwhile drops this one.
     const QString shownName = QFileInfo(fileName).fileName();
-    const QImage picture = picture::DecodePictureBytes(bytes);
+    PickedPicture->Start(bytes, [this, bytes, shownName](const picture::TDecodedPicture& decoded) {
+        PickedPictureDecoded(bytes, shownName, decoded.Image);
+    });
+}
+
+bool TFrameVisual::DecodingPickedPicture() const
+{
+    return PickedPicture->Busy();
+}
+
+void TFrameVisual::PickedPictureDecoded(const QByteArray& bytes, const QString& shownName, const QImage& picture)
+{
+    if (!viewInfo)
+        return;
     if (picture.isNull()) {
         ShowPopupMessage(CoreText(NoPictureFileTextID).replace(QStringLiteral("%s1"), shownName), ErrorKind);
         return;

@@ -82,6 +82,12 @@ protected:
         visual->Background->SetPictureHeight(h);
         server.ClearReceived();
     }
+    // Picks the dialog's file and waits until its picture is decoded.
+    void PickFile()
+    {
+        visual->imgOpenFileClick();
+        EXPECT_TRUE(PumpUntil([this] { return !visual->DecodingPickedPicture(); })) << "the picked picture decoded";
+    }
     // The lines of every property set ('t'41) and the names of every removal ('t'44) sent.
     QStringList Sent(std::uint8_t code) const
     {
@@ -285,13 +291,33 @@ TEST_F(PictureTools, AMetafileIsStoredAndShownAtItsOwnSize)
         file.close();
         const std::size_t before = Stores().size();
         dialog.path = path;
-        visual->imgOpenFileClick();
+        PickFile();
         ASSERT_EQ(Stores().size(), before + 1);
         EXPECT_EQ(Stores().back().stream, bytes) << "the metafile itself is kept";
         ASSERT_NE(visual->Background->GetPictureImage(), nullptr);
         EXPECT_EQ(visual->Background->GetPictureImage()->size(), QSize(800, 500));
         EXPECT_EQ(visual->Background->GetPictureImage()->pixelColor(300, 100), QColor(200, 228, 250));
     }
+}
+
+TEST_F(PictureTools, AFilePickedWhileTheOneBeforeIsDecodedIsTheOneStored)
+{
+    OpenWithPicture(200, 200);
+    visual->BackgroundID = 0;
+    const QString first = folder.filePath(QStringLiteral("first.emf"));
+    const QString second = folder.filePath(QStringLiteral("second.wmf"));
+    for (const auto& [path, bytes] : {std::pair{first, fake::DemoEnhancedMetafile()}, std::pair{second, fake::DemoMetafile()}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    dialog.path = first;
+    visual->imgOpenFileClick();
+    dialog.path = second;
+    PickFile();
+    PumpFor(200); // time for the first picture's result, were it still taken
+    ASSERT_EQ(Stores().size(), 1u);
+    EXPECT_EQ(Stores()[0].stream, fake::DemoMetafile());
 }
 
 TEST_F(PictureTools, AFileIsStoredOnlyWhenItIsAPicture)
@@ -313,9 +339,9 @@ TEST_F(PictureTools, AFileIsStoredOnlyWhenItIsAPicture)
     visual->BackgroundID = 0;
 
     dialog.path = write("notes.txt", "pumps and fans");
-    visual->imgOpenFileClick();
+    PickFile();
     dialog.path = write("plan.wmf", QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(60, 'x'));
-    visual->imgOpenFileClick();
+    PickFile();
     EXPECT_TRUE(Stores().empty()) << "nothing is stored";
     EXPECT_EQ(visual->BackgroundID, 0);
     EXPECT_EQ(visual->Background->GetPictureImage()->width(), 200);
@@ -323,12 +349,12 @@ TEST_F(PictureTools, AFileIsStoredOnlyWhenItIsAPicture)
     EXPECT_TRUE(Told(QStringLiteral("plan.wmf is no picture; nothing was stored."))) << "a damaged metafile";
 
     dialog.path = write("room.png", png);
-    visual->imgOpenFileClick();
+    PickFile();
     ASSERT_EQ(Stores().size(), 1u);
     EXPECT_EQ(Stores()[0].stream, png);
     EXPECT_EQ(visual->BackgroundID, 4321);
     ASSERT_NE(visual->Background->GetPictureImage(), nullptr);
-    EXPECT_EQ(visual->Background->GetPictureImage()->size(), QSize(320, 240)) << "shown at once";
+    EXPECT_EQ(visual->Background->GetPictureImage()->size(), QSize(320, 240)) << "shown once decoded";
     EXPECT_GE(visual->Background->GetWidth(), 320);
     EXPECT_TRUE(Sent(41).contains(QStringLiteral("BackgroundID=4321")));
 }
