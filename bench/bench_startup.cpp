@@ -22,15 +22,19 @@
 // gives the program's cost as a ratio to it (the machine may be busy), with the processor time
 // and the wake-ups of the whole process (every thread), the main thread's, and the load average.
 //
-// And the program against a server of 20, 20,000 and 65,000 terminals with a standing alarm
-// (the bell of the alarms tab rings), window shown: aim within 1.5 times the cost with 20.
+// And the program against a server of 20, 20,000 and 65,000 terminals that all alarm, and of
+// 65,000 of which one alarms (the bell of the alarms tab rings), window shown: aim within 1.5
+// times the cost with 20; and the 65,000 alarming with the window minimized: nothing animates,
+// aim at most one wake-up a second.
 #include "foundation/BrakvelRegistry.h"
 #include "foundation/CryptedValue.h"
 #include "platform/sys/Registry.h"
+#include "demo/server/FakeAlarms.h"
 #include "demo/server/FakeTables.h"
 #include "demo/server/OpenServer.h"
 #include "demo/plant/DemoInstallation.h"
 #include "app/explorer/ExplorerSearches.h"
+#include "app/explorer/NodeCanTerm.h"
 #include "app/explorer/NodeServer.h"
 #include "app/explorer/VuskTreeView.h"
 #include "app/mainwindow/MainForm.h"
@@ -55,6 +59,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -423,34 +428,38 @@ BENCHMARK_CAPTURE(BM_IdleLoggedInShowingNothing, setup_no_alarm, TIdleScene{fals
 BENCHMARK_CAPTURE(BM_IdleLoggedInShowingNothing, setup_alarm_minimized, TIdleScene{true, true, true})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A server without a login of `terminals` CAN terminals whose first terminal has an active alarm:
-// the server flags it as soon as the program subscribes to the alarms.
-void ServeTerminalsWithAlarm(fake::FakeServer& server, int terminals)
+// A server without a login of `terminals` CAN terminals, the first `alarming` of them with an
+// active alarm (all of them: a plant-wide fault, a bus down): the server flags them as soon as
+// the program subscribes to the alarms.
+void ServeTerminalsWithAlarms(fake::FakeServer& server, int terminals, int alarming)
 {
     std::vector<std::pair<int, QString>> list;
     for (int number = 1; number <= terminals; ++number)
         list.emplace_back(number, QStringLiteral("Terminal %1").arg(number));
     ServeOpenServer(server, std::move(list));
-    server.On('E', 10, [](fake::FakeServer& s, const fake::Frame& f) {
+    server.On('E', 10, [alarming](fake::FakeServer& s, const fake::Frame& f) {
         s.Answer(f, fake::Message('E', 2, QByteArray(15, 0)));
-        fake::Frame flags;
-        flags.payload = fake::Message('E', 9, QByteArray(4, 0) + fake::U32(1) + QByteArray(1, 0x07));
-        s.Send(flags);
+        fake::SendTerminalAlarmFlags(s, 1, static_cast<std::uint32_t>(alarming), 0x07);
     });
 }
 
-// The program against a server of `terminals` terminals, the bell of the standing alarm ringing,
-// the main window shown.
+// The program against a server of `terminals` terminals (range 0) of which `alarming` (range 1)
+// alarm, the bell of the alarms tab ringing, the explorer showing the terminals beside the
+// dashboard, the main window shown or, when range 2 is 1, minimized.
 void BM_IdleTerminalsAlarmStanding(benchmark::State& state)
 {
     fake::FakeServer server;
     // Empty tables: the server node builds its content (its terminals) once its sites and nodes
     // are loaded.
     fake::FakeTables tables(server);
-    ServeTerminalsWithAlarm(server, static_cast<int>(state.range(0)));
+    const auto alarming = static_cast<int>(state.range(1));
+    ServeTerminalsWithAlarms(server, static_cast<int>(state.range(0)), alarming);
     TIdleRun run;
     run.Program = selfPath;
-    run.Arguments = {QStringLiteral("--program"), QStringLiteral("--bell")};
+    run.Arguments = {QStringLiteral("--program"), QStringLiteral("--bell"), QStringLiteral("--terminals"),
+                     QStringLiteral("--alarming"), QString::number(alarming)};
+    if (state.range(2) != 0)
+        run.Arguments << QStringLiteral("--minimized");
     run.Arranged = true;
     for (auto _ : state) {
         QTemporaryDir home;
@@ -463,9 +472,12 @@ void BM_IdleTerminalsAlarmStanding(benchmark::State& state)
     }
 }
 BENCHMARK(BM_IdleTerminalsAlarmStanding)
-    ->Arg(20)
-    ->Arg(20000)
-    ->Arg(65000)
+    ->ArgNames({"terminals", "alarming", "minimized"})
+    ->Args({20, 20, 0})
+    ->Args({20000, 20000, 0})
+    ->Args({65000, 65000, 0})
+    ->Args({65000, 1, 0})
+    ->Args({65000, 65000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -484,10 +496,40 @@ TNodeServer* ReadyServer(TfrmMain& form, bool loggedIn)
     return nullptr;
 }
 
+// Adds the CAN terminals (kind 50) to the kinds the explorer shows and opens the server's row
+// on them.
+void ShowTerminalsInExplorer(TVuskTreeView& tree, TNodeServer& server)
+{
+    TKindSet kinds = tree.VisibleKinds();
+    kinds.set(TNodeCanTerm::NodeKind);
+    tree.SetVisibleKinds(kinds);
+    if (server.Item)
+        server.Item->setExpanded(true);
+}
+
+// The terminal nodes below the server whose blink flag is set.
+int BlinkingTerminals(TNodeServer& server)
+{
+    int count = 0;
+    const std::function<void(TBaseNode*)> walk = [&](TBaseNode* parent) {
+        for (int i = 0; i < parent->Children->Count(); ++i) {
+            TBaseNode* child = parent->Children->GetNode(i);
+            if (auto* terminal = dynamic_cast<TNodeCanTerm*>(child))
+                count += terminal->BlinkFlag ? 1 : 0;
+            else
+                walk(child);
+        }
+    };
+    walk(&server);
+    return count;
+}
+
 // The program, with an operator who, once logged in, opens the server's system set-up window as
 // its popup command does (`--setup`) and minimizes the main window (`--minimized`), then says
 // "arranged" on the standard output. With `--bell` the server asks no login and the operator
-// waits, instead, until the alarms tab's bell rings.
+// waits, instead, until the alarms tab's bell rings and (`--alarming N`) N terminal nodes carry
+// their alarm. With `--terminals` the explorer shows the terminals (kind 50) whatever the
+// dashboard asks, as a view that lists them sets its kinds.
 int ProgramWithOperator(int argc, char** argv)
 {
     const QStringList steps = [&] {
@@ -496,21 +538,25 @@ int ProgramWithOperator(int argc, char** argv)
             list << QString::fromLocal8Bit(argv[i]);
         return list;
     }();
+    const qsizetype alarmingAt = steps.indexOf(QStringLiteral("--alarming"));
+    const int alarming = alarmingAt < 0 ? 0 : steps.value(alarmingAt + 1).toInt();
     // The definitions database the build put beside the viewer.
     TfrmMain::SetSysDBPath(QFileInfo(QStringLiteral(ZUR_VIEWER_EXE)).dir().filePath(QStringLiteral("sysDB/sysDB.sqlite")));
     TViewerStartOptions options;
-    options.WhenShown = [steps](TfrmMain& form) {
+    options.WhenShown = [steps, alarming](TfrmMain& form) {
         auto* watch = new QTimer(&form);
         watch->setInterval(100);
-        QObject::connect(watch, &QTimer::timeout, &form, [&form, watch, steps] {
+        QObject::connect(watch, &QTimer::timeout, &form, [&form, watch, steps, alarming] {
             const bool bell = steps.contains(QStringLiteral("--bell"));
             TNodeServer* server = ReadyServer(form, !bell);
-            if (!server || (bell && !form.AlarmBellOn()))
+            if (!server || (bell && (!form.AlarmBellOn() || BlinkingTerminals(*server) < alarming)))
                 return;
             watch->stop();
             watch->deleteLater();
             if (steps.contains(QStringLiteral("--setup")))
                 server->ShowSystemSetup(nullptr);
+            if (steps.contains(QStringLiteral("--terminals")))
+                ShowTerminalsInExplorer(*form.ExplorerTree(), *server);
             if (steps.contains(QStringLiteral("--minimized")))
                 form.showMinimized();
             std::fputs("arranged\n", stdout);

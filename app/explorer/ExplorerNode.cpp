@@ -235,7 +235,6 @@ void TBaseNode::SetParent(TBaseNode* parent)
         Tree->AddAnimated(this);
     else
         Tree->RemoveAnimated(this);
-    Tree->TickOffScreen(this, TicksOffScreen);
 }
 
 std::int32_t TBaseNode::Notify(std::int32_t code, TBaseNode* subject, std::int32_t param, std::int32_t direction)
@@ -276,11 +275,10 @@ void TBaseNode::SetAnimated(bool on)
         Tree->RemoveAnimated(this);
 }
 
-void TBaseNode::SetTicksOffScreen(bool on)
+void TBaseNode::ShownStateChanged()
 {
-    TicksOffScreen = on;
     if (Tree)
-        Tree->TickOffScreen(this, on);
+        Tree->FollowChange(this);
 }
 
 void TBaseNode::MoveNode(TBaseNode* target, std::int32_t attachMode)
@@ -377,6 +375,7 @@ void TBaseNode::SetTreeNode(QTreeWidgetItem* item)
         Item = item;
         item->setText(0, Caption);
         ExpandedChanged();
+        ShownStateChanged(); // a row to show it on
         return;
     }
     Expanded = Item->isExpanded();
@@ -386,6 +385,7 @@ void TBaseNode::SetTreeNode(QTreeWidgetItem* item)
     Item = nullptr;
     old->setData(0, Qt::UserRole, QVariant());
     delete old;
+    ShownStateChanged();
 }
 
 void TBaseNode::SetCaption(const QString& text)

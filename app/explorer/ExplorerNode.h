@@ -104,6 +104,10 @@ public:
     // Whether the next ticks would change what the node shows; the tree stops ticking once no
     // animated node does.
     virtual bool IsAnimating() { return true; }
+    // Whether the node has a change to show even while its row is out of view (an indicator to
+    // switch, which rings the alarms tab's bell): the tree ticks it there until it answers no.
+    // A node tells the tree when the answer may have changed (`ShownStateChanged`).
+    virtual bool HasChangeOutOfView() { return false; }
     virtual void ExpandedChanged() {}
     virtual bool CreateNew() { return false; }
     virtual void DrawExtras(QPainter& /*canvas*/, QRect& /*glyph*/, QRect& /*row*/) {}
@@ -115,8 +119,7 @@ public:
     std::int32_t AddMenuCommand(std::int32_t commandId, std::int32_t captionTextId, TCommandEvent onClick,
                                 TCommandEvent onUpdate);
     void SetAnimated(bool on);
-    // An animated node that keeps state while its row is out of view asks for ticks there too.
-    void SetTicksOffScreen(bool on);
+    void ShownStateChanged();
 
     // Structure.
     void MoveNode(TBaseNode* target, std::int32_t attachMode);
@@ -160,7 +163,6 @@ public:
     QTreeWidgetItem* Item = nullptr;
     bool Visible = true;
     bool Animated = false;
-    bool TicksOffScreen = false;
     std::unique_ptr<TVuskTreeNodes> Children;
     std::intptr_t Data = 0;
 };

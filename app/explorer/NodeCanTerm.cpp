@@ -18,6 +18,7 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -223,24 +224,30 @@ bool TNodeCanTerm::IsAnimating()
 {
     if (!Session || !Item || !IsVisible() || !Tree)
         return false;
-    // The flame and the blink are drawn with the row: out of view only a change of the
-    // indicator matters, for the bell it rings.
     if (!Tree->RowOnScreen(Item))
-        return Tree->AlarmSummaryFlag() && BlinkFlag != IndicatorShown;
+        return HasChangeOutOfView();
     const bool blinking = Tree->AlarmSummaryFlag() && (BlinkFlag || IndicatorShown);
     return blinking || (StatusFlags() & FlameFlag) || FlameFrame != -1;
 }
 
+bool TNodeCanTerm::HasChangeOutOfView()
+{
+    // The flame and the blink are drawn with the row: out of view only an indicator still to
+    // switch matters, for the bell it rings. One that shows what its alarm says waits, however
+    // many terminals alarm.
+    return Session && Item && Tree && Tree->AlarmSummaryFlag() && BlinkFlag != IndicatorShown && IsVisible();
+}
+
 void TNodeCanTerm::SetBlinkFlag(bool blink)
 {
-    BlinkFlag = blink;
-    SetTicksOffScreen(BlinkFlag || IndicatorShown);
+    if (std::exchange(BlinkFlag, blink) != blink)
+        ShownStateChanged();
 }
 
 void TNodeCanTerm::SetIndicatorShown(bool shown)
 {
     IndicatorShown = shown;
-    SetTicksOffScreen(BlinkFlag || IndicatorShown);
+    ShownStateChanged();
     if (Tree)
         Tree->SetSignalling(this, shown);
 }

@@ -31,6 +31,7 @@ public:
     bool IsVisible() override;
     void AnimationTick(std::int32_t position) override;
     bool IsAnimating() override;
+    bool HasChangeOutOfView() override;
     void DrawExtras(QPainter& canvas, QRect& glyph, QRect& row) override;
 
     void OnDevicesChanged(TNotificationList* list);
@@ -41,8 +42,8 @@ public:
 
     bool BlinkFlag = false;
     bool IndicatorShown = false;
-    // Set the flags and keep the node's ticks coming out of view while either is set: the
-    // indicator shown rings the alarms tab's bell (which the tree is told of).
+    // Set the flags and tell the tree: the node ticks out of view while its indicator has still to
+    // follow its blink flag, and the indicator shown rings the alarms tab's bell.
     void SetBlinkFlag(bool blink);
     void SetIndicatorShown(bool shown);
     TExTerminalDevice* TerminalEntry = nullptr;

@@ -62,8 +62,6 @@ TNodeServer::TNodeServer(TBaseNode* parent) : TBaseNode(parent)
     SetCaptionTextID(NewConnectionTextID);
     SetGlyph("TREEVIEW_CONNECTGRAY", 0);
     SetAnimated(true);
-    // Its glyph follows the connection and its indicator rings the bell, in view or not.
-    SetTicksOffScreen(true);
     OnProperties = TNodeEvent(this, &TNodeServer::ShowProperties);
     CreatableKinds.set(1);
     CreatableKinds.set(2);
@@ -171,6 +169,14 @@ bool TNodeServer::IsAnimating()
     const bool blinking = IsAlarmBlinking();
     // Out of view only a change of the indicator matters: the bell follows it.
     return shown ? blinking || BlinkShown : blinking != BlinkShown;
+}
+
+bool TNodeServer::HasChangeOutOfView()
+{
+    // Its glyph follows the connection, which tells no one when it turns, and its indicator rings
+    // the bell: a server (one a connection) ticks in view or not, and says by IsAnimating when
+    // nothing is due.
+    return true;
 }
 
 void TNodeServer::SetBlinkShown(bool shown)

@@ -7,6 +7,7 @@
 #include <utility>
 
 class QAction;
+class QObject;
 class TNodeHost;
 class TNotificationList;
 class TOrderedIDList;
@@ -42,6 +43,7 @@ public:
     void SetID(std::int32_t id) override;
     void AnimationTick(std::int32_t position) override;
     bool IsAnimating() override;
+    bool HasChangeOutOfView() override;
     bool CreateNew() override;
     void DrawExtras(QPainter& canvas, QRect& glyph, QRect& row) override;
     std::int32_t Notify(std::int32_t code, TBaseNode* subject, std::int32_t param, std::int32_t direction) override;
@@ -119,8 +121,15 @@ private:
     bool LargeItems() const;
     // The badge's count and colour (red unless told otherwise); false for no badge.
     bool BadgeCount(std::int32_t& count, bool& red);
+    // Gathers the terminals' alarm flags once the events already come in are handled: a plant-wide
+    // fault changes every terminal's alarm state at once, and a walk of all terminals for each of
+    // them would take the square of their number.
+    void GatherTerminalAlarmFlagsSoon();
 
     std::unique_ptr<TVuskClient> session;
+    // The gathering's context: it goes with the node, and so does a gathering still due.
+    std::unique_ptr<QObject> gatheringContext;
+    bool gatheringDue = false;
 };
 
 // The builder of what the explorer shows below a server from the server's tables (sites, host

@@ -25,9 +25,11 @@
 
 #include <QAction>
 #include <QPointer>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -336,7 +338,7 @@ void TNodeServer::OnAppEvent(void* data, std::uint32_t source, std::uint8_t chan
         break;
     case 3:
         if (code == 1 && ownServer && node->session)
-            node->UpdateTerminalAlarmFlags();
+            node->GatherTerminalAlarmFlagsSoon();
         break;
     default: break;
     }
@@ -397,6 +399,19 @@ void TNodeServer::UpdateTerminalAlarmFlags()
     // An indicator out of view still rings the bell: its terminal ticks until it is shown.
     if (Tree)
         Tree->WakeAnimation();
+}
+
+void TNodeServer::GatherTerminalAlarmFlagsSoon()
+{
+    if (std::exchange(gatheringDue, true))
+        return;
+    if (!gatheringContext)
+        gatheringContext = std::make_unique<QObject>();
+    QTimer::singleShot(0, gatheringContext.get(), [this] {
+        gatheringDue = false;
+        if (session)
+            UpdateTerminalAlarmFlags();
+    });
 }
 
 void TNodeServer::PruneFormNodes(TBaseNode* node)

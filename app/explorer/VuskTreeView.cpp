@@ -17,6 +17,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -121,7 +122,9 @@ void TVuskTreeView::SetShowAclId(bool show)
 
 void TVuskTreeView::SetAlarmSummaryFlag(bool flag)
 {
-    alarmSummary = flag;
+    if (std::exchange(alarmSummary, flag) != flag)
+        for (TBaseNode* node : animatedNodes) // what the indicators show depends on the flag
+            FollowChange(node);
     RepaintVisibleItems();
 }
 
@@ -131,7 +134,7 @@ TVuskTreeView::~TVuskTreeView()
     StopAutoScroll();
     animatedNodes.clear();
     animatedIndex.clear();
-    offScreenTickers.clear();
+    changingNodes.clear();
     signallingNodes.clear();
     UpdateAnimationTimer();
     delete root;
@@ -413,6 +416,7 @@ void TVuskTreeView::AddAnimated(TBaseNode* node)
 {
     if (animatedIndex.try_emplace(node, animatedNodes.size()).second)
         animatedNodes.push_back(node);
+    FollowChange(node);
     UpdateAnimationTimer();
 }
 
@@ -429,16 +433,16 @@ void TVuskTreeView::RemoveAnimated(TBaseNode* node)
         }
         animatedNodes.pop_back();
     }
-    offScreenTickers.erase(node);
+    changingNodes.erase(node);
     UpdateAnimationTimer();
 }
 
-void TVuskTreeView::TickOffScreen(TBaseNode* node, bool on)
+void TVuskTreeView::FollowChange(TBaseNode* node)
 {
-    if (on)
-        offScreenTickers.insert(node);
+    if (animatedIndex.count(node) && node->HasChangeOutOfView())
+        changingNodes.insert(node);
     else
-        offScreenTickers.erase(node);
+        changingNodes.erase(node);
 }
 
 void TVuskTreeView::SetSignalling(TBaseNode* node, bool on)
@@ -462,16 +466,13 @@ void TVuskTreeView::UpdateAnimationTimer()
 
 std::vector<TBaseNode*> TVuskTreeView::DueNodes() const
 {
-    std::vector<TBaseNode*> due;
-    for (TBaseNode* node : offScreenTickers)
-        if (animatedIndex.count(node))
-            due.push_back(node);
+    std::vector<TBaseNode*> due(changingNodes.begin(), changingNodes.end());
     if (!isVisible() || window()->isMinimized())
         return due;
     const int bottom = viewport()->height();
     for (QTreeWidgetItem* item = itemAt(0, 0); item && visualItemRect(item).top() < bottom; item = itemBelow(item)) {
         TBaseNode* node = NodeOf(item);
-        if (node && animatedIndex.count(node) && !offScreenTickers.count(node))
+        if (node && animatedIndex.count(node) && !changingNodes.count(node))
             due.push_back(node);
     }
     return due;

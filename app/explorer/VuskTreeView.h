@@ -87,9 +87,9 @@ public:
     bool AlarmSummaryFlag() const { return alarmSummary; }
     void SetAlarmSummaryFlag(bool flag);
 
-    // Animation. A tick reaches the animated nodes whose rows are in view and those that asked
-    // for ticks out of view too (`TickOffScreen`): its cost follows what is shown, not the size
-    // of the tree.
+    // Animation. A tick reaches the animated nodes whose rows are in view and those with a change
+    // to show out of view (`TBaseNode::HasChangeOutOfView`): its cost follows what changes on
+    // screen, not the size of the tree nor how many of its nodes carry an alarm.
     void AddAnimated(TBaseNode* node);
     void RemoveAnimated(TBaseNode* node);
     bool AnimationRunning() const { return animationTimer != 0; }
@@ -98,9 +98,10 @@ public:
     void WakeAnimation();
     const std::vector<TBaseNode*>& AnimatedNodes() const { return animatedNodes; }
     void AnimationStep();
-    // An animated node with state to keep while its row is out of view (a server's glyph, an
-    // alarm indicator that rings the alarms tab's bell) ticks wherever its row is.
-    void TickOffScreen(TBaseNode* node, bool on);
+    // A node whose shown state may have changed: it ticks wherever its row is while it has a
+    // change to show out of view (an indicator to switch, which rings the alarms tab's bell), and
+    // no longer once its picture shows it.
+    void FollowChange(TBaseNode* node);
     // The nodes that show an alarm indicator now; the nodes tell when theirs comes and goes.
     void SetSignalling(TBaseNode* node, bool on);
     bool AnyNodeSignalling() const { return !signallingNodes.empty(); }
@@ -169,8 +170,8 @@ private:
     // Runs the animation timer exactly while a node animates.
     void UpdateAnimationTimer();
     bool AnyNodeAnimating() const;
-    // The nodes one tick reaches: those that tick out of view, then the animated ones of the rows
-    // in view.
+    // The nodes one tick reaches: those with a change to show out of view, then the animated ones
+    // of the rows in view.
     std::vector<TBaseNode*> DueNodes() const;
     void ItemExpandedChanged(QTreeWidgetItem* item, bool expanded);
     void CurrentChanged(QTreeWidgetItem* item);
@@ -210,7 +211,7 @@ private:
     TRootNode* root = nullptr;
     std::vector<TBaseNode*> animatedNodes;
     std::unordered_map<TBaseNode*, std::size_t> animatedIndex; // its place in animatedNodes
-    std::unordered_set<TBaseNode*> offScreenTickers;
+    std::unordered_set<TBaseNode*> changingNodes; // animated, with a change to show out of view
     std::unordered_set<TBaseNode*> signallingNodes;
     std::int32_t updateDepth = 0;
     TKindSet visibleKinds;

@@ -73,6 +73,17 @@ QByteArray ShortAnswer(std::uint8_t code, std::uint32_t terminal, std::uint8_t c
                    Zeros(4) + U16(static_cast<std::uint16_t>(terminal)) + U8(command) + U32(result) + Zeros(4));
 }
 
+void SendTerminalAlarmFlags(FakeServer& server, std::uint32_t first, std::uint32_t count, std::uint8_t flags)
+{
+    QByteArray bytes;
+    Frame frame;
+    for (std::uint32_t terminal = first; terminal - first < count; ++terminal) {
+        frame.payload = Message('E', 9, Zeros(4) + U32(terminal) + U8(flags));
+        bytes += Encode(frame);
+    }
+    server.SendRaw(bytes);
+}
+
 QByteArray AlarmTree(const std::vector<QByteArray>& records)
 {
     TKPTObject tree;

@@ -40,6 +40,10 @@ QByteArray ShortAnswer(std::uint8_t code, std::uint32_t terminal, std::uint8_t c
                        bool wide = true);
 // The stream of the tree form: one data node 1 per record.
 QByteArray AlarmTree(const std::vector<QByteArray>& records);
+// Flags the alarm state of terminals `first` to `first` + `count` - 1 ('E'9 with a 32-bit terminal
+// number, one message a terminal, all in one write): `flags` bit 0 the alarm indicator, bit 1 an
+// overflow, bit 2 alarms present. A plant-wide fault flags thousands at once.
+void SendTerminalAlarmFlags(FakeServer& server, std::uint32_t first, std::uint32_t count, std::uint8_t flags);
 
 // The server's alarm service for servers of protocol 141 and later: answers the subscription
 // ('E'10), sends the current alarms in the tree form ('E'13), and answers the commands on one

@@ -37,6 +37,7 @@ public:
         return TBaseNode::Notify(code, subject, param, direction);
     }
     void AnimationTick(std::int32_t) override { ++ticks; }
+    bool HasChangeOutOfView() override { return changeOutOfView; }
     void Handle() {}
     void Deleting(TBaseNode*, bool& allow) { allow = true; }
     void Renaming(TBaseNode*, QString&) {}
@@ -45,6 +46,7 @@ public:
     int lastParam = -1;
     int ticks = 0;
     int clicks = 0;
+    bool changeOutOfView = false;
 };
 
 // A node class that learns its parent's kind while it is being made.
@@ -224,9 +226,10 @@ TEST_F(ExplorerTree, DestroyingTheRootFreesEveryNodeAndItsItem)
     EXPECT_EQ(destroyedNodes, 3);
 }
 
-// A tick reaches the animated nodes whose rows are in view and those that asked for ticks out of
-// view too: what it costs follows what is shown, not what the tree holds.
-TEST_F(ExplorerTree, AnimationTicksReachTheAnimatedNodesInViewAndThoseThatTickOutOfView)
+// A tick reaches the animated nodes whose rows are in view and those with a change to show out of
+// view, until they have shown it: what it costs follows what changes on screen, not what the
+// tree holds.
+TEST_F(ExplorerTree, AnimationTicksReachTheAnimatedNodesInViewAndThoseWithAChangeOutOfView)
 {
     tree->resize(300, 300);
     tree->show();
@@ -241,7 +244,8 @@ TEST_F(ExplorerTree, AnimationTicksReachTheAnimatedNodesInViewAndThoseThatTickOu
     EXPECT_TRUE(tree->AnimationRunning());
     below->SetAnimated(true);
     keeping->SetAnimated(true);
-    keeping->SetTicksOffScreen(true);
+    keeping->changeOutOfView = true;
+    keeping->ShownStateChanged();
     tree->AnimationStep();
     tree->AnimationStep();
     EXPECT_EQ(moving->ticks, 2);
@@ -253,13 +257,18 @@ TEST_F(ExplorerTree, AnimationTicksReachTheAnimatedNodesInViewAndThoseThatTickOu
     tree->AnimationStep();
     EXPECT_EQ(below->ticks, 1);
     EXPECT_EQ(keeping->ticks, 3) << "once per tick, in view or not";
+    folder->Item->setExpanded(false);
+    keeping->changeOutOfView = false;
+    keeping->ShownStateChanged();
+    tree->AnimationStep();
+    EXPECT_EQ(keeping->ticks, 3) << "its change shown, it waits out of view";
 
     delete below;
     delete keeping;
     moving->SetAnimated(false);
     EXPECT_FALSE(tree->AnimationRunning());
     tree->AnimationStep();
-    EXPECT_EQ(moving->ticks, 3);
+    EXPECT_EQ(moving->ticks, 4);
     moving->SetAnimated(true);
     delete moving;
     EXPECT_FALSE(tree->AnimationRunning());

@@ -371,8 +371,11 @@ TEST_F(ServerNode, TerminalFlagsComeFromTheSummariesAlsoBelowSites)
     TNodeCanTerm* direct = terminal(server, 6);
     session->AlarmsClient->GetTerminalAlarms(5, true)->AlarmIndicator = true;
     session->AlarmsClient->GetTerminalAlarms(4, true);
+    // A burst of alarm-state changes is gathered once, when the events that came in are handled.
     NotifyEvent(0x10001, 3, 1, 5);
-    EXPECT_NE(server->TerminalFlags, 0);
+    NotifyEvent(0x10001, 3, 1, 4);
+    EXPECT_FALSE(alarmed->BlinkFlag);
+    EXPECT_TRUE(PumpUntil([&] { return server->TerminalFlags != 0; })) << "the terminals' alarm flags gathered";
     EXPECT_TRUE(alarmed->BlinkFlag);
     EXPECT_FALSE(calm->BlinkFlag);
     EXPECT_FALSE(direct->BlinkFlag);

@@ -6,6 +6,8 @@
 #include "gfx/ResourceImages.h"
 #include "tests/app/ServerFixtures.h"
 
+#include <algorithm>
+
 namespace {
 
 class TerminalNodes : public ServerFixture {
@@ -37,6 +39,23 @@ protected:
         session->Terminals->Valid = true;
     }
     QImage Shot() const { return tree->viewport()->grab().toImage(); }
+    // A shown tree with the alarm summary on, of an open server with `count` online terminals,
+    // more than the tree's rows show.
+    std::vector<TNodeCanTerm*> ShowManyTerminals(std::uint16_t count)
+    {
+        Ready();
+        tree->SetAlarmSummaryFlag(true);
+        tree->resize(300, 200);
+        tree->show();
+        server->Item->setExpanded(true);
+        std::vector<TNodeCanTerm*> terminals;
+        for (std::uint16_t number = 1; number <= count; ++number) {
+            TTerminalDeviceData* data = AddTerminal(Replica(), number);
+            data->Online = true;
+            terminals.push_back(AddTerminalNode(data));
+        }
+        return terminals;
+    }
 
     TNodeServer* server = nullptr;
     TVuskClient* session = nullptr;
@@ -187,17 +206,7 @@ TEST_F(TerminalNodes, TheTreeTicksOnlyForAnimationsInView)
 // terminals out of view do not tick at all.
 TEST_F(TerminalNodes, AnAlarmedTerminalOutOfViewRingsTheBellWhileTheOthersOutOfViewStayStill)
 {
-    Ready();
-    tree->SetAlarmSummaryFlag(true);
-    tree->resize(300, 200);
-    tree->show();
-    server->Item->setExpanded(true);
-    std::vector<TNodeCanTerm*> terminals;
-    for (std::uint16_t number = 1; number <= 60; ++number) {
-        TTerminalDeviceData* data = AddTerminal(Replica(), number);
-        data->Online = true;
-        terminals.push_back(AddTerminalNode(data));
-    }
+    const std::vector<TNodeCanTerm*> terminals = ShowManyTerminals(60);
     TNodeCanTerm* alarmed = terminals.back();
     ASSERT_NE(alarmed->Item, nullptr);
     ASSERT_FALSE(tree->RowOnScreen(alarmed->Item));
@@ -220,6 +229,54 @@ TEST_F(TerminalNodes, AnAlarmedTerminalOutOfViewRingsTheBellWhileTheOthersOutOfV
     settle();
     EXPECT_FALSE(alarmed->IndicatorShown);
     EXPECT_FALSE(tree->AnyNodeSignalling());
+}
+
+// A plant-wide fault: every terminal alarms. Once the indicators show it, a tick reaches the rows
+// in view only; a terminal out of view ticks again when its alarm changes, or when the alarm
+// summary comes back on, until its indicator shows the change.
+TEST_F(TerminalNodes, WithEveryTerminalAlarmingATickReachesTheRowsInViewAndTheChangesOnly)
+{
+    const std::vector<TNodeCanTerm*> terminals = ShowManyTerminals(60);
+    for (TNodeCanTerm* terminal : terminals)
+        session->AlarmsClient->GetTerminalAlarms(static_cast<std::uint32_t>(terminal->ID), true)->AlarmIndicator = true;
+    TNodeCanTerm* inView = terminals.front();
+    TNodeCanTerm* outOfView = terminals[40];
+    ASSERT_TRUE(tree->RowOnScreen(inView->Item));
+    ASSERT_FALSE(tree->RowOnScreen(outOfView->Item));
+    auto tick = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            tree->AnimationStep();
+    };
+    auto alarm = [&](TNodeCanTerm* terminal, bool on) {
+        session->AlarmsClient->GetTerminalAlarms(static_cast<std::uint32_t>(terminal->ID), true)->AlarmIndicator = on;
+        server->UpdateTerminalAlarmFlags();
+    };
+    server->UpdateTerminalAlarmFlags();
+    tick(2);
+    EXPECT_TRUE(std::all_of(terminals.begin(), terminals.end(), [](TNodeCanTerm* t) { return t->IndicatorShown; }))
+        << "every indicator rings the bell, out of view too";
+
+    const std::int32_t waiting = outOfView->TickCount;
+    const std::int32_t blinking = inView->TickCount;
+    tick(6);
+    EXPECT_EQ(outOfView->TickCount, waiting) << "an indicator that shows its alarm waits out of view";
+    EXPECT_EQ(inView->TickCount, blinking + 6) << "the blink in view goes on";
+    EXPECT_TRUE(tree->AnimationRunning());
+
+    alarm(outOfView, false);
+    tick(2);
+    EXPECT_FALSE(outOfView->IndicatorShown);
+    const std::int32_t cleared = outOfView->TickCount;
+    tick(4);
+    EXPECT_EQ(outOfView->TickCount, cleared) << "the cleared indicator waits once it shows that";
+
+    tree->SetAlarmSummaryFlag(false);
+    alarm(outOfView, true);
+    tick(4);
+    EXPECT_EQ(outOfView->TickCount, cleared) << "without the alarm summary no indicator switches";
+    tree->SetAlarmSummaryFlag(true);
+    tick(2);
+    EXPECT_TRUE(outOfView->IndicatorShown) << "the summary back on shows the alarm that came meanwhile";
 }
 
 TEST_F(TerminalNodes, ActiveAlarmsMakeARedBadge)
