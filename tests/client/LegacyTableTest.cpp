@@ -111,7 +111,7 @@ TEST_F(LegacyTables, AContentWithAFrameLostIsAskedForAgainOnTheSameLink)
 {
     Open(140);
     session->ContentRetryMs = 200;
-    const int links = server.Connections();
+    ASSERT_TRUE(server.WaitForConnections(1)) << "the server's side of the link";
     enum class Lost { Record, End };
     for (const Lost lost : {Lost::Record, Lost::End}) {
         SCOPED_TRACE(lost == Lost::Record ? "a record's frame" : "the end's frame");
@@ -135,7 +135,7 @@ TEST_F(LegacyTables, AContentWithAFrameLostIsAskedForAgainOnTheSameLink)
         ASSERT_TRUE(PumpUntil([&] { return forms.Loaded && forms.Count() == 2; }, 8000))
             << "asked " << asked->load() << ", rows " << forms.Count();
         EXPECT_GE(asked->load(), 2);
-        EXPECT_EQ(server.Connections(), links);
+        EXPECT_EQ(server.Connections(), 1);
         EXPECT_NE(session->LoginState.load(), TScadaConnection::StateOnline);
     }
 }
