@@ -368,7 +368,7 @@ public:
     // Frames the reader dropped (damaged, or cut off by the next one), counted by the worker;
     // whoever waits for something compares it with what it saw.
     std::atomic<std::uint32_t> FramesLost{0};
-    // Frames read whole on the current link (set by the worker).
+    // Frames read whole so far, on any link (set by the worker).
     std::atomic<std::uint32_t> FramesWhole{0};
     // Main thread: the damaged frames the user is told of, how many since when; none once no
     // frame was damaged for `DamageNoticeClearMs` and frames came whole since.
