@@ -244,11 +244,20 @@ bool TDBNotificationList::SendSubscriptionWith(const QByteArray& filter)
     PutU16(&message[6], TableID);
     if (!filter.isEmpty() && static_cast<std::size_t>(filter.size()) <= MaxFilterLength)
         std::copy(filter.begin(), filter.end(), message.begin() + 8);
+    return SendWatched([&] {
+        if (!Connection->Send(message.data(), static_cast<std::uint32_t>(message.size())))
+            return false;
+        AwaitingContent = true;
+        return true;
+    });
+}
+
+bool TDBNotificationList::SendWatched(const std::function<bool()>& send)
+{
     // Read before the request goes out: a loss counted after it may be of its answer.
     const std::uint32_t lostBefore = Connection->FramesLost.load();
-    if (!Connection->Send(message.data(), static_cast<std::uint32_t>(message.size())))
+    if (!send())
         return false;
-    AwaitingContent = true;
     LostWhenAsked = lostBefore;
     WatchContent();
     return true;

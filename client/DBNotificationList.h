@@ -177,6 +177,14 @@ protected:
         std::uint32_t second;
     };
 
+    // Sends a subscription through `send` (true when queued) and watches for its content: while
+    // it is awaited, the list looks every `ContentRetryMs` of its connection whether a frame was
+    // lost on the link since it asked; if one was, its content may have been that frame, and the
+    // list asks again on the same link.
+    bool SendWatched(const std::function<bool()>& send);
+    // A frame was dropped on the link since the last subscription went out.
+    bool FrameLostSinceAsked() const { return Connection && Connection->FramesLost.load() != LostWhenAsked; }
+
     // The standard loader of the tables: for each record node of `recordSizes` bytes with an ID
     // not 0 (unless `keepZeroIDs`), `load` fills the found or new record (`isNew`); new records
     // are appended, changed old ones mark the list's items changed; complete content (B = 0)
@@ -192,9 +200,6 @@ private:
     // Content of this table that cannot be read: told once and asked for again, a few times.
     void ContentUnreadable();
     int UnreadableContents = 0;
-    // While the subscribed content is awaited, the list looks every `ContentRetryMs` of its
-    // connection whether a frame was lost on the link since it asked; if one was, its content
-    // may have been that frame, and the list asks again on the same link.
     void WatchContent();
     void ContentOverdue();
     TDelayedResubscribe ContentWatch;

@@ -43,13 +43,15 @@ bool TDBOldNotificationList::IsOwnLegacyMessage(const TScadaReply* reply, std::u
 
 bool TDBOldNotificationList::SendLegacySubscription(const std::uint8_t* message, std::uint32_t length)
 {
-    if (!Connection->Send(message, length))
-        return false;
-    if (!AwaitingContent) {
-        AwaitingContent = true;
-        BeginOwnRefresh();
-    }
-    return true;
+    return SendWatched([&] {
+        if (!Connection->Send(message, length))
+            return false;
+        if (!AwaitingContent) {
+            AwaitingContent = true;
+            BeginOwnRefresh();
+        }
+        return true;
+    });
 }
 
 void TDBOldNotificationList::StartLegacyLoadTimer()
@@ -103,6 +105,11 @@ void TDBOldNotificationList::OnLegacyEnd(TScadaConnection*, TScadaReply* reply)
 {
     if (!IsOwnLegacyMessage(reply, 8))
         return;
+    // The content came in a frame per record: one lost on the way leaves a record out.
+    if (AwaitingContent && FrameLostSinceAsked() && ShouldSubscribe()) {
+        Subscribe();
+        return;
+    }
     // One end of content per registration of the handlers.
     Connection->UnregisterTask(TScadaMessageHandler(this, &TDBOldNotificationList::OnLegacyEnd));
     Loaded = true;

@@ -186,6 +186,8 @@ void TScadaConnection::StartRound()
     FrameOpen = false;
     FrameUnfinished = false;
     FramesDroppedSeen = Reader->FramesAbandoned; // a drop on an earlier link is no fault of this one
+    WholeFramesSeen = Reader->FramesWhole;
+    DroppedAtLastWhole = Reader->FramesAbandoned;
 }
 
 void TScadaConnection::EndRound()
@@ -425,18 +427,18 @@ bool TScadaConnection::LinkedPass()
         ProbeAsked = true;
         HiddenWindow->PostMessage(ConnectionMessage, NotifyProbe, 0);
     }
-    if (const std::uint32_t dropped = LinkUp ? FramesDroppedSinceLastLook() : 0;
-        dropped != 0 && LoginState.load() == StateOnline) {
+    if (const std::uint32_t dropped = LinkUp ? FramesDroppedSinceLastLook() : 0; dropped != 0) {
         // Nothing of the frame was applied and the link goes on: what still awaits an answer
-        // asks again or times out (see `FrameLostSince`); a change that only pushed state is
-        // brought by the server's next push. Before the login a lost answer has its own time-out.
+        // asks again or times out (see `FrameLostSince`), also while the session loads; a change
+        // that only pushed state is brought by the server's next push.
         FramesLost += dropped;
-        HiddenWindow->PostMessage(ConnectionMessage, NotifyFrameDropped, 0);
+        HiddenWindow->PostMessage(ConnectionMessage, NotifyFrameDropped, static_cast<sys::LParam>(dropped));
     }
     if (LinkUp && LinkStalled()) {
-        // Half a reply and then silence with the link open: only closing it tells the session.
+        // Half a reply and then silence with the link open, or nothing whole for as long: only
+        // closing it tells the session.
         StallSeen = false;
-        EndBrokenLink(EC_LINKSTALLED);
+        EndBrokenLink(Reader->FramesAbandoned != DroppedAtLastWhole ? EC_LINKNOTHINGWHOLE : EC_LINKSTALLED);
     }
     ReleaseReplies();
     if (!item)
@@ -482,13 +484,24 @@ void TScadaConnection::ReadFrames()
         const std::int32_t count = ReadData(ReadBuffer.data());
         if (count <= 0)
             return;
-        LastReceiveTick = TickCount();
-        ReceivedSinceOpen = true;
-        ProbeAsked = false;
         BytesReceived += static_cast<std::uint32_t>(count);
         Reader->Feed(ReadBuffer.data(), static_cast<std::size_t>(count));
         TrackOpenFrame();
+        if (Reader->FramesWhole != WholeFramesSeen)
+            HeardWhole();
     }
+}
+
+void TScadaConnection::HeardWhole()
+{
+    // Only a whole frame shows that the server still speaks: bytes that never make one, damaged
+    // frames among them, keep no link alive.
+    WholeFramesSeen = Reader->FramesWhole;
+    DroppedAtLastWhole = Reader->FramesAbandoned;
+    FramesWhole.store(WholeFramesSeen, std::memory_order_relaxed);
+    LastReceiveTick = TickCount();
+    ReceivedSinceOpen = true;
+    ProbeAsked = false;
 }
 
 void TScadaConnection::WriteFailed(TScadaRequestItem* item)
@@ -702,7 +715,7 @@ void TScadaConnection::ConnectionWndProc(unsigned message, sys::WParam wParam, s
         ProbeLink();
         break;
     case NotifyFrameDropped:
-        FrameDropped();
+        FrameDropped(static_cast<std::uint32_t>(lParam));
         break;
     case NotifyQueueFailed:
         sys::Beep(2500, 25);
@@ -841,7 +854,6 @@ void TScadaConnection::SetOnline(bool online)
         Online = true;
         FailureCode = 0;
         FailureTold = false;
-        DropTold = false;
         LoggingIn = false;
         TryStoredLogin = true;
         LoginAttempts = 0;
@@ -890,15 +902,33 @@ void TScadaConnection::ReportFailure(std::int32_t code)
     TellMainForm(code);
 }
 
-void TScadaConnection::FrameDropped()
+void TScadaConnection::FrameDropped(std::uint32_t dropped)
 {
     qWarning("server %s: a damaged frame was dropped (%u since the start)", qUtf8Printable(ServerInfo.ServerName),
              FramesLost.load());
-    if (std::exchange(DropTold, true))
+    const bool spellBegins = !DamageNotice();
+    if (spellBegins) {
+        Damage.Frames = 0;
+        Damage.Since = CurrentDateTime();
+    }
+    Damage.Frames += dropped;
+    Damage.LastDropTick = TickCount();
+    Damage.WholeAtLastDrop = FramesWhole.load(std::memory_order_relaxed);
+    if (!spellBegins)
         return;
     if (sys::MessageTarget* mainForm = sys::MainFormTarget())
         mainForm->PostMessage(ConnectionNoticeMessage, static_cast<sys::WParam>(ServerInfo.ServerNodeID),
                               EC_LINKDAMAGED);
+}
+
+std::optional<TScadaConnection::TDamageNotice> TScadaConnection::DamageNotice() const
+{
+    if (Damage.Frames == 0)
+        return std::nullopt;
+    const bool wholeSince = FramesWhole.load(std::memory_order_relaxed) != Damage.WholeAtLastDrop;
+    if (wholeSince && std::int32_t(TickCount() - Damage.LastDropTick) >= DamageNoticeClearMs)
+        return std::nullopt;
+    return TDamageNotice{Damage.Frames, Damage.Since};
 }
 
 void TScadaConnection::TellMainForm(std::int32_t code)

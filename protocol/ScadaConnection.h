@@ -22,6 +22,7 @@ class TKPTObject;
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -309,6 +310,8 @@ public:
     // How long a list waits for the content it subscribed to before it looks whether a frame
     // was lost on the way, and asks again if one was.
     int ContentRetryMs = 5000;
+    // How long frames must come whole, none damaged, before the notice of damaged ones goes.
+    int DamageNoticeClearMs = 60000;
     // How long a link must stay up to count as settled when the server answered no login on it.
     int SettledLinkMs = 10000;
 
@@ -362,9 +365,18 @@ public:
     std::atomic<std::int32_t> FailureCode{0};
     // The user was told of a failure since the last completed login (set on the main thread).
     std::atomic<bool> FailureTold{false};
-    // Frames the reader dropped (damaged, or cut off by the next one) while the session was
-    // online, counted by the worker; whoever waits for something compares it with what it saw.
+    // Frames the reader dropped (damaged, or cut off by the next one), counted by the worker;
+    // whoever waits for something compares it with what it saw.
     std::atomic<std::uint32_t> FramesLost{0};
+    // Frames read whole so far, on any link (set by the worker).
+    std::atomic<std::uint32_t> FramesWhole{0};
+    // Main thread: the damaged frames the user is told of, how many since when; none once no
+    // frame was damaged for `DamageNoticeClearMs` and frames came whole since.
+    struct TDamageNotice {
+        std::uint32_t Frames = 0;
+        double Since = 0; // date-time of the first
+    };
+    std::optional<TDamageNotice> DamageNotice() const;
     // The reader holds a frame begun and not finished (set by the worker).
     std::atomic<bool> FrameUnfinished{false};
     // Whether a frame may have been lost since `FramesLost` read `lostBefore`.
@@ -437,6 +449,9 @@ private:
     std::uint32_t FrameBegunCount = 0;
     // Worker only: the reader's count of dropped frames when the link was last looked at.
     std::uint32_t FramesDroppedSeen = 0;
+    // Worker only: the reader's count of whole frames last noted, and of dropped ones then.
+    std::uint32_t WholeFramesSeen = 0;
+    std::uint32_t DroppedAtLastWhole = 0;
     bool RoundRunning = false;
     int FailedRounds = 0;
     // Set by the worker as the server's answer to a login on the current link arrives, taking or
@@ -463,14 +478,21 @@ private:
     bool LinkQuietTooLong() const;
     // Worker: notes whether the reader holds a frame begun and not yet finished.
     void TrackOpenFrame();
+    // Worker: the reader finished a frame whole; the link is alive.
+    void HeardWhole();
     // Worker: how many frames the reader dropped since the last look.
     std::uint32_t FramesDroppedSinceLastLook();
     // Worker: tells the session why and closes a link that can no longer be trusted; the
     // session's lost-link handling then links and subscribes again.
     void EndBrokenLink(std::int32_t code);
-    // Main thread: a dropped frame is logged, and told to the user once per run of the session.
-    void FrameDropped();
-    bool DropTold = false;
+    // Main thread: dropped frames are logged; the first of a spell is told to the user.
+    void FrameDropped(std::uint32_t dropped);
+    struct {
+        std::uint32_t Frames = 0;
+        double Since = 0;
+        std::uint32_t LastDropTick = 0;
+        std::uint32_t WholeAtLastDrop = 0;
+    } Damage;
     // Main thread: asks the server of an online session for its terminal list, which every
     // server of protocol 140 and above answers; the answer itself is of no further use.
     void ProbeLink();

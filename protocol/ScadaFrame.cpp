@@ -515,6 +515,7 @@ void TScadaFrameReader::EndFrame()
         }
         std::memcpy(reply->Payload.get(), PayloadArea.get(), length);
     }
+    ++FramesWhole;
     if (!Dispatch(reply))
         Recycle(reply, payloadCapacity);
 }

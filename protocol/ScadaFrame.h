@@ -78,6 +78,8 @@ public:
     std::uint32_t FramesAbandoned = 0;
     // Frames whose start was seen; tells a frame still open from a new one begun since.
     std::uint32_t FramesBegun = 0;
+    // Frames read whole and handed on: only these show the peer still speaks.
+    std::uint32_t FramesWhole = 0;
     std::int32_t RxState = 0;   // 0 outside a frame, 1 inside, 2 after '/'
     std::int32_t RxSection = 0; // 0 payload, 1 stream, 2 request id, 3 handle word
 

@@ -465,10 +465,16 @@ private:
     void ShowConnectionFailure(std::uint32_t serverNumber, std::int32_t code);
     // A notice of a connection that stays as it is: shown in the status bar, not as a failure.
     void ShowConnectionNotice(std::uint32_t serverNumber, std::int32_t code);
+    // The notice of damaged frames says how many since when, every second, until the session
+    // says the spell is over (or is gone).
+    void RefreshConnectionNotice();
+    QTimer* NoticeRefresh = nullptr;
+    std::uint32_t NoticeServer = 0;
+    TVuskClient* SessionOfServer(std::uint32_t serverNumber, QString* serverName = nullptr) const;
     // "server:  text of the code", or empty when no session of that server number exists.
     QString ConnectionText(std::uint32_t serverNumber, std::int32_t code) const;
     static constexpr int NoticePanel = 7;
-    static constexpr int DamagedMessageCaption = 129001;
+    static constexpr int DamagedSinceCaption = 129002; // "%s1 bad since %s2"
     void ShowDesktopItem(sys::WParam wParam, sys::LParam lParam);
 
     void SetWindowTimer(int id, std::uint32_t interval);

@@ -11,8 +11,12 @@
 #include "client/VuskClient.h"
 #include "controls/VuskStatusBar.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/DateTimeFormat.h"
+#include "protocol/ResultCodes.h"
 
+#include <QTimer>
 #include <QWidget>
+#include <cmath>
 
 namespace {
 
@@ -187,17 +191,25 @@ void TfrmMain::ForwardToActiveChild(unsigned message, sys::WParam wParam, sys::L
         SendFormMessage(child, message, wParam, lParam);
 }
 
-QString TfrmMain::ConnectionText(std::uint32_t serverNumber, std::int32_t code) const
+TVuskClient* TfrmMain::SessionOfServer(std::uint32_t serverNumber, QString* serverName) const
 {
     if (!explorerTree)
-        return QString();
+        return nullptr;
     auto* node = static_cast<TNodeServer*>(
         FindNodeByData<TNodeServer>(explorerTree->Root(), static_cast<std::int32_t>(serverNumber)));
     if (!node || !node->Session())
-        return QString();
+        return nullptr;
     TVuskClient* session = node->Session();
-    const QString serverName = session->ServerInfo.ServerName.isEmpty() ? node->Caption : session->ServerInfo.ServerName;
-    return serverName + QStringLiteral(":  ") + session->GetFailureText(code);
+    if (serverName)
+        *serverName = session->ServerInfo.ServerName.isEmpty() ? node->Caption : session->ServerInfo.ServerName;
+    return session;
+}
+
+QString TfrmMain::ConnectionText(std::uint32_t serverNumber, std::int32_t code) const
+{
+    QString serverName;
+    TVuskClient* session = SessionOfServer(serverNumber, &serverName);
+    return session ? serverName + QStringLiteral(":  ") + session->GetFailureText(code) : QString();
 }
 
 void TfrmMain::ShowConnectionFailure(std::uint32_t serverNumber, std::int32_t code)
@@ -208,13 +220,37 @@ void TfrmMain::ShowConnectionFailure(std::uint32_t serverNumber, std::int32_t co
 
 void TfrmMain::ShowConnectionNotice(std::uint32_t serverNumber, std::int32_t code)
 {
-    const QString text = ConnectionText(serverNumber, code);
-    if (text.isEmpty())
+    if (code != EC_LINKDAMAGED || !SessionOfServer(serverNumber))
         return;
+    NoticeServer = serverNumber;
+    if (!NoticeRefresh) {
+        NoticeRefresh = new QTimer(this);
+        NoticeRefresh->setInterval(1000);
+        connect(NoticeRefresh, &QTimer::timeout, this, &TfrmMain::RefreshConnectionNotice);
+    }
+    NoticeRefresh->start();
+    RefreshConnectionNotice();
+}
+
+void TfrmMain::RefreshConnectionNotice()
+{
     // The free panel beside the version says it in short; resting the mouse on it says it all.
     TVuskStatusBarPanel* panel = VuskStatusBar1->Panels().GetItem(NoticePanel);
-    panel->SetCaption(VuskCore->GetText(DamagedMessageCaption));
-    panel->Hint = text;
+    const TVuskClient* session = SessionOfServer(NoticeServer);
+    const auto notice = session ? session->DamageNotice() : std::nullopt;
+    if (!notice) {
+        NoticeRefresh->stop();
+        panel->SetCaption(QString());
+        panel->Hint.clear();
+    } else {
+        const bool today = std::floor(notice->Since) == std::floor(rtl::Now());
+        const QString since =
+            rtl::FormatDateTime(today ? QStringLiteral("hh:nn") : QStringLiteral("dd-mm hh:nn"), notice->Since);
+        panel->SetCaption(VuskCore->GetText(DamagedSinceCaption)
+                              .replace(QLatin1String("%s1"), QString::number(notice->Frames))
+                              .replace(QLatin1String("%s2"), since));
+        panel->Hint = ConnectionText(NoticeServer, EC_LINKDAMAGED);
+    }
     VuskStatusBar1->update();
 }
 

@@ -123,7 +123,12 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
       protocol(protocolVersion), alarms(site->alarms), state(std::make_unique<State>())
 {
     LoadDemoTables(tables, plant);
-    server.OnConnect([this](FakeServer& link) { Greet(link); });
+    server.OnConnect([this](FakeServer& link) {
+        // A link made while the spell lasts is damaged from its greeting on.
+        if (DamageSpell && DamageSpell->Begun())
+            ApplyDamageSpell(link);
+        Greet(link);
+    });
     server.OnOther([this](FakeServer&, const Frame& f) {
         Log(QStringLiteral("request '%1'%2: not served").arg(QChar(f.letter())).arg(f.code()));
     });
@@ -861,7 +866,23 @@ void DemoInstallation::SubscribeAlarms(FakeServer& s, const Frame& f)
     s.SendWithStream(Message('E', 13), alarms.ListTree());
     if (DamageAfterLogin)
         SendDamagedAlarmChange(s);
+    if (DamageSpell) {
+        DamageSpell->Begin(std::chrono::steady_clock::now());
+        ApplyDamageSpell(s);
+    }
     s.Later(AlarmIntervalMs, [this, subscription] { AlarmTurn(subscription); });
+}
+
+void DemoInstallation::FrameDamageSpell::Begin(std::chrono::steady_clock::time_point login)
+{
+    std::call_once(begun, [&] { start = login + std::chrono::milliseconds(DelayMs); });
+    started = true;
+}
+
+void DemoInstallation::ApplyDamageSpell(FakeServer& s)
+{
+    const auto from = DamageSpell->Start();
+    s.DamageFrames(DamageSpell->OneIn, from, from + std::chrono::milliseconds(DamageSpell->LengthMs));
 }
 
 void DemoInstallation::SendDamagedAlarmChange(FakeServer& s)

@@ -11,8 +11,10 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace fake {
 
@@ -111,6 +113,25 @@ public:
     // that would clear the first alarm comes twice damaged, with a wrong checksum and cut off by
     // the next frame.
     std::atomic<bool> DamageAfterLogin{false};
+    // A test tool: a spell of damaged frames that every link of a server shares. From `DelayMs`
+    // after the first login on any link, for `LengthMs`, one frame in `OneIn` goes out with a
+    // wrong checksum.
+    struct FrameDamageSpell {
+        int OneIn = 1;
+        int DelayMs = 10000;
+        int LengthMs = 120000;
+        // The first login on any link sets when it begins.
+        void Begin(std::chrono::steady_clock::time_point login);
+        bool Begun() const { return started.load(); }
+        std::chrono::steady_clock::time_point Start() const { return start; }
+
+    private:
+        std::once_flag begun;
+        std::atomic<bool> started{false};
+        std::chrono::steady_clock::time_point start;
+    };
+    // Set before a station connects.
+    std::shared_ptr<FrameDamageSpell> DamageSpell;
 
     // Sends a numbered value packet: every value first, then those that moved.
     void SendValues();
@@ -151,6 +172,7 @@ private:
     void AlarmCommand(FakeServer& s, const Frame& f);
     void AlarmTurn(std::uint64_t subscription);
     void SendDamagedAlarmChange(FakeServer& s);
+    void ApplyDamageSpell(FakeServer& s);
     void LoggedData(FakeServer& s, const Frame& f);
     void ExportData(FakeServer& s, const Frame& f);
     void PeriodTable(FakeServer& s, const Frame& f);

@@ -140,6 +140,13 @@ void DemoStations::AcceptLoop()
     }
 }
 
+void DemoStations::DamageEveryFrame(int delayMs, int lengthMs)
+{
+    damageSpell = std::make_shared<DemoInstallation::FrameDamageSpell>();
+    damageSpell->DelayMs = delayMs;
+    damageSpell->LengthMs = lengthMs;
+}
+
 void DemoStations::Serve(int stationFd, int number)
 {
     auto station = std::make_unique<Station>();
@@ -147,6 +154,7 @@ void DemoStations::Serve(int stationFd, int number)
     station->server = std::make_unique<FakeServer>();
     station->installation = std::make_unique<DemoInstallation>(*station->server, protocol, site);
     station->installation->DamageAfterLogin = damageAfterLogin.load();
+    station->installation->DamageSpell = damageSpell;
     station->installation->SetLog([this, number](const QString& line) {
         std::function<void(const QString&)> lines;
         {

@@ -37,6 +37,9 @@ public:
     void DropLinks();
     // Links accepted from now on damage frames after the login (`DemoInstallation::DamageAfterLogin`).
     void DamageFramesAfterLogin(bool on) { damageAfterLogin = on; }
+    // From `delayMs` after the first login, every frame on every link goes out with a wrong
+    // checksum for `lengthMs` (`DemoInstallation::DamageSpell`). Before the first link.
+    void DamageEveryFrame(int delayMs, int lengthMs);
 
 private:
     struct Station;
@@ -52,6 +55,7 @@ private:
     int wakeFd = -1;
     std::atomic<int> connections{0};
     std::atomic<bool> damageAfterLogin{false};
+    std::shared_ptr<DemoInstallation::FrameDamageSpell> damageSpell;
     mutable std::mutex guard;
     std::function<void(const QString&)> log;
     std::list<std::unique_ptr<Station>> stations;

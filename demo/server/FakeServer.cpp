@@ -283,12 +283,59 @@ void FakeServer::Dispatch(const Frame& frame)
         handler(*this, frame);
 }
 
+namespace {
+
+bool FrameByte(char c)
+{
+    return c == '{' || c == '}' || c == '/';
+}
+
+// The same frame with one data byte changed, so that its checksum no longer matches; nothing
+// that opens, ends or escapes a frame is made or touched.
+QByteArray WithWrongChecksum(QByteArray frame)
+{
+    for (qsizetype i = 1; i + 3 < frame.size(); ++i) {
+        const char changed = static_cast<char>(frame[i] ^ 1);
+        if (frame[i - 1] != '/' && !FrameByte(frame[i]) && !FrameByte(changed)) {
+            frame[i] = changed;
+            break;
+        }
+    }
+    return frame;
+}
+
+} // namespace
+
+bool FakeServer::DamagesNextFrame()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (damageOneIn <= 0 || now < damageFrom || now >= damageUntil)
+        return false;
+    return ++framesWritten % static_cast<std::uint64_t>(damageOneIn) == 0;
+}
+
+void FakeServer::DamageFrames(int oneIn, std::chrono::steady_clock::time_point from,
+                              std::chrono::steady_clock::time_point until)
+{
+    Schedule(0, [this, oneIn, from, until] {
+        damageOneIn = oneIn;
+        damageFrom = from;
+        damageUntil = until;
+        framesWritten = 0;
+    }, false);
+}
+
 void FakeServer::WriteLink(const QByteArray& bytes)
 {
-    if (chopped) {
-        WriteChopped(bytes);
-        return;
-    }
+    const QByteArray out = bytes.startsWith('{') && DamagesNextFrame() ? WithWrongChecksum(bytes) : bytes;
+    if (chopped)
+        WriteChopped(out);
+    else
+        WritePlain(out);
+}
+
+void FakeServer::WritePlain(const QByteArray& bytes)
+{
     qsizetype done = 0;
     while (linkFd >= 0 && done < bytes.size()) {
         const ssize_t n = ::send(linkFd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done), MSG_NOSIGNAL);
@@ -308,7 +355,6 @@ int FakeServer::NextChop(int low, int high)
 
 void FakeServer::WriteChopped(const QByteArray& bytes)
 {
-    chopped = false; // the pieces themselves go out plain
     QByteArray garbage;
     if (bytes.startsWith('{')) {
         // Bytes outside frames; none of them opens, ends or escapes one.
@@ -319,10 +365,9 @@ void FakeServer::WriteChopped(const QByteArray& bytes)
     const QByteArray all = garbage + bytes;
     for (qsizetype at = 0; at < all.size() && linkFd >= 0;) {
         const qsizetype piece = std::min<qsizetype>(NextChop(1, 7), all.size() - at);
-        WriteLink(all.mid(at, piece));
+        WritePlain(all.mid(at, piece));
         at += piece;
     }
-    chopped = true;
 }
 
 void FakeServer::ChopFrames(bool on)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -82,6 +83,9 @@ public:
     // every write in pieces of 1 to 7 bytes, one send each, as a noisy line would bring them.
     // A new link starts plain again.
     void ChopFrames(bool on);
+    // From `from` until `until`, on this and later links: one frame in `oneIn` goes out with a
+    // wrong checksum (1: every frame; 0: none), as a line that garbles them would bring it.
+    void DamageFrames(int oneIn, std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point until);
     // Runs `run` on the server thread after `delayMs`, once a client is connected.
     void Later(int delayMs, std::function<void()> run);
     // Returns once everything the server thread was running or had due has run: handlers
@@ -120,7 +124,10 @@ private:
     void AcceptLink();
     void ReadLink();
     void WriteLink(const QByteArray& bytes);
+    void WritePlain(const QByteArray& bytes);
     void WriteChopped(const QByteArray& bytes);
+    // Whether the frame about to be written is one `DamageFrames` damages.
+    bool DamagesNextFrame();
     // The next of a fixed pseudo-random sequence, in [low, high].
     int NextChop(int low, int high);
     void DropLink();
@@ -153,6 +160,10 @@ private:
     int pace = 0;                 // bytes per second; 0: unpaced
     bool chopped = false;
     std::uint32_t chopState = 1;
+    int damageOneIn = 0;
+    std::uint64_t framesWritten = 0;
+    std::chrono::steady_clock::time_point damageFrom;
+    std::chrono::steady_clock::time_point damageUntil;
     std::int64_t readDueUs = 0;   // a paced link is read again from then on
     int wakeFd = -1;
     std::uint16_t port = 0;

@@ -11,6 +11,7 @@
 #include "demo/plant/DemoInstallation.h"
 #include "protocol/ResultCodes.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 
 namespace {
@@ -30,12 +31,14 @@ bool Online(const TVuskClient& session)
 // twice damaged: with a wrong checksum, and cut off by the next frame.
 class DamagedAfterLogin : public DemoGenerationFixture {
 protected:
-    void LogIn()
+    void LogIn(bool damaged = true, int silenceLimitMs = 0)
     {
-        plant.DamageAfterLogin = true;
+        plant.DamageAfterLogin = damaged;
         host.AppUser = QStringLiteral("service");
         ASSERT_TRUE(host.Shared.Encrypt(QStringLiteral("service"), QStringLiteral("service")));
         session = NewSession(GetParam(), true);
+        if (silenceLimitMs > 0)
+            session->SilenceLimitMs = silenceLimitMs;
         session->SetOnline(true);
         ASSERT_TRUE(PumpUntil([&] { return Online(*session); }, 8000)) << "the login";
     }
@@ -66,6 +69,13 @@ TEST_P(DamagedAfterLogin, IsDroppedAndTheSessionStaysOnlineWithAllItsData)
     EXPECT_TRUE(mainForm.Failures.empty()) << "a failure reached the main form: " << mainForm.Failures.front().second;
     EXPECT_EQ(DamageNotices(), 1u) << "the user hears of the damage once";
     EXPECT_NE(alarms.FindAlarm(current.front().id), nullptr) << "the damaged change was applied";
+    // The notice says how many since when, and goes once frames have come whole for a while.
+    const auto notice = session->DamageNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_GE(notice->Frames, 2u);
+    EXPECT_LE(notice->Since, CurrentDateTime());
+    session->DamageNoticeClearMs = 300;
+    EXPECT_TRUE(PumpUntil([&] { return !session->DamageNotice(); }, 4000)) << "the notice stayed";
 
     // Terminals, alarms and the bus work after it, on the same link.
     TVuskClientCanTerminals* terminals = TVuskClientCanTerminals::Of(session.get());
@@ -112,6 +122,73 @@ TEST_P(DamagedAfterLogin, OnEveryLinkStillLeavesTheStationOnline)
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, DamagedAfterLogin, ::testing::Values(140, 146));
+
+// The demo installation damages frames for a while after the login: one in `oneIn` goes out
+// with a wrong checksum.
+class DamageSpell : public DamagedAfterLogin {
+protected:
+    static constexpr int SilenceLimitMs = 2000;
+
+    void LogInWithSpell(int oneIn, int delayMs, int lengthMs)
+    {
+        auto spell = std::make_shared<DemoInstallation::FrameDamageSpell>();
+        spell->OneIn = oneIn;
+        spell->DelayMs = delayMs;
+        spell->LengthMs = lengthMs;
+        plant.DamageSpell = spell;
+        ASSERT_NO_FATAL_FAILURE(LogIn(false, SilenceLimitMs));
+        ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 8000)) << "the session's start";
+    }
+    std::size_t FailuresWith(std::int32_t code) const
+    {
+        return std::count_if(mainForm.Failures.begin(), mainForm.Failures.end(),
+                             [code](const auto& failure) { return failure.second == code; });
+    }
+    // Value packets keep coming.
+    bool ValuesLive(int withinMs)
+    {
+        const std::uint32_t before = session->ParametersClient->LastPacketNumber;
+        return PumpUntil([&] { return session->ParametersClient->LastPacketNumber != before; }, withinMs);
+    }
+};
+
+// Bytes keep coming, but nothing whole: handled as a silent server, and said so.
+TEST_P(DamageSpell, NothingWholeForTheSilenceLimitEndsTheLinkAndTheStationComesBackAfter)
+{
+    constexpr int lengthMs = 4 * SilenceLimitMs + 2000;
+    ASSERT_NO_FATAL_FAILURE(LogInWithSpell(1, 500, lengthMs));
+    const int links = server.Connections();
+    QElapsedTimer clock;
+    clock.start();
+    // The probe after one silence limit, its answer owed for another: then the link goes.
+    ASSERT_TRUE(PumpUntil([&] { return FailuresWith(EC_LINKNOTHINGWHOLE) == 1; }, 500 + 2 * SilenceLimitMs + 4000))
+        << "the reason; frames lost " << session->FramesLost.load() << ", failures " << mainForm.Failures.size();
+    EXPECT_FALSE(session->IsReady()) << "the values are not shown as current";
+    EXPECT_EQ(FailuresWith(EC_LINKSTALLED), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return server.Connections() > links; }, 8000)) << "a new link";
+
+    // Whole frames again: back online with live values.
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, lengthMs + 20000))
+        << "online again; links " << server.Connections() << ", login " << session->LoginState.load();
+    EXPECT_GE(clock.elapsed(), lengthMs - 1000) << "online again while nothing came whole";
+    EXPECT_TRUE(ValuesLive(6000)) << "the values";
+}
+
+// A damaged frame now and then costs that frame, never the session.
+TEST_P(DamageSpell, OneFrameInTenDamagedKeepsTheStationOnlineOnOneLinkWithLiveValues)
+{
+    constexpr int lengthMs = 6 * SilenceLimitMs;
+    ASSERT_NO_FATAL_FAILURE(LogInWithSpell(10, 0, lengthMs));
+    bool always = true;
+    PumpFor([&] { always = always && session->IsReady(); return false; }, lengthMs);
+    EXPECT_TRUE(always);
+    EXPECT_GT(session->FramesLost.load(), 0u) << "no frame was damaged";
+    EXPECT_EQ(server.Connections(), 1);
+    EXPECT_TRUE(mainForm.Failures.empty()) << "a failure reached the main form: " << mainForm.Failures.front().second;
+    EXPECT_TRUE(ValuesLive(4000)) << "the values";
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, DamageSpell, ::testing::Values(140, 146));
 
 class DamagedTableContent : public SessionFixture {
 protected:

@@ -288,11 +288,12 @@ TEST_F(DemoInstallationSession, AnswersTheRequestsAStationWaitsOn)
 }
 
 // A request the server leaves unanswered: the caller gets its failure and the user is told which
-// request of which server went unanswered.
+// request of which server went unanswered, and, since it was a write, that it may have been done.
 TEST_F(DemoInstallationSession, AnUnansweredRequestFailsAndIsToldToTheUser)
 {
     ASSERT_TRUE(LogIn(QStringLiteral("operator"), QStringLiteral("operator")));
     core.Texts[139650] = QStringLiteral("The server %s1 did not answer request %s2 within %s3 s.");
+    core.Texts[139651] = QStringLiteral("The server %s1 did not answer request %s2 within %s3 s; it may have done it.");
     QStringList told;
     const auto previous = sys::SetErrorMessageHandler([&told](const QString& text) { told << text; });
     server.Ignore('c', 44);
@@ -304,7 +305,7 @@ TEST_F(DemoInstallationSession, AnUnansweredRequestFailsAndIsToldToTheUser)
     EXPECT_EQ(server.ReceivedWith('c', 44).size(), 1u);
     EXPECT_TRUE(PumpUntil([&] { return !told.isEmpty(); }, 5000)) << "nobody was told of the unanswered request";
     sys::SetErrorMessageHandler(previous);
-    EXPECT_EQ(told, QStringList{QStringLiteral("The server %1 did not answer request c44 within 1 s.")
+    EXPECT_EQ(told, QStringList{QStringLiteral("The server %1 did not answer request c44 within 1 s; it may have done it.")
                                     .arg(session->GetServerInfo().ServerName)});
 }
 

@@ -105,6 +105,41 @@ TEST_F(LegacyTables, FormsLoadFromTheFieldStreamOncePerRegistration)
     EXPECT_EQ(forms.FindByID(1), nullptr);
 }
 
+// The content comes a frame per record, and the session has not logged in yet: a frame lost on
+// the way (a record's, or the end's) makes the list ask again on the same link, and it fills whole.
+TEST_F(LegacyTables, AContentWithAFrameLostIsAskedForAgainOnTheSameLink)
+{
+    Open(140);
+    session->ContentRetryMs = 200;
+    ASSERT_TRUE(server.WaitForConnections(1)) << "the server's side of the link";
+    enum class Lost { Record, End };
+    for (const Lost lost : {Lost::Record, Lost::End}) {
+        SCOPED_TRACE(lost == Lost::Record ? "a record's frame" : "the end's frame");
+        auto asked = std::make_shared<std::atomic<int>>(0);
+        server.On('T', 4, [asked, lost](FakeServer& s, const Frame&) {
+            const bool damaged = (*asked)++ == 0;
+            const Frame first = Fields(3, Item(1, U16(1)) + Item(3, U16(6)) + Item(0, "\x02"));
+            const Frame end = Unsolicited(Message('T', 1, U16(3) + U32(2)));
+            if (damaged && lost == Lost::Record)
+                s.SendDamaged(first, FakeServer::Damage::Checksum);
+            else
+                s.Send(first);
+            s.Send(Fields(3, Item(1, U16(2)) + Item(3, U16(6)) + Item(0, "\x02")));
+            if (damaged && lost == Lost::End)
+                s.SendDamaged(end, FakeServer::Damage::Cut);
+            else
+                s.Send(end);
+        });
+        TFormsList forms(session.get());
+        forms.Open();
+        ASSERT_TRUE(PumpUntil([&] { return forms.Loaded && forms.Count() == 2; }, 8000))
+            << "asked " << asked->load() << ", rows " << forms.Count();
+        EXPECT_GE(asked->load(), 2);
+        EXPECT_EQ(server.Connections(), 1);
+        EXPECT_NE(session->LoginState.load(), TScadaConnection::StateOnline);
+    }
+}
+
 TEST_F(LegacyTables, FormPostsCarryTheirUtf8TextAndTakeTheNewID)
 {
     Open(140);

@@ -33,12 +33,14 @@ void Print(const QString& line)
 void Usage(std::FILE* to)
 {
     std::fprintf(to, "usage: demoserver [--port N] [--protocol 140|141|146] [--password USER=TEXT]...\n"
-                     "                  [--damage-frame-after-login]\n"
+                     "                  [--damage-frame-after-login] [--damage-every-frame SECONDS]\n"
                      "Serves the demo installation on 127.0.0.1 (port %u unless told) until SIGINT or SIGTERM.\n"
                      "Users operator, service and admin; each one's password is the user name unless set.\n"
                      "--damage-frame-after-login: a test tool; on every link, once the station has subscribed\n"
                      "  to the alarms, frames go out in pieces of 1-7 bytes with garbage between them, and an\n"
-                     "  alarm change clearing the first alarm is sent with a wrong checksum and cut off.\n",
+                     "  alarm change clearing the first alarm is sent with a wrong checksum and cut off.\n"
+                     "--damage-every-frame SECONDS: a test tool; from 10 s after the first login, every frame\n"
+                     "  on every link goes out with a wrong checksum for SECONDS, then whole again.\n",
                  DefaultPort);
 }
 
@@ -67,6 +69,7 @@ int main(int argc, char** argv)
     long protocol = fake::DemoInstallation::DefaultProtocol;
     std::vector<std::pair<QString, QString>> passwords;
     bool damageAfterLogin = false;
+    long damageEveryFrameSeconds = 0;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--port") == 0 && hasValue) {
@@ -85,6 +88,8 @@ int main(int argc, char** argv)
             passwords.emplace_back(given.left(at), given.mid(at + 1));
         } else if (std::strcmp(argv[i], "--damage-frame-after-login") == 0) {
             damageAfterLogin = true;
+        } else if (std::strcmp(argv[i], "--damage-every-frame") == 0 && hasValue) {
+            damageEveryFrameSeconds = Number(argv[++i], 1, 24 * 3600);
         } else if (std::strcmp(argv[i], "--help") == 0) {
             Usage(stdout);
             return 0;
@@ -92,7 +97,7 @@ int main(int argc, char** argv)
             Usage(stderr);
             return 2;
         }
-        if (port < 0 || protocol < 0) {
+        if (port < 0 || protocol < 0 || damageEveryFrameSeconds < 0) {
             Usage(stderr);
             return 2;
         }
@@ -108,6 +113,8 @@ int main(int argc, char** argv)
     }
     stations->SetLog(Print);
     stations->DamageFramesAfterLogin(damageAfterLogin);
+    if (damageEveryFrameSeconds > 0)
+        stations->DamageEveryFrame(10000, static_cast<int>(damageEveryFrameSeconds * 1000));
     for (const auto& [user, password] : passwords)
         stations->SetPassword(user, password);
     Print(QStringLiteral("demo installation listening on 127.0.0.1:%1, protocol %2; users operator, service, "
