@@ -26,6 +26,13 @@ double ResidentMB()
                              : -1;
 }
 
+// Bytes the allocator has handed out and not had back, in kB: what the rounds keep, free of the
+// allocator's own slack.
+double HeapInUseKB()
+{
+    return static_cast<double>(mallinfo2().uordblks) / 1024.0;
+}
+
 double ProcessorSeconds()
 {
     timespec now{};
@@ -144,6 +151,32 @@ public:
         }
     }
 
+    // The server's export command: its wizard, shown with the export page, is cancelled.
+    bool RunExportWizard()
+    {
+        const TNodeCommand* exportCommand = nullptr;
+        for (const auto& command : TopServer()->Commands)
+            if (command->CaptionTextID == ExportCommandText)
+                exportCommand = command.get();
+        if (!exportCommand)
+            return false;
+        bool shown = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* wizard = dynamic_cast<TfrmWizard2005*>(QApplication::activeModalWidget());
+            if (wizard && wizard->findChild<TwizNewExportForm*>() && wizard->isVisible()) {
+                shown = true;
+                wizard->cmdCancel->click();
+            }
+        });
+        user.start(10);
+        std::unique_ptr<QAction> item(form->ExplorerTree()->MakeCommandItem(*exportCommand));
+        exportCommand->OnUpdate(item.get());
+        item->trigger();
+        return shown && !QApplication::activeModalWidget();
+    }
+
+    static constexpr int ExportCommandText = 10416;
     TVuskClient* session = nullptr;
 };
 
@@ -168,7 +201,41 @@ bool ShownView(QWidget* widget)
     return Is<T>(widget) && widget->isVisible();
 }
 
-void Rounds20(benchmark::State& state, const std::function<void()>& open, const std::function<bool(QWidget*)>& ready)
+// One opening and closing; the processor time of each is added to its sum. What went wrong, or
+// nothing.
+using TRound = std::function<std::string(double& openSeconds, double& closeSeconds)>;
+
+TRound WindowRound(const std::function<void()>& open, const std::function<bool(QWidget*)>& ready)
+{
+    return [open, ready](double& openSeconds, double& closeSeconds) -> std::string {
+        double before = ProcessorSeconds();
+        QWidget* window = Bench->Open(open, ready);
+        openSeconds += ProcessorSeconds() - before;
+        if (!window)
+            return "the window did not open";
+        Bench->Settle();
+        before = ProcessorSeconds();
+        const bool closed = Bench->Close(window);
+        closeSeconds += ProcessorSeconds() - before;
+        Bench->Settle();
+        return closed ? std::string() : "the window did not close";
+    };
+}
+
+// A modal window that `run` opens and answers, back when it ends; its whole time counts as the
+// opening's.
+TRound ModalRound(const std::function<bool()>& run)
+{
+    return [run](double& openSeconds, double&) -> std::string {
+        const double before = ProcessorSeconds();
+        const bool answered = run();
+        openSeconds += ProcessorSeconds() - before;
+        Bench->Settle();
+        return answered ? std::string() : "the window did not come or did not end";
+    };
+}
+
+void Rounds20(benchmark::State& state, const TRound& round)
 {
     if (!Bench) {
         state.SkipWithError("the demo installation did not come up");
@@ -180,40 +247,33 @@ void Rounds20(benchmark::State& state, const std::function<void()>& open, const 
     qsizetype lastWidgets = 0;
     qsizetype firstObjects = 0;
     qsizetype lastObjects = 0;
+    double firstHeapKB = 0;
+    double lastHeapKB = 0;
     double openSeconds = 0;
     double closeSeconds = 0;
     for (auto _ : state) {
-        // One opening first, so what the first use makes once (caches, fonts) is not counted.
-        if (QWidget* window = Bench->Open(open, ready))
-            Bench->Close(window);
-        Bench->Settle();
+        // One round first, so what the first use makes once (caches, fonts) is not counted.
+        std::string failure = round(openSeconds, closeSeconds);
+        openSeconds = closeSeconds = 0;
         firstMB = ResidentMB();
         firstWidgets = QApplication::allWidgets().size();
         firstObjects = LiveObjects();
-        for (int i = 0; i < Rounds; ++i) {
-            double before = ProcessorSeconds();
-            QWidget* window = Bench->Open(open, ready);
-            openSeconds += ProcessorSeconds() - before;
-            if (!window) {
-                state.SkipWithError("the window did not open");
-                return;
-            }
-            Bench->Settle();
-            before = ProcessorSeconds();
-            if (!Bench->Close(window)) {
-                state.SkipWithError("the window did not close");
-                return;
-            }
-            closeSeconds += ProcessorSeconds() - before;
-            Bench->Settle();
+        firstHeapKB = HeapInUseKB();
+        for (int i = 0; i < Rounds && failure.empty(); ++i)
+            failure = round(openSeconds, closeSeconds);
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            return;
         }
         lastMB = ResidentMB();
         lastWidgets = QApplication::allWidgets().size();
         lastObjects = LiveObjects();
+        lastHeapKB = HeapInUseKB();
     }
     state.counters["rss_before_MB"] = firstMB;
     state.counters["rss_after_MB"] = lastMB;
     state.counters["rss_growth_MB"] = lastMB - firstMB;
+    state.counters["heap_growth_KB"] = lastHeapKB - firstHeapKB;
     state.counters["widgets_before"] = static_cast<double>(firstWidgets);
     state.counters["widgets_after"] = static_cast<double>(lastWidgets);
     state.counters["objects_before"] = static_cast<double>(firstObjects);
@@ -224,54 +284,60 @@ void Rounds20(benchmark::State& state, const std::function<void()>& open, const 
 
 void BM_TableView(benchmark::State& state)
 {
-    Rounds20(state, [] { Bench->OpenForm(fake::DemoInstallation::TableFormNode); }, ShownView<TFrameViewTable2>);
+    Rounds20(state, WindowRound([] { Bench->OpenForm(fake::DemoInstallation::TableFormNode); }, ShownView<TFrameViewTable2>));
 }
 BENCHMARK(BM_TableView)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_GraphView(benchmark::State& state)
 {
-    Rounds20(state, [] { Bench->OpenForm(fake::DemoInstallation::GraphFormNode); }, ShownView<TfrmGraph>);
+    Rounds20(state, WindowRound([] { Bench->OpenForm(fake::DemoInstallation::GraphFormNode); }, ShownView<TfrmGraph>));
 }
 BENCHMARK(BM_GraphView)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_PictureView(benchmark::State& state)
 {
-    Rounds20(state, [] { Bench->OpenForm(3103); }, ShownView<TFrameVisual>);
+    Rounds20(state, WindowRound([] { Bench->OpenForm(3103); }, ShownView<TFrameVisual>));
 }
 BENCHMARK(BM_PictureView)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_AlarmScreen(benchmark::State& state)
 {
-    Rounds20(state, [] { Bench->OpenAlarmScreen(); }, Is<TfrmAlarms>);
+    Rounds20(state, WindowRound([] { Bench->OpenAlarmScreen(); }, Is<TfrmAlarms>));
 }
 BENCHMARK(BM_AlarmScreen)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_SetupWindow(benchmark::State& state)
 {
-    Rounds20(state, [] { Bench->OpenSetupOnFirstTerminal(); },
+    Rounds20(state, WindowRound([] { Bench->OpenSetupOnFirstTerminal(); },
              [](QWidget* widget) {
                  auto* window = dynamic_cast<TfrmSystemSetup2*>(widget);
                  return window && window->FPageAppSetup && window->FPageAppSetup->isVisible();
-             });
+             }));
 }
 BENCHMARK(BM_SetupWindow)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_UserManager(benchmark::State& state)
 {
-    Rounds20(state, [] { Bench->TopServer()->ShowUserManager(nullptr); },
+    Rounds20(state, WindowRound([] { Bench->TopServer()->ShowUserManager(nullptr); },
              [](QWidget* widget) {
                  auto* manager = dynamic_cast<TfrmUserMgr*>(widget);
                  return manager && manager->FUsersInfo->Count() == 3;
-             });
+             }));
 }
 BENCHMARK(BM_UserManager)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_DefinitionsEditor(benchmark::State& state)
 {
-    Rounds20(state, [] { Bench->OpenEditor(); },
-             [](QWidget* widget) { return Is<TfrmAppSetup>(widget) && widget->isVisible(); });
+    Rounds20(state, WindowRound([] { Bench->OpenEditor(); },
+             [](QWidget* widget) { return Is<TfrmAppSetup>(widget) && widget->isVisible(); }));
 }
 BENCHMARK(BM_DefinitionsEditor)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ExportWizard(benchmark::State& state)
+{
+    Rounds20(state, ModalRound([] { return Bench->RunExportWizard(); }));
+}
+BENCHMARK(BM_ExportWizard)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
