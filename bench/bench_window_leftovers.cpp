@@ -57,7 +57,6 @@ public:
     {
         SetUp();
         RegisterSystemSetupView();
-        TfrmSystemSetup2::DiagnosticIntervalMs = 0;
         RegisterControllerTool();
         if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmAppSetup::ViewID))
             standIns.emplace_back(TfrmAppSetup::ViewID, entry->ViewClass);
