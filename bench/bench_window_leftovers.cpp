@@ -204,15 +204,21 @@ bool ShownView(QWidget* widget)
 // nothing.
 using TRound = std::function<std::string(double& openSeconds, double& closeSeconds)>;
 
-TRound WindowRound(const std::function<void()>& open, const std::function<bool(QWidget*)>& ready)
+// `use` is what the user does in the window between its opening and its closing.
+TRound WindowRound(const std::function<void()>& open, const std::function<bool(QWidget*)>& ready,
+                   const std::function<void(QWidget*)>& use = {})
 {
-    return [open, ready](double& openSeconds, double& closeSeconds) -> std::string {
+    return [open, ready, use](double& openSeconds, double& closeSeconds) -> std::string {
         double before = ProcessorSeconds();
         QWidget* window = Bench->Open(open, ready);
         openSeconds += ProcessorSeconds() - before;
         if (!window)
             return "the window did not open";
         Bench->Settle();
+        if (use) {
+            use(window);
+            Bench->Settle();
+        }
         before = ProcessorSeconds();
         const bool closed = Bench->Close(window);
         closeSeconds += ProcessorSeconds() - before;
@@ -305,15 +311,30 @@ void BM_AlarmScreen(benchmark::State& state)
 }
 BENCHMARK(BM_AlarmScreen)->Iterations(1)->Unit(benchmark::kSecond);
 
+bool SetupOnTerminal(QWidget* widget)
+{
+    auto* window = dynamic_cast<TfrmSystemSetup2*>(widget);
+    return window && window->FPageAppSetup && window->FPageAppSetup->isVisible();
+}
+
 void BM_SetupWindow(benchmark::State& state)
 {
-    Rounds20(state, WindowRound([] { Bench->OpenSetupOnFirstTerminal(); },
-             [](QWidget* widget) {
-                 auto* window = dynamic_cast<TfrmSystemSetup2*>(widget);
-                 return window && window->FPageAppSetup && window->FPageAppSetup->isVisible();
-             }));
+    Rounds20(state, WindowRound([] { Bench->OpenSetupOnFirstTerminal(); }, SetupOnTerminal));
 }
 BENCHMARK(BM_SetupWindow)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same with every page of the terminal's header visited before the window closes.
+void BM_SetupWindowEveryPage(benchmark::State& state)
+{
+    Rounds20(state, WindowRound([] { Bench->OpenSetupOnFirstTerminal(); }, SetupOnTerminal, [](QWidget* widget) {
+                 auto* window = static_cast<TfrmSystemSetup2*>(widget);
+                 for (int i = 0; i < window->tbDeviceInfo->Buttons().Count(); ++i) {
+                     window->tbDeviceInfoClickItem(window->tbDeviceInfo, i);
+                     PumpFor(100);
+                 }
+             }));
+}
+BENCHMARK(BM_SetupWindowEveryPage)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_UserManager(benchmark::State& state)
 {
