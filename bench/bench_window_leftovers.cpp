@@ -6,7 +6,10 @@
 #include "OffscreenBenchmarks.h"
 #include "tests/app/OperatorRoadFixture.h"
 
+#include <QPointer>
+
 #include <malloc.h>
+#include <unistd.h>
 
 #include <ctime>
 
