@@ -244,8 +244,10 @@ protected:
             return nullptr;
         // The function table as the controller reports it: the MP table's status is row 4's.
         tool = &Tarn(Bus::ControllerA, 100, 423, {282, 5378, 6400, 6401});
-        // The set-up window shows the devices and the kinds its tool asks for.
+        // The set-up window shows the sites, terminals and boards, and the kinds its tool asks for.
         TKindSet shown = form->ExplorerTree()->VisibleKinds() | tool->NodeKinds;
+        for (int kind : {8, 50, 51})
+            shown.set(static_cast<std::size_t>(kind));
         shown.set(TToolApp_Tarn::DeviceNodeKind);
         form->ExplorerTree()->SetVisibleKinds(shown);
         tool->SetNode(device);
