@@ -335,6 +335,7 @@ void TwizNewExportForm::OpenDefinition(sys::WParam mode, TNodeRecord* node)
     SetTextColourByStyle(txtExpName, WizardTypingColour());
     txtExpName->setEnabled(false);
     const std::int32_t id = NumberProperty(node, QStringLiteral("ExpDefID"), 0);
+    storedState = DefinitionState();
     if (id < 1)
         return;
     const QDate today = Clock().date();
@@ -342,6 +343,7 @@ void TwizNewExportForm::OpenDefinition(sys::WParam mode, TNodeRecord* node)
     dateTo->setDate(today);
     ShowLoadedInterval(NumberProperty(node, QStringLiteral("Int"), -1), NumberProperty(node, QStringLiteral("IntUnit"), -1));
     ShowLoadedPeriod(NumberProperty(node, QStringLiteral("Dur"), -1));
+    // Taken before the rows come, which the list may deliver at once.
     storedState = DefinitionState();
     if (Session) {
         DefinitionRows = std::make_unique<TExpDefsList>(Session, static_cast<std::uint32_t>(id));
@@ -352,7 +354,6 @@ void TwizNewExportForm::OpenDefinition(sys::WParam mode, TNodeRecord* node)
     txtExpName->setEnabled(editable);
     cboExpDuration->setEnabled(editable);
     btnExpSave->setVisible(editable);
-    storedState = DefinitionState();
 }
 
 bool TwizNewExportForm::CanEditDefinition() const
@@ -555,8 +556,12 @@ void TwizNewExportForm::TakeStoredName()
     const TNodeRecord* node = Session->Tables->Nodes->FindByID(definitionNodeID);
     if (!node || node->Name.isEmpty())
         return;
+    // The stored name is no change of the user's.
+    const bool unchanged = DefinitionState() == storedState;
     txtExpName->setText(node->Name);
     SetTextColourByStyle(txtExpName, WizardTypingColour());
+    if (unchanged)
+        storedState = DefinitionState();
 }
 
 void TwizNewExportForm::txtExpNameExit()
