@@ -15,6 +15,7 @@
 #include "devices/structure/FrameNodesEdges.h"
 #include "localdb/DefParameter.h"
 #include "foundation/DefinitionsViews.h"
+#include "foundation/IntegerConversion.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -169,7 +170,7 @@ bool TfrmDeviceAppSetup::HasRelatedGroups(TScadaGroupItem* group) const
         const TDefParameter& fields = *d;
         const TParValue3 value = group->GetParValue(fields.ParID);
         if (fields.TypeClass() == ReferenceTypedefClass && TParValue3::is_valid(&value)) {
-            const auto n = static_cast<std::uint16_t>(static_cast<std::int64_t>(TParValue3::as_double(&value)));
+            const auto n = static_cast<std::uint16_t>(TruncToInt64(TParValue3::as_double(&value)));
             if (fields.IsStrategyParameter()) {
                 TScadaGroupImpl* impl = FClient && FClient->ParametersClient
                                             ? FClient->ParametersClient->FindGroupImpl(group->Terminal, static_cast<std::uint32_t>(fields.FK_EnumID), n)

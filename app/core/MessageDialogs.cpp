@@ -132,14 +132,33 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value)
     return true;
 }
 
-int AskYesNo(std::int16_t captionTextId, const QString& message)
+namespace {
+
+// Yes and No, with Cancel as a third answer when `withCancel`; closed otherwise it is Cancel.
+int AskQuestion(std::int16_t captionTextId, const QString& message, bool withCancel)
 {
     auto dialog = NewMessageDialog(message, QMessageBox::Yes, 20, QMessageBox::No, 21);
+    if (withCancel) {
+        dialog->addButton(QMessageBox::Cancel)->setText(CoreText(10111));
+        dialog->setEscapeButton(QMessageBox::Cancel);
+    }
     dialog->setWindowTitle(CoreText(captionTextId));
     dialog->setMinimumHeight(7 * LineHeight(*dialog) + 28);
     const int code = RunDialog(*dialog);
     const int result = ResultOf(*dialog, code);
     return result == mrYes || result == mrNo ? result : mrCancel;
+}
+
+} // namespace
+
+int AskYesNo(std::int16_t captionTextId, const QString& message)
+{
+    return AskQuestion(captionTextId, message, false);
+}
+
+int AskYesNoCancel(std::int16_t captionTextId, const QString& message)
+{
+    return AskQuestion(captionTextId, message, true);
 }
 
 int AskYesNoText(std::int16_t captionTextId, std::int32_t messageTextId)

@@ -32,6 +32,8 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 // 6 for Yes, 7 for No, 2 when closed otherwise.
 int AskYesNo(std::int16_t captionTextId, const QString& message);
 int AskYesNoText(std::int16_t captionTextId, std::int32_t messageTextId);
+// `mrYes`, `mrNo`, or `mrCancel` for Cancel and however else it was closed.
+int AskYesNoCancel(std::int16_t captionTextId, const QString& message);
 // OK and Cancel under the caption: `mrOk`, or `mrCancel` however else it was closed.
 int AskOkCancel(const QString& caption, const QString& message);
 // True when OK was pressed and the masked entry matches: the alternative for an entry of four

@@ -301,6 +301,13 @@ void TfrmWizard2005::cmdCancelClick()
         SendFormMessage(page, wizard::CommandMessage, wizard::CancelBusyCode, 0);
         return;
     }
+    if (SendFormMessage(page, wizard::PageRequestMessage, wizard::LeaveCode, 0) == wizard::LeaveStay)
+        return;
+    Abandon();
+}
+
+void TfrmWizard2005::Abandon()
+{
     DisableButtons();
     done(2);
 }
@@ -309,13 +316,19 @@ void TfrmWizard2005::reject()
 {
     // Closing by the title bar (or any other way round Cancel) ends as cancelled, never while busy.
     if (busyState == 0)
-        done(2);
+        cmdCancelClick();
 }
 
 void TfrmWizard2005::OnCoreEvent(void* data, std::uint32_t, std::uint8_t channel, std::uint8_t code, std::intptr_t)
 {
-    if (channel == ApplicationChannel && code == StationLockedCode)
-        static_cast<TfrmWizard2005*>(data)->cmdCancelClick();
+    // A locking station asks nothing: nobody may answer before the code is given.
+    if (channel != ApplicationChannel || code != StationLockedCode)
+        return;
+    auto* wizard = static_cast<TfrmWizard2005*>(data);
+    if (wizard->busyState == 1)
+        wizard->cmdCancelClick();
+    else
+        wizard->Abandon();
 }
 
 // ---- keys ----

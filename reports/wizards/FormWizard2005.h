@@ -72,6 +72,8 @@ private:
     void SetBusyState(sys::LParam state);
     void ApplyButtonRule();
     void DisableButtons();
+    // Ends as cancelled without asking the page.
+    void Abandon();
     void StepCommand(sys::WParam code);
     // Enter and Escape reach the dialog first (the form's key preview).
     bool FormKeyPress(QObject* receiver, QKeyEvent* event, int key);

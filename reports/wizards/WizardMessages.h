@@ -29,6 +29,9 @@ constexpr sys::WParam StepsChangedCode = 12;
 constexpr sys::WParam InitialiseCode = 1;
 constexpr sys::WParam PageControlCode = 2;
 constexpr sys::WParam StoreRecordCode = 3;
+// The user leaves the page without Finish: a page answers `LeaveStay` to keep him there.
+constexpr sys::WParam LeaveCode = 4;
+constexpr sys::LResult LeaveStay = 1;
 
 // A page's answers to Finish.
 constexpr sys::LResult FinishDone = 0;

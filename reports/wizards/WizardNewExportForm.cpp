@@ -1,5 +1,6 @@
 #include "reports/wizards/WizardNewExportForm.h"
 
+#include "app/core/MessageDialogs.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/UserSettings.h"
 #include "app/core/VuskCore.h"
@@ -47,6 +48,8 @@ constexpr std::int32_t IntervalListTextID = 4080;
 constexpr std::int32_t NamePlaceholderTextID = 4077;
 constexpr std::int32_t SavedTextID = 165;
 constexpr std::int32_t NotSavedTextID = 98251;
+constexpr std::int16_t ConfirmCaptionTextID = 10113;
+constexpr std::int32_t StoreChangesTextID = 4084;
 constexpr std::uint16_t ExportDefinitionKind = 14;
 constexpr std::uint32_t ExportDefinitionsHost = 105;
 constexpr std::int32_t DaysPerUnit = 1440;
@@ -267,6 +270,8 @@ sys::LResult TwizNewExportForm::WndProc(unsigned message, sys::WParam wParam, sy
         AttachToHost();
         return 0;
     }
+    if (message == wizard::PageRequestMessage && wParam == wizard::LeaveCode)
+        return MayLeave() ? 0 : wizard::LeaveStay;
     if (message == wizard::PageRequestMessage && wParam == wizard::StoreRecordCode) {
         // A refused definition is reported by the save; the node stays with what it holds.
         SaveDefinition(reinterpret_cast<TNodeRecord*>(lParam));
@@ -330,6 +335,7 @@ void TwizNewExportForm::OpenDefinition(sys::WParam mode, TNodeRecord* node)
     SetTextColourByStyle(txtExpName, WizardTypingColour());
     txtExpName->setEnabled(false);
     const std::int32_t id = NumberProperty(node, QStringLiteral("ExpDefID"), 0);
+    storedState = DefinitionState();
     if (id < 1)
         return;
     const QDate today = Clock().date();
@@ -337,6 +343,8 @@ void TwizNewExportForm::OpenDefinition(sys::WParam mode, TNodeRecord* node)
     dateTo->setDate(today);
     ShowLoadedInterval(NumberProperty(node, QStringLiteral("Int"), -1), NumberProperty(node, QStringLiteral("IntUnit"), -1));
     ShowLoadedPeriod(NumberProperty(node, QStringLiteral("Dur"), -1));
+    // Taken before the rows come, which the list may deliver at once.
+    storedState = DefinitionState();
     if (Session) {
         DefinitionRows = std::make_unique<TExpDefsList>(Session, static_cast<std::uint32_t>(id));
         DefinitionRows->RegisterNotify(TListNotifyMethod(this, &TwizNewExportForm::RowsChanged));
@@ -411,6 +419,9 @@ std::int32_t TwizNewExportForm::SelectedNumber(const QComboBox* box, std::int32_
 
 void TwizNewExportForm::RowsChanged(TNotificationList*)
 {
+    // Rows the server sends to an unchanged page are what it holds; changes the user made before
+    // they came, or a save under way, keep the page changed until it is stored.
+    const bool unchanged = DefinitionState() == storedState;
     ClearSelectedEntries();
     TScadaClientParameters* parameters = Session ? Session->ParametersClient.get() : nullptr;
     for (int i = 0; DefinitionRows && parameters && i < DefinitionRows->Count(); ++i) {
@@ -430,6 +441,8 @@ void TwizNewExportForm::RowsChanged(TNotificationList*)
     }
     SendToHost(wizard::CommandMessage, wizard::NextCode, 0);
     RefreshGrid();
+    if (unchanged)
+        storedState = DefinitionState();
 }
 
 void TwizNewExportForm::GoNext()
@@ -543,8 +556,12 @@ void TwizNewExportForm::TakeStoredName()
     const TNodeRecord* node = Session->Tables->Nodes->FindByID(definitionNodeID);
     if (!node || node->Name.isEmpty())
         return;
+    // The stored name is no change of the user's.
+    const bool unchanged = DefinitionState() == storedState;
     txtExpName->setText(node->Name);
     SetTextColourByStyle(txtExpName, WizardTypingColour());
+    if (unchanged)
+        storedState = DefinitionState();
 }
 
 void TwizNewExportForm::txtExpNameExit()
@@ -653,7 +670,43 @@ bool TwizNewExportForm::SaveDefinition(TNodeRecord* node)
         return false;
     }
     labMsgDuration->setText(CoreText(SavedTextID));
+    storedState = DefinitionState();
     return true;
+}
+
+QStringList TwizNewExportForm::DefinitionState() const
+{
+    QStringList state{txtExpName->text(), txtInterval->text().trimmed(),
+                      QString::number(SelectedNumber(cboInterval, 0)), QString::number(SelectedNumber(cboExpDuration, 1))};
+    for (int i = 0; i < EntryCount(); ++i) {
+        const TExpParEntry* entry = Entry(i);
+        if (entry->Group && entry->ParDef)
+            state << QStringLiteral("%1/%2/%3/%4")
+                         .arg(entry->Group->Terminal)
+                         .arg(entry->Group->GroupID())
+                         .arg(entry->ParDef->ParID)
+                         .arg(ExpFlagsToRowFlags(entry->Flags));
+    }
+    return state;
+}
+
+bool TwizNewExportForm::DefinitionChanged() const
+{
+    return !NewDefinitionMode && definitionNodeID != 0 && CanEditDefinition() && DefinitionState() != storedState;
+}
+
+bool TwizNewExportForm::MayLeave()
+{
+    if (!DefinitionChanged())
+        return true;
+    switch (AskYesNoCancel(ConfirmCaptionTextID, CoreText(StoreChangesTextID))) {
+    case mrYes:
+        btnExpSaveClick();
+        // A refused save is reported and keeps the user with his changes.
+        return !DefinitionChanged();
+    case mrNo: return true;
+    default: return false;
+    }
 }
 
 void TwizNewExportForm::ReportRefusal()

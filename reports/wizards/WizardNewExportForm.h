@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -129,6 +130,11 @@ public:
     // shows what the server holds.
     bool SaveDefinition(TNodeRecord* node);
     void btnExpSaveClick();
+    // True when an opened definition the user may store differs from what it was when loaded or
+    // last stored: its name, interval, duration or parameter rows.
+    bool DefinitionChanged() const;
+    // Leaving a changed definition asks whether to store it; false keeps the user on the page.
+    bool MayLeave();
     void txtExpNameChange();
     void txtExpNameEnter();
     void txtExpNameExit();
@@ -202,6 +208,8 @@ private:
     bool CanEditDefinition() const;
     void ReportRefusal();
     void TakeStoredName();
+    // What a save would store, comparable to an earlier look.
+    QStringList DefinitionState() const;
 
     QPointer<TWizardSheet> ownSheet;
     std::unique_ptr<TWizardGroupChoices> groupChoices;
@@ -214,4 +222,5 @@ private:
     QString messageTexts[5];
     QString namePlaceholder;
     bool validating = false;
+    QStringList storedState;
 };

@@ -3315,6 +3315,98 @@ TEST_F(OperatorRoadNewForms, TheServersExportCommandWritesTheDemosValuesAndADefi
     EXPECT_EQ(opened, 2) << lastSeen.toStdString();
 }
 
+TEST_F(OperatorRoadNewForms, LeavingAChangedExportDefinitionAsksWhetherToStoreIt)
+{
+    RegisterNodeType(TNodeExportDef::NodeKind, NodeClassOf<TNodeExportDef>(), 2040);
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(Ready(session));
+    TNodeServer* server = TopServer();
+    ASSERT_NE(server, nullptr);
+    constexpr std::uint32_t DefinitionNode = 3104; // "Export klimaat", two rows of definition 1
+    ExpandTo(server, DefinitionNode);
+    auto* definition = dynamic_cast<TNodeExportDef*>(FindNodeByData<TNodeNodeBase>(server, DefinitionNode));
+    ASSERT_NE(definition, nullptr);
+    const auto storedRows = [&] {
+        int rows = 0;
+        for (const fake::TreeNode& row : plant.Tables().Records(22))
+            rows += RecordWord(row, 4) == 1;
+        return rows;
+    };
+    const auto storedName = [&] {
+        const TNodeRecord* record = session->Tables->Nodes->FindByID(DefinitionNode);
+        return record ? record->Name : QString();
+    };
+    ASSERT_EQ(storedRows(), 2);
+
+    // Each question is answered from the front of the list, and No once the list is spent.
+    std::deque<int> answers;
+    QStringList asked;
+    SetDialogRunner([&](QDialog& dialog) {
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        asked << (box ? box->text() : dialog.windowTitle());
+        const int answer = answers.empty() ? mrNo : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        return answer;
+    });
+    struct Case {
+        const char* what;
+        QString name;       // typed over the stored one; empty leaves it
+        bool dropRow;       // the second parameter is taken off
+        bool byTitleBar;    // closed by the title bar rather than Cancel
+        std::deque<int> answers;
+        int questions;
+        bool staysAfterFirst;
+        QString nameAfter;
+        int rowsAfter;
+    };
+    const Case cases[] = {
+        {"unchanged closes silently", {}, false, false, {}, 0, false, QStringLiteral("Export klimaat"), 2},
+        {"Cancel keeps the view, then No", QStringLiteral("Klimaat week"), false, true, {mrCancel, mrNo}, 2, true,
+         QStringLiteral("Export klimaat"), 2},
+        {"No drops the changes", QStringLiteral("Klimaat week"), true, false, {mrNo}, 1, false,
+         QStringLiteral("Export klimaat"), 2},
+        {"Yes stores them", QStringLiteral("Klimaat week"), true, false, {mrYes}, 1, false,
+         QStringLiteral("Klimaat week"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers = c.answers;
+        asked.clear();
+        bool stayed = false;
+        bool reached = false;
+        {
+            ExportWizardDriver driver({[&](TfrmWizard2005& wizard, TwizNewExportForm& page) {
+                if (page.WizardPages->ActiveSheet() != page.tabExpName || page.EntryCount() != 2)
+                    return false;
+                reached = true;
+                if (!c.name.isEmpty())
+                    page.txtExpName->setText(c.name);
+                if (c.dropRow)
+                    page.RemoveChosenEntry(1);
+                if (c.byTitleBar)
+                    wizard.close();
+                else
+                    wizard.cmdCancel->click();
+                stayed = wizard.isVisible();
+                return true;
+            }});
+            definition->Open();
+        }
+        EXPECT_TRUE(reached) << "the definition's two rows on its scope step";
+        if (!reached)
+            break;
+        EXPECT_EQ(stayed, c.staysAfterFirst);
+        EXPECT_EQ(asked.size(), c.questions) << asked.join('|').toStdString();
+        if (!asked.isEmpty()) {
+            EXPECT_EQ(asked.front(), CoreText(4084));
+        }
+        EXPECT_TRUE(PumpUntil([&] { return storedName() == c.nameAfter; }, 5000)) << storedName().toStdString();
+        EXPECT_EQ(storedRows(), c.rowsAfter);
+    }
+    SetDialogRunner({});
+}
+
 namespace {
 
 // Saves every workbook to the one file the user "chose".

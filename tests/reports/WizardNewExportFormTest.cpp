@@ -681,6 +681,8 @@ TEST_F(ExportOnDemo, ADefinitionOpenedBeforeTheListHoldsItsNameTakesItLaterUnles
         node->Name = QStringLiteral("Maandexport");
         opened->UpdateActions();
         EXPECT_EQ(opened->txtExpName->text(), typed ? QStringLiteral("Eigen") : QStringLiteral("Maandexport"));
+        // Only a typed name is a change to ask about on leaving.
+        EXPECT_EQ(opened->DefinitionChanged(), typed);
     }
 }
 
