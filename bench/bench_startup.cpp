@@ -503,6 +503,7 @@ void ShowTerminalsInExplorer(TVuskTreeView& tree, TNodeServer& server)
     TKindSet kinds = tree.VisibleKinds();
     kinds.set(TNodeCanTerm::NodeKind);
     tree.SetVisibleKinds(kinds);
+    tree.SetAlarmSummaryFlag(true);
     if (server.Item)
         server.Item->setExpanded(true);
 }
@@ -529,7 +530,7 @@ int BlinkingTerminals(TNodeServer& server)
 // "arranged" on the standard output. With `--bell` the server asks no login and the operator
 // waits, instead, until the alarms tab's bell rings and (`--alarming N`) N terminal nodes carry
 // their alarm. With `--terminals` the explorer shows the terminals (kind 50) whatever the
-// dashboard asks, as a view that lists them sets its kinds.
+// dashboard asks, and sums their alarms on the rows, as the alarm screen sets them.
 int ProgramWithOperator(int argc, char** argv)
 {
     const QStringList steps = [&] {

@@ -404,7 +404,51 @@ bool TVuskTreeView::RowOnScreen(QTreeWidgetItem* item) const
     for (const QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
         if (parent->isHidden() || !parent->isExpanded())
             return false;
-    return visualItemRect(item).intersects(viewport()->rect());
+    const auto [first, last] = EndRowsInView();
+    return first && !RowAbove(item, first) && !(last && RowAbove(last, item));
+}
+
+std::pair<QTreeWidgetItem*, QTreeWidgetItem*> TVuskTreeView::EndRowsInView() const
+{
+    // The rows are of one height: the rows at the top and bottom edges come from where they are.
+    if (viewport()->rect().isEmpty())
+        return {nullptr, nullptr};
+    return {itemAt(0, 0), itemAt(0, viewport()->height() - 1)};
+}
+
+std::vector<QTreeWidgetItem*> TVuskTreeView::RowsInView() const
+{
+    std::vector<QTreeWidgetItem*> rows;
+    const auto [first, last] = EndRowsInView();
+    if (!first)
+        return rows;
+    if (last) {
+        // Upwards, so the top row is reached from the one below it, not looked up.
+        for (QTreeWidgetItem* item = last; item; item = item == first ? nullptr : itemAbove(item))
+            rows.push_back(item);
+        std::reverse(rows.begin(), rows.end());
+    } else {
+        // The rows end in view: few enough to look any of them up.
+        for (QTreeWidgetItem* item = first; item; item = itemBelow(item))
+            rows.push_back(item);
+    }
+    return rows;
+}
+
+bool TVuskTreeView::RowAbove(QTreeWidgetItem* row, QTreeWidgetItem* other) const
+{
+    // A row's numbers among its siblings from the top level down: a parent's shows above its
+    // children's, and siblings' in their order.
+    const auto path = [this](QTreeWidgetItem* item) {
+        std::vector<int> rows;
+        for (; item; item = item->parent())
+            rows.push_back(indexFromItem(item).row());
+        std::reverse(rows.begin(), rows.end());
+        return rows;
+    };
+    const std::vector<int> above = path(row);
+    const std::vector<int> below = path(other);
+    return std::lexicographical_compare(above.begin(), above.end(), below.begin(), below.end());
 }
 
 void TVuskTreeView::RepaintItem(QTreeWidgetItem* item)
@@ -469,8 +513,7 @@ std::vector<TBaseNode*> TVuskTreeView::DueNodes() const
     std::vector<TBaseNode*> due(changingNodes.begin(), changingNodes.end());
     if (!isVisible() || window()->isMinimized())
         return due;
-    const int bottom = viewport()->height();
-    for (QTreeWidgetItem* item = itemAt(0, 0); item && visualItemRect(item).top() < bottom; item = itemBelow(item)) {
+    for (QTreeWidgetItem* item : RowsInView()) {
         TBaseNode* node = NodeOf(item);
         if (node && animatedIndex.count(node) && !changingNodes.count(node))
             due.push_back(node);

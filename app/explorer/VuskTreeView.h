@@ -8,6 +8,7 @@
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class QMenu;
@@ -173,6 +174,12 @@ private:
     // The nodes one tick reaches: those with a change to show out of view, then the animated ones
     // of the rows in view.
     std::vector<TBaseNode*> DueNodes() const;
+    // The rows in view from the top, and whether a row shows above another. Neither asks Qt for a
+    // row's place: it finds the top row's only by a walk of every row once it last looked below.
+    std::vector<QTreeWidgetItem*> RowsInView() const;
+    // The rows at the top and the bottom edge of the view; the last null when the rows end above it.
+    std::pair<QTreeWidgetItem*, QTreeWidgetItem*> EndRowsInView() const;
+    bool RowAbove(QTreeWidgetItem* row, QTreeWidgetItem* other) const;
     void ItemExpandedChanged(QTreeWidgetItem* item, bool expanded);
     void CurrentChanged(QTreeWidgetItem* item);
     void ApplyAltToggle(QMouseEvent* event);

@@ -7,6 +7,7 @@
 #include "tests/app/ServerFixtures.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -229,6 +230,32 @@ TEST_F(TerminalNodes, AnAlarmedTerminalOutOfViewRingsTheBellWhileTheOthersOutOfV
     settle();
     EXPECT_FALSE(alarmed->IndicatorShown);
     EXPECT_FALSE(tree->AnyNodeSignalling());
+}
+
+// Whether a row is in view is decided from the rows at the top and bottom of the view, not from
+// the row's own place: it must agree with where the row is drawn wherever the tree is scrolled.
+TEST_F(TerminalNodes, ARowIsInViewWhereItIsDrawn)
+{
+    const std::vector<TNodeCanTerm*> terminals = ShowManyTerminals(60);
+    std::vector<QTreeWidgetItem*> rows{server->Item};
+    for (TNodeCanTerm* terminal : terminals)
+        rows.push_back(terminal->Item);
+    const std::vector<std::pair<const char*, std::function<void()>>> scenes{
+        {"at the top", [&] { tree->scrollToTop(); }},
+        {"in the middle", [&] { tree->scrollToItem(terminals[30]->Item, QAbstractItemView::PositionAtTop); }},
+        {"at the bottom", [&] { tree->scrollToBottom(); }},
+        {"the rows ending in view", [&] { tree->resize(300, 3000); }},
+    };
+    for (const auto& [scene, arrange] : scenes) {
+        arrange();
+        int inView = 0;
+        for (QTreeWidgetItem* row : rows) {
+            const bool drawn = tree->visualItemRect(row).intersects(tree->viewport()->rect());
+            EXPECT_EQ(tree->RowOnScreen(row), drawn) << scene << ": " << row->text(0).toStdString();
+            inView += drawn ? 1 : 0;
+        }
+        EXPECT_GT(inView, 0) << scene;
+    }
 }
 
 // A plant-wide fault: every terminal alarms. Once the indicators show it, a tick reaches the rows
