@@ -215,8 +215,10 @@ void TVuskDrawGrid::AutoStretchColumn()
     }
     if (!stretch)
         return;
+    // The scroll bar takes its whole width from the cells: a pixel more and the stretched column
+    // is no longer whole in view, so moving into it scrolls the first column away.
     if (VisibleRowCount() < RowCount() - FixedRows())
-        room += 1 - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        room -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     stretch->SetWidth(std::max(room, 16));
 }
 

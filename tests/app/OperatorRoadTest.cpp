@@ -8,6 +8,7 @@
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 
 #include "defeditor/nodes/EditorNodeKinds.h"
@@ -2212,6 +2213,68 @@ TEST_F(OperatorRoad, NewControlsInDesignModeNeverGrowTheMainWindowPastTheScreen)
     PumpFor(100);
     EXPECT_LE(form->height(), 1024) << "the parameter selector opened";
     Grab("design-new-controls");
+}
+
+// The designer chooses the value and moves into a value cell of the property grid beside its
+// scroll bar: the grid keeps its names in view, also when the value is chosen again.
+TEST_F(OperatorRoad, ThePropertyGridKeepsItsNamesInViewInAValueCell)
+{
+    plant.Tables().KeepWrites(fake::ObjectsPerFormTable);
+    TVuskClient* session = LoggedInWindow(TypeAdminAndLogIn);
+    ASSERT_TRUE(PumpUntil([&] { return session->Tables->Forms->Loaded && session->ParametersClient->ValuesReceived; },
+                          5000));
+    TFrameVisual* picture = OpenPictureForm(TopServer());
+    ASSERT_NE(picture, nullptr);
+    form->resize(1280, 1024);
+    QMenu* editMenu = OpenBarEntry(VuskCore->GetText(10308));
+    ASSERT_NE(editMenu, nullptr);
+    editMenu->hide();
+    editMenu->actions()[1]->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return picture->panConfigPanel->isVisible(); }, 5000)) << "the design panel to show";
+    TVuskDrawGrid* grid = picture->grdProperties;
+    auto* value = picture->FindControl(1);
+    ASSERT_NE(value, nullptr);
+    const auto choose = [&] {
+        rtl::TRect r;
+        BrakvelControls::TBrakvelControl::GetHostRect(value, r);
+        const int x = (r.Left + r.Right) / 2;
+        const int y = (r.Top + r.Bottom) / 2;
+        picture->UIHost->MouseDown(ui::mbLeft, ui::TShiftState().Include(ui::ssLeft), x, y);
+        picture->UIHost->MouseUp(ui::mbLeft, ui::TShiftState(), x, y);
+    };
+    choose();
+    ASSERT_EQ(picture->CurrentResizer->Target, value);
+    ASSERT_TRUE(PumpUntil([&] { return grid->isVisible() && grid->RowCount() > 2; }, 5000)) << "the value's rows";
+    int hintRow = -1;
+    for (int i = 0; i < picture->PropertyList.Count() && hintRow < 0; ++i)
+        if (static_cast<TVisuPropItem*>(picture->PropertyList.Objects(i))->PropInfo->Name == QLatin1String("Hint"))
+            hintRow = i + grid->FixedRows();
+    ASSERT_GE(hintRow, 0);
+    const auto namesShown = [&](const char* after) {
+        EXPECT_EQ(grid->LeftCol(), 0) << after;
+        EXPECT_EQ(grid->horizontalScrollBar()->value(), 0) << after;
+        const rtl::TRect name = grid->CellRect(0, hintRow);
+        EXPECT_EQ(name.Left, 0) << after;
+        EXPECT_GT(name.Width(), 0) << after;
+        EXPECT_LE(grid->CellRect(1, hintRow).Right, grid->viewport()->width()) << "the value column fits " << after;
+    };
+    namesShown("the value was chosen");
+
+    EXPECT_EQ(grid->VisibleColCount(), 2) << "the value column whole in view beside the scroll bar";
+
+    // Into the hint's value, where an edit starts and Return ends it.
+    grid->SetRow(hintRow);
+    grid->SetCol(1);
+    ASSERT_EQ(grid->Col(), 1);
+    namesShown("the hint's value became current");
+    Grab("property-grid-value-current");
+
+    // Let go with Esc and chosen again.
+    std::uint16_t escape = ui::VK_ESCAPE;
+    picture->GeneralKeyDown(escape, ui::TShiftState());
+    choose();
+    ASSERT_TRUE(PumpUntil([&] { return grid->RowCount() > hintRow; }, 5000)) << "the value's rows again";
+    namesShown("the value chosen again");
 }
 
 // The service engineer opens "Systeem setup..." on the server node: the terminals are listed; the
