@@ -350,6 +350,32 @@ protected:
             dashboard = dashboard ? dashboard : dynamic_cast<TfrmDashBoard*>(child);
         return dashboard;
     }
+    // The administrator's "Overzicht kassen" at 1280 x 1024, in design mode from the Edit menu on
+    // the main window's bar, once the designer's side panel shows; none when something fails.
+    TFrameVisual* PictureInDesignModeAtFullScreen()
+    {
+        plant.Tables().KeepWrites(fake::ObjectsPerFormTable);
+        TVuskClient* session = LoggedInWindow(TypeAdminAndLogIn);
+        if (!session || !PumpUntil([&] { return session->Tables->Forms->Loaded && session->ParametersClient->ValuesReceived; },
+                                   5000)) {
+            ADD_FAILURE() << "the administrator's forms and values to load";
+            return nullptr;
+        }
+        TFrameVisual* picture = OpenPictureForm(TopServer());
+        if (!picture)
+            return nullptr;
+        form->resize(1280, 1024);
+        QMenu* editMenu = OpenBarEntry(VuskCore->GetText(10308));
+        if (!editMenu)
+            return nullptr;
+        editMenu->hide();
+        editMenu->actions()[1]->trigger();
+        if (!PumpUntil([&] { return picture->panConfigPanel->isVisible(); }, 5000)) {
+            ADD_FAILURE() << "the design panel to show";
+            return nullptr;
+        }
+        return picture;
+    }
     // The picture form "Overzicht kassen" under "Kassen noord", opened by a double click on a
     // desktop, once it shows its background; none when it does not come.
     TFrameVisual* OpenPictureForm(TNodeServer* server)

@@ -2161,18 +2161,8 @@ TEST_F(OperatorRoad, TheAdministratorMovesAValueInDesignModeAndUndoesIt)
 // it has, and nothing the panel shows grows the main window past the screen.
 TEST_F(OperatorRoad, NewControlsInDesignModeNeverGrowTheMainWindowPastTheScreen)
 {
-    plant.Tables().KeepWrites(fake::ObjectsPerFormTable);
-    TVuskClient* session = LoggedInWindow(TypeAdminAndLogIn);
-    ASSERT_TRUE(PumpUntil([&] { return session->Tables->Forms->Loaded && session->ParametersClient->ValuesReceived; },
-                          5000));
-    TFrameVisual* picture = OpenPictureForm(TopServer());
+    TFrameVisual* picture = PictureInDesignModeAtFullScreen();
     ASSERT_NE(picture, nullptr);
-    form->resize(1280, 1024);
-    QMenu* editMenu = OpenBarEntry(VuskCore->GetText(10308));
-    ASSERT_NE(editMenu, nullptr);
-    editMenu->hide();
-    editMenu->actions()[1]->trigger();
-    ASSERT_TRUE(PumpUntil([&] { return picture->panConfigPanel->isVisible(); }, 5000)) << "the design panel to show";
     PumpFor(300);
     BrakvelControls::TBrakvelUIHost* host = picture->UIHost;
     const auto expectOnScreen = [&](const char* after) {
@@ -2219,18 +2209,8 @@ TEST_F(OperatorRoad, NewControlsInDesignModeNeverGrowTheMainWindowPastTheScreen)
 // scroll bar: the grid keeps its names in view, also when the value is chosen again.
 TEST_F(OperatorRoad, ThePropertyGridKeepsItsNamesInViewInAValueCell)
 {
-    plant.Tables().KeepWrites(fake::ObjectsPerFormTable);
-    TVuskClient* session = LoggedInWindow(TypeAdminAndLogIn);
-    ASSERT_TRUE(PumpUntil([&] { return session->Tables->Forms->Loaded && session->ParametersClient->ValuesReceived; },
-                          5000));
-    TFrameVisual* picture = OpenPictureForm(TopServer());
+    TFrameVisual* picture = PictureInDesignModeAtFullScreen();
     ASSERT_NE(picture, nullptr);
-    form->resize(1280, 1024);
-    QMenu* editMenu = OpenBarEntry(VuskCore->GetText(10308));
-    ASSERT_NE(editMenu, nullptr);
-    editMenu->hide();
-    editMenu->actions()[1]->trigger();
-    ASSERT_TRUE(PumpUntil([&] { return picture->panConfigPanel->isVisible(); }, 5000)) << "the design panel to show";
     TVuskDrawGrid* grid = picture->grdProperties;
     auto* value = picture->FindControl(1);
     ASSERT_NE(value, nullptr);
