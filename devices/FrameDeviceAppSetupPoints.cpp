@@ -6,6 +6,7 @@
 #include "client/ScadaGroupsList.h"
 #include "devices/ScadaGroupsInfoList.h"
 #include "devices/StrategyPointLists.h"
+#include "foundation/IntegerConversion.h"
 #include "gfx/SharedFonts.h"
 #include "model/ParValue3.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using bkv::parvalue::TParValue3;
 
@@ -36,7 +38,10 @@ bool ReadWhole(const TScadaGroupItem& group, std::uint32_t parID, std::int32_t& 
     const TParValue3 v = group.GetParValue(parID);
     if (!TParValue3::is_valid(&v))
         return false;
-    value = static_cast<std::int32_t>(std::trunc(TParValue3::as_double(&v)));
+    // A server's value may be NaN or out of range: saturate rather than cast past the type.
+    const std::int64_t whole = TruncToInt64(TParValue3::as_double(&v));
+    value = static_cast<std::int32_t>(std::clamp<std::int64_t>(whole, std::numeric_limits<std::int32_t>::min(),
+                                                               std::numeric_limits<std::int32_t>::max()));
     return true;
 }
 
