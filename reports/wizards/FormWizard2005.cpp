@@ -325,10 +325,12 @@ void TfrmWizard2005::OnCoreEvent(void* data, std::uint32_t, std::uint8_t channel
     if (channel != ApplicationChannel || code != StationLockedCode)
         return;
     auto* wizard = static_cast<TfrmWizard2005*>(data);
-    if (wizard->busyState == 1)
+    if (wizard->busyState == 1) {
         wizard->cmdCancelClick();
-    else
-        wizard->Abandon();
+        return;
+    }
+    SendFormMessage(wizard->page, wizard::PageRequestMessage, wizard::LeaveCode, wizard::LeaveUnasked);
+    wizard->Abandon();
 }
 
 // ---- keys ----

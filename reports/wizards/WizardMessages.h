@@ -32,6 +32,9 @@ constexpr sys::WParam StoreRecordCode = 3;
 // The user leaves the page without Finish: a page answers `LeaveStay` to keep him there.
 constexpr sys::WParam LeaveCode = 4;
 constexpr sys::LResult LeaveStay = 1;
+// lParam of `LeaveCode` when nobody may be asked (the station locks): the page leaves and tells
+// what it drops.
+constexpr sys::LParam LeaveUnasked = 1;
 
 // A page's answers to Finish.
 constexpr sys::LResult FinishDone = 0;

@@ -50,6 +50,7 @@ constexpr std::int32_t SavedTextID = 165;
 constexpr std::int32_t NotSavedTextID = 98251;
 constexpr std::int16_t ConfirmCaptionTextID = 10113;
 constexpr std::int32_t StoreChangesTextID = 4084;
+constexpr std::int32_t DroppedOnLockTextID = 98252;
 constexpr std::uint16_t ExportDefinitionKind = 14;
 constexpr std::uint32_t ExportDefinitionsHost = 105;
 constexpr std::int32_t DaysPerUnit = 1440;
@@ -270,8 +271,13 @@ sys::LResult TwizNewExportForm::WndProc(unsigned message, sys::WParam wParam, sy
         AttachToHost();
         return 0;
     }
-    if (message == wizard::PageRequestMessage && wParam == wizard::LeaveCode)
+    if (message == wizard::PageRequestMessage && wParam == wizard::LeaveCode) {
+        if (lParam == wizard::LeaveUnasked) {
+            TellDroppedChanges();
+            return 0;
+        }
         return MayLeave() ? 0 : wizard::LeaveStay;
+    }
     if (message == wizard::PageRequestMessage && wParam == wizard::StoreRecordCode) {
         // A refused definition is reported by the save; the node stays with what it holds.
         SaveDefinition(reinterpret_cast<TNodeRecord*>(lParam));
@@ -288,6 +294,8 @@ sys::LResult TwizNewExportForm::WndProc(unsigned message, sys::WParam wParam, sy
             labMessageTab2->setText(labMessageTab2->text() + LineBreak + LineBreak + messageTexts[ExportFailed]);
             return wizard::FinishStay;
         }
+        if (!MayLeave())
+            return wizard::FinishStay;
         StartExport();
         return wizard::FinishDone;
     }
@@ -707,6 +715,12 @@ bool TwizNewExportForm::MayLeave()
     case mrNo: return true;
     default: return false;
     }
+}
+
+void TwizNewExportForm::TellDroppedChanges()
+{
+    if (DefinitionChanged())
+        ShowPopupMessage(CoreText(DroppedOnLockTextID).arg(txtExpName->text()), ErrorPopup);
 }
 
 void TwizNewExportForm::ReportRefusal()

@@ -207,6 +207,8 @@ private:
     std::int32_t SelectedNumber(const QComboBox* box, std::int32_t none) const;
     bool CanEditDefinition() const;
     void ReportRefusal();
+    // A changed definition left without a question is told, since its changes are gone.
+    void TellDroppedChanges();
     void TakeStoredName();
     // What a save would store, comparable to an earlier look.
     QStringList DefinitionState() const;

@@ -3392,30 +3392,46 @@ TEST_F(OperatorRoadNewForms, LeavingAChangedExportDefinitionAsksWhetherToStoreIt
             answers.pop_front();
         return answer;
     });
+    // Finish exports, which writes where the user chooses.
+    ExportFileChoice file;
+    sys::ISaveFileDialog* was = sys::SaveFileDialog();
+    sys::SetSaveFileDialog(&file);
+    const QString written = file.folder.filePath(QStringLiteral("export.csv"));
+    const QString droppedOnLock = CoreText(98252).arg(QStringLiteral("Klimaat week"));
+    enum class Leave { Cancel, TitleBar, Finish, Lock };
     struct Case {
         const char* what;
-        QString name;       // typed over the stored one; empty leaves it
-        bool dropRow;       // the second parameter is taken off
-        bool byTitleBar;    // closed by the title bar rather than Cancel
+        QString name; // typed over the stored one; empty leaves it
+        bool dropRow; // the second parameter is taken off
+        Leave by;
         std::deque<int> answers;
         int questions;
         bool staysAfterFirst;
         QString nameAfter;
         int rowsAfter;
+        bool exported = false;
+        bool toldDropped = false;
     };
+    const QString stored = QStringLiteral("Export klimaat");
+    const QString typed = QStringLiteral("Klimaat week");
     const Case cases[] = {
-        {"unchanged closes silently", {}, false, false, {}, 0, false, QStringLiteral("Export klimaat"), 2},
-        {"Cancel keeps the view, then No", QStringLiteral("Klimaat week"), false, true, {mrCancel, mrNo}, 2, true,
-         QStringLiteral("Export klimaat"), 2},
-        {"No drops the changes", QStringLiteral("Klimaat week"), true, false, {mrNo}, 1, false,
-         QStringLiteral("Export klimaat"), 2},
-        {"Yes stores them", QStringLiteral("Klimaat week"), true, false, {mrYes}, 1, false,
-         QStringLiteral("Klimaat week"), 1},
+        {"unchanged closes silently", {}, false, Leave::Cancel, {}, 0, false, stored, 2},
+        {"unchanged finishes silently", {}, false, Leave::Finish, {}, 0, false, stored, 2, true},
+        {"Cancel keeps the view, then No", typed, false, Leave::TitleBar, {mrCancel, mrNo}, 2, true, stored, 2},
+        {"Cancel on Finish neither exports nor leaves", typed, false, Leave::Finish, {mrCancel, mrNo}, 2, true,
+         stored, 2},
+        {"No drops the changes", typed, true, Leave::Cancel, {mrNo}, 1, false, stored, 2},
+        {"the lock asks nothing and tells the changes are dropped", typed, true, Leave::Lock, {}, 0, false, stored,
+         2, false, true},
+        {"Yes on Finish stores them and exports", typed, false, Leave::Finish, {mrYes}, 1, false, typed, 2, true},
+        {"Yes stores them", stored, true, Leave::Cancel, {mrYes}, 1, false, stored, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         answers = c.answers;
         asked.clear();
+        QFile::remove(written);
+        PopupStrip()->ClearMessages();
         bool stayed = false;
         bool reached = false;
         {
@@ -3427,10 +3443,12 @@ TEST_F(OperatorRoadNewForms, LeavingAChangedExportDefinitionAsksWhetherToStoreIt
                     page.txtExpName->setText(c.name);
                 if (c.dropRow)
                     page.RemoveChosenEntry(1);
-                if (c.byTitleBar)
-                    wizard.close();
-                else
-                    wizard.cmdCancel->click();
+                switch (c.by) {
+                case Leave::Cancel: wizard.cmdCancel->click(); break;
+                case Leave::TitleBar: wizard.close(); break;
+                case Leave::Finish: wizard.cmdFinish->click(); break;
+                case Leave::Lock: form->SetLocked(true, false); break;
+                }
                 stayed = wizard.isVisible();
                 return true;
             }});
@@ -3446,8 +3464,18 @@ TEST_F(OperatorRoadNewForms, LeavingAChangedExportDefinitionAsksWhetherToStoreIt
         }
         EXPECT_TRUE(PumpUntil([&] { return storedName() == c.nameAfter; }, 5000)) << storedName().toStdString();
         EXPECT_EQ(storedRows(), c.rowsAfter);
+        EXPECT_EQ(PopupStrip()->FindMessage(droppedOnLock) != nullptr, c.toldDropped);
+        if (c.exported) {
+            EXPECT_TRUE(PumpUntil([&] { return QFileInfo(written).size() > 0; }, 15000)) << "the export's file";
+        } else {
+            PumpFor(50);
+            EXPECT_FALSE(QFileInfo::exists(written)) << "an export nobody finished";
+        }
+        if (form->Locked())
+            form->SetLocked(false, false);
     }
     SetDialogRunner({});
+    sys::SetSaveFileDialog(was);
 }
 
 namespace {
