@@ -95,6 +95,7 @@ void RunInterface(const std::uint8_t* data, std::size_t size)
         TToolSubApp_Fans app(&tool, &item);
         TfrmRS485_VKR& frame = *app.Frame;
         frame.panInfo->setParent(&host);
+        frame.panInfo->show();
         host.show();
         if (procedure == TToolSubApp_Fans::SubInfo) {
             app.Peripheral = tool.Fans->Item(1);
