@@ -326,8 +326,9 @@ TEST_F(DeviceAppSetup, ARefusedStoreSaysSoAndLeavesNoRow)
     EXPECT_EQ(page->grdScadaGroups->EditState(), 0);
 }
 
-// The engineer types an alias into the grid, confirms it with Return and moves on: the server stores it and
-// the page tells so, naming the group; clearing it is told too; a refused store tells no alias.
+// The engineer types an alias into the grid, confirms it with Return and moves on: the server
+// stores it and the page tells so, naming the group; clearing it is told too; a refused store
+// tells no alias.
 TEST_F(DeviceAppSetup, AnAliasTypedInTheGridIsToldAsTheServerStoredIt)
 {
     TfrmDeviceAppSetup* page = PageOf(1);
