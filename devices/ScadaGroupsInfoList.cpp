@@ -1,6 +1,7 @@
 #include "devices/ScadaGroupsInfoList.h"
 
 #include "app/core/MessageDialogs.h"
+#include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
@@ -13,6 +14,9 @@ namespace {
 
 constexpr std::int32_t DeleteRefusedTextID = 99680;
 constexpr std::int32_t StoreFailedTextID = 120000;
+constexpr std::int32_t AliasStoredTextID = 122173;
+constexpr std::int32_t AliasClearedTextID = 122174;
+constexpr int InfoKind = 1;
 using TGroupStore = TServerHandlerParameters::TGroupStore;
 
 // Why a group was not stored, for the line under "Storing failed!".
@@ -47,6 +51,15 @@ int CompareIds(const TScadaGroupItem& a, const TScadaGroupItem& b)
 int CompareTexts(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive);
+}
+
+// The alias is kept by the server alone, so its store is told as the server confirmed it.
+void TellAliasStored(const TScadaGroupItem& group)
+{
+    const QString text = group.Name.isEmpty()
+                             ? CoreText(AliasClearedTextID).arg(group.GetDefaultCaption())
+                             : CoreText(AliasStoredTextID).arg(group.GetDefaultCaption(), group.Name);
+    ShowPopupMessage(text, InfoKind);
 }
 
 } // namespace
@@ -247,6 +260,8 @@ bool TScadaGroupsInfoList::PostItem(void* item)
     if (!group)
         return false;
     TScadaClientParameters* handler = FClient ? FClient->ParametersClient.get() : nullptr;
+    const bool inserting = Grid && Grid->EditState() == 2;
+    const bool aliasChanged = inserting ? !group->Name.isEmpty() : group->Name != FEditCopy->Name;
     FPosting = true;
     const TGroupStore outcome = handler ? handler->SaveGroup(group) : TGroupStore::NotSent;
     FPosting = false;
@@ -264,6 +279,8 @@ bool TScadaGroupsInfoList::PostItem(void* item)
             Grid->setFocus();
         if (!unknown)
             return false;
+    } else if (aliasChanged) {
+        TellAliasStored(*group);
     }
     row->RecordState = group->Kind == 1 ? 1 : row->RecordState;
     const int current = IndexOf(row);

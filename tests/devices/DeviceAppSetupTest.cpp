@@ -4,6 +4,11 @@
 
 #include "app/core/PopupMessages.h"
 
+#include "tests/support/TypedKeys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
 namespace {
 
 // ---- rules of the rows, on rows made here ----
@@ -319,6 +324,65 @@ TEST_F(DeviceAppSetup, ARefusedStoreSaysSoAndLeavesNoRow)
     EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("Opslaan mislukt!\nDe server heeft de groep geweigerd.")});
     EXPECT_EQ(page->FScadaGroups->Count(), rows);
     EXPECT_EQ(page->grdScadaGroups->EditState(), 0);
+}
+
+// The engineer types an alias into the grid, confirms it with Return and moves on: the server
+// stores it and the page tells so, naming the group; clearing it is told too; a refused store
+// tells no alias.
+TEST_F(DeviceAppSetup, AnAliasTypedInTheGridIsToldAsTheServerStoredIt)
+{
+    TfrmDeviceAppSetup* page = PageOf(1);
+    ASSERT_NE(page, nullptr);
+    plant.PushIntervalMs = 3600 * 1000;
+    KeepMessages();
+    Unfold(page, 1);
+    window->show();
+    const auto told = [] {
+        return PopupStrip() && !PopupStrip()->Messages().empty() ? PopupStrip()->Messages().back()->Text : QString();
+    };
+    const auto storedAlias = [&] {
+        for (const auto& g : plant.StoredGroups().GroupsOf(1, plant.Plant().Groups()))
+            if (g.group.id == 51)
+                return g.alias;
+        return QStringLiteral("<none>");
+    };
+    const auto typeAlias = [&](const QString& alias) {
+        TScadaGroupRow* row = Row(page, 51);
+        ASSERT_NE(row, nullptr);
+        page->grdScadaGroups->setFocus();
+        page->grdScadaGroups->SetRow(page->grdScadaGroups->FixedRows() + page->FScadaGroups->IndexOf(row));
+        page->grdScadaGroups->SetCol(page->grdScadaGroups->IndexOfVisibleColumnId(TScadaGroupsInfoList::AliasColumn));
+        page->grdScadaGroups->ShowEditor();
+        TVuskGridInplaceEdit* editor = page->grdScadaGroups->GetInplaceEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        if (alias.isEmpty()) {
+            QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+            QApplication::sendEvent(editor, &erase);
+        }
+        Type(editor, alias);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        // Leaving the grid posts the row.
+        page->edtSearchAppGroup->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+    };
+
+    typeAlias(QStringLiteral("Scherm west"));
+    EXPECT_EQ(page->grdScadaGroups->EditState(), 0);
+    EXPECT_EQ(storedAlias(), QStringLiteral("Scherm west"));
+    EXPECT_EQ(told(), QStringLiteral("Scherm zuid: de server heeft de alias \"Scherm west\" opgeslagen."));
+
+    typeAlias(QString());
+    EXPECT_EQ(storedAlias(), QString());
+    EXPECT_EQ(told(), QStringLiteral("Scherm zuid: de server heeft de alias gewist."));
+
+    plant.StoredGroups().RefuseStores = true;
+    const QString before = told();
+    typeAlias(QStringLiteral("Scherm oost"));
+    EXPECT_EQ(told(), before);
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("Opslaan mislukt!\nDe server heeft de groep geweigerd.")});
+    EXPECT_EQ(Row(page, 51)->Group()->Name, QString());
 }
 
 // A server slow to answer announces the stored group first; the announcement, handled while the
