@@ -69,10 +69,14 @@ TEST_P(DamagedAfterLogin, IsDroppedAndTheSessionStaysOnlineWithAllItsData)
     EXPECT_TRUE(mainForm.Failures.empty()) << "a failure reached the main form: " << mainForm.Failures.front().second;
     EXPECT_EQ(DamageNotices(), 1u) << "the user hears of the damage once";
     EXPECT_NE(alarms.FindAlarm(current.front().id), nullptr) << "the damaged change was applied";
-    // The notice says how many since when, and goes once frames have come whole for a while.
+    // The notice says how many since when, and goes once frames have come whole for a while. The
+    // worker counts a drop before the main thread hears of it, so the notice may lag a moment.
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto notice = session->DamageNotice();
+        return notice && notice->Frames >= 2u;
+    }, 4000)) << "the notice counting both damaged frames";
     const auto notice = session->DamageNotice();
     ASSERT_TRUE(notice.has_value());
-    EXPECT_GE(notice->Frames, 2u);
     EXPECT_LE(notice->Since, CurrentDateTime());
     session->DamageNoticeClearMs = 300;
     EXPECT_TRUE(PumpUntil([&] { return !session->DamageNotice(); }, 4000)) << "the notice stayed";
