@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -110,8 +111,13 @@ public:
         answered = false;
         SetDialogRunner([&](QDialog& dialog) {
             dialog.show();
-            TfrmShowImage* view = dialog.findChild<TfrmShowImage*>();
-            answered = view && watch.RunUntil([&] { return !view->Problem().isEmpty() || !view->ShownImage().isNull(); });
+            QPointer<TfrmShowImage> view;
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* found = dynamic_cast<TfrmShowImage*>(widget))
+                    view = found;
+            answered = view && watch.RunUntil([&] {
+                return !view || !view->Problem().isEmpty() || !view->ShownImage().isNull();
+            }) && view;
             return TfrmModal::mrOk;
         });
         watch.Begin();

@@ -1,8 +1,8 @@
 #include "platform/picture/PictureDecoding.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QPointer>
+#include <QTimer>
 
 #include <atomic>
 #include <condition_variable>
@@ -22,14 +22,18 @@ constexpr int DecodeThreads = 2;
 
 // The workers, and the object their results come back through. Jobs and results cross between
 // threads only under the pool's own mutex, so the hand-off is plain to a thread checker that cannot
-// see inside Qt's event queue; the posted event carries nothing and only wakes this object, which
-// then takes the results. It belongs to the application and joins its workers before it goes.
+// see inside Qt's event queue: a worker only starts the pool's timer, queued by name so that Qt
+// makes the call's event, and its timeout on the pool's thread takes every result waiting. It
+// belongs to the application and joins its workers before it goes.
 class TDecoderPool : public QObject {
 public:
     using TJob = std::function<void()>;
 
     explicit TDecoderPool(QObject* application) : QObject(application)
     {
+        wake.setSingleShot(true);
+        wake.setInterval(0);
+        connect(&wake, &QTimer::timeout, this, [this] { TakeResults(); });
         for (int i = 0; i < DecodeThreads; ++i)
             workers.emplace_back([this] { Work(); });
     }
@@ -61,11 +65,11 @@ public:
             const std::lock_guard<std::mutex> hold(lock);
             results.push_back(std::move(handOver));
         }
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        QMetaObject::invokeMethod(&wake, "start", Qt::QueuedConnection);
     }
 
-protected:
-    void customEvent(QEvent*) override
+private:
+    void TakeResults()
     {
         std::deque<TJob> taken;
         {
@@ -76,7 +80,6 @@ protected:
             handOver();
     }
 
-private:
     void Work()
     {
         for (;;) {
@@ -98,6 +101,7 @@ private:
     std::deque<TJob> jobs;
     std::deque<TJob> results;
     bool stopping = false;
+    QTimer wake;
     std::vector<std::thread> workers;
 };
 
