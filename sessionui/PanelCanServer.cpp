@@ -23,6 +23,7 @@
 #include "controls/VuskCalendar.h"
 #include "controls/VuskComboBox.h"
 #include "foundation/GlobalDataList.h"
+#include "platform/picture/PictureDecoding.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/FloatFormat.h"
 #include "platform/rtl/Variant.h"
@@ -86,7 +87,7 @@ private:
 } // namespace
 
 TPanelCanServer::TPanelCanServer(QWidget* parent)
-    : QFrame(parent), Host(&DefaultPanelCanServerHost()),
+    : QFrame(parent), Host(&DefaultPanelCanServerHost()), LogoDecoding(std::make_unique<picture::TPictureDecoding>()),
       messages([this](unsigned message, sys::WParam wParam, sys::LParam lParam) {
           return WndProc(message, wParam, lParam);
       })
@@ -343,7 +344,7 @@ void TPanelCanServer::BindSession(TVuskClient* session)
         labUAEnabled->setText(Text(15223));
     labServerVersion->setText(labServerVersion->text() + QStringLiteral(", ") + labUAEnabled->text());
     if (const TPictureRecord* logo = Session->GetLogo())
-        imgLogo->setPixmap(QPixmap::fromImage(DecodePicture(*logo)));
+        ShowLogo(logo->Bytes);
     UpdateEnabledStates();
     PcTimeAtSelect = ShownTime = rtl::Now();
 }
@@ -648,7 +649,16 @@ void TPanelCanServer::cmdOpenLogoClick()
         return;
     picture.Kind = *kind;
     if (Session->SetLogo(picture))
-        imgLogo->setPixmap(QPixmap::fromImage(DecodePicture(picture)));
+        ShowLogo(picture.Bytes);
+}
+
+void TPanelCanServer::ShowLogo(const QByteArray& bytes)
+{
+    LogoDecoding->Start(bytes, [this](const picture::TDecodedPicture& decoded) {
+        if (decoded.Image.isNull())
+            qWarning("The server's logo cannot be shown: %s", qPrintable(decoded.Error));
+        imgLogo->setPixmap(QPixmap::fromImage(decoded.Image));
+    });
 }
 
 void TPanelCanServer::Timer1Timer()

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class IPanelCanServerHost;
 class QCheckBox;
@@ -33,6 +34,9 @@ class TTerminalDeviceData;
 class TTerminalListBox;
 class TVuskCalendar;
 class TVuskComboBox;
+namespace picture {
+class TPictureDecoding;
+}
 
 // The panel through which a user looks at and changes one server session, and a service engineer
 // runs the terminal maintenance of the server: connection and access codes, identification,
@@ -128,6 +132,7 @@ public:
     rtl::TDateTime ShownTime = 0;
     rtl::TDateTime PcTimeAtSelect = 0;
     TVuskClient* Session = nullptr;
+    std::unique_ptr<picture::TPictureDecoding> LogoDecoding;
 
     // ---- messages ----
     void BindSession(TVuskClient* session);
@@ -155,6 +160,8 @@ public:
     void chkAutoDefUpdateClick();
     void cmdSetServerNameClick();
     void cmdOpenLogoClick();
+    // The logo decoded on a worker: it comes from the server or a file; newer bytes drop older ones.
+    void ShowLogo(const QByteArray& bytes);
     void Timer1Timer();
     void lstTerminalsClick();
     void OnTerminalSelected(QWidget* page);

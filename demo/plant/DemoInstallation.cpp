@@ -1094,7 +1094,7 @@ void DemoInstallation::Blob(FakeServer& s, const Frame& f)
     const std::optional<DemoBlobs::Blob> stored = blobs.Find(id);
     const QByteArray content = stored                   ? stored->content
                                : id == LogoBlobID       ? DemoLogo()
-                               : id == BackgroundBlobID ? DemoBackground()
+                               : id == BackgroundBlobID ? (Background.isEmpty() ? DemoBackground() : Background)
                                : id == MetafileBlobID   ? DemoMetafile()
                                : id == EnhancedMetafileBlobID ? DemoEnhancedMetafile()
                                                               : QByteArray();

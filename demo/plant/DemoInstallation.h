@@ -113,6 +113,9 @@ public:
     // that would clear the first alarm comes twice damaged, with a wrong checksum and cut off by
     // the next frame.
     std::atomic<bool> DamageAfterLogin{false};
+    // A test tool: the bytes served as the picture form's background blob instead of the drawn
+    // picture, when not empty. Set before the station connects.
+    QByteArray Background;
     // A test tool: a spell of damaged frames that every link of a server shares. From `DelayMs`
     // after the first login on any link, for `LengthMs`, one frame in `OneIn` goes out with a
     // wrong checksum.

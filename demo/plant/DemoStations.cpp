@@ -155,6 +155,7 @@ void DemoStations::Serve(int stationFd, int number)
     station->installation = std::make_unique<DemoInstallation>(*station->server, protocol, site);
     station->installation->DamageAfterLogin = damageAfterLogin.load();
     station->installation->DamageSpell = damageSpell;
+    station->installation->Background = background;
     station->installation->SetLog([this, number](const QString& line) {
         std::function<void(const QString&)> lines;
         {

@@ -40,6 +40,9 @@ public:
     // From `delayMs` after the first login, every frame on every link goes out with a wrong
     // checksum for `lengthMs` (`DemoInstallation::DamageSpell`). Before the first link.
     void DamageEveryFrame(int delayMs, int lengthMs);
+    // The bytes every station gets as the picture form's background blob
+    // (`DemoInstallation::Background`). Before the first link.
+    void ServeBackground(const QByteArray& bytes) { background = bytes; }
 
 private:
     struct Station;
@@ -56,6 +59,7 @@ private:
     std::atomic<int> connections{0};
     std::atomic<bool> damageAfterLogin{false};
     std::shared_ptr<DemoInstallation::FrameDamageSpell> damageSpell;
+    QByteArray background;
     mutable std::mutex guard;
     std::function<void(const QString&)> log;
     std::list<std::unique_ptr<Station>> stations;

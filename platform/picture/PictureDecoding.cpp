@@ -2,11 +2,16 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
+#include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace picture {
 
@@ -15,18 +20,89 @@ namespace {
 // Two workers: a picture may take up to a few hundred megabytes while it is drawn.
 constexpr int DecodeThreads = 2;
 
-// The workers, and the object their results are posted to. It belongs to the application and
-// waits for its workers before it goes, so a result is never posted to an object that is gone.
+// The workers, and the object their results come back through. Jobs and results cross between
+// threads only under the pool's own mutex, so the hand-off is plain to a thread checker that cannot
+// see inside Qt's event queue: a worker only starts the pool's timer, queued by name so that Qt
+// makes the call's event, and its timeout on the pool's thread takes every result waiting. It
+// belongs to the application and joins its workers before it goes.
 class TDecoderPool : public QObject {
 public:
-    explicit TDecoderPool(QObject* application) : QObject(application) { pool.setMaxThreadCount(DecodeThreads); }
+    using TJob = std::function<void()>;
+
+    explicit TDecoderPool(QObject* application) : QObject(application)
+    {
+        wake.setSingleShot(true);
+        wake.setInterval(0);
+        connect(&wake, &QTimer::timeout, this, [this] { TakeResults(); });
+        for (int i = 0; i < DecodeThreads; ++i)
+            workers.emplace_back([this] { Work(); });
+    }
     ~TDecoderPool() override
     {
-        pool.clear();
-        pool.waitForDone();
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+            jobs.clear();
+        }
+        jobWaiting.notify_all();
+        for (std::thread& worker : workers)
+            worker.join();
     }
 
-    QThreadPool pool;
+    void Post(TJob job)
+    {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            jobs.push_back(std::move(job));
+        }
+        jobWaiting.notify_one();
+    }
+
+    // From a worker: `handOver` runs on the pool's thread.
+    void Deliver(TJob handOver)
+    {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            results.push_back(std::move(handOver));
+        }
+        QMetaObject::invokeMethod(&wake, "start", Qt::QueuedConnection);
+    }
+
+private:
+    void TakeResults()
+    {
+        std::deque<TJob> taken;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            taken.swap(results);
+        }
+        for (const TJob& handOver : taken)
+            handOver();
+    }
+
+    void Work()
+    {
+        for (;;) {
+            TJob job;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                jobWaiting.wait(hold, [this] { return stopping || !jobs.empty(); });
+                if (stopping)
+                    return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable jobWaiting;
+    std::deque<TJob> jobs;
+    std::deque<TJob> results;
+    bool stopping = false;
+    QTimer wake;
+    std::vector<std::thread> workers;
 };
 
 TDecoderPool* Pool()
@@ -84,22 +160,18 @@ void TPictureDecoding::Start(const QByteArray& bytes, TDone done)
     }
     const std::weak_ptr<TOwner> weak = owner;
     const std::shared_ptr<std::atomic<std::uint64_t>> current = owner->generation;
-    pool->pool.start([pool, weak, current, generation, bytes] {
+    pool->Post([pool, weak, current, generation, bytes] {
         if (current->load() != generation)
             return;
-        TDecodedPicture decoded = DecodeGuarded(bytes);
-        QMetaObject::invokeMethod(
-            pool,
-            [weak, generation, decoded = std::move(decoded)] {
-                const std::shared_ptr<TOwner> owner = weak.lock();
-                if (!owner || owner->generation->load() != generation)
-                    return;
-                owner->busy = false;
-                // A copy: the call may start another decode or end the owner.
-                const TDone done = owner->done;
-                done(decoded);
-            },
-            Qt::QueuedConnection);
+        pool->Deliver([weak, generation, decoded = DecodeGuarded(bytes)] {
+            const std::shared_ptr<TOwner> owner = weak.lock();
+            if (!owner || owner->generation->load() != generation)
+                return;
+            owner->busy = false;
+            // A copy: the call may start another decode or end the owner.
+            const TDone done = owner->done;
+            done(decoded);
+        });
     });
 }
 

@@ -11,7 +11,7 @@
 #include "platform/rtl/Variant.h"
 #include "platform/sys/SaveFileDialog.h"
 #include "demo/plant/DemoImages.h"
-#include "demo/plant/MetafileWriter.h"
+#include "tests/support/CostlyMetafile.h"
 #include "users/FrameShowImage.h"
 
 #include <QApplication>
@@ -175,12 +175,6 @@ TEST_F(ImageViewFixture, WithNeitherBlobNorImageAnErrorPopupAndNoDialog)
 TEST_F(ImageViewFixture, ABlobThatIsNoPictureIsDecodedOnceAndSaysWhyNothingShows)
 {
     const QByteArray cutPng = Png(Picture(400, 300)).left(300);
-    // A polygon of 400 edges all across a picture of 4,096 pixels: far more drawing than a picture may take.
-    fake::MetafileWriter costly(fake::MetafileWriter::Wmf, QRect(0, 0, 4096, 4096));
-    QList<QPoint> points;
-    for (int i = 0; i < 400; ++i)
-        points.append(QPoint(i * 1637 % 4096, i * 2731 % 4096));
-    costly.Polygon(points);
     const struct {
         const char* what;
         QByteArray bytes;
@@ -189,7 +183,7 @@ TEST_F(ImageViewFixture, ABlobThatIsNoPictureIsDecodedOnceAndSaysWhyNothingShows
                  {"random bytes", QByteArray(2000, '\x5a'), 0},
                  {"an empty blob", QByteArray(), 0},
                  {"a cut metafile", fake::DemoMetafile().left(301), 127000},
-                 {"a costly metafile", costly.Finish(), 127001}};
+                 {"a costly metafile", CostlyMetafile(), 127001}};
     // Each case its own blob: the cache would show the one before first.
     std::uint32_t blobID = 55;
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 
 #include <csignal>
@@ -34,13 +35,16 @@ void Usage(std::FILE* to)
 {
     std::fprintf(to, "usage: demoserver [--port N] [--protocol 140|141|146] [--password USER=TEXT]...\n"
                      "                  [--damage-frame-after-login] [--damage-every-frame SECONDS]\n"
+                     "                  [--background-file PATH]\n"
                      "Serves the demo installation on 127.0.0.1 (port %u unless told) until SIGINT or SIGTERM.\n"
                      "Users operator, service and admin; each one's password is the user name unless set.\n"
                      "--damage-frame-after-login: a test tool; on every link, once the station has subscribed\n"
                      "  to the alarms, frames go out in pieces of 1-7 bytes with garbage between them, and an\n"
                      "  alarm change clearing the first alarm is sent with a wrong checksum and cut off.\n"
                      "--damage-every-frame SECONDS: a test tool; from 10 s after the first login, every frame\n"
-                     "  on every link goes out with a wrong checksum for SECONDS, then whole again.\n",
+                     "  on every link goes out with a wrong checksum for SECONDS, then whole again.\n"
+                     "--background-file PATH: a test tool; the picture form's background blob is the file's\n"
+                     "  bytes as they stand (say a costly metafile), instead of the drawn picture.\n",
                  DefaultPort);
 }
 
@@ -70,6 +74,7 @@ int main(int argc, char** argv)
     std::vector<std::pair<QString, QString>> passwords;
     bool damageAfterLogin = false;
     long damageEveryFrameSeconds = 0;
+    QByteArray background;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--port") == 0 && hasValue) {
@@ -90,6 +95,13 @@ int main(int argc, char** argv)
             damageAfterLogin = true;
         } else if (std::strcmp(argv[i], "--damage-every-frame") == 0 && hasValue) {
             damageEveryFrameSeconds = Number(argv[++i], 1, 24 * 3600);
+        } else if (std::strcmp(argv[i], "--background-file") == 0 && hasValue) {
+            QFile file(QString::fromLocal8Bit(argv[++i]));
+            if (!file.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "demoserver: cannot read %s\n", argv[i]);
+                return 2;
+            }
+            background = file.readAll();
         } else if (std::strcmp(argv[i], "--help") == 0) {
             Usage(stdout);
             return 0;
@@ -113,6 +125,7 @@ int main(int argc, char** argv)
     }
     stations->SetLog(Print);
     stations->DamageFramesAfterLogin(damageAfterLogin);
+    stations->ServeBackground(background);
     if (damageEveryFrameSeconds > 0)
         stations->DamageEveryFrame(10000, static_cast<int>(damageEveryFrameSeconds * 1000));
     for (const auto& [user, password] : passwords)

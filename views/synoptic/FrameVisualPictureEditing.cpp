@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPixmap>
 #include <QScrollArea>
 
@@ -53,6 +54,24 @@ void SetButtonGlyph(QLabel* button, const char* name)
         button->setPixmap(QPixmap::fromImage(*image));
     button->setProperty("Glyph", QLatin1String(name));
     button->update();
+}
+
+// The clipboard's picture as PNG: as another program offered it, undecoded, else the image this
+// program put there, encoded; empty when it holds none.
+QByteArray ClipboardPng()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
+    if (!mime)
+        return {};
+    if (const QString png = QStringLiteral("image/png"); mime->hasFormat(png))
+        return mime->data(png);
+    const QImage image = clipboard->image();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
 }
 
 } // namespace
@@ -257,13 +276,18 @@ void TFrameVisual::imgFromClipboardClick()
 {
     SetResizeMode(false);
     SetCanvasMode(false);
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QImage bitmap = clipboard ? clipboard->image() : QImage();
-    if (bitmap.isNull() || !viewInfo)
+    const QByteArray png = ClipboardPng();
+    if (png.isEmpty() || !viewInfo)
         return;
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !bitmap.save(&buffer, "PNG"))
+    // Another program's PNG is decoded on a worker; a picture picked meanwhile drops this one.
+    PickedPicture->Start(png, [this, png](const picture::TDecodedPicture& decoded) {
+        ClipboardPictureDecoded(png, decoded.Image);
+    });
+}
+
+void TFrameVisual::ClipboardPictureDecoded(const QByteArray& png, const QImage& picture)
+{
+    if (picture.isNull() || !viewInfo)
         return;
     TRemoteGdiImageObject& blob = *viewInfo->Blob;
     const QByteArray previous = blob.Content().data();
@@ -273,7 +297,7 @@ void TFrameVisual::imgFromClipboardClick()
         return;
     }
     blob.StoreToCache();
-    blob.Image = QImage::fromData(png, "PNG");
+    blob.Image = picture;
     ShowNewPicture(blob);
     if (Background->GetWidth() == blob.Image.width() && Background->GetHeight() == blob.Image.height())
         BGOrigID = -1;

@@ -24,6 +24,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 
 #include <vector>
 
@@ -362,16 +363,36 @@ TEST_F(PictureTools, AFileIsStoredOnlyWhenItIsAPicture)
 TEST_F(PictureTools, TheClipboardGivesAPictureOnlyWhenItHoldsOne)
 {
     OpenWithPicture(200, 200);
+    const auto paste = [&] {
+        visual->imgFromClipboardClick();
+        return PumpUntil([&] { return !visual->DecodingPickedPicture(); });
+    };
     QGuiApplication::clipboard()->clear();
-    visual->imgFromClipboardClick();
+    ASSERT_TRUE(paste()) << "nothing to decode";
     EXPECT_TRUE(Stores().empty());
+
+    // Another program's PNG comes as bytes; damaged ones are decoded on the worker and refused.
+    QImage offered(260, 220, QImage::Format_RGB32);
+    offered.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && offered.save(&buffer, "PNG"));
+    for (const QByteArray& bytes : {png.left(200), png}) {
+        auto* mime = new QMimeData;
+        mime->setData(QStringLiteral("image/png"), bytes);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        ASSERT_TRUE(paste()) << "the offered PNG decoded";
+    }
+    ASSERT_EQ(Stores().size(), 1u) << "only the whole PNG";
+    EXPECT_EQ(Stores()[0].stream, png) << "stored as it was offered";
+    EXPECT_EQ(visual->Background->GetPictureImage()->size(), QSize(260, 220));
 
     QImage copied(300, 220, QImage::Format_RGB32);
     copied.fill(Qt::blue);
     QGuiApplication::clipboard()->setImage(copied);
-    visual->imgFromClipboardClick();
-    ASSERT_EQ(Stores().size(), 1u) << "a canvas the picture's size needs no rendering";
-    EXPECT_EQ(QImage::fromData(Stores()[0].stream, "PNG").size(), QSize(300, 220));
+    ASSERT_TRUE(paste()) << "the copied image decoded";
+    ASSERT_EQ(Stores().size(), 2u) << "a canvas the picture's size needs no rendering";
+    EXPECT_EQ(QImage::fromData(Stores()[1].stream, "PNG").size(), QSize(300, 220));
     EXPECT_EQ(visual->Background->GetPictureImage()->size(), QSize(300, 220));
     EXPECT_EQ(visual->Background->GetWidth(), 300);
     EXPECT_EQ(visual->Background->GetHeight(), 220);

@@ -8,6 +8,7 @@
 #include "platform/rtl/StringList.h"
 #include "sessionui/RemoteGdiImageObject.h"
 #include "demo/plant/DemoImages.h"
+#include "tests/support/CostlyMetafile.h"
 #include "views/synoptic/VisuParCell.h"
 #include "views/synoptic/VisuParList.h"
 
@@ -359,22 +360,31 @@ INSTANTIATE_TEST_SUITE_P(SynopticView, MetafileView,
                          testing::Values(fake::DemoInstallation::MetafileFormID,
                                          fake::DemoInstallation::EnhancedMetafileFormID));
 
-TEST_F(SynopticView, ADamagedMetafileBackgroundShowsNoPictureAndSaysSo)
+TEST_F(SynopticView, ADamagedOrCostlyMetafileBackgroundShowsNoPictureAndSaysSo)
 {
-    // A metafile cut off in the middle of its records, kept on the server as a station stored it.
-    TRemoteGdiImageObject stored(session.get());
-    stored.Content().buffer() = fake::DemoMetafile().left(301);
-    ASSERT_TRUE(stored.SaveToServer());
-    if (TPopupMsgPanel* strip = PopupStrip())
-        strip->ClearMessages();
-    Open(LocalForm(QStringLiteral("BackgroundID=%1,BGOrigID=-1,FormWidth=300").arg(stored.BlobID)));
-    ASSERT_TRUE(PumpUntil([&] { return PopupStrip() && !PopupStrip()->Messages().empty(); }, 5000));
-    EXPECT_NE(PopupStrip()->FindMessage(
-                  QStringLiteral("The background of this form cannot be shown: it is no picture this program can read.")),
-              nullptr);
-    EXPECT_FALSE(visual->BackgroundShown);
-    EXPECT_EQ(visual->BGOrigID, -1);
-    EXPECT_EQ(visual->Background->GetPictureImage(), nullptr);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {{"cut off in the middle of its records", fake::DemoMetafile().left(301)}, {"costly", CostlyMetafile()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Kept on the server as a station stored it.
+        TRemoteGdiImageObject stored(session.get());
+        stored.Content().buffer() = c.bytes;
+        ASSERT_TRUE(stored.SaveToServer());
+        if (TPopupMsgPanel* strip = PopupStrip())
+            strip->ClearMessages();
+        // The form opens on an empty area while its background is decoded.
+        Open(LocalForm(QStringLiteral("BackgroundID=%1,BGOrigID=-1,FormWidth=300").arg(stored.BlobID)));
+        ASSERT_TRUE(PumpUntil([&] { return PopupStrip() && !PopupStrip()->Messages().empty(); }))
+            << "the strip saying the background cannot be shown";
+        EXPECT_NE(PopupStrip()->FindMessage(
+                      QStringLiteral("The background of this form cannot be shown: it is no picture this program can read.")),
+                  nullptr);
+        EXPECT_FALSE(visual->BackgroundShown);
+        EXPECT_EQ(visual->BGOrigID, -1);
+        EXPECT_EQ(visual->Background->GetPictureImage(), nullptr);
+    }
 }
 
 TEST_F(SynopticView, TheSameFormAgainKeepsItsItemAnotherReplacesIt)
