@@ -8,6 +8,20 @@
 
 namespace sys {
 
+namespace {
+
+// Qt hands a queued call from the posting thread to the receiving one under locks of its own,
+// which a thread checker cannot see when Qt is not built for it. Posting inside this fence and
+// passing it first on delivery makes that hand-off (the call's arguments and whatever they point
+// to) visible as well; it is taken only for the moment of each post and delivery.
+std::mutex& DeliveryFence()
+{
+    static std::mutex fence;
+    return fence;
+}
+
+} // namespace
+
 // The receiving object and the flag that closes the target are shared with posted deliveries, so
 // a delivery that runs after destruction finds the target closed instead of a freed handler.
 struct MessageTarget::State {
@@ -47,9 +61,11 @@ bool MessageTarget::PostMessage(unsigned message, WParam wParam, LParam lParam)
     if (!state->open)
         return false;
     std::weak_ptr<State> weak = state;
+    std::lock_guard fence(DeliveryFence());
     return QMetaObject::invokeMethod(
         state->receiver.get(),
         [weak, message, wParam, lParam] {
+            { std::lock_guard passed(DeliveryFence()); }
             auto target = weak.lock();
             if (!target)
                 return;
