@@ -1,8 +1,9 @@
 // What windows leave behind: the administrator on the demo installation opens and closes each kind
 // of window 20 times, as he reaches it (the explorer, the menu bar, the server node's commands),
-// and the resident memory and the count of live widgets are read before and after. Aim: the
-// memory within a few MB of where it started, the widgets back to their count. The set-up window
-// also gives the processor time of its opening and of its closing (aim: closing costs no more).
+// locks and unlocks the station and logs off and on again 20 times, and the resident memory and
+// the count of live widgets are read before and after. Aim: the memory within a few MB of where it
+// started, the widgets back to their count. The set-up window also gives the processor time of its
+// opening and of its closing (aim: closing costs no more).
 #include "OffscreenBenchmarks.h"
 #include "tests/app/OperatorRoadFixture.h"
 
@@ -110,6 +111,9 @@ public:
             return watched.isNull();
         }, 15000);
     }
+    // The demo server runs in this process and keeps every frame it received for the tests'
+    // questions: dropped before each reading, so the figures are the program's own.
+    void ForgetServerRecord() { server.ClearReceived(); }
     void Settle()
     {
         PumpFor(100);
@@ -176,6 +180,38 @@ public:
         exportCommand->OnUpdate(item.get());
         item->trigger();
         return shown && !QApplication::activeModalWidget();
+    }
+
+    // The station locked from the user menu (once its countdown has run); the same menu item
+    // on the locked station brings the keypad, whose code unlocks it.
+    bool LockAndUnlock()
+    {
+        form->mnuUserLock->trigger();
+        if (!PumpUntil([&] { return form->Locked(); }, 10000))
+            return false;
+        form->mnuUserLock->trigger();
+        if (!PumpUntil([&] { return !form->panUnlock->isHidden(); }, 5000))
+            return false;
+        for (int digit : {0, 0, 0, 0})
+            Press(form->shapeNo[digit]);
+        return PumpUntil([&] { return !form->Locked(); }, 5000);
+    }
+    // Afmelden, then the administrator logs in again on the band and the session fills anew.
+    bool LogOffAndOn()
+    {
+        form->mnuLogOff->trigger();
+        if (!PumpUntil([&] { return !Online(session); }, 5000))
+            return false;
+        AnswerLogins(TypeAdminAndLogIn);
+        session->SetOnline(true);
+        const bool back = PumpUntil([&] {
+            return Online(session) && session->IsReady() && session->Tables->Nodes->Loaded &&
+                   session->ParametersClient->ValuesReceived;
+        }, 15000);
+        answering.stop();
+        QCoreApplication::sendPostedEvents();
+        PumpFor(300);
+        return back && form->isEnabled();
     }
 
     static constexpr int ExportCommandText = 10416;
@@ -263,6 +299,7 @@ void Rounds20(benchmark::State& state, const TRound& round)
         // One round first, so what the first use makes once (caches, fonts) is not counted.
         std::string failure = round(openSeconds, closeSeconds);
         openSeconds = closeSeconds = 0;
+        Bench->ForgetServerRecord();
         firstMB = ResidentMB();
         firstWidgets = QApplication::allWidgets().size();
         firstObjects = LiveObjects();
@@ -273,6 +310,7 @@ void Rounds20(benchmark::State& state, const TRound& round)
             state.SkipWithError(failure.c_str());
             return;
         }
+        Bench->ForgetServerRecord();
         lastMB = ResidentMB();
         lastWidgets = QApplication::allWidgets().size();
         lastObjects = LiveObjects();
@@ -361,6 +399,19 @@ void BM_ExportWizard(benchmark::State& state)
     Rounds20(state, ModalRound([] { return Bench->RunExportWizard(); }));
 }
 BENCHMARK(BM_ExportWizard)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_LockAndUnlock(benchmark::State& state)
+{
+    Rounds20(state, ModalRound([] { return Bench->LockAndUnlock(); }));
+}
+BENCHMARK(BM_LockAndUnlock)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Last: the log-off ends the management mode the others run in.
+void BM_LogOffAndOn(benchmark::State& state)
+{
+    Rounds20(state, ModalRound([] { return Bench->LogOffAndOn(); }));
+}
+BENCHMARK(BM_LogOffAndOn)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
