@@ -18,9 +18,10 @@
 // with an operator who opens the set-up window and minimizes the window once logged in. Aim:
 // under 0.1 % and at most 2 wake-ups a second.
 //
-// Every idle measure also runs a bare Qt program with one shown window over the same spell and
-// gives the program's cost as a ratio to it (the machine may be busy), with the processor time
-// and the wake-ups of the whole process (every thread), the main thread's, and the load average.
+// Every idle measure also runs a bare Qt program with one shown window (minimized beside a
+// minimized program) over the same spell and gives the program's cost as a ratio to it (the
+// machine may be busy), with the processor time and the wake-ups of the whole process (every
+// thread), the main thread's, and the load average.
 //
 // And the program against a server of 20, 20,000 and 65,000 terminals that all alarm, and of
 // 65,000 of which one alarms (the bell of the alarms tab rings), window shown: aim within 1.5
@@ -288,7 +289,11 @@ bool MeasureQuietSpell(benchmark::State& state, fake::FakeServer& server, const 
     QProcess bare;
     bare.setProcessEnvironment(FreshEnvironment(bareHome));
     bare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    bare.start(selfPath, {QStringLiteral("--bare-window-idle")});
+    // Beside a minimized program the bare window is minimized too.
+    QStringList bareArguments{QStringLiteral("--bare-window-idle")};
+    if (run.Arguments.contains(QStringLiteral("--minimized")))
+        bareArguments << QStringLiteral("--minimized");
+    bare.start(selfPath, bareArguments);
     QProcess process;
     process.setProcessEnvironment(FreshEnvironment(home));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -568,12 +573,15 @@ int ProgramWithOperator(int argc, char** argv)
     return RunProgram(argc, argv, options);
 }
 
-// A bare Qt program showing an empty main window; it ends at once unless `idle`.
+// A bare Qt program showing an empty main window (minimized after `--minimized`); it ends at once
+// unless `idle`.
 int BareWindow(int argc, char** argv, bool idle)
 {
     QApplication app(argc, argv);
     QMainWindow window;
     window.showMaximized();
+    if (argc > 2 && std::strcmp(argv[2], "--minimized") == 0)
+        window.showMinimized();
     if (!idle)
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return QApplication::exec();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int IdleWaitMs = 1000;    // longest sleep of an unlinked worker, or of one without a silence limit
-constexpr int PendingWaitMs = 250;  // longest sleep while requests wait for replies
 constexpr int UnlinkedWaitMs = 10;  // longest sleep of an unlinked worker between checks
 // While a server stays away the pause between connect attempts grows with the time it has been
 // away (a twentieth of it), so a plant network never sees a connect storm, yet a server back
@@ -216,19 +216,19 @@ bool TScadaConnection::LinkStalled() const
     // Bytes that keep trickling in without ever finishing the frame keep no link alive.
     if (FrameOpen && std::int32_t(TickCount() - FrameBegunTick) >= SilenceLimitMs)
         return true;
-    std::uint32_t quietSince = LastReceiveTick;
-    if (PendingRequests.empty()) {
-        if (ReceivedSinceOpen)
-            return false; // nothing is owed; a quiet online link is asked to answer instead
-    } else {
-        std::uint32_t oldest = PendingRequests.front()->SentTick;
-        for (const TScadaRequestItem* item : PendingRequests)
-            if (std::int32_t(item->SentTick - oldest) < 0)
-                oldest = item->SentTick;
-        if (std::int32_t(oldest - quietSince) > 0)
-            quietSince = oldest;
-    }
-    return std::int32_t(TickCount() - quietSince) >= SilenceLimitMs;
+    if (PendingRequests.empty() && ReceivedSinceOpen)
+        return false; // nothing is owed; a quiet online link is asked to answer instead
+    return std::int32_t(TickCount() - QuietSince()) >= SilenceLimitMs;
+}
+
+std::uint32_t TScadaConnection::QuietSince() const
+{
+    // A reply cannot be late before its request went out.
+    std::uint32_t since = LastReceiveTick;
+    for (const TScadaRequestItem* item : PendingRequests)
+        if (std::int32_t(item->SentTick - since) > 0)
+            since = item->SentTick;
+    return since;
 }
 
 bool TScadaConnection::LinkQuietTooLong() const
@@ -554,28 +554,33 @@ void TScadaConnection::TimeoutPass()
 
 int TScadaConnection::NextTimeoutMs() const
 {
-    if (PendingRequests.empty())
-        return QuietTimeoutMs();
+    // What the worker serves wakes it (a request to send, the server's bytes, a changed time-out,
+    // a disconnect, the end), so it sleeps until the first thing that falls due by the clock: a
+    // request's time-out or the silence watch. A station that waits on a reply is not polled.
     const std::uint32_t now = TickCount();
-    std::int64_t wait = PendingWaitMs;
-    for (const TScadaRequestItem* item : PendingRequests) {
-        const std::int64_t left = std::int64_t(item->TimeoutMs.load()) - std::int64_t(now - item->SentTick);
-        wait = std::min(wait, left);
-    }
-    return static_cast<int>(std::max<std::int64_t>(wait, 1));
+    std::int64_t wait = SilenceWatchDueMs(now);
+    for (const TScadaRequestItem* item : PendingRequests)
+        wait = std::min(wait, std::int64_t(item->TimeoutMs.load()) - std::int64_t(now - item->SentTick));
+    return static_cast<int>(std::clamp<std::int64_t>(wait, 1, std::numeric_limits<int>::max()));
 }
 
-int TScadaConnection::QuietTimeoutMs() const
+std::int64_t TScadaConnection::SilenceWatchDueMs(std::uint32_t now) const
 {
-    // Nothing is owed: what the worker serves wakes it (a request to send, the server's bytes, a
-    // disconnect, the end), so it sleeps until the link has been quiet too long (the probe) or a
-    // frame begun has taken too long (the stall). An idle station is not woken every second.
     if (SilenceLimitMs <= 0)
         return IdleWaitMs;
-    const std::uint32_t since = FrameOpen ? FrameBegunTick : LastReceiveTick;
-    const std::int64_t left = std::int64_t(SilenceLimitMs) - std::int32_t(TickCount() - since);
-    // Past the limit the pass just made has acted (or had nothing to act on): a whole limit on.
-    return static_cast<int>(left > 0 ? left : SilenceLimitMs);
+    // Past the limit a watch has acted (or had nothing to act on) in the pass just made: it is
+    // next due a whole limit on.
+    std::int64_t due = SilenceLimitMs;
+    const auto watch = [&](std::uint32_t since) {
+        if (const std::int64_t left = std::int64_t(SilenceLimitMs) - std::int32_t(now - since); left > 0)
+            due = std::min(due, left);
+    };
+    // The stall of a link that owes replies and the probe of one that owes nothing count from the
+    // start of its silence; an unfinished frame counts from its beginning.
+    watch(QuietSince());
+    if (FrameOpen)
+        watch(FrameBegunTick);
+    return due;
 }
 
 void TScadaConnection::PushFailure(TScadaRequestItem* item, std::int32_t failure)

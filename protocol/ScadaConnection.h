@@ -474,6 +474,9 @@ private:
     // Worker: a link that brought nothing within the bound while it owes replies, or whose frame
     // stays unfinished beyond it.
     bool LinkStalled() const;
+    // Worker: the tick since which the link has been silent: its last whole frame, or a request
+    // still owed that went out after it.
+    std::uint32_t QuietSince() const;
     // Worker: an online link that owes nothing and has been quiet for the bound.
     bool LinkQuietTooLong() const;
     // Worker: notes whether the reader holds a frame begun and not yet finished.
@@ -516,8 +519,10 @@ private:
     // Worker: a request is on its way; one with an id waits for its reply.
     void Written(TScadaRequestItem* item);
     void ReadFrames();
+    // Worker: how long it may sleep before something falls due by the clock.
     int NextTimeoutMs() const;
-    int QuietTimeoutMs() const;
+    // Worker: milliseconds until the silence watch (stall or probe) falls due.
+    std::int64_t SilenceWatchDueMs(std::uint32_t now) const;
     void WriteFailed(TScadaRequestItem* item);
     // The item's waiter and callback hear that it was not sent; the link stays as it is.
     void WriteFailedQuietly(TScadaRequestItem* item, std::int32_t failure = TScadaReply::FailureNotSent);

@@ -45,6 +45,15 @@ protected:
         server.On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
         AnswerTerminalList();
     }
+    // A new session on a normally served link, with nothing heard yet: a table case of its own.
+    void StartAfresh()
+    {
+        TearDown();
+        mainForm.Failures.clear();
+        outcomes.seen.clear();
+        SetUp();
+        ServeNormally();
+    }
     void AnswerTerminalList() { server.Reply('c', 21, Message('c', 15, QByteArray(4, 0))); }
     bool WaitOnline(int limitMs = 4000)
     {
@@ -76,11 +85,7 @@ TEST_F(LinkTrouble, AStalledReplyClosesTheLinkWithinTheBoundIsToldOnceAndTheLink
     // finished: either way the link is dead, not the request.
     for (const Case& c : {Case{"silence", 300, 60000}, Case{"time-out", 60000, 300}}) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        mainForm.Failures.clear();
-        outcomes.seen.clear();
-        SetUp();
-        ServeNormally();
+        StartAfresh();
         session->SilenceLimitMs = c.silenceLimitMs;
         session->RequestTimeoutMs = c.requestTimeoutMs;
         // Half a reply, then silence with the link open.
@@ -112,6 +117,41 @@ TEST_F(LinkTrouble, AStalledReplyClosesTheLinkWithinTheBoundIsToldOnceAndTheLink
             << "failure " << session->FailureCode.load() << " starting " << session->IsStarting() << " login "
             << session->LoginState.load() << " connections " << server.Connections();
         EXPECT_EQ(FailuresWith(EC_LINKSTALLED), 1u);
+    }
+}
+
+TEST_F(LinkTrouble, AReplyOwedForLongDelaysNeitherAShorterTimeOutNorTheSilenceWatch)
+{
+    // The worker sleeps until the first thing due; a request that may wait a minute must not
+    // carry the sleep past a shorter time-out sent after it, nor past the bound of silence.
+    struct Case {
+        const char* name;
+        int silenceLimitMs;
+        std::uint32_t laterTimeoutMs; // of a second request; none when 0
+    };
+    for (const Case& c : {Case{"shorter time-out", 60000, 300}, Case{"silence", 300, 0}}) {
+        SCOPED_TRACE(c.name);
+        StartAfresh();
+        session->SilenceLimitMs = c.silenceLimitMs;
+        session->SetKeepAliveInterval(600000); // its traffic would wake the worker on its own
+        session->SetOnline(true);
+        ASSERT_TRUE(WaitOnline());
+
+        // Neither is ever answered.
+        session->RequestTimeoutMs = 60000;
+        Ask('x', 1);
+        if (c.laterTimeoutMs != 0) {
+            session->RequestTimeoutMs = c.laterTimeoutMs;
+            Ask('x', 2);
+            ASSERT_TRUE(PumpUntil([&] { return outcomes.Count("callback") == 1; })) << "the shorter time-out";
+            EXPECT_EQ(outcomes.seen[0].second.failure, TScadaReply::FailureTimedOut);
+            EXPECT_TRUE(session->LinkUp.load());
+            EXPECT_TRUE(mainForm.Failures.empty());
+        } else {
+            ASSERT_TRUE(PumpUntil([&] { return FailuresWith(EC_LINKSTALLED) == 1; })) << "the stalled link";
+            ASSERT_TRUE(PumpUntil([&] { return outcomes.Count("callback") == 1; })) << "the owed reply's failure";
+            EXPECT_EQ(outcomes.seen[0].second.failure, TScadaReply::FailureLinkDown);
+        }
     }
 }
 
@@ -178,10 +218,7 @@ TEST_F(LinkTrouble, ASilentServerOrAFrameNeverFinishedIsALostLinkSaidAndLinkedAg
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        mainForm.Failures.clear();
-        SetUp();
-        ServeNormally();
+        StartAfresh();
         session->SilenceLimitMs = 300;
         session->SetOnline(true);
         ASSERT_TRUE(WaitOnline());
