@@ -223,12 +223,16 @@ bool TScadaConnection::LinkStalled() const
 
 std::uint32_t TScadaConnection::QuietSince() const
 {
-    // A reply cannot be late before its request went out.
-    std::uint32_t since = LastReceiveTick;
+    // A reply cannot be late before its request went out, so a link that owes replies has been
+    // silent since the oldest of them went out, when that came after its last whole frame. (Not the
+    // newest: a station asking again and again would never see its link stall.)
+    if (PendingRequests.empty())
+        return LastReceiveTick;
+    std::uint32_t oldest = PendingRequests.front()->SentTick;
     for (const TScadaRequestItem* item : PendingRequests)
-        if (std::int32_t(item->SentTick - since) > 0)
-            since = item->SentTick;
-    return since;
+        if (std::int32_t(item->SentTick - oldest) < 0)
+            oldest = item->SentTick;
+    return std::int32_t(oldest - LastReceiveTick) > 0 ? oldest : LastReceiveTick;
 }
 
 bool TScadaConnection::LinkQuietTooLong() const

@@ -474,8 +474,8 @@ private:
     // Worker: a link that brought nothing within the bound while it owes replies, or whose frame
     // stays unfinished beyond it.
     bool LinkStalled() const;
-    // Worker: the tick since which the link has been silent: its last whole frame, or a request
-    // still owed that went out after it.
+    // Worker: the tick since which the link has been silent: its last whole frame, or the oldest
+    // request still owed when that went out after it.
     std::uint32_t QuietSince() const;
     // Worker: an online link that owes nothing and has been quiet for the bound.
     bool LinkQuietTooLong() const;

@@ -155,6 +155,24 @@ TEST_F(LinkTrouble, AReplyOwedForLongDelaysNeitherAShorterTimeOutNorTheSilenceWa
     }
 }
 
+TEST_F(LinkTrouble, ALinkAskedAgainAndAgainWithoutAnAnswerStillStalls)
+{
+    // The silence of a link that owes replies counts from the first unanswered request, not from
+    // the latest one: a station that keeps asking must still find its dead link.
+    StartAfresh();
+    session->SilenceLimitMs = 600;
+    session->SetKeepAliveInterval(600000);
+    session->SetOnline(true);
+    ASSERT_TRUE(WaitOnline());
+    session->RequestTimeoutMs = 60000;
+    bool stalled = false;
+    for (std::uint8_t code = 1; code <= 60 && !stalled; ++code) {
+        Ask('x', code); // never answered
+        stalled = PumpUntil([&] { return FailuresWith(EC_LINKSTALLED) == 1; }, 100);
+    }
+    EXPECT_TRUE(stalled) << "the link asked every 100 ms, never answered, did not stall within 60 requests";
+}
+
 TEST_F(LinkTrouble, ALinkLostWhileTheWindowIsBusyComesBackOnline)
 {
     // A handler that takes its time, as a slow view's would.
