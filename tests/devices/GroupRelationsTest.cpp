@@ -295,17 +295,18 @@ TEST_F(GroupRelations, TheDrawingIsReadableBesideTheGridWithANarrowAndAWideExplo
     const int description = grid->IndexOfColumnId(2);
     ASSERT_GT(description, 0);
     struct Case {
-        int explorer;
+        int explorer; // dragged to; the widest the window allows when larger
         bool reopen; // else the explorer is widened while the drawing shows
         const char* picture;
     };
+    frame->showMaximized();
     for (const Case& c : {Case{150, true, "group-relations-narrow-explorer"},
                           Case{300, false, "group-relations-widened-explorer"},
-                          Case{300, true, "group-relations-wide-explorer"}}) {
+                          Case{300, true, "group-relations-wide-explorer"},
+                          Case{2000, false, "group-relations-widest-explorer"},
+                          Case{2000, true, "group-relations-widest-explorer-reopened"}}) {
         SCOPED_TRACE(testing::Message() << c.picture);
-        form->PanelExplorer->setFixedWidth(c.explorer);
-        frame->showMaximized();
-        PumpFor(50);
+        DragExplorer(c.explorer - form->PanelExplorer->width());
         if (c.reopen) {
             OpenMenuOn(page, LightsStrategy);
             page->mnuScadaGroupRelations->trigger();
