@@ -83,11 +83,9 @@ constexpr std::int32_t ShortNamePromptText = 131015;
 // The configuration and manual pages are made by class: their buttons carry these tags.
 constexpr int ConfigPageTag = 152;
 constexpr int ManualPageTag = 153;
-// The device area's margin on each side, the side panel's own width, and the log lines that
-// always show whole.
+// The device area's margin on each side, and the side panel's own width.
 constexpr int AreaMargin = 16;
 constexpr int SidePanelDesignWidth = 187;
-constexpr int LogReadableColumns = 80;
 constexpr std::uint16_t TransparentProtocol = 137;
 constexpr std::uint16_t DebugProtocol = 140;
 
@@ -374,19 +372,15 @@ int TfrmSystemSetup2::SidePanelLeastWidth() const
 {
     if (PageControl1->currentWidget() != txtAppLog)
         return SidePanelDesignWidth;
-    // Lines up to a terminal's width always show whole; longer ones as far as the window allows.
-    const int readable = LogReadableColumns * txtAppLog->fontMetrics().averageCharWidth();
-    return std::max(SidePanelDesignWidth, std::min(FLogLineWidth, readable) + LogChromeWidth());
+    return std::max(SidePanelDesignWidth, FLogLineWidth + LogChromeWidth());
 }
 
 int TfrmSystemSetup2::SidePanelWidth() const
 {
-    const int least = SidePanelLeastWidth();
-    if (PageControl1->currentWidget() != txtAppLog)
-        return least;
-    const int whole = FLogLineWidth + LogChromeWidth();
+    // Where even the explorer's giving way leaves too little, the page keeps its least width and
+    // the log scrolls what is left.
     const int room = width() - 2 * AreaMargin - DeviceAreaLeastWidth();
-    return std::max(least, std::min(whole, room));
+    return std::max(SidePanelDesignWidth, std::min(SidePanelLeastWidth(), room));
 }
 
 QSize TfrmSystemSetup2::minimumSizeHint() const

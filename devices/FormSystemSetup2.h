@@ -219,8 +219,8 @@ private:
     void FormResize();
     // The room the device area cannot do with less of: the device's identity, the shown page.
     int DeviceAreaLeastWidth() const;
-    // The side panel: its own width, or with the log chosen as wide as its longest line, the
-    // window's room allowing.
+    // The side panel: its own width, or with the log chosen as wide as its longest line, as far
+    // as the window's room allows.
     int SidePanelWidth() const;
     int SidePanelLeastWidth() const;
     int LogChromeWidth() const;

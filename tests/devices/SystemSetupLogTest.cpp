@@ -178,16 +178,17 @@ TEST_F(SystemSetupLogRoad, TheLogShowsItsLinesWholeBesideTheWidestExplorer)
     QPlainTextEdit* log = window->txtAppLog;
     const QFontMetrics metrics(log->font());
     const int margins = 2 * static_cast<int>(std::ceil(log->document()->documentMargin()));
-    // Lines of up to a terminal's eighty columns show whole whatever the page beside them needs.
-    const int terminalLine = 80 * metrics.averageCharWidth();
     int widest = 0;
     for (const QString& line : LogLines(*window))
-        if (const int width = metrics.horizontalAdvance(line); width <= terminalLine)
-            widest = std::max(widest, width);
+        widest = std::max(widest, metrics.horizontalAdvance(line));
     ASSERT_GT(widest + margins, own) << "lines the panel's own width would cut";
-    ASSERT_TRUE(PumpUntil([&] { return log->viewport()->width() - margins >= widest; }, 3000))
-        << "the log to widen to " << widest << " from " << log->viewport()->width();
-    EXPECT_GE(form->PanelExplorer->width(), 153);
+    // Every line shows whole, or the explorer has given all it can and the log has the rest of
+    // what the page leaves.
+    ASSERT_TRUE(PumpUntil([&] {
+        return log->viewport()->width() - margins >= widest || form->PanelExplorer->width() == 153;
+    }, 3000)) << "the log to widen to " << widest << " from " << log->viewport()->width();
+    EXPECT_EQ(window->panTasks->geometry().right(), window->rect().right());
+    EXPECT_EQ(window->panTasks->x(), window->panDevice->geometry().right() + 1 + 16);
     Grab(window, "log-widest-explorer");
     window->PageControl1->setCurrentWidget(window->boxTasks);
     EXPECT_EQ(window->panTasks->width(), own);
