@@ -249,6 +249,8 @@ void TfrmDeviceAppSetup::BuildGrid()
             grdScadaGroupsDragOver(source, accept);
     };
     grid->OnDragDrop = [this](QObject* source) { grdScadaGroupsDragDrop(source); };
+    // The page's least width follows the columns before the description.
+    grid->OnColWidthsChanged = [this] { updateGeometry(); };
 }
 
 void TfrmDeviceAppSetup::BuildList()
