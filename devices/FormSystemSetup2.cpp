@@ -391,6 +391,10 @@ QSize TfrmSystemSetup2::minimumSizeHint() const
 void TfrmSystemSetup2::LeastWidthChanged()
 {
     updateGeometry();
+    // The frame's layout asks again only when it had settled; the main window reads the room
+    // from the frame's layout request, so the frame is asked in any case.
+    if (QWidget* frame = parentWidget())
+        QCoreApplication::postEvent(frame, new QEvent(QEvent::LayoutRequest));
     FormResize();
 }
 
