@@ -1,4 +1,6 @@
 #include "devices/FormSystemSetup2.h"
+
+#include "devices/LeastSize.h"
 #include "devices/DevicePageBinding.h"
 #include "devices/FrameDeviceAppSetup.h"
 
@@ -390,12 +392,14 @@ QSize TfrmSystemSetup2::minimumSizeHint() const
 
 void TfrmSystemSetup2::LeastWidthChanged()
 {
-    updateGeometry();
-    // The frame's layout asks again only when it had settled; the main window reads the room
-    // from the frame's layout request, so the frame is asked in any case.
-    if (QWidget* frame = parentWidget())
-        QCoreApplication::postEvent(frame, new QEvent(QEvent::LayoutRequest));
     FormResize();
+    // Asked only when it changed: laying the page out again tells this window once more.
+    const int least = minimumSizeHint().width();
+    if (least == FLeastWidth)
+        return;
+    FLeastWidth = least;
+    // The main window reads the room from the frame's layout request.
+    TellLeastSizeChanged(*this);
 }
 
 void TfrmSystemSetup2::FormResize()

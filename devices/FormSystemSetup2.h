@@ -203,6 +203,8 @@ public:
     bool FServerLostTold = false;
     // The longest line of the log, in pixels of its font.
     int FLogLineWidth = 0;
+    // The least width the main window was last asked to leave the window.
+    int FLeastWidth = -1;
 
     // The shown page's least width, and the side panel's, with the margins around the page.
     QSize minimumSizeHint() const override;

@@ -1,6 +1,8 @@
 // The application set-up page: construction, binding to a session and terminal, the window's
 // messages, the task groups and the configuration pushes.
 #include "devices/FrameDeviceAppSetup.h"
+
+#include "devices/LeastSize.h"
 #include "devices/TaskCaptions.h"
 
 #include "app/core/DrawGridColumnWidths.h"
@@ -250,7 +252,7 @@ void TfrmDeviceAppSetup::BuildGrid()
     };
     grid->OnDragDrop = [this](QObject* source) { grdScadaGroupsDragDrop(source); };
     // The page's least width follows the columns before the description.
-    grid->OnColWidthsChanged = [this] { updateGeometry(); };
+    grid->OnColWidthsChanged = [this] { TellLeastSizeChanged(*this); };
 }
 
 void TfrmDeviceAppSetup::BuildList()
@@ -346,7 +348,7 @@ bool TfrmDeviceAppSetup::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide)
             panScadaGroupRelationsResize();
         if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-            updateGeometry();
+            TellLeastSizeChanged(*this);
         else if (event->type() == QEvent::MouseButtonDblClick)
             panScadaGroupRelationsDblClick();
     }

@@ -1,4 +1,6 @@
 #include "devices/FrameDeviceFlash.h"
+
+#include "devices/LeastSize.h"
 #include "devices/FrameDeviceTransparent.h"
 
 #include "devices/DevicePageBinding.h"
@@ -441,7 +443,7 @@ void TfrmDeviceFlash::FillBoards()
     }
     lstBoards->setEnabled(!boards.empty() && !Uploading());
     cmdAddBoards->setEnabled(!boards.empty() && !Uploading());
-    updateGeometry();
+    TellLeastSizeChanged(*this);
     LayOut();
 }
 
