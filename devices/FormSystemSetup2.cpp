@@ -1,4 +1,6 @@
 #include "devices/FormSystemSetup2.h"
+
+#include "devices/LeastSize.h"
 #include "devices/DevicePageBinding.h"
 #include "devices/FrameDeviceAppSetup.h"
 
@@ -43,10 +45,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 namespace {
@@ -81,6 +85,9 @@ constexpr std::int32_t ShortNamePromptText = 131015;
 // The configuration and manual pages are made by class: their buttons carry these tags.
 constexpr int ConfigPageTag = 152;
 constexpr int ManualPageTag = 153;
+// The device area's margin on each side, and the side panel's own width.
+constexpr int AreaMargin = 16;
+constexpr int SidePanelDesignWidth = 187;
 constexpr std::uint16_t TransparentProtocol = 137;
 constexpr std::uint16_t DebugProtocol = 140;
 
@@ -153,6 +160,8 @@ void TfrmSystemSetup2::FormCreate()
     BuildSidePanel();
     panDevice = new QWidget(this);
     panDevice->setObjectName(QStringLiteral("panDevice"));
+    // A page that comes to need another width relays its layout here.
+    panDevice->installEventFilter(this);
     auto* layout = new QVBoxLayout(panDevice);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -275,6 +284,7 @@ void TfrmSystemSetup2::BuildSidePanel()
     txtAppLog->setReadOnly(true);
     txtAppLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     PageControl1->addTab(txtAppLog, CoreText(LogTabText));
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { LeastWidthChanged(); });
     BuildLogMenu();
 }
 
@@ -344,12 +354,61 @@ int TfrmSystemSetup2::DeviceAreaRows() const
     return std::max(1, (height() - 32) / HeaderHeight);
 }
 
+int TfrmSystemSetup2::DeviceAreaLeastWidth() const
+{
+    const int identity = pbDeviceInfo->width() + tbMainDeviceInfo->width();
+    return std::max(identity, FActivePage && !FActivePage->isHidden() ? FActivePage->minimumSizeHint().width() : 0);
+}
+
+int TfrmSystemSetup2::LogChromeWidth() const
+{
+    // The panel's frames around the text, its margins, the caret, and the scroll bar the log may
+    // come to need.
+    const QScrollBar* bar = txtAppLog->verticalScrollBar();
+    const int frames = std::max(0, panTasks->width() - txtAppLog->viewport()->width());
+    return frames + (bar->isVisible() ? 0 : bar->sizeHint().width()) +
+           2 * static_cast<int>(std::ceil(txtAppLog->document()->documentMargin())) + 1;
+}
+
+int TfrmSystemSetup2::SidePanelLeastWidth() const
+{
+    if (PageControl1->currentWidget() != txtAppLog)
+        return SidePanelDesignWidth;
+    return std::max(SidePanelDesignWidth, FLogLineWidth + LogChromeWidth());
+}
+
+int TfrmSystemSetup2::SidePanelWidth() const
+{
+    // Where even the explorer's giving way leaves too little, the page keeps its least width and
+    // the log scrolls what is left.
+    const int room = width() - 2 * AreaMargin - DeviceAreaLeastWidth();
+    return std::max(SidePanelDesignWidth, std::min(SidePanelLeastWidth(), room));
+}
+
+QSize TfrmSystemSetup2::minimumSizeHint() const
+{
+    return {2 * AreaMargin + DeviceAreaLeastWidth() + SidePanelLeastWidth(), 0};
+}
+
+void TfrmSystemSetup2::LeastWidthChanged()
+{
+    FormResize();
+    // Asked only when it changed: laying the page out again tells this window once more.
+    const int least = minimumSizeHint().width();
+    if (least == FLeastWidth)
+        return;
+    FLeastWidth = least;
+    // The main window reads the room from the frame's layout request.
+    TellLeastSizeChanged(*this);
+}
+
 void TfrmSystemSetup2::FormResize()
 {
     if (!panDevice)
         return;
-    panTasks->setGeometry(width() - 187, 0, 187, height());
-    const int areaWidth = std::max(0, width() - 187 - 32);
+    const int side = SidePanelWidth();
+    panTasks->setGeometry(width() - side, 0, side, height());
+    const int areaWidth = std::max(0, width() - side - 2 * AreaMargin);
     const int areaHeight =
         panDeviceInfo->isHidden() ? DeviceAreaRows() * HeaderHeight : std::max(0, height() - 32);
     panDevice->setGeometry(16, 16, areaWidth, areaHeight);

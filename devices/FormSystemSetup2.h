@@ -201,6 +201,13 @@ public:
     TSubnetScanWatch* FScanWatch = nullptr;
     // The loss of the bound server was told; told again only after it was back.
     bool FServerLostTold = false;
+    // The longest line of the log, in pixels of its font.
+    int FLogLineWidth = 0;
+    // The least width the main window was last asked to leave the window.
+    int FLeastWidth = -1;
+
+    // The shown page's least width, and the side panel's, with the margins around the page.
+    QSize minimumSizeHint() const override;
 
 protected:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
@@ -212,6 +219,16 @@ private:
     void FormCreate();
     void FormDestroy();
     void FormResize();
+    // The room the device area cannot do with less of: the device's identity, the shown page.
+    int DeviceAreaLeastWidth() const;
+    // The side panel: its own width, or with the log chosen as wide as its longest line, as far
+    // as the window's room allows.
+    int SidePanelWidth() const;
+    int SidePanelLeastWidth() const;
+    int LogChromeWidth() const;
+    // The least width of the page or the side panel changed: laid out again, and the main window
+    // asked again for the room.
+    void LeastWidthChanged();
     void LayOutHeader(int areaWidth);
     void BuildHeader();
     void BuildToolbars();

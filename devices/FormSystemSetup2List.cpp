@@ -81,6 +81,8 @@ void TfrmSystemSetup2::lstViewKeyPress(QChar key)
 
 bool TfrmSystemSetup2::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == panDevice && event->type() == QEvent::LayoutRequest)
+        LeastWidthChanged();
     if (watched == pbDeviceInfo) {
         switch (event->type()) {
         case QEvent::Paint: pbDeviceInfoPaint(); return true;

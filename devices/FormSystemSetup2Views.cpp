@@ -224,6 +224,7 @@ void TfrmSystemSetup2::ShowPage(QWidget* page)
     FActivePage = page;
     if (!page) {
         HostToolHeader();
+        LeastWidthChanged();
         return;
     }
     if (page->parentWidget() != panDevice)
@@ -234,6 +235,7 @@ void TfrmSystemSetup2::ShowPage(QWidget* page)
         group->SetTaskBox(boxTasks);
     page->show();
     HostToolHeader();
+    LeastWidthChanged();
 }
 
 void TfrmSystemSetup2::CheckSelectedDevice(TNotificationList*)

@@ -1,6 +1,8 @@
 // The application set-up page: construction, binding to a session and terminal, the window's
 // messages, the task groups and the configuration pushes.
 #include "devices/FrameDeviceAppSetup.h"
+
+#include "devices/LeastSize.h"
 #include "devices/TaskCaptions.h"
 
 #include "app/core/DrawGridColumnWidths.h"
@@ -39,6 +41,8 @@ constexpr unsigned WM_SELECTION = sys::WM_APP + 402;
 constexpr unsigned WM_BIND_PAGE = sys::WM_APP + 407;
 constexpr unsigned WM_SWALLOWED = sys::WM_APP + 505;
 constexpr int GridNumber = 1;
+// The application-group list at the page's right edge.
+constexpr int ListWidth = 219;
 constexpr std::int32_t ExtraMenuText = 131033;
 constexpr std::uint32_t SeparateUploadBefore = 0x00920010; // server 1.46 build 16
 constexpr std::uint16_t DeleteAllowed = 2;
@@ -247,6 +251,8 @@ void TfrmDeviceAppSetup::BuildGrid()
             grdScadaGroupsDragOver(source, accept);
     };
     grid->OnDragDrop = [this](QObject* source) { grdScadaGroupsDragDrop(source); };
+    // The page's least width follows the columns before the description.
+    grid->OnColWidthsChanged = [this] { TellLeastSizeChanged(*this); };
 }
 
 void TfrmDeviceAppSetup::BuildList()
@@ -276,10 +282,9 @@ void TfrmDeviceAppSetup::resizeEvent(QResizeEvent* event)
 {
     if (event)
         QWidget::resizeEvent(event);
-    const int listWidth = 219;
-    panFlash->setGeometry(0, 0, std::max(0, width() - listWidth), height());
+    panFlash->setGeometry(0, 0, std::max(0, width() - ListWidth), height());
     grdScadaGroups->setGeometry(panFlash->rect());
-    Panel1->setGeometry(std::max(0, width() - listWidth), 0, listWidth, height());
+    Panel1->setGeometry(std::max(0, width() - ListWidth), 0, ListWidth, height());
     edtSearchAppGroup->setGeometry(8, height() - 23, 203, 21);
     lstAppGroups->setGeometry(8, 19, 203, std::max(0, height() - 19 - 25));
     // A shown drawing is fitted to the page again; the relations panel keeps to the grid's right
@@ -290,6 +295,12 @@ void TfrmDeviceAppSetup::resizeEvent(QResizeEvent* event)
         FRelationsView->FitHostToDrawing();
     }
     panScadaGroupRelationsResize();
+}
+
+QSize TfrmDeviceAppSetup::minimumSizeHint() const
+{
+    const int relations = panScadaGroupRelations->isHidden() ? 0 : RelationsLeastWidth();
+    return {GridReadableWidth() + relations + ListWidth, 0};
 }
 
 void TfrmDeviceAppSetup::showEvent(QShowEvent* event)
@@ -336,6 +347,8 @@ bool TfrmDeviceAppSetup::eventFilter(QObject* watched, QEvent* event)
     if (watched == panScadaGroupRelations) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide)
             panScadaGroupRelationsResize();
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            TellLeastSizeChanged(*this);
         else if (event->type() == QEvent::MouseButtonDblClick)
             panScadaGroupRelationsDblClick();
     }

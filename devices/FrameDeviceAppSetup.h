@@ -194,6 +194,8 @@ public:
     // The width the group grid keeps beside the relations panel: its columns before the
     // description whole and a readable part of the description.
     int GridReadableWidth() const;
+    // The drawing whole at its least scale, but claiming no more than the grid does.
+    int RelationsLeastWidth() const;
     // Bounds the relations drawing's host by the page and the room the grid keeps.
     void BoundRelationsPanel();
     bool HasRelatedGroups(TScadaGroupItem* group) const;
@@ -242,6 +244,8 @@ public:
 protected:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
     void resizeEvent(QResizeEvent* event) override;
+    // The list, the grid with a readable description and, while it shows, the relations drawing.
+    QSize minimumSizeHint() const override;
     // The tasks show with the page, not only at the next idle time.
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

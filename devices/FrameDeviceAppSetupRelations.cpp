@@ -144,6 +144,11 @@ void TfrmDeviceAppSetup::BoundRelationsPanel()
     FRelationsView->FMaxHostHeight = height() - PanelTop;
 }
 
+int TfrmDeviceAppSetup::RelationsLeastWidth() const
+{
+    return FRelationsView ? std::min(FRelationsView->LeastHostWidth(), GridReadableWidth()) : 0;
+}
+
 void TfrmDeviceAppSetup::panScadaGroupRelationsResize()
 {
     // The panel keeps to the right edge of the grid's space, and the grid gives way to it while

@@ -1,4 +1,6 @@
 #include "devices/FrameDeviceFlash.h"
+
+#include "devices/LeastSize.h"
 #include "devices/FrameDeviceTransparent.h"
 
 #include "devices/DevicePageBinding.h"
@@ -32,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <set>
 #include <typeinfo>
@@ -72,6 +75,20 @@ struct TColumnLayout {
 constexpr TColumnLayout DestinationColumns[] = {{1, AddressColumnTextID, 60}, {2, DeviceColumnTextID, 200},
                                                 {5, VersionColumnTextID, 56}, {3, StatusColumnTextID, 120},
                                                 {4, 0, 120}};
+
+// The board offer starts at three fifths of the page, never left of this.
+constexpr int LeastOfferLeft = 440;
+constexpr int OfferRightMargin = 8;
+
+// A board of the offer reads as a destination row does: address, name and version.
+constexpr int BoardRowWidth()
+{
+    int width = 0;
+    for (const TColumnLayout& column : DestinationColumns)
+        if (column.id == 1 || column.id == 2 || column.id == 5)
+            width += column.width;
+    return width;
+}
 
 // The terminal and every board below it, parents before their children.
 void CollectBoards(TExBaseDevice* entry, std::vector<TExBaseDevice*>& boards)
@@ -256,9 +273,11 @@ void TfrmDeviceFlash::resizeEvent(QResizeEvent* event)
 void TfrmDeviceFlash::LayOut()
 {
     panFlash->setGeometry(rect());
-    const int logLeft = std::max(440, width() * 3 / 5);
+    // The offer gives way to the destinations only as far as its boards still show whole.
+    const int offerLeast = minimumSizeHint().width() - LeastOfferLeft;
+    const int logLeft = std::max(LeastOfferLeft, std::min(width() * 3 / 5, width() - offerLeast));
     const int left = std::max(0, logLeft - 16);
-    const int right = std::max(0, width() - logLeft - 8);
+    const int right = std::max(0, width() - logLeft - OfferRightMargin);
     GroupBox1->setGeometry(8, 4, std::min(420, left), 104);
     const int outcome = std::max(84, labOutcome->heightForWidth(left));
     labOutcome->setGeometry(8, 112, left, outcome);
@@ -268,6 +287,14 @@ void TfrmDeviceFlash::LayOut()
     lstBoards->setGeometry(logLeft, 42, right, 120);
     cmdAddBoards->setGeometry(logLeft, 166, 120, 25);
     Log->setGeometry(logLeft, 198, right, std::max(0, height() - 206));
+}
+
+QSize TfrmDeviceFlash::minimumSizeHint() const
+{
+    // The offer shows its widest board whole, and a board row at the least.
+    const int rows = std::max(lstBoards->sizeHintForColumn(0), BoardRowWidth());
+    const int offer = rows + 2 * lstBoards->frameWidth() + lstBoards->verticalScrollBar()->sizeHint().width();
+    return {LeastOfferLeft + offer + OfferRightMargin, 0};
 }
 
 // An upload runs on while the window is in use; closing the window asks, as the boards then go
@@ -416,6 +443,8 @@ void TfrmDeviceFlash::FillBoards()
     }
     lstBoards->setEnabled(!boards.empty() && !Uploading());
     cmdAddBoards->setEnabled(!boards.empty() && !Uploading());
+    TellLeastSizeChanged(*this);
+    LayOut();
 }
 
 void TfrmDeviceFlash::cmdAddBoardsClick()

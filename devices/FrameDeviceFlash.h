@@ -82,6 +82,9 @@ public:
     bool UploadDone() const { return FDone; }
     bool Uploading() const { return FUploadConnection != nullptr; }
 
+    // The destinations beside a board offer that shows its boards whole.
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,3 +12,10 @@ void TScadaGroupsGrid::DragDropWidget(QObject* source, const QPoint&)
     if (OnDragDrop)
         OnDragDrop(source);
 }
+
+void TScadaGroupsGrid::ColWidthsChanged()
+{
+    TVuskDrawGrid::ColWidthsChanged();
+    if (OnColWidthsChanged)
+        OnColWidthsChanged();
+}

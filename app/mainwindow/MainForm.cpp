@@ -103,6 +103,9 @@ void TfrmMain::BuildComponents()
     row->addWidget(BuildExplorerSplitter());
     MdiArea = new QMdiArea(central);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    // A view's least width is met by the explorer giving way (`GiveExplorerWay`), never by the
+    // window growing past the screen.
+    MdiArea->setMinimumWidth(1);
     row->addWidget(MdiArea, 1);
     row->addWidget(BuildConfigPanel());
     BuildLockPanels();
@@ -233,6 +236,8 @@ void TfrmMain::AddMdiChild(QWidget* form)
 {
     QMdiSubWindow* window = MdiArea->addSubWindow(form);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // A view that comes to need more room than it had asks its frame to lay it out again.
+    panelEvents->Watch(window);
     // A form that closes itself takes its frame with it.
     connect(form, &QObject::destroyed, window, [window] { window->close(); });
 }
@@ -354,7 +359,7 @@ bool TfrmMain::SetExplorerVisible(bool visible)
 
 void TfrmMain::cmdClosePanelClick()
 {
-    FExplorerWidth = PanelExplorer->width();
+    FExplorerWidth = std::max(FExplorerWidth, PanelExplorer->width());
     StartExplorerSlide(-10);
 }
 

@@ -230,6 +230,11 @@ public:
     void Splitter1Moved();
     void Splitter1Paint(QPainter& canvas, const QRect& clip);
     void PanelExplorerResize();
+    // The explorer narrows to leave the current view its least width and widens again to the
+    // width the user gave it once the view needs less; never below its own least width.
+    void GiveExplorerWay();
+    // The widest the explorer may be dragged or shown beside the current view.
+    int ExplorerRoom() const;
     void ExplorerTreeMouseMove(int x, int y);
     void mnuWindowClick();
     void WindowEntryClick(QAction* sender);
@@ -674,6 +679,8 @@ private:
     void BuildPanelParts();
     void WireExplorerTree();
     void StartExplorerSlide(int step);
+    int ViewLeastWidth() const;
+    int ExplorerOpenWidth() const;
     // What the newly active view asks of the tab, the tree and the configuration panel.
     void AdoptActiveView(QWidget* child);
     void SetSearchPlaceholderColour(bool placeholder);

@@ -56,6 +56,7 @@ QWidget* TfrmMain::BuildExplorerSplitter()
     Splitter1 = new TPanelSplitter(PanelExplorer, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->OnMoved = [this] { Splitter1Moved(); };
+    Splitter1->WidestWidth = [this] { return std::max(ExplorerRoom(), DefaultExplorerWidth); };
     Splitter1->OnPaint = [this](QPainter& canvas, const QRect& clip) { Splitter1Paint(canvas, clip); };
     return Splitter1;
 }
@@ -64,7 +65,7 @@ void TfrmMain::BuildPanelParts()
 {
     panelEvents = new TMainPanelEvents(this);
     for (QObject* watched : std::initializer_list<QObject*>{PanelExplorer, edtTreeSearch, imgSearchDown, imgSearchUp,
-                                                                   VuskStatusBar1})
+                                                                   VuskStatusBar1, MdiArea})
         panelEvents->Watch(watched);
 
     // Runs only while a slide does; idle it would wake the program a hundred times a second.
@@ -145,6 +146,7 @@ void TfrmMain::FitExplorerToCaptions()
         return;
     PanelExplorer->setFixedWidth(width);
     FExplorerWidth = width;
+    GiveExplorerWay();
     FormResize();
 }
 
@@ -173,9 +175,10 @@ void TfrmMain::WindowShowDirectoryExecute()
 {
     if (FExplorerShown) {
         // A second click while the panel closes keeps the width it closes from: the width it
-        // has half-way would otherwise be the one it reopens to.
+        // has half-way would otherwise be the one it reopens to. A panel narrowed for the view
+        // reopens to the width the user gave it.
         if (!FExplorerSliding)
-            FExplorerWidth = PanelExplorer->width();
+            FExplorerWidth = std::max(FExplorerWidth, PanelExplorer->width());
         StartExplorerSlide(-ExplorerSlideStep);
     } else {
         StartExplorerSlide(ExplorerSlideStep);
@@ -193,11 +196,13 @@ void TfrmMain::Timer10msTimer()
         Timer10ms->stop();
         return;
     }
-    const int width = std::clamp(PanelExplorer->width() + FExplorerStep, 0, std::max(FExplorerWidth, 0));
+    // An opening slide stops where the view leaves the panel room.
+    const int open = ExplorerOpenWidth();
+    const int width = std::clamp(PanelExplorer->width() + FExplorerStep, 0, std::max(open, 0));
     PanelExplorer->setFixedWidth(width);
-    if (width != 0 && width != FExplorerWidth)
+    if (width != 0 && width != open)
         return;
-    FExplorerShown = width == FExplorerWidth;
+    FExplorerShown = width != 0 && width == open;
     FExplorerSliding = false;
     Timer10ms->stop();
     WindowShowDirectoryUpdate();
@@ -208,6 +213,38 @@ void TfrmMain::Splitter1Moved()
     FExplorerWidth = PanelExplorer->width();
     CurrentUserSettings.TreeWidth = FExplorerWidth;
     FormResize();
+}
+
+int TfrmMain::ViewLeastWidth() const
+{
+    QMdiSubWindow* window = MdiArea->currentSubWindow();
+    if (!window || !window->isMaximized())
+        return 0;
+    return window->minimumSizeHint().width() + MdiArea->width() - MdiArea->viewport()->width();
+}
+
+int TfrmMain::ExplorerRoom() const
+{
+    // Taken from the row's width, not from the area's: while a drag or a slide runs the area has
+    // not yet been given what the panel took.
+    const int row = PanelExplorer->parentWidget()->width() - Splitter1->width() -
+                    (PanelConfig->isHidden() ? 0 : PanelConfig->width());
+    return std::max(0, row - ViewLeastWidth());
+}
+
+int TfrmMain::ExplorerOpenWidth() const
+{
+    // The explorer's own least width is the default one, or the narrower one the user chose.
+    return std::clamp(ExplorerRoom(), std::min(FExplorerWidth, DefaultExplorerWidth), std::max(FExplorerWidth, 0));
+}
+
+void TfrmMain::GiveExplorerWay()
+{
+    // A slide sets the width where it ends; a shut panel has nothing to give.
+    if (FExplorerSliding || !FExplorerShown)
+        return;
+    if (const int width = ExplorerOpenWidth(); width != PanelExplorer->width())
+        PanelExplorer->setFixedWidth(width);
 }
 
 void TfrmMain::Splitter1Paint(QPainter& canvas, const QRect& clip)
@@ -254,6 +291,7 @@ void TfrmMain::ActiveViewChanged()
     try {
         if (QWidget* child = ActiveMdiChild())
             AdoptActiveView(child);
+        GiveExplorerWay();
         UpdateSimpleMenu();
     } catch (const std::exception& error) {
         sys::ShowErrorMessage(QString::fromUtf8(error.what()));

@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -47,6 +50,12 @@ bool TMainPanelEvents::eventFilter(QObject* watched, QEvent* event)
         // are laid out again once the bar has it.
         if (type == QEvent::Resize)
             form->FormResize();
+    } else if (watched == form->MdiArea) {
+        if (type == QEvent::Resize)
+            form->GiveExplorerWay();
+    } else if (qobject_cast<QMdiSubWindow*>(watched)) {
+        if (type == QEvent::LayoutRequest)
+            QTimer::singleShot(0, form, [form = form] { form->GiveExplorerWay(); });
     } else if (watched == form->edtTreeSearch) {
         if (type == QEvent::FocusIn)
             form->edtTreeSearchEnter();

@@ -31,7 +31,9 @@ void TPanelSplitter::mouseMoveEvent(QMouseEvent* event)
 {
     if (!dragging)
         return;
-    const int limit = parentWidget() ? parentWidget()->width() - BarWidth : dragStartWidth;
+    const int limit = WidestWidth     ? WidestWidth()
+                      : parentWidget() ? parentWidget()->width() - BarWidth
+                                       : dragStartWidth;
     const int width = std::clamp(dragStartWidth + event->globalPosition().toPoint().x() - dragStartX, 0, std::max(limit, 0));
     panel->setFixedWidth(width);
 }

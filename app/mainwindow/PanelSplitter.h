@@ -9,6 +9,8 @@ class TPanelSplitter : public QWidget {
 public:
     TPanelSplitter(QWidget* panel, QWidget* owner);
 
+    // The widest the panel may be dragged; without it, the owner's width less the bar.
+    std::function<int()> WidestWidth;
     // After a drag changed the panel's width.
     std::function<void()> OnMoved;
     // Paints the bar; `clip` is the part to paint. Without a handler the bar stays unpainted.

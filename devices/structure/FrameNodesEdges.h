@@ -183,6 +183,8 @@ public:
     // never below `LeastScale`: its captions stay readable, and the drawing scrolls instead.
     double DrawingScale() const;
     static constexpr double LeastScale = 7.0 / 8.0;
+    // The host width that shows the whole drawing at its least scale.
+    std::int32_t LeastHostWidth() const;
     // A fitted host takes the size the drawing needs, within its bounds.
     void FitHostToDrawing();
     // The paint box takes the drawing's size at its scale, and at least the room it is shown in.

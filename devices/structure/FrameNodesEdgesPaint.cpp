@@ -250,6 +250,11 @@ void TFrameNodesEdges::KeepDrawingInView()
     FitPaintBoxToDrawing();
 }
 
+std::int32_t TFrameNodesEdges::LeastHostWidth() const
+{
+    return static_cast<std::int32_t>(std::ceil((DrawingBounds().right() + 1 + DrawingMargin) * LeastScale));
+}
+
 void TFrameNodesEdges::FitHostToDrawing()
 {
     if (!FFitHost || !FHost || FMaxHostWidth <= 0 || FMaxHostHeight <= 0)

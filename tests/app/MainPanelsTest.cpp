@@ -158,10 +158,21 @@ TEST_F(MainPanels, TheExplorerSlidesShutAndOpensAgainToItsWidth)
 TEST_F(MainPanels, TheSearchRowNeedsMoreThanFiftyPixels)
 {
     form->show();
+    SettleLayout();
     for (auto [width, shown] : {std::pair{50, false}, {51, true}, {40, false}, {153, true}}) {
         SCOPED_TRACE(width);
-        form->PanelExplorer->setFixedWidth(width);
+        // Dragged there with the splitter, as the user narrows the panel.
+        const QPoint grip(1, 50);
+        const auto mouse = [&](QEvent::Type type, int dx, Qt::MouseButtons buttons) {
+            const QPointF at(grip.x() + dx, grip.y());
+            QMouseEvent event(type, at, form->Splitter1->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(form->Splitter1, &event);
+        };
+        const int dx = width - form->PanelExplorer->width();
+        mouse(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, dx, Qt::NoButton);
         SettleLayout();
+        ASSERT_EQ(form->PanelExplorer->width(), width);
         EXPECT_EQ(!form->edtTreeSearch->isHidden(), shown);
         EXPECT_EQ(!form->imgSearchDown->isHidden(), shown);
         EXPECT_EQ(!form->imgSearchUp->isHidden(), shown);

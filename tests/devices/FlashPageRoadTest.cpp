@@ -5,6 +5,7 @@
 #include "FlashPageFixture.h"
 
 #include "app/core/EventChannels.h"
+#include "app/core/UserSettings.h"
 #include "app/core/VuskCore.h"
 #include "client/VuskClient.h"
 #include "controls/VuskColumn.h"
@@ -54,6 +55,33 @@ TEST_F(FlashRoad, TheChosenTerminalsBoardsAreOfferedAndAnEmptyListIsExplained)
     server.Barrier();
     EXPECT_TRUE(server.ReceivedWith('B', 8).empty());
     Grab(window, "flash-offer");
+}
+
+// Dragged as wide as it goes, the explorer stops where the page still shows every offered board
+// whole.
+TEST_F(FlashRoad, TheBoardOfferStaysWholeBesideTheWidestExplorer)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->showMaximized();
+    ASSERT_GT(page->lstBoards->count(), 2);
+    DragExplorerWidest();
+    ASSERT_TRUE(PumpUntil([&] { return page->width() >= page->minimumSizeHint().width(); }, 3000))
+        << "the page to get its least width, explorer " << form->PanelExplorer->width();
+    // As wide as it goes: a drag further out leaves it there.
+    const int dragged = form->PanelExplorer->width();
+    EXPECT_GE(dragged, 153) << "the explorer's own least width";
+    EXPECT_EQ(CurrentUserSettings.TreeWidth, dragged);
+    DragExplorer(100);
+    EXPECT_EQ(form->PanelExplorer->width(), dragged);
+    for (int i = 0; i < page->lstBoards->count(); ++i) {
+        const QRect row = page->lstBoards->visualItemRect(page->lstBoards->item(i));
+        EXPECT_GE(page->lstBoards->viewport()->width(), page->lstBoards->sizeHintForIndex(page->lstBoards->model()->index(i, 0)).width())
+            << page->lstBoards->item(i)->text().toStdString() << " cut in a row of " << row.width();
+    }
+    Grab(window, "flash-widest-explorer");
 }
 
 // Nothing stops an upload the server has taken: the page offers no abort, says the server has

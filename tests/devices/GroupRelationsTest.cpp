@@ -286,26 +286,29 @@ TEST_F(GroupRelations, TheDrawingIsReadableBesideTheGridWithANarrowAndAWideExplo
     TfrmSystemSetup2* window = LoggedInAsService() ? OpenFromServerNode() : nullptr;
     ASSERT_NE(window, nullptr);
     plant.PushIntervalMs = 3600 * 1000;
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->showMaximized();
+    // Widened while the terminal list shows, which needs little room.
+    DragExplorer(550);
     Select(TerminalNode(1));
     auto* page = dynamic_cast<TfrmDeviceAppSetup*>(window->FPageAppSetup);
     ASSERT_TRUE(PumpUntil([&] { return page && RowIndex(page, LightsStrategy) >= 0; }, 15000));
-    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    ASSERT_NE(frame, nullptr);
     TScadaGroupsGrid* grid = page->grdScadaGroups;
     const int description = grid->IndexOfColumnId(2);
     ASSERT_GT(description, 0);
     struct Case {
-        int explorer;
+        int explorer; // dragged to; the widest the window allows when larger
         bool reopen; // else the explorer is widened while the drawing shows
         const char* picture;
     };
     for (const Case& c : {Case{150, true, "group-relations-narrow-explorer"},
                           Case{300, false, "group-relations-widened-explorer"},
-                          Case{300, true, "group-relations-wide-explorer"}}) {
+                          Case{300, true, "group-relations-wide-explorer"},
+                          Case{2000, false, "group-relations-widest-explorer"},
+                          Case{2000, true, "group-relations-widest-explorer-reopened"}}) {
         SCOPED_TRACE(testing::Message() << c.picture);
-        form->PanelExplorer->setFixedWidth(c.explorer);
-        frame->showMaximized();
-        PumpFor(50);
+        DragExplorer(c.explorer - form->PanelExplorer->width());
         if (c.reopen) {
             OpenMenuOn(page, LightsStrategy);
             page->mnuScadaGroupRelations->trigger();
@@ -377,6 +380,9 @@ TEST_F(GroupRelations, TheDrawingIsReadableBesideTheGridWithANarrowAndAWideExplo
         EXPECT_EQ(grid->width() + page->panScadaGroupRelations->width(), page->panFlash->width());
         EXPECT_FALSE(page->panScadaGroupRelations->geometry().intersects(
             QRect(grid->mapTo(page, QPoint()), grid->size())));
+        // The window is not cut by its frame: the explorer gave it the room.
+        EXPECT_TRUE(frame->contentsRect().contains(window->geometry()))
+            << "window " << window->width() << " in a frame of " << frame->contentsRect().width();
     }
 }
 

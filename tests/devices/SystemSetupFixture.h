@@ -20,6 +20,7 @@
 #include "client/SitesList.h"
 #include "controls/VuskListBox.h"
 #include "devices/FormSystemSetup2.h"
+#include "app/mainwindow/PanelSplitter.h"
 #include "devices/tools/ToolApp_Tarn.h"
 #include "demo/plant/DemoInstallation.h"
 #include "tests/support/EventPump.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -164,6 +166,22 @@ protected:
         form->ExplorerTree()->setCurrentItem(node->GetTreeNode());
         PumpFor(20);
     }
+    // Drags the explorer's splitter by `dx` pixels as the user does, and lets the layout run.
+    void DragExplorer(int dx)
+    {
+        const QPoint grip(1, 50);
+        const auto mouse = [&](QEvent::Type type, int at, Qt::MouseButtons buttons) {
+            const QPointF point(grip.x() + at, grip.y());
+            QMouseEvent event(type, point, form->Splitter1->mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(form->Splitter1, &event);
+        };
+        mouse(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+        mouse(QEvent::MouseMove, dx / 2, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, dx, Qt::NoButton);
+        PumpFor(50);
+    }
+    // The explorer as wide as the main window lets it be beside the set-up window.
+    void DragExplorerWidest() { DragExplorer(form->width()); }
     QImage Grab(QWidget* widget, const char* name) const
     {
         QImage image = widget->grab().toImage();

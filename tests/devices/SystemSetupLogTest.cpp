@@ -8,10 +8,14 @@
 #include "devices/tools/BaseToolApp.h"
 
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -148,6 +152,46 @@ TEST_F(SystemSetupLogRoad, TheLogPageShowsTheTraceAndFunctionsOfTheControllerCho
     EXPECT_FALSE(window->Label1->isVisible());
     EXPECT_FALSE(window->Label2->isVisible());
     Grab(window, "log");
+}
+
+// The log does not wrap: chosen, it widens to show its lines whole, the explorer dragged as wide
+// as it goes giving way; with the tasks chosen again the panel has its own width back.
+TEST_F(SystemSetupLogRoad, TheLogShowsItsLinesWholeBesideTheWidestExplorer)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->showMaximized();
+    Select(DeviceNode(Bus::ControllerTerminal, 0xFF00 | Bus::ControllerA));
+    ASSERT_TRUE(PumpUntil([&] {
+        bool flag = true;
+        window->OnMainTask(flag);
+        return window->FToolApp && window->FToolApp->State == TBaseToolApp::StateRunning;
+    }));
+    const int own = window->panTasks->width();
+    window->PageControl1->setCurrentWidget(window->txtAppLog);
+    window->Showlog1->trigger();
+    window->ExDevicesList1->trigger();
+    DragExplorerWidest();
+    QPlainTextEdit* log = window->txtAppLog;
+    const QFontMetrics metrics(log->font());
+    const int margins = 2 * static_cast<int>(std::ceil(log->document()->documentMargin()));
+    int widest = 0;
+    for (const QString& line : LogLines(*window))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    ASSERT_GT(widest + margins, own) << "lines the panel's own width would cut";
+    // Every line shows whole, or the explorer has given all it can and the log has the rest of
+    // what the page leaves.
+    ASSERT_TRUE(PumpUntil([&] {
+        return log->viewport()->width() - margins >= widest || form->PanelExplorer->width() == 153;
+    }, 3000)) << "the log to widen to " << widest << " from " << log->viewport()->width();
+    EXPECT_EQ(window->panTasks->geometry().right(), window->rect().right());
+    EXPECT_EQ(window->panTasks->x(), window->panDevice->geometry().right() + 1 + 16);
+    Grab(window, "log-widest-explorer");
+    window->PageControl1->setCurrentWidget(window->boxTasks);
+    EXPECT_EQ(window->panTasks->width(), own);
 }
 
 TEST_F(SystemSetupLogRoad, TheLabelsRefreshOnlyWhileADeveloperSeesThem)

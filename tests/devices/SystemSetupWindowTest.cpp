@@ -199,7 +199,7 @@ TEST_F(SystemSetupWindow, NoHeaderCaptionIsCutBesideANarrowOrAWideExplorerInEith
         ASSERT_EQ(VuskCore->tblAppTexts.LanguageID(), language) << "the language menu to switch";
         for (int explorer : {200, 360, 520}) {
             SCOPED_TRACE(testing::Message() << "language " << language << ", explorer " << explorer);
-            form->PanelExplorer->setFixedWidth(explorer);
+            DragExplorer(explorer - form->PanelExplorer->width());
             frame->showMaximized();
             // The page moves below a grown header once the window's layout has run.
             PumpUntil([&] {
