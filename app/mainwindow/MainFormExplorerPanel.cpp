@@ -220,7 +220,12 @@ int TfrmMain::ViewLeastWidth() const
     QMdiSubWindow* window = MdiArea->currentSubWindow();
     if (!window || !window->isMaximized())
         return 0;
-    return window->minimumSizeHint().width() + MdiArea->width() - MdiArea->viewport()->width();
+    // The view's own hint is asked as well: the frame's layout may still hold the one it had
+    // before the view's page changed.
+    int least = window->minimumSizeHint().width();
+    if (const QWidget* view = window->widget())
+        least = std::max(least, view->minimumSizeHint().width() + window->width() - view->width());
+    return least + MdiArea->width() - MdiArea->viewport()->width();
 }
 
 int TfrmMain::ExplorerRoom() const
