@@ -1,5 +1,7 @@
 #include "platform/picture/PictureDecoding.h"
 
+#include "platform/sys/ErrorMessage.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
@@ -76,8 +78,15 @@ private:
             const std::lock_guard<std::mutex> hold(lock);
             taken.swap(results);
         }
-        for (const TJob& handOver : taken)
-            handOver();
+        // A view's handler that throws is told and the other results still reach theirs: nothing
+        // may leave a timer's slot.
+        for (const TJob& handOver : taken) {
+            try {
+                handOver();
+            } catch (...) {
+                sys::ShowEscapedException();
+            }
+        }
     }
 
     void Work()
