@@ -233,9 +233,6 @@ public:
     // The explorer narrows to leave the current view its least width and widens again to the
     // width the user gave it once the view needs less; never below its own least width.
     void GiveExplorerWay();
-    // A maximised view that needs more than the area has even with the explorer at its least is
-    // laid out in the area's width rather than cut at its right edge.
-    void FitViewToArea();
     // The widest the explorer may be dragged or shown beside the current view.
     int ExplorerRoom() const;
     void ExplorerTreeMouseMove(int x, int y);

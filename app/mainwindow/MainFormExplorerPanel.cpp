@@ -246,24 +246,10 @@ int TfrmMain::ExplorerOpenWidth() const
 void TfrmMain::GiveExplorerWay()
 {
     // A slide sets the width where it ends; a shut panel has nothing to give.
-    if (!FExplorerSliding && FExplorerShown)
-        if (const int width = ExplorerOpenWidth(); width != PanelExplorer->width())
-            PanelExplorer->setFixedWidth(width);
-    FitViewToArea();
-}
-
-void TfrmMain::FitViewToArea()
-{
-    QMdiSubWindow* window = MdiArea->currentSubWindow();
-    if (!window)
+    if (FExplorerSliding || !FExplorerShown)
         return;
-    // Its frame takes its least width from the view again (0 lets the layout set it) as soon as
-    // that fits.
-    const int room = MdiArea->viewport()->width();
-    const bool tooWide = window->isMaximized() && window->minimumSizeHint().width() > room;
-    window->setMinimumWidth(tooWide ? room : 0);
-    if (tooWide && window->width() > room)
-        window->setGeometry(MdiArea->viewport()->rect());
+    if (const int width = ExplorerOpenWidth(); width != PanelExplorer->width())
+        PanelExplorer->setFixedWidth(width);
 }
 
 void TfrmMain::Splitter1Paint(QPainter& canvas, const QRect& clip)

@@ -190,13 +190,6 @@ TEST_F(SystemSetupLogRoad, TheLogShowsItsLinesWholeBesideTheWidestExplorer)
     EXPECT_EQ(window->panTasks->geometry().right(), window->rect().right());
     EXPECT_EQ(window->panTasks->x(), window->panDevice->geometry().right() + 1 + 16);
     Grab(window, "log-widest-explorer");
-    // A line wider than the screen scrolls; the window still fits where the main window shows it.
-    window->FToolApp->LogText.append(QString(400, QLatin1Char('W')));
-    window->Showlog1->trigger();
-    PumpFor(300);
-    EXPECT_TRUE(frame->mdiArea()->viewport()->rect().contains(frame->geometry()))
-        << "frame " << frame->width() << " in an area of " << frame->mdiArea()->viewport()->width();
-    EXPECT_TRUE(frame->contentsRect().contains(window->geometry()));
     window->PageControl1->setCurrentWidget(window->boxTasks);
     EXPECT_EQ(window->panTasks->width(), own);
 }
