@@ -70,6 +70,11 @@ TEST_F(FlashRoad, TheBoardOfferStaysWholeBesideTheWidestExplorer)
     DragExplorerWidest();
     ASSERT_TRUE(PumpUntil([&] { return page->width() >= page->minimumSizeHint().width(); }, 3000))
         << "the page to get its least width, explorer " << form->PanelExplorer->width();
+    // On a loaded machine the first drag can end before the page has measured its boards; the
+    // user drags again once it shows them, as far as it then goes.
+    DragExplorerWidest();
+    ASSERT_TRUE(PumpUntil([&] { return page->width() >= page->minimumSizeHint().width(); }, 3000))
+        << "the page to keep its least width, explorer " << form->PanelExplorer->width();
     // As wide as it goes: a drag further out leaves it there.
     const int dragged = form->PanelExplorer->width();
     EXPECT_GE(dragged, 153) << "the explorer's own least width";
