@@ -370,11 +370,23 @@ int TfrmSystemSetup2::LogChromeWidth() const
            2 * static_cast<int>(std::ceil(txtAppLog->document()->documentMargin())) + 1;
 }
 
-int TfrmSystemSetup2::SidePanelLeastWidth() const
+int TfrmSystemSetup2::SidePanelWantedWidth() const
 {
     if (PageControl1->currentWidget() != txtAppLog)
         return SidePanelDesignWidth;
     return std::max(SidePanelDesignWidth, FLogLineWidth + LogChromeWidth());
+}
+
+int TfrmSystemSetup2::SidePanelLeastWidth() const
+{
+    // No more than the main window can give beside the page: a window that claimed more would
+    // run past its right edge, log and all.
+    const int wanted = SidePanelWantedWidth();
+    IMainWindowLink* link = MainWindowLink();
+    const int widest = link ? link->WidestViewWidth(this) : 0;
+    if (widest <= 0)
+        return wanted;
+    return std::max(SidePanelDesignWidth, std::min(wanted, widest - 2 * AreaMargin - DeviceAreaLeastWidth()));
 }
 
 int TfrmSystemSetup2::SidePanelWidth() const
@@ -382,7 +394,7 @@ int TfrmSystemSetup2::SidePanelWidth() const
     // Where even the explorer's giving way leaves too little, the page keeps its least width and
     // the log scrolls what is left.
     const int room = width() - 2 * AreaMargin - DeviceAreaLeastWidth();
-    return std::max(SidePanelDesignWidth, std::min(SidePanelLeastWidth(), room));
+    return std::max(SidePanelDesignWidth, std::min(SidePanelWantedWidth(), room));
 }
 
 QSize TfrmSystemSetup2::minimumSizeHint() const

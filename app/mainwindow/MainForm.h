@@ -164,6 +164,7 @@ public:
     QWidget* ActiveMdiChild() override;
     const QFont* SharedCaptionFont() override;
     TVuskClient* ActiveConnection() override { return FActiveConnection; }
+    int WidestViewWidth(const QWidget* view) override;
     // IMessageForm
     sys::MessageTarget& Messages() override { return messages; }
 
@@ -681,6 +682,16 @@ private:
     void StartExplorerSlide(int step);
     int ViewLeastWidth() const;
     int ExplorerOpenWidth() const;
+    // The explorer's own least width: the default one, or the narrower one the user chose.
+    int ExplorerLeastWidth() const;
+    // The width the explorer, its splitter and the area share.
+    int ExplorerRowWidth() const;
+    // The area's inner width with the explorer at its own least width.
+    int WidestAreaWidth() const;
+    int AreaFrameWidth() const;
+    // The views' widest room changed with the window or its panels: each is asked its least
+    // width again, which may follow that room.
+    void TellViewsTheirRoom();
     // What the newly active view asks of the tab, the tree and the configuration panel.
     void AdoptActiveView(QWidget* child);
     void SetSearchPlaceholderColour(bool placeholder);
@@ -690,6 +701,8 @@ private:
     TMainPanelEvents* panelEvents = nullptr;
     bool FExplorerShown = true;
     int FExplorerWidth = 0;
+    // The widest area the views were last asked their least width in.
+    int FWidestAreaWidth = -1;
     int FExplorerStep = 0;
     // The side panel shows a page that a view handed over; the window's own pages clear it.
     bool FConfigPanelOwnedByView = false;

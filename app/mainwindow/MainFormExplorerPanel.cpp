@@ -200,6 +200,9 @@ void TfrmMain::Timer10msTimer()
     const int open = ExplorerOpenWidth();
     const int width = std::clamp(PanelExplorer->width() + FExplorerStep, 0, std::max(open, 0));
     PanelExplorer->setFixedWidth(width);
+    // Laid out at once: under load the row's own request could be lost, leaving the area where
+    // the panel's last step was.
+    centralWidget()->layout()->activate();
     if (width != 0 && width != open)
         return;
     FExplorerShown = width != 0 && width == open;
@@ -225,22 +228,62 @@ int TfrmMain::ViewLeastWidth() const
     int least = window->minimumSizeHint().width();
     if (const QWidget* view = window->widget())
         least = std::max(least, view->minimumSizeHint().width() + window->width() - view->width());
-    return least + MdiArea->width() - MdiArea->viewport()->width();
+    return least + AreaFrameWidth();
+}
+
+int TfrmMain::AreaFrameWidth() const
+{
+    // Taken from the area's own width: in its resize the viewport still has the old one.
+    return MdiArea->width() - MdiArea->maximumViewportSize().width();
+}
+
+int TfrmMain::ExplorerRowWidth() const
+{
+    // Taken from the row's width, not from the area's: while a drag or a slide runs the area has
+    // not yet been given what the panel took.
+    return PanelExplorer->parentWidget()->width() - Splitter1->width() -
+           (PanelConfig->isHidden() ? 0 : PanelConfig->width());
 }
 
 int TfrmMain::ExplorerRoom() const
 {
-    // Taken from the row's width, not from the area's: while a drag or a slide runs the area has
-    // not yet been given what the panel took.
-    const int row = PanelExplorer->parentWidget()->width() - Splitter1->width() -
-                    (PanelConfig->isHidden() ? 0 : PanelConfig->width());
-    return std::max(0, row - ViewLeastWidth());
+    return std::max(0, ExplorerRowWidth() - ViewLeastWidth());
+}
+
+int TfrmMain::ExplorerLeastWidth() const
+{
+    return std::min(FExplorerWidth, DefaultExplorerWidth);
 }
 
 int TfrmMain::ExplorerOpenWidth() const
 {
-    // The explorer's own least width is the default one, or the narrower one the user chose.
-    return std::clamp(ExplorerRoom(), std::min(FExplorerWidth, DefaultExplorerWidth), std::max(FExplorerWidth, 0));
+    return std::clamp(ExplorerRoom(), ExplorerLeastWidth(), std::max(FExplorerWidth, 0));
+}
+
+int TfrmMain::WidestAreaWidth() const
+{
+    // Whether the explorer shows now or not: it may be opened beside the view at any time.
+    return std::max(0, ExplorerRowWidth() - std::max(ExplorerLeastWidth(), 0) - AreaFrameWidth());
+}
+
+int TfrmMain::WidestViewWidth(const QWidget* view)
+{
+    int frames = 0;
+    if (view && qobject_cast<const QMdiSubWindow*>(view->parentWidget()))
+        frames = view->parentWidget()->width() - view->width();
+    return std::max(0, WidestAreaWidth() - frames);
+}
+
+void TfrmMain::TellViewsTheirRoom()
+{
+    const int widest = WidestAreaWidth();
+    if (widest == FWidestAreaWidth)
+        return;
+    FWidestAreaWidth = widest;
+    // A frame keeps the least width its view had; asked again, the frame follows the view's new one.
+    for (QMdiSubWindow* window : MdiArea->subWindowList())
+        if (QWidget* view = window->widget())
+            view->updateGeometry();
 }
 
 void TfrmMain::GiveExplorerWay()

@@ -51,8 +51,10 @@ bool TMainPanelEvents::eventFilter(QObject* watched, QEvent* event)
         if (type == QEvent::Resize)
             form->FormResize();
     } else if (watched == form->MdiArea) {
-        if (type == QEvent::Resize)
+        if (type == QEvent::Resize) {
+            form->TellViewsTheirRoom();
             form->GiveExplorerWay();
+        }
     } else if (qobject_cast<QMdiSubWindow*>(watched)) {
         if (type == QEvent::LayoutRequest)
             QTimer::singleShot(0, form, [form = form] { form->GiveExplorerWay(); });

@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 
 namespace {
 
@@ -87,6 +90,61 @@ TEST_F(FlashRoad, TheBoardOfferStaysWholeBesideTheWidestExplorer)
             << page->lstBoards->item(i)->text().toStdString() << " cut in a row of " << row.width();
     }
     Grab(window, "flash-widest-explorer");
+}
+
+// Beside the widest page, log lines wider than the room left widen the window only as far as the
+// main window can give: the window stays inside the area, the page keeps its least width, and the
+// log scrolls the rest; also once the main window has been made narrower, and once the explorer
+// has been shut and opened again.
+TEST_F(FlashRoad, ALogWiderThanTheRoomScrollsInsideTheArea)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->showMaximized();
+    window->PageControl1->setCurrentWidget(window->txtAppLog);
+    window->ExDevicesList1->trigger();
+    QWidget* area = frame->mdiArea()->viewport();
+    const QFontMetrics metrics(window->txtAppLog->font());
+    int widest = 0;
+    for (const QString& line : window->txtAppLog->toPlainText().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    ASSERT_GT(2 * 16 + page->minimumSizeHint().width() + widest, area->width() + form->PanelExplorer->width() - 153)
+        << "a summary the widest room cannot show whole";
+    const auto inside = [&] {
+        return form->Splitter1->x() == form->PanelExplorer->geometry().right() + 1 &&
+               frame->mapTo(form.get(), QPoint(frame->width(), 0)).x() <= form->width() &&
+               area->rect().contains(frame->geometry()) && frame->contentsRect().contains(window->geometry()) &&
+               page->width() >= page->minimumSizeHint().width() &&
+               window->panTasks->geometry().right() == window->rect().right();
+    };
+    const auto where = [&] {
+        return QStringLiteral("frame %1 in an area of %2, window %3, page %4 of least %5, explorer %6")
+            .arg(frame->width()).arg(area->width()).arg(window->width()).arg(page->width())
+            .arg(page->minimumSizeHint().width()).arg(form->PanelExplorer->width()).toStdString();
+    };
+    ASSERT_TRUE(PumpUntil(inside, 3000)) << "the window inside the area: " << where();
+    EXPECT_GT(window->txtAppLog->horizontalScrollBar()->maximum(), 0) << "the rest of the line to scroll to";
+    EXPECT_GT(window->panTasks->width(), 187) << "the log widened as far as it could";
+    Grab(window, "flash-log-wider-than-screen");
+
+    form->resize(form->width() - 60, form->height());
+    ASSERT_TRUE(PumpUntil(inside, 3000)) << "the window inside the narrower area: " << where();
+
+    // Shut, the explorer leaves its room to the log; opened again, the window is back inside the
+    // area.
+    const int beside = window->panTasks->width();
+    form->WindowShowDirectory->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return !form->ExplorerShown() && !form->Timer10ms->isActive(); }, 3000))
+        << "the explorer shut: " << where();
+    EXPECT_TRUE(PumpUntil([&] { return window->panTasks->width() > beside + 100; }, 3000))
+        << "the log widened from " << beside << " to " << window->panTasks->width();
+    form->WindowShowDirectory->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return form->ExplorerShown() && !form->Timer10ms->isActive(); }, 3000))
+        << "the explorer open: " << where();
+    EXPECT_TRUE(PumpUntil(inside, 3000)) << "the window inside the area beside the explorer: " << where();
+    EXPECT_EQ(window->panTasks->width(), beside) << where();
 }
 
 // Nothing stops an upload the server has taken: the page offers no abort, says the server has
