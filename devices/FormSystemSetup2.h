@@ -224,9 +224,9 @@ private:
     // The side panel: its own width, or with the log chosen as wide as its longest line, as far
     // as the window's room allows.
     int SidePanelWidth() const;
-    // As wide as the chosen page wants the panel; at least that, as far as the main window can
-    // give it beside the device area.
+    // As wide as the chosen tab wants the panel.
     int SidePanelWantedWidth() const;
+    // The wanted width, as far as the main window can give it beside the device area.
     int SidePanelLeastWidth() const;
     int LogChromeWidth() const;
     // The least width of the page or the side panel changed: laid out again, and the main window
