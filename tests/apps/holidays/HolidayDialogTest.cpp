@@ -11,6 +11,7 @@
 #include "apps/holidays/HolidaysInfoList.h"
 #include "apps/holidays/ScadaAppHolidays.h"
 #include "client/HolidaysListEx.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "client/SitesList.h"
 #include "client/VuskClient.h"
@@ -29,6 +30,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -44,6 +46,14 @@ class HolidayDialog : public DemoOperatorFixture {
 protected:
     void SetUp() override
     {
+        // The demo's yearly holidays move to their next occurrence once their day has passed, so
+        // the order the grid shows depends on the day: the station runs a week before Christmas
+        // 2026, with its clock still moving.
+        const rtl::TDateTime shift = rtl::EncodeDate(2026, 12, 19) + 0.5 - rtl::Now();
+        rtl::SetClock([shift] {
+            const QDateTime now = QDateTime::currentDateTime();
+            return rtl::FromDateAndTime(now.date(), now.time()) + shift;
+        });
         DemoOperatorFixture::SetUp();
         FreeViewerSingleton(TScadaAppHolidays::ApplicationType);
         RegisterHolidaysApp();
@@ -61,6 +71,7 @@ protected:
         StopSession();
         FreeViewerSingleton(TScadaAppHolidays::ApplicationType);
         DemoOperatorFixture::TearDown();
+        rtl::SetClock({});
     }
 
     TSitesList* Sites() const { return session->Tables->Sites.get(); }
