@@ -5,6 +5,8 @@
 #include <QPainter>
 
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 namespace picture {
 
@@ -35,6 +37,7 @@ enum : std::uint32_t {
     EmrSetTextColor = 24,
     EmrSetBkColor = 25,
     EmrMoveToEx = 27,
+    EmrExcludeClipRect = 29,
     EmrIntersectClipRect = 30,
     EmrSaveDc = 33,
     EmrRestoreDc = 34,
@@ -59,9 +62,16 @@ enum : std::uint32_t {
     EmrFillPath = 62,
     EmrStrokeAndFillPath = 63,
     EmrStrokePath = 64,
+    EmrGdiComment = 70,
+    EmrFillRgn = 71,
+    EmrFrameRgn = 72,
+    EmrInvertRgn = 73,
+    EmrPaintRgn = 74,
     EmrExtSelectClipRgn = 75,
     EmrBitBlt = 76,
     EmrStretchBlt = 77,
+    EmrMaskBlt = 78,
+    EmrPlgBlt = 79,
     EmrStretchDiBits = 81,
     EmrExtCreateFontIndirectW = 82,
     EmrExtTextOutA = 83,
@@ -76,7 +86,39 @@ enum : std::uint32_t {
     EmrCreateMonoBrush = 93,
     EmrCreateDibPatternBrushPt = 94,
     EmrExtCreatePen = 95,
+    EmrAlphaBlend = 114,
+    EmrTransparentBlt = 116,
+    EmrGradientFill = 118,
 };
+
+// The names the format gives its record types, for the log of those passed over.
+const char* const RecordNames[] = {
+    nullptr, "HEADER", "POLYBEZIER", "POLYGON", "POLYLINE", "POLYBEZIERTO", "POLYLINETO", "POLYPOLYLINE",
+    "POLYPOLYGON", "SETWINDOWEXTEX", "SETWINDOWORGEX", "SETVIEWPORTEXTEX", "SETVIEWPORTORGEX", "SETBRUSHORGEX", "EOF",
+    "SETPIXELV", "SETMAPPERFLAGS", "SETMAPMODE", "SETBKMODE", "SETPOLYFILLMODE", "SETROP2", "SETSTRETCHBLTMODE",
+    "SETTEXTALIGN", "SETCOLORADJUSTMENT", "SETTEXTCOLOR", "SETBKCOLOR", "OFFSETCLIPRGN", "MOVETOEX", "SETMETARGN",
+    "EXCLUDECLIPRECT", "INTERSECTCLIPRECT", "SCALEVIEWPORTEXTEX", "SCALEWINDOWEXTEX", "SAVEDC", "RESTOREDC",
+    "SETWORLDTRANSFORM", "MODIFYWORLDTRANSFORM", "SELECTOBJECT", "CREATEPEN", "CREATEBRUSHINDIRECT", "DELETEOBJECT",
+    "ANGLEARC", "ELLIPSE", "RECTANGLE", "ROUNDRECT", "ARC", "CHORD", "PIE", "SELECTPALETTE", "CREATEPALETTE",
+    "SETPALETTEENTRIES", "RESIZEPALETTE", "REALIZEPALETTE", "EXTFLOODFILL", "LINETO", "ARCTO", "POLYDRAW",
+    "SETARCDIRECTION", "SETMITERLIMIT", "BEGINPATH", "ENDPATH", "CLOSEFIGURE", "FILLPATH", "STROKEANDFILLPATH",
+    "STROKEPATH", "FLATTENPATH", "WIDENPATH", "SELECTCLIPPATH", "ABORTPATH", nullptr, "GDICOMMENT", "FILLRGN",
+    "FRAMERGN", "INVERTRGN", "PAINTRGN", "EXTSELECTCLIPRGN", "BITBLT", "STRETCHBLT", "MASKBLT", "PLGBLT",
+    "SETDIBITSTODEVICE", "STRETCHDIBITS", "EXTCREATEFONTINDIRECTW", "EXTTEXTOUTA", "EXTTEXTOUTW", "POLYBEZIER16",
+    "POLYGON16", "POLYLINE16", "POLYBEZIERTO16", "POLYLINETO16", "POLYPOLYLINE16", "POLYPOLYGON16", "POLYDRAW16",
+    "CREATEMONOBRUSH", "CREATEDIBPATTERNBRUSHPT", "EXTCREATEPEN", "POLYTEXTOUTA", "POLYTEXTOUTW", "SETICMMODE",
+    "CREATECOLORSPACE", "SETCOLORSPACE", "DELETECOLORSPACE", "GLSRECORD", "GLSBOUNDEDRECORD", "PIXELFORMAT",
+    "DRAWESCAPE", "EXTESCAPE", nullptr, "SMALLTEXTOUT", "FORCEUFIMAPPING", "NAMEDESCAPE", "COLORCORRECTPALETTE",
+    "SETICMPROFILEA", "SETICMPROFILEW", "ALPHABLEND", "SETLAYOUT", "TRANSPARENTBLT", nullptr, "GRADIENTFILL",
+    "SETLINKEDUFIS", "SETTEXTJUSTIFICATION", "COLORMATCHTOTARGETW", "CREATECOLORSPACEW",
+};
+
+QString RecordName(std::uint32_t type)
+{
+    if (type < std::size(RecordNames) && RecordNames[type])
+        return QStringLiteral("EMR_") + QLatin1String(RecordNames[type]);
+    return QStringLiteral("EMF record type %1").arg(type);
+}
 
 struct TRecord {
     std::uint32_t Type;
@@ -178,6 +220,102 @@ TDib BitmapAt(const TRecordBytes& r, std::size_t infoOffsetAt)
     if (infoSize == 0 || !r.Has(infoOffset, infoSize) || !r.Has(bitsOffset, bitsSize))
         return {};
     return TDib{r.Bytes(infoOffset, infoSize), r.Bytes(bitsOffset, bitsSize)};
+}
+
+// The rectangles of region data of `dataSize` bytes at `offset`: a 32-byte header with their
+// number, then the rectangles; none when the data does not hold them.
+std::optional<std::vector<QRectF>> RegionAt(const TRecordBytes& r, std::size_t offset, std::uint32_t dataSize)
+{
+    constexpr std::uint32_t RegionHeader = 32;
+    const std::uint32_t count = r.U32(offset + 8);
+    if (!r.Has(offset, dataSize) || dataSize < RegionHeader || count > (dataSize - RegionHeader) / 16)
+        return std::nullopt;
+    std::vector<QRectF> rects;
+    rects.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        rects.push_back(RectAt(r, offset + RegionHeader + 16 * i));
+    return rects;
+}
+
+std::optional<TGdiBrush> BrushAt(const TGdiPlayer& player, std::uint32_t index)
+{
+    return index & StockObject ? TGdiPlayer::StockBrush(index & ~StockObject) : player.ObjectBrush(index);
+}
+
+void PlayRegion(TGdiPlayer& player, const TRecord& record)
+{
+    const TRecordBytes& r = record.Bytes;
+    const std::uint32_t dataSize = r.U32(24);
+    switch (record.Type) {
+    case EmrFillRgn: {
+        const auto region = RegionAt(r, 32, dataSize);
+        const auto brush = BrushAt(player, r.U32(28));
+        if (region && brush)
+            player.FillRegion(*region, *brush);
+        break;
+    }
+    case EmrFrameRgn: {
+        const auto region = RegionAt(r, 40, dataSize);
+        const auto brush = BrushAt(player, r.U32(28));
+        if (region && brush)
+            player.FrameRegion(*region, *brush, QSizeF(r.S32(32), r.S32(36)));
+        break;
+    }
+    case EmrInvertRgn:
+    case EmrPaintRgn:
+        if (const auto region = RegionAt(r, 28, dataSize))
+            record.Type == EmrInvertRgn ? player.InvertRegion(*region) : player.PaintRegion(*region);
+        break;
+    default: break;
+    }
+}
+
+// The vertices of a gradient and the rectangles or triangles between them.
+void PlayGradient(TGdiPlayer& player, const TRecordBytes& r)
+{
+    constexpr std::size_t VerticesAt = 36, VertexSize = 16;
+    // Rectangles shaded across (0) or down (1), or triangles.
+    constexpr std::uint32_t RectDown = 1, Triangles = 2;
+    const std::uint32_t vertexCount = r.U32(24);
+    const std::uint32_t shapeCount = r.U32(28);
+    const std::uint32_t mode = r.U32(32);
+    const std::size_t indexSize = mode == Triangles ? 12 : 8;
+    if (mode > Triangles || r.Size() < VerticesAt || vertexCount > (r.Size() - VerticesAt) / VertexSize)
+        return;
+    const std::size_t indicesAt = VerticesAt + std::size_t{vertexCount} * VertexSize;
+    if (shapeCount > (r.Size() - indicesAt) / indexSize || !player.ReadPoints(vertexCount, r.Size(), VertexSize))
+        return;
+    std::vector<TGradientVertex> vertices;
+    vertices.reserve(vertexCount);
+    for (std::size_t i = 0; i < vertexCount; ++i) {
+        const std::size_t at = VerticesAt + i * VertexSize;
+        // Sixteen bits a channel, of which the colour keeps the upper eight.
+        vertices.push_back({PointAt(r, at), QColor(r.U16(at + 8) >> 8, r.U16(at + 10) >> 8, r.U16(at + 12) >> 8)});
+    }
+    if (mode == Triangles) {
+        std::vector<std::array<std::uint32_t, 3>> triangles(shapeCount);
+        for (std::size_t i = 0; i < shapeCount; ++i)
+            for (std::size_t k = 0; k < 3; ++k)
+                triangles[i][k] = r.U32(indicesAt + i * 12 + k * 4);
+        player.GradientTriangles(vertices, triangles);
+        return;
+    }
+    std::vector<std::array<std::uint32_t, 2>> rects(shapeCount);
+    for (std::size_t i = 0; i < shapeCount; ++i)
+        rects[i] = {r.U32(indicesAt + i * 8), r.U32(indicesAt + i * 8 + 4)};
+    player.GradientRects(vertices, rects, mode == RectDown);
+}
+
+TGdiPen PenAt(const TRecordBytes& r)
+{
+    // A logical pen with its style entries, a user style among them.
+    constexpr std::uint32_t UserStyle = 7, MaxEntries = 16;
+    TGdiPen pen{r.U32(28), static_cast<double>(r.U32(32)), GdiColor(r.U32(40)), {}};
+    const std::uint32_t entries = r.U32(48);
+    if ((pen.Style & 0x0F) == UserStyle && entries <= MaxEntries && r.Has(52, std::size_t{entries} * 4))
+        for (std::size_t i = 0; i < entries; ++i)
+            pen.Dashes.push_back(r.U32(52 + 4 * i));
+    return pen;
 }
 
 QTransform XformAt(const TRecordBytes& r, std::size_t offset)
@@ -286,7 +424,7 @@ TGdiObject BrushOf(std::uint32_t style, QColor color, std::uint32_t hatch)
     brush.Kind = style == 1 ? TGdiBrush::Null : style == 2 ? TGdiBrush::Hatched : TGdiBrush::Solid;
     brush.Color = color;
     brush.Hatch = hatch;
-    return TGdiObject{TGdiObject::BrushObject, {}, brush, {}};
+    return TGdiObject{TGdiObject::BrushObject, {}, brush, {}, {}};
 }
 
 void PlayMapping(TGdiPlayer& player, const TRecord& record)
@@ -360,23 +498,19 @@ void PlayRecord(TGdiPlayer& player, const TRecord& record)
     case EmrDeleteObject: player.DeleteObject(r.U32(8)); break;
     case EmrCreatePen:
         player.SetObject(r.U32(8), TGdiObject{TGdiObject::PenObject,
-                                              TGdiPen{r.U32(12), static_cast<double>(r.S32(16)), GdiColor(r.U32(24))},
-                                              {}, {}});
+                                              TGdiPen{r.U32(12), static_cast<double>(r.S32(16)), GdiColor(r.U32(24)), {}},
+                                              {}, {}, {}});
         break;
-    case EmrExtCreatePen:
-        player.SetObject(r.U32(8), TGdiObject{TGdiObject::PenObject,
-                                              TGdiPen{r.U32(28), static_cast<double>(r.U32(32)), GdiColor(r.U32(40))},
-                                              {}, {}});
-        break;
+    case EmrExtCreatePen: player.SetObject(r.U32(8), TGdiObject{TGdiObject::PenObject, PenAt(r), {}, {}, {}}); break;
     case EmrCreateBrushIndirect: player.SetObject(r.U32(8), BrushOf(r.U32(12), GdiColor(r.U32(16)), r.U32(20))); break;
     case EmrCreateMonoBrush:
     case EmrCreateDibPatternBrushPt: {
         const QImage pattern = player.BrushBitmap(BitmapAt(r, 16));
-        player.SetObject(r.U32(8), TGdiObject{TGdiObject::BrushObject, {}, TGdiBrush{TGdiBrush::Pattern, Qt::gray, 0, pattern}, {}});
+        player.SetObject(r.U32(8), TGdiObject{TGdiObject::BrushObject, {}, TGdiBrush{TGdiBrush::Pattern, Qt::gray, 0, pattern}, {}, {}});
         break;
     }
     case EmrCreatePalette: player.SetObject(r.U32(8), TGdiObject{}); break;
-    case EmrExtCreateFontIndirectW: player.SetObject(r.U32(8), TGdiObject{TGdiObject::FontObject, {}, {}, FontAt(r)}); break;
+    case EmrExtCreateFontIndirectW: player.SetObject(r.U32(8), TGdiObject{TGdiObject::FontObject, {}, {}, FontAt(r), {}}); break;
     case EmrEllipse: player.Ellipse(RectAt(r, 8)); break;
     case EmrRectangle: player.Rectangle(RectAt(r, 8)); break;
     case EmrRoundRect: player.RoundRect(RectAt(r, 8), QSizeF(r.S32(24), r.S32(28))); break;
@@ -404,19 +538,18 @@ void PlayRecord(TGdiPlayer& player, const TRecord& record)
             player.ResetClip();
             break;
         }
-        // Region data: a 32-byte header with the number of rectangles, then the rectangles in
-        // device units.
-        constexpr std::uint32_t RegionHeader = 32;
-        const std::uint32_t count = r.U32(16 + 8);
-        if ((mode != RgnCopy && mode != RgnAnd) || !r.Has(16, dataSize) || dataSize < RegionHeader ||
-            count > (dataSize - RegionHeader) / 16)
-            break;
-        std::vector<QRectF> rects;
-        for (std::size_t i = 0; i < count; ++i)
-            rects.push_back(RectAt(r, 48 + 16 * i));
-        player.ClipToFrameRects(rects, mode == RgnCopy);
+        // The rectangles of region data are in device units.
+        const auto rects = RegionAt(r, 16, dataSize);
+        if ((mode == RgnCopy || mode == RgnAnd) && rects)
+            player.ClipToFrameRects(*rects, mode == RgnCopy);
         break;
     }
+    case EmrFillRgn:
+    case EmrFrameRgn:
+    case EmrInvertRgn:
+    case EmrPaintRgn: PlayRegion(player, record); break;
+    case EmrExcludeClipRect: player.ExcludeClip(RectAt(r, 8)); break;
+    case EmrGradientFill: PlayGradient(player, r); break;
     case EmrBitBlt:
     case EmrStretchBlt: {
         const QRectF destination(PointAt(r, 24), QSizeF(r.S32(32), r.S32(36)));
@@ -432,9 +565,39 @@ void PlayRecord(TGdiPlayer& player, const TRecord& record)
         player.StretchBitmap(BitmapAt(r, 48), QRectF(PointAt(r, 32), QSizeF(r.S32(40), r.S32(44))),
                              QRectF(PointAt(r, 24), QSizeF(r.S32(72), r.S32(76))));
         break;
+    case EmrAlphaBlend:
+    case EmrTransparentBlt: {
+        const QRectF destination(PointAt(r, 24), QSizeF(r.S32(32), r.S32(36)));
+        const QRectF source(PointAt(r, 44), QSizeF(r.S32(100), r.S32(104)));
+        const TDib bitmap = BitmapAt(r, 84);
+        if (record.Type == EmrTransparentBlt) {
+            player.TransparentBlit(bitmap, source, destination, GdiColor(r.U32(40)));
+            break;
+        }
+        // The blend: its operation (over is the only one), flags, constant alpha, alpha format.
+        constexpr std::uint8_t SourceOver = 0, PixelAlpha = 1;
+        if (r.U8(40) != SourceOver) {
+            player.PassOver(QStringLiteral("EMR_ALPHABLEND with blend operation %1").arg(r.U8(40)));
+            break;
+        }
+        player.AlphaBlend(bitmap, source, destination, r.U8(42), r.U8(43) == PixelAlpha);
+        break;
+    }
+    case EmrMaskBlt:
+        player.MaskBlit(BitmapAt(r, 84), PointAt(r, 44), QRectF(PointAt(r, 24), QSizeF(r.S32(32), r.S32(36))),
+                        r.U32(40), TBlitMask{BitmapAt(r, 112), PointAt(r, 100).toPoint()});
+        break;
+    case EmrPlgBlt:
+        player.ParallelogramBlit(BitmapAt(r, 96), QRectF(PointAt(r, 48), QSizeF(r.S32(56), r.S32(60))),
+                                 {PointAt(r, 24), PointAt(r, 32), PointAt(r, 40)},
+                                 TBlitMask{BitmapAt(r, 124), PointAt(r, 112).toPoint()});
+        break;
     case EmrExtTextOutA: PlayText(player, r, false); break;
     case EmrExtTextOutW: PlayText(player, r, true); break;
-    default: break; // what does not draw, or is not drawn here (EMF+ comments among them)
+    // The header is read before playing, and comments carry nothing drawn here (EMF+ among them).
+    case EmrHeader:
+    case EmrGdiComment: break;
+    default: player.PassOver(RecordName(record.Type)); break;
     }
 }
 
@@ -492,7 +655,8 @@ bool ReadEmfLayout(const QByteArray& bytes, TMetafileLayout& layout, QString& er
     return true;
 }
 
-QString PlayEmf(const QByteArray& bytes, const TMetafileLayout& layout, QPainter& painter, const QRectF& target)
+QString PlayEmf(const QByteArray& bytes, const TMetafileLayout& layout, QPainter& painter, const QRectF& target,
+                TPassedOver& passedOver)
 {
     using namespace emf;
     const TDevice device = DeviceOf(TRecordBytes(bytes.constData(), static_cast<std::size_t>(bytes.size())));
@@ -505,6 +669,7 @@ QString PlayEmf(const QByteArray& bytes, const TMetafileLayout& layout, QPainter
         PlayRecord(player, record);
         return true;
     });
+    passedOver = player.PassedOver();
     return player.Overspent();
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,18 @@ QString TMetafile::Draw(QPainter& painter, const QRectF& target) const
 {
     if (target.isEmpty())
         return {};
-    return format == TFormat::Wmf ? PlayWmf(bytes, *layout, painter, target) : PlayEmf(bytes, *layout, painter, target);
+    TPassedOver passedOver;
+    const QString overspent = format == TFormat::Wmf ? PlayWmf(bytes, *layout, painter, target, passedOver)
+                                                     : PlayEmf(bytes, *layout, painter, target, passedOver);
+    // Said once a picture: what it asks that is not drawn shows wrong, and the log tells why.
+    if (!passedOver.empty() && !passedOverTold.exchange(true)) {
+        QStringList kinds;
+        for (const auto& [what, count] : passedOver)
+            kinds.append(QStringLiteral("%1 (%2)").arg(what).arg(count));
+        qInfo("A metafile of %lld bytes has records that are not drawn: %s", static_cast<long long>(bytes.size()),
+              qPrintable(kinds.join(QStringLiteral(", "))));
+    }
+    return overspent;
 }
 
 QImage TMetafile::ToImage(QSize imageSize, QString* error) const
@@ -104,6 +116,7 @@ TDecodedPicture DecodePicture(const QByteArray& bytes)
             decoded.Image = metafile->ToImage({}, &decoded.Error);
             decoded.Costly = decoded.Image.isNull();
         }
+        decoded.Damaged = !metafile;
         return decoded;
     }
     QBuffer buffer;
@@ -115,8 +128,19 @@ TDecodedPicture DecodePicture(const QByteArray& bytes)
         // A picture cut short may have left part of itself.
         decoded.Image = QImage();
         decoded.Error = reader.errorString();
+        // Bytes of no kind the reader knows are no picture; a kind it knows that fails is damaged.
+        decoded.Damaged = reader.error() != QImageReader::UnsupportedFormatError;
     }
     return decoded;
+}
+
+TRefusal RefusalOf(const TDecodedPicture& decoded)
+{
+    if (!decoded.Image.isNull())
+        return TRefusal::None;
+    if (decoded.Costly)
+        return TRefusal::Costly;
+    return decoded.Damaged ? TRefusal::Damaged : TRefusal::NotAPicture;
 }
 
 QImage DecodePictureBytes(const QByteArray& bytes, QString* error)

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -49,6 +50,7 @@ private:
     QByteArray bytes;
     std::unique_ptr<TMetafileLayout> layout;
     QSize size;
+    mutable std::atomic<bool> passedOverTold{false};
 };
 
 // The processor time one drawing may take on the clock of the thread that draws: past it the
@@ -64,7 +66,12 @@ struct TDecodedPicture {
     QString Error;
     bool Metafile = false; // the bytes start as a metafile
     bool Costly = false; // a metafile that loads, refused for what drawing it would cost
+    bool Damaged = false; // bytes of a picture kind the program reads that do not decode as one
 };
+
+// Why picture bytes show no picture, as a window tells it.
+enum class TRefusal { None, NotAPicture, Damaged, Costly };
+TRefusal RefusalOf(const TDecodedPicture& decoded);
 
 // The image of picture bytes in any format the program draws (PNG, JPEG, BMP, ICO and metafiles),
 // a metafile drawn at its own size; a null image with the reason for anything else. It may take

@@ -7,7 +7,9 @@
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImageReader>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <atomic>
@@ -63,7 +65,13 @@ constexpr double WorkPerGlyphSpanPixel = 4;
 constexpr double WorkPerJoinEdgePixel = 32;
 constexpr double WorkPerGlyph = 2000;
 constexpr double WorkPerGlyphPixel = 100; // of its height: a glyph beyond the target still costs its outline
-constexpr double WorkPerBitmapPixel = 4; // decoded
+constexpr double WorkPerBitmapPixel = 4; // decoded, and again for each pass over its pixels
+// A device pixel of a triangle shaded vertex to vertex, worked out one by one.
+constexpr double WorkPerShadedPixel = 12;
+// A piece of a user-styled line: the dash pen breaks the line into as many shapes as it has dashes.
+constexpr double WorkPerDash = 200;
+// The most entries a user style has.
+constexpr std::size_t MaxStyleEntries = 16;
 
 // The processor clock is read once per this many records: a reading costs about as much as a
 // few records, and the costliest record stays within the allowance.
@@ -90,10 +98,31 @@ double AtMost(double value, double limit)
     return value < limit ? std::max(value, 0.0) : limit;
 }
 
-enum : std::uint32_t { PsSolid, PsDash, PsDot, PsDashDot, PsDashDotDot, PsNull, PsInsideFrame };
+enum : std::uint32_t { PsSolid, PsDash, PsDot, PsDashDot, PsDashDotDot, PsNull, PsInsideFrame, PsUserStyle };
 constexpr std::uint32_t PsStyleMask = 0x0F, PsEndCapMask = 0x0F00, PsJoinMask = 0xF000;
 constexpr std::uint32_t PsEndCapSquare = 0x0100, PsEndCapFlat = 0x0200, PsJoinBevel = 0x1000,
                         PsJoinMiter = 0x2000, PsGeometric = 0x00010000;
+
+// A user style as the painter's dash pattern, in pen widths; empty when it has no dash or no gap
+// and so draws solid. An odd count runs through twice, so that every dash has its gap.
+QList<qreal> UserDashPattern(const TGdiPen& pen)
+{
+    const std::size_t entries = std::min(pen.Dashes.size(), MaxStyleEntries);
+    if (entries == 0)
+        return {};
+    const bool geometric = (pen.Style & PsGeometric) != 0 && pen.Width > 0;
+    const double unit = geometric ? pen.Width : 1;
+    QList<qreal> pattern;
+    double dashes = 0, gaps = 0;
+    for (std::size_t i = 0; i < (entries % 2 ? 2 * entries : entries); ++i) {
+        const double length = AtMost(pen.Dashes[i % entries] / unit, 1e6);
+        (i % 2 ? gaps : dashes) += length;
+        pattern.push_back(std::max(length, 1.0 / 64));
+    }
+    if (dashes <= 0 || gaps <= 0)
+        return {};
+    return pattern;
+}
 
 double AngleOnEllipse(const QRectF& rect, QPointF point)
 {
@@ -219,6 +248,33 @@ QImage DibImage(const TDib& bitmap)
     return image;
 }
 
+QImage DibAlphaImage(const TDib& bitmap)
+{
+    TDibHeader dib;
+    constexpr std::uint32_t BiRgb = 0;
+    if (!ReadDibHeader(bitmap.Info, dib) || dib.BitCount != 32 || dib.Compression != BiRgb ||
+        dib.Width * dib.Height > MaxBitmapPixels || dib.Width * dib.Height * 4 > bitmap.Bits.size())
+        return DibImage(bitmap);
+    // Rows from the bottom up unless the height is negative; each pixel blue, green, red, alpha,
+    // the colours already multiplied by the alpha.
+    const bool topDown = TRecordBytes(bitmap.Info.constData(), static_cast<std::size_t>(bitmap.Info.size())).S32(8) < 0;
+    QImage image(static_cast<int>(dib.Width), static_cast<int>(dib.Height), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    const auto* bits = reinterpret_cast<const std::uint8_t*>(bitmap.Bits.constData());
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint8_t* row = bits + static_cast<std::size_t>(topDown ? y : image.height() - 1 - y) * 4 * image.width();
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const std::uint8_t* p = row + 4 * x;
+            // A colour above its alpha is no premultiplied pixel: it is held at the alpha.
+            const int a = p[3];
+            line[x] = qRgba(std::min<int>(p[2], a), std::min<int>(p[1], a), std::min<int>(p[0], a), a);
+        }
+    }
+    return image;
+}
+
 TGdiPlayer::TGdiPlayer(QPainter& painter, const QRectF& frame, const QRectF& target)
     : painter(painter), target(target), workLeft(WorkPerPicture), deadline(ProcessorTime() + ProcessorTimePerDrawing)
 {
@@ -302,19 +358,44 @@ void TGdiPlayer::SelectObject(std::uint32_t index)
     case TGdiObject::PenObject: dc.Pen = object.Pen; break;
     case TGdiObject::BrushObject: dc.Brush = object.Brush; break;
     case TGdiObject::FontObject: dc.Font = object.Font; break;
+    case TGdiObject::RegionObject:
     case TGdiObject::OtherObject: break;
     }
 }
 
-void TGdiPlayer::SelectStockObject(std::uint32_t stock)
+std::optional<TGdiBrush> TGdiPlayer::StockBrush(std::uint32_t stock)
 {
     static const int greys[] = {255, 192, 128, 64, 0};
-    if (stock <= 4) {
-        dc.Brush = TGdiBrush{TGdiBrush::Solid, QColor(greys[stock], greys[stock], greys[stock]), 0, {}};
-    } else if (stock == 5) {
-        dc.Brush.Kind = TGdiBrush::Null;
+    if (stock <= 4)
+        return TGdiBrush{TGdiBrush::Solid, QColor(greys[stock], greys[stock], greys[stock]), 0, {}};
+    if (stock == 5)
+        return TGdiBrush{TGdiBrush::Null, Qt::white, 0, {}};
+    return std::nullopt;
+}
+
+std::optional<TGdiBrush> TGdiPlayer::ObjectBrush(std::uint32_t index) const
+{
+    const auto found = objects.find(index);
+    if (found == objects.end() || found->second.Kind != TGdiObject::BrushObject)
+        return std::nullopt;
+    return found->second.Brush;
+}
+
+const std::vector<QRectF>* TGdiPlayer::ObjectRegion(std::uint32_t index) const
+{
+    const auto found = objects.find(index);
+    return found == objects.end() || found->second.Kind != TGdiObject::RegionObject ? nullptr : &found->second.Region;
+}
+
+void TGdiPlayer::SelectStockObject(std::uint32_t stock)
+{
+    if (const std::optional<TGdiBrush> brush = StockBrush(stock)) {
+        if (brush->Kind == TGdiBrush::Null)
+            dc.Brush.Kind = TGdiBrush::Null;
+        else
+            dc.Brush = *brush;
     } else if (stock == 6 || stock == 7) {
-        dc.Pen = TGdiPen{PsSolid, 0, stock == 6 ? Qt::white : Qt::black};
+        dc.Pen = TGdiPen{PsSolid, 0, stock == 6 ? Qt::white : Qt::black, {}};
     } else if (stock == 8) {
         dc.Pen.Style = PsNull;
     } else if (stock >= 10 && stock <= 17 && stock != 15) {
@@ -367,6 +448,38 @@ void TGdiPlayer::IntersectClip(const QRectF& rect)
     painter.setTransform(logical);
 }
 
+void TGdiPlayer::ExcludeClip(const QRectF& rect)
+{
+    if (!Spend(WorkPerShape + shown.width() * shown.height() * WorkPerClipPixel + ClipWork(), "clip regions"))
+        return;
+    // What is left of the target around the rectangle takes up to four rectangles.
+    dc.ClipRects += 4;
+    const QTransform logical = painter.transform();
+    if (logical.type() <= QTransform::TxScale) {
+        const QRectF cut = logical.mapRect(rect.normalized()).intersected(shown);
+        if (cut.isEmpty())
+            return;
+        // Whole device pixels, as the rectangle's edges fall on them.
+        const QRect excluded(QPoint(static_cast<int>(std::lround(cut.left())), static_cast<int>(std::lround(cut.top()))),
+                             QPoint(static_cast<int>(std::lround(cut.right())) - 1,
+                                    static_cast<int>(std::lround(cut.bottom())) - 1));
+        painter.setTransform(QTransform());
+        painter.setClipRegion(QRegion(shown.toAlignedRect()).subtracted(QRegion(excluded)), Qt::IntersectClip);
+        painter.setTransform(logical);
+        return;
+    }
+    bool invertible = false;
+    const QTransform toLogical = logical.inverted(&invertible);
+    if (!invertible)
+        return;
+    // The target with the rectangle as a hole in it.
+    QPainterPath kept;
+    kept.addPolygon(toLogical.map(QPolygonF(shown)));
+    kept.addRect(rect.normalized());
+    kept.setFillRule(Qt::OddEvenFill);
+    painter.setClipPath(kept, Qt::IntersectClip);
+}
+
 double TGdiPlayer::ClipWork() const
 {
     return dc.ClipRects * WorkPerClipRect;
@@ -417,6 +530,16 @@ QPen TGdiPlayer::MakePen() const
         pen.setWidthF(dc.Pen.Width);
     }
     switch (style) {
+    case PsUserStyle:
+        if (const QList<qreal> pattern = UserDashPattern(dc.Pen); !pattern.empty()) {
+            // A cosmetic pen's style counts device pixels, one pixel wide.
+            if ((dc.Pen.Style & PsGeometric) == 0) {
+                pen.setWidth(0);
+                pen.setCosmetic(true);
+            }
+            pen.setDashPattern(pattern);
+        }
+        break;
     case PsDash: pen.setStyle(Qt::DashLine); break;
     case PsDot: pen.setStyle(Qt::DotLine); break;
     case PsDashDot: pen.setStyle(Qt::DashDotLine); break;
@@ -493,8 +616,9 @@ double TGdiPlayer::ShapeWork(const QPainterPath& shape, bool fill, bool stroke) 
     const double scale = std::sqrt(std::abs(toDevice.determinant()));
     const double penWidth = dc.Pen.Width <= 0 ? 1 : std::max(1.0, AtMost(dc.Pen.Width * scale, reach));
     const std::uint32_t style = dc.Pen.Style & PsStyleMask;
-    const double perStrokePixel =
-        WorkPerStrokePixel * (style >= PsDash && style <= PsDashDotDot ? DashedStrokeFactor : 1);
+    const bool dashed = (style >= PsDash && style <= PsDashDotDot) || style == PsUserStyle;
+    const double perStrokePixel = WorkPerStrokePixel * (dashed ? DashedStrokeFactor : 1);
+    double strokedLength = 0;
     double work = shape.elementCount() * WorkPerPoint + ClipWork();
     double strokedArea = 0;
     QPointF previous;
@@ -509,6 +633,7 @@ double TGdiPlayer::ShapeWork(const QPainterPath& shape, bool fill, bool stroke) 
             work += (dy * WorkPerEdgePixel + dx * dy * WorkPerEdgeBoxPixel) * outlineEdges;
             if (stroke) {
                 const double length = AtMost(QLineF(previous, at).length(), reach);
+                strokedLength += length;
                 work += (length + penWidth) * perStrokePixel;
                 strokedArea += length * penWidth;
                 if (penWidth > 1)
@@ -522,6 +647,17 @@ double TGdiPlayer::ShapeWork(const QPainterPath& shape, bool fill, bool stroke) 
         work += covered * WorkPerAreaPixel * (dc.Brush.Kind == TGdiBrush::Solid ? 1 : PatternAreaFactor);
     if (stroke)
         work += AtMost(strokedArea, covered + reach * penWidth) * WorkPerAreaPixel;
+    if (stroke && style == PsUserStyle) {
+        // Each dash is a shape of its own: short dashes along a long line are many shapes.
+        const QList<qreal> pattern = UserDashPattern(dc.Pen);
+        double period = 0;
+        for (qreal entry : pattern)
+            period += entry;
+        if ((dc.Pen.Style & PsGeometric) != 0 && dc.Pen.Width > 0)
+            period *= std::max(dc.Pen.Width * scale, 1e-3);
+        if (period > 0)
+            work += strokedLength / period * static_cast<double>(pattern.size() / 2) * WorkPerDash;
+    }
     return work;
 }
 
@@ -759,10 +895,18 @@ void TGdiPlayer::TextOut(QPointF reference, const QString& text, const std::vect
     if (advances.empty()) {
         painter.drawText(QPointF(x, y), text);
     } else {
+        // Each character at its own advance; a character beyond the basic plane is two units of
+        // the text with an advance each, drawn as the one character.
         double pen = x;
+        const auto advance = [&](qsizetype i) {
+            return static_cast<std::size_t>(i) < advances.size() ? advances[static_cast<std::size_t>(i)] * scaleX : 0;
+        };
         for (qsizetype i = 0; i < text.size(); ++i) {
-            painter.drawText(QPointF(pen, y), QString(text[i]));
-            pen += static_cast<std::size_t>(i) < advances.size() ? advances[static_cast<std::size_t>(i)] * scaleX : 0;
+            const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            painter.drawText(QPointF(pen, y), text.mid(i, pair ? 2 : 1));
+            pen += advance(i);
+            if (pair)
+                pen += advance(++i);
         }
     }
     painter.restore();
@@ -784,25 +928,343 @@ QImage TGdiPlayer::BrushBitmap(const TDib& bitmap)
     return SpendOnBitmap(bitmap) ? DibImage(bitmap) : QImage();
 }
 
-void TGdiPlayer::StretchBitmap(const TDib& dib, const QRectF& source, const QRectF& destination)
+QImage TGdiPlayer::BlitImage(const TDib& dib, const QRectF& source, const QRectF& destination, bool turned, bool alpha)
 {
     const double covered = CoveredPixels(destination);
     if (covered <= 0 || !SpendOnBitmap(dib))
-        return;
+        return {};
     // Pixel for pixel a bitmap is copied; at any other scale each device pixel is looked up.
     const QRectF onDevice = painter.transform().mapRect(destination.normalized());
     const QSizeF from = source.normalized().size();
-    const bool copied = painter.transform().type() <= QTransform::TxScale &&
+    const bool copied = !turned && painter.transform().type() <= QTransform::TxScale &&
                         std::abs(onDevice.width() - from.width()) < 0.5 && std::abs(onDevice.height() - from.height()) < 0.5;
     if (!Spend(WorkPerShape + covered * (copied ? WorkPerAreaPixel : WorkPerScaledBlitPixel) + ClipWork(), "bitmaps"))
-        return;
-    const QImage bitmap = DibImage(dib);
+        return {};
+    return alpha ? DibAlphaImage(dib) : DibImage(dib);
+}
+
+namespace {
+
+// The part of a bitmap a blit takes: all of it when the record gives no size.
+QRectF SourceRect(const QRectF& source, const QImage& bitmap)
+{
+    const QRectF from = source.normalized();
+    return from.isEmpty() ? QRectF(bitmap.rect()) : from;
+}
+
+// The ternary raster operations a masked blit draws without reading what lies beneath it:
+// the operation's index, and the pixel it draws (transparent where it leaves the destination).
+enum : std::uint8_t { RopBlack = 0x00, RopNotSource = 0x33, RopDestination = 0xAA, RopSource = 0xCC, RopPattern = 0xF0,
+                      RopWhite = 0xFF };
+
+bool DrawsWithoutDestination(std::uint8_t rop, const TGdiBrush& brush)
+{
+    return rop == RopBlack || rop == RopNotSource || rop == RopDestination || rop == RopSource || rop == RopWhite ||
+           (rop == RopPattern && brush.Kind == TGdiBrush::Solid);
+}
+
+// The bits of a monochrome bitmap as they lie, whatever colours its palette gives them (an image
+// decoder may swap the two); none of it is set when it is no uncompressed one-bit bitmap.
+class TMaskBits {
+public:
+    explicit TMaskBits(const TDib& dib) : bits(dib.Bits)
+    {
+        TDibHeader header;
+        if (!ReadDibHeader(dib.Info, header) || header.BitCount != 1 || header.Compression != 0)
+            return;
+        const qint64 stride = (header.Width + 31) / 32 * 4;
+        if (stride * header.Height > bits.size())
+            return;
+        width = header.Width;
+        height = header.Height;
+        this->stride = stride;
+        topDown = TRecordBytes(dib.Info.constData(), static_cast<std::size_t>(dib.Info.size())).S32(8) < 0;
+    }
+    bool Set(qint64 x, qint64 y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return false;
+        const qint64 row = topDown ? y : height - 1 - y;
+        return (static_cast<std::uint8_t>(bits[row * stride + x / 8]) >> (7 - x % 8) & 1) != 0;
+    }
+
+private:
+    QByteArray bits;
+    qint64 width = 0, height = 0, stride = 0;
+    bool topDown = false;
+};
+
+// The bitmap with each pixel drawn by the operation its mask bit picks: `foreground` where the
+// bit is set (everywhere without a mask), `background` where it is clear.
+QImage Masked(const QImage& bitmap, QPoint sourceOrigin, const TDib& mask, QPoint maskOrigin, std::uint8_t foreground,
+              std::uint8_t background, QColor brush)
+{
+    QImage out = bitmap.convertToFormat(QImage::Format_ARGB32);
+    const bool masked = !mask.Info.isEmpty();
+    const TMaskBits bits(mask);
+    const qint64 shiftX = static_cast<qint64>(maskOrigin.x()) - sourceOrigin.x();
+    const qint64 shiftY = static_cast<qint64>(maskOrigin.y()) - sourceOrigin.y();
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const bool set = !masked || bits.Set(x + shiftX, y + shiftY);
+            switch (set ? foreground : background) {
+            case RopBlack: line[x] = qRgb(0, 0, 0); break;
+            case RopWhite: line[x] = qRgb(255, 255, 255); break;
+            case RopNotSource: line[x] = ~line[x] | 0xFF000000; break;
+            case RopDestination: line[x] = 0; break;
+            case RopPattern: line[x] = brush.rgb(); break;
+            default: line[x] |= 0xFF000000; break;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void TGdiPlayer::StretchBitmap(const TDib& dib, const QRectF& source, const QRectF& destination)
+{
+    const QImage bitmap = BlitImage(dib, source, destination, false, false);
+    if (!bitmap.isNull())
+        painter.drawImage(destination, bitmap, SourceRect(source, bitmap));
+}
+
+void TGdiPlayer::AlphaBlend(const TDib& dib, const QRectF& source, const QRectF& destination, int constantAlpha,
+                            bool pixelAlpha)
+{
+    const QImage bitmap = BlitImage(dib, source, destination, false, pixelAlpha);
     if (bitmap.isNull())
         return;
-    QRectF fromRect = source.normalized();
-    if (fromRect.isEmpty())
-        fromRect = bitmap.rect();
-    painter.drawImage(destination, bitmap, fromRect);
+    painter.save();
+    painter.setOpacity(std::clamp(constantAlpha, 0, 255) / 255.0);
+    painter.drawImage(destination, bitmap, SourceRect(source, bitmap));
+    painter.restore();
+}
+
+void TGdiPlayer::TransparentBlit(const TDib& dib, const QRectF& source, const QRectF& destination, QColor transparent)
+{
+    QImage bitmap = BlitImage(dib, source, destination, false, false);
+    if (bitmap.isNull() || !Spend(static_cast<double>(bitmap.width()) * bitmap.height() * WorkPerBitmapPixel, "bitmaps"))
+        return;
+    bitmap = bitmap.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = transparent.rgb() & RGB_MASK;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(bitmap.scanLine(y));
+        for (int x = 0; x < bitmap.width(); ++x)
+            if ((line[x] & RGB_MASK) == key)
+                line[x] = 0;
+    }
+    painter.drawImage(destination, bitmap, SourceRect(source, bitmap));
+}
+
+void TGdiPlayer::MaskBlit(const TDib& dib, QPointF sourceOrigin, const QRectF& destination, std::uint32_t rop4,
+                          const TBlitMask& mask)
+{
+    const bool masked = !mask.Bitmap.Info.isEmpty();
+    const auto foreground = static_cast<std::uint8_t>(rop4 >> 16 & 0xFF);
+    const auto background = static_cast<std::uint8_t>(rop4 >> 24 & 0xFF);
+    if (dib.Info.isEmpty() || !DrawsWithoutDestination(foreground, dc.Brush) ||
+        (masked && !DrawsWithoutDestination(background, dc.Brush))) {
+        PassOver(QStringLiteral("EMR_MASKBLT with raster operation %1").arg(rop4, 8, 16, QLatin1Char('0')));
+        return;
+    }
+    const QRectF source(sourceOrigin, destination.normalized().size());
+    const QImage bitmap = BlitImage(dib, source, destination, false, false);
+    if (bitmap.isNull() ||
+        !Spend(static_cast<double>(bitmap.width()) * bitmap.height() * WorkPerBitmapPixel, "bitmaps"))
+        return;
+    painter.drawImage(destination,
+                      Masked(bitmap, source.topLeft().toPoint(), mask.Bitmap, mask.Origin, foreground, background,
+                             dc.Brush.Color),
+                      source);
+}
+
+void TGdiPlayer::ParallelogramBlit(const TDib& dib, const QRectF& source, const std::array<QPointF, 3>& corners,
+                                   const TBlitMask& mask)
+{
+    const QRectF from = source.normalized();
+    if (from.isEmpty())
+        return;
+    const QPointF across = corners[1] - corners[0];
+    const QPointF down = corners[2] - corners[0];
+    const QRectF bounds = QPolygonF({corners[0], corners[1], corners[2], corners[1] + down}).boundingRect();
+    QImage bitmap = BlitImage(dib, from, bounds, true, false);
+    if (bitmap.isNull())
+        return;
+    if (!mask.Bitmap.Info.isEmpty()) {
+        if (!Spend(static_cast<double>(bitmap.width()) * bitmap.height() * WorkPerBitmapPixel, "bitmaps"))
+            return;
+        bitmap = Masked(bitmap, from.topLeft().toPoint(), mask.Bitmap, mask.Origin, RopSource, RopDestination, {});
+    }
+    // The source rectangle's own corner onto the first corner, its sides along the other two.
+    const QTransform placement(across.x() / from.width(), across.y() / from.width(), down.x() / from.height(),
+                               down.y() / from.height(), corners[0].x(), corners[0].y());
+    const QTransform logical = painter.transform();
+    painter.setTransform(placement * logical);
+    painter.drawImage(QRectF(QPointF(0, 0), from.size()), bitmap, from);
+    painter.setTransform(logical);
+}
+
+void TGdiPlayer::GradientRects(const std::vector<TGradientVertex>& vertices,
+                               const std::vector<std::array<std::uint32_t, 2>>& rects, bool vertical)
+{
+    for (const std::array<std::uint32_t, 2>& corners : rects) {
+        if (corners[0] >= vertices.size() || corners[1] >= vertices.size())
+            continue;
+        const TGradientVertex& from = vertices[corners[0]];
+        const TGradientVertex& to = vertices[corners[1]];
+        const QRectF area = QRectF(from.At, to.At).normalized();
+        QPainterPath shape;
+        shape.addRect(area);
+        if (!Spend(WorkPerShape + ShapeWork(shape, true, false) +
+                       CoveredPixels(area) * WorkPerAreaPixel * PatternAreaFactor,
+                   "shapes"))
+            return;
+        QLinearGradient gradient(from.At, vertical ? QPointF(from.At.x(), to.At.y()) : QPointF(to.At.x(), from.At.y()));
+        gradient.setColorAt(0, from.Color);
+        gradient.setColorAt(1, to.Color);
+        painter.fillRect(area, gradient);
+    }
+}
+
+namespace {
+
+double Cross(QPointF a, QPointF b)
+{
+    return a.x() * b.y() - a.y() * b.x();
+}
+
+} // namespace
+
+void TGdiPlayer::GradientTriangles(const std::vector<TGradientVertex>& vertices,
+                                   const std::vector<std::array<std::uint32_t, 3>>& triangles)
+{
+    const QTransform toDevice = painter.transform();
+    for (const std::array<std::uint32_t, 3>& corners : triangles) {
+        if (corners[0] >= vertices.size() || corners[1] >= vertices.size() || corners[2] >= vertices.size())
+            continue;
+        const TGradientVertex* v[3] = {&vertices[corners[0]], &vertices[corners[1]], &vertices[corners[2]]};
+        QPainterPath shape;
+        shape.addPolygon(QPolygonF({v[0]->At, v[1]->At, v[2]->At}));
+        const QPointF p[3] = {toDevice.map(v[0]->At), toDevice.map(v[1]->At), toDevice.map(v[2]->At)};
+        const QRect box =
+            QPolygonF({p[0], p[1], p[2]}).boundingRect().intersected(shown).toAlignedRect().intersected(shown.toAlignedRect());
+        if (!Spend(WorkPerShape + ShapeWork(shape, true, false) +
+                       static_cast<double>(box.width()) * box.height() * WorkPerShadedPixel,
+                   "shapes"))
+            return;
+        const double area = Cross(p[1] - p[0], p[2] - p[0]);
+        if (box.isEmpty() || area == 0)
+            continue;
+        // Each pixel whose centre lies in the triangle takes the vertices' colours by its
+        // barycentric weights.
+        QImage shaded(box.size(), QImage::Format_ARGB32_Premultiplied);
+        if (shaded.isNull())
+            continue;
+        shaded.fill(Qt::transparent);
+        for (int y = 0; y < box.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(shaded.scanLine(y));
+            for (int x = 0; x < box.width(); ++x) {
+                const QPointF c(box.x() + x + 0.5, box.y() + y + 0.5);
+                const double w0 = Cross(p[1] - c, p[2] - c) / area;
+                const double w1 = Cross(p[2] - c, p[0] - c) / area;
+                const double w2 = 1 - w0 - w1;
+                if (w0 < 0 || w1 < 0 || w2 < 0)
+                    continue;
+                const auto mix = [&](int (QColor::*channel)() const) {
+                    return std::clamp(static_cast<int>(std::lround(w0 * (v[0]->Color.*channel)() +
+                                                                   w1 * (v[1]->Color.*channel)() +
+                                                                   w2 * (v[2]->Color.*channel)())),
+                                      0, 255);
+                };
+                line[x] = qRgb(mix(&QColor::red), mix(&QColor::green), mix(&QColor::blue));
+            }
+        }
+        painter.setTransform(QTransform());
+        painter.drawImage(box.topLeft(), shaded);
+        painter.setTransform(toDevice);
+    }
+}
+
+namespace {
+
+QPainterPath RegionPath(const std::vector<QRectF>& region)
+{
+    QPainterPath shape;
+    for (const QRectF& rect : region)
+        shape.addRect(rect.normalized());
+    shape.setFillRule(Qt::WindingFill);
+    return shape;
+}
+
+// A coordinate a region of whole units may take, far beyond any target, and small enough that
+// moving it by a stroke of the same bound stays within an int.
+int RegionCoordinate(double value)
+{
+    return static_cast<int>(std::clamp(value, -5e8, 5e8));
+}
+
+} // namespace
+
+void TGdiPlayer::FillWith(const QPainterPath& shape, const TGdiBrush& brush)
+{
+    // A region is drawn at once, with its own brush, also inside a path bracket.
+    const TGdiBrush selected = dc.Brush;
+    const bool winding = dc.Winding;
+    const bool path = inPath;
+    dc.Brush = brush;
+    dc.Winding = true;
+    inPath = false;
+    Emit(shape, true, false);
+    dc.Brush = selected;
+    dc.Winding = winding;
+    inPath = path;
+}
+
+void TGdiPlayer::FillRegion(const std::vector<QRectF>& region, const TGdiBrush& brush)
+{
+    FillWith(RegionPath(region), brush);
+}
+
+void TGdiPlayer::PaintRegion(const std::vector<QRectF>& region)
+{
+    FillWith(RegionPath(region), dc.Brush);
+}
+
+void TGdiPlayer::InvertRegion(const std::vector<QRectF>& region)
+{
+    const QPainterPath shape = RegionPath(region);
+    if (!Spend(WorkPerShape + ShapeWork(shape, true, false), "shapes"))
+        return;
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Difference);
+    painter.fillPath(shape, Qt::white);
+    painter.restore();
+}
+
+void TGdiPlayer::FrameRegion(const std::vector<QRectF>& region, const TGdiBrush& brush, QSizeF stroke)
+{
+    // The frame is what of the region lies within the stroke of its edge: the region less what
+    // is left of it when moved by the stroke each way. Making it takes time by the square of the
+    // rectangles, as making a clip of them does.
+    const double count = static_cast<double>(region.size());
+    if (!Spend(WorkPerShape + count * count * WorkPerClipRectPair * 5, "shapes"))
+        return;
+    QRegion whole;
+    for (const QRectF& rect : region) {
+        const QRectF r = rect.normalized();
+        whole += QRect(QPoint(RegionCoordinate(r.left()), RegionCoordinate(r.top())),
+                       QPoint(RegionCoordinate(r.right()) - 1, RegionCoordinate(r.bottom()) - 1));
+    }
+    const int w = RegionCoordinate(std::abs(stroke.width()));
+    const int h = RegionCoordinate(std::abs(stroke.height()));
+    const QRegion inner = whole & whole.translated(w, 0) & whole.translated(-w, 0) & whole.translated(0, h) &
+                          whole.translated(0, -h);
+    std::vector<QRectF> frame;
+    for (const QRect& rect : whole - inner)
+        frame.emplace_back(rect);
+    FillWith(RegionPath(frame), brush);
 }
 
 void TGdiPlayer::PatternBlock(std::uint32_t rop, const QRectF& destination)

@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
@@ -52,11 +54,15 @@ struct TDib {
 qint64 DibPixels(const QByteArray& info);
 // The bitmap as an image; null when it is damaged or larger than its bytes can hold.
 QImage DibImage(const TDib& dib);
+// The same with the alpha of 32-bit pixels kept (premultiplied, as alpha blends carry them).
+QImage DibAlphaImage(const TDib& dib);
 
 struct TGdiPen {
     std::uint32_t Style = 0;
     double Width = 0; // logical units; 0 draws one pixel wide
     QColor Color = Qt::black;
+    // A user style: dash, gap, dash, ... in logical units for a geometric pen, else in pixels.
+    std::vector<double> Dashes;
 };
 
 struct TGdiBrush {
@@ -89,10 +95,24 @@ struct TGdiMapping {
 };
 
 struct TGdiObject {
-    enum TKind { PenObject, BrushObject, FontObject, OtherObject } Kind = OtherObject;
+    enum TKind { PenObject, BrushObject, FontObject, RegionObject, OtherObject } Kind = OtherObject;
     TGdiPen Pen;
     TGdiBrush Brush;
     TGdiFont Font;
+    std::vector<QRectF> Region; // logical units
+};
+
+// A vertex of a gradient: where it lies in logical units, and its colour.
+struct TGradientVertex {
+    QPointF At;
+    QColor Color;
+};
+
+// A monochrome bitmap that picks, pixel by pixel, what a blit draws; `Origin` is the mask pixel
+// under the source's first pixel.
+struct TBlitMask {
+    TDib Bitmap;
+    QPoint Origin;
 };
 
 // The state and drawing operations both record formats share, played onto a painter. The reader
@@ -137,6 +157,8 @@ public:
     // Back to a saved state: -n the n-th most recent, a positive n the n-th from the first.
     void RestoreDC(std::int32_t which);
     void IntersectClip(const QRectF& rect);
+    // Takes the rectangle (logical units) out of the clip.
+    void ExcludeClip(const QRectF& rect);
     void ResetClip();
     // Clips to rectangles in frame units: replacing the clip, or within it.
     void ClipToFrameRects(const std::vector<QRectF>& rects, bool replace);
@@ -164,6 +186,37 @@ public:
     QImage BrushBitmap(const TDib& bitmap);
     // A block filled by raster operation alone (with the brush, black or white).
     void PatternBlock(std::uint32_t rop, const QRectF& destination);
+    // A bitmap blended over what is drawn: `constantAlpha` 0-255 over all of it, and when
+    // `pixelAlpha` the premultiplied alpha of each of its pixels too.
+    void AlphaBlend(const TDib& bitmap, const QRectF& source, const QRectF& destination, int constantAlpha,
+                    bool pixelAlpha);
+    // A bitmap stretched with the pixels of one colour left out.
+    void TransparentBlit(const TDib& bitmap, const QRectF& source, const QRectF& destination, QColor transparent);
+    // A bitmap copied with a mask choosing, pixel by pixel, the foreground or the background
+    // raster operation of `rop4`; without a mask the foreground one holds throughout.
+    void MaskBlit(const TDib& bitmap, QPointF sourceOrigin, const QRectF& destination, std::uint32_t rop4,
+                  const TBlitMask& mask);
+    // A bitmap's `source` rectangle drawn into the parallelogram of its upper-left, upper-right
+    // and lower-left corners; where a mask is given, only its set pixels are drawn.
+    void ParallelogramBlit(const TDib& bitmap, const QRectF& source, const std::array<QPointF, 3>& corners,
+                           const TBlitMask& mask);
+    // Rectangles shaded between the colours of two vertices, across or down; triangles shaded
+    // between the colours of their three.
+    void GradientRects(const std::vector<TGradientVertex>& vertices,
+                       const std::vector<std::array<std::uint32_t, 2>>& rects, bool vertical);
+    void GradientTriangles(const std::vector<TGradientVertex>& vertices,
+                           const std::vector<std::array<std::uint32_t, 3>>& triangles);
+
+    // Regions of rectangles in logical units: filled with a brush, framed with a brush in strokes
+    // of `stroke` logical units, inverted, or painted with the selected brush.
+    void FillRegion(const std::vector<QRectF>& region, const TGdiBrush& brush);
+    void FrameRegion(const std::vector<QRectF>& region, const TGdiBrush& brush, QSizeF stroke);
+    void InvertRegion(const std::vector<QRectF>& region);
+    void PaintRegion(const std::vector<QRectF>& region);
+    // The brush or region an object slot holds; none when it holds something else.
+    std::optional<TGdiBrush> ObjectBrush(std::uint32_t index) const;
+    const std::vector<QRectF>* ObjectRegion(std::uint32_t index) const;
+    static std::optional<TGdiBrush> StockBrush(std::uint32_t stock);
 
     // Path brackets.
     void BeginPath();
@@ -181,6 +234,9 @@ public:
     bool ReadPoints(std::size_t count, std::size_t bytes, std::size_t each);
     // What ran out when the drawing was cut short; empty when it was drawn whole.
     const QString& Overspent() const { return overspent; }
+    // A record, or what a record asks, that is not drawn: counted by name for the log.
+    void PassOver(const QString& what) { ++passedOver[what]; }
+    const std::map<QString, unsigned>& PassedOver() const { return passedOver; }
 
 private:
     struct TDcState {
@@ -210,6 +266,11 @@ private:
     // The target pixels a rectangle in the current mapping covers.
     double CoveredPixels(const QRectF& rect) const;
     bool SpendOnBitmap(const TDib& bitmap);
+    // Spends on a bitmap drawn into `destination` and decodes it (with its alpha when asked);
+    // null when it does not show or the work is spent.
+    QImage BlitImage(const TDib& bitmap, const QRectF& source, const QRectF& destination, bool turned, bool alpha);
+    // Fills a shape with a brush, whatever brush is selected and whether a path is open.
+    void FillWith(const QPainterPath& shape, const TGdiBrush& brush);
     void ApplyTransform();
     QPen MakePen() const;
     QBrush MakeBrush() const;
@@ -233,6 +294,7 @@ private:
     std::chrono::nanoseconds deadline;
     unsigned recordsSinceClock = 0;
     QString overspent;
+    std::map<QString, unsigned> passedOver;
 };
 
 } // namespace picture

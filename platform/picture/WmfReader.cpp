@@ -4,6 +4,9 @@
 
 #include <QPainter>
 
+#include <map>
+#include <optional>
+
 namespace picture {
 
 namespace wmf {
@@ -20,6 +23,8 @@ enum : std::uint16_t {
     MetaCreatePalette = 0x00F7,
     MetaSetBkMode = 0x0102,
     MetaSetPolyFillMode = 0x0106,
+    MetaInvertRegion = 0x012A,
+    MetaPaintRegion = 0x012B,
     MetaSelectObject = 0x012D,
     MetaSetTextAlign = 0x012E,
     MetaRestoreDc = 0x0127,
@@ -30,6 +35,7 @@ enum : std::uint16_t {
     MetaSetTextColor = 0x0209,
     MetaSetWindowOrg = 0x020B,
     MetaSetWindowExt = 0x020C,
+    MetaFillRegion = 0x0228,
     MetaLineTo = 0x0213,
     MetaMoveTo = 0x0214,
     MetaCreatePenIndirect = 0x02FA,
@@ -37,7 +43,9 @@ enum : std::uint16_t {
     MetaCreateBrushIndirect = 0x02FC,
     MetaPolygon = 0x0324,
     MetaPolyline = 0x0325,
+    MetaExcludeClipRect = 0x0415,
     MetaIntersectClipRect = 0x0416,
+    MetaFrameRegion = 0x0429,
     MetaEllipse = 0x0418,
     MetaRectangle = 0x041B,
     MetaPatBlt = 0x061D,
@@ -53,6 +61,36 @@ enum : std::uint16_t {
     MetaDibStretchBlt = 0x0B41,
     MetaStretchDib = 0x0F43,
 };
+
+// The names the format gives the records it has, for the log of those passed over.
+QString RecordName(std::uint16_t function)
+{
+    static const std::map<std::uint16_t, const char*> names = {
+        {0x0201, "SETBKCOLOR"}, {0x0102, "SETBKMODE"}, {0x0103, "SETMAPMODE"}, {0x0104, "SETROP2"},
+        {0x0105, "SETRELABS"}, {0x0106, "SETPOLYFILLMODE"}, {0x0107, "SETSTRETCHBLTMODE"},
+        {0x0108, "SETTEXTCHAREXTRA"}, {0x0209, "SETTEXTCOLOR"}, {0x020A, "SETTEXTJUSTIFICATION"},
+        {0x020B, "SETWINDOWORG"}, {0x020C, "SETWINDOWEXT"}, {0x020D, "SETVIEWPORTORG"}, {0x020E, "SETVIEWPORTEXT"},
+        {0x020F, "OFFSETWINDOWORG"}, {0x0410, "SCALEWINDOWEXT"}, {0x0211, "OFFSETVIEWPORTORG"},
+        {0x0412, "SCALEVIEWPORTEXT"}, {0x0213, "LINETO"}, {0x0214, "MOVETO"}, {0x0415, "EXCLUDECLIPRECT"},
+        {0x0416, "INTERSECTCLIPRECT"}, {0x0817, "ARC"}, {0x0418, "ELLIPSE"}, {0x0419, "FLOODFILL"}, {0x081A, "PIE"},
+        {0x041B, "RECTANGLE"}, {0x061C, "ROUNDRECT"}, {0x061D, "PATBLT"}, {0x001E, "SAVEDC"}, {0x041F, "SETPIXEL"},
+        {0x0220, "OFFSETCLIPRGN"}, {0x0521, "TEXTOUT"}, {0x0922, "BITBLT"}, {0x0B23, "STRETCHBLT"},
+        {0x0324, "POLYGON"}, {0x0325, "POLYLINE"}, {0x0626, "ESCAPE"}, {0x0127, "RESTOREDC"},
+        {0x0228, "FILLREGION"}, {0x0429, "FRAMEREGION"}, {0x012A, "INVERTREGION"}, {0x012B, "PAINTREGION"},
+        {0x012C, "SELECTCLIPREGION"}, {0x012D, "SELECTOBJECT"}, {0x012E, "SETTEXTALIGN"}, {0x0830, "CHORD"},
+        {0x0231, "SETMAPPERFLAGS"}, {0x0A32, "EXTTEXTOUT"}, {0x0D33, "SETDIBTODEV"}, {0x0234, "SELECTPALETTE"},
+        {0x0035, "REALIZEPALETTE"}, {0x0436, "ANIMATEPALETTE"}, {0x0037, "SETPALENTRIES"}, {0x0538, "POLYPOLYGON"},
+        {0x0139, "RESIZEPALETTE"}, {0x0940, "DIBBITBLT"}, {0x0B41, "DIBSTRETCHBLT"},
+        {0x0142, "DIBCREATEPATTERNBRUSH"}, {0x0F43, "STRETCHDIB"}, {0x0548, "EXTFLOODFILL"}, {0x0149, "SETLAYOUT"},
+        {0x01F0, "DELETEOBJECT"}, {0x00F7, "CREATEPALETTE"}, {0x01F9, "CREATEPATTERNBRUSH"},
+        {0x02FA, "CREATEPENINDIRECT"}, {0x02FB, "CREATEFONTINDIRECT"}, {0x02FC, "CREATEBRUSHINDIRECT"},
+        {0x06FF, "CREATEREGION"},
+    };
+    const auto found = names.find(function);
+    if (found != names.end())
+        return QStringLiteral("META_") + QLatin1String(found->second);
+    return QStringLiteral("WMF record 0x%1").arg(function, 4, 16, QLatin1Char('0'));
+}
 
 struct TRecord {
     std::uint16_t Function;
@@ -147,6 +185,27 @@ TDib PackedDib(const TRecordBytes& r, std::size_t offset)
     if (infoSize > static_cast<std::size_t>(dib.size()))
         return {};
     return TDib{dib.left(static_cast<qsizetype>(infoSize)), dib.mid(static_cast<qsizetype>(infoSize))};
+}
+
+// A region object: its header, then scans of rows, each a top, a bottom and pairs of left and
+// right edges between two counts of those edges.
+std::vector<QRectF> RegionAt(const TRecordBytes& r)
+{
+    constexpr std::size_t ScansAt = P + 22;
+    const std::uint16_t scans = r.U16(P + 10);
+    std::vector<QRectF> rects;
+    std::size_t at = ScansAt;
+    for (std::size_t i = 0; i < scans && r.Has(at, 6); ++i) {
+        const std::uint16_t edges = r.U16(at);
+        const double top = r.S16(at + 2), bottom = r.S16(at + 4);
+        const std::size_t scanSize = 8 + 2 * std::size_t{edges};
+        if (edges % 2 != 0 || !r.Has(at, scanSize))
+            break;
+        for (std::size_t k = 0; k < edges / 2u; ++k)
+            rects.emplace_back(QPointF(r.S16(at + 6 + 4 * k), top), QPointF(r.S16(at + 8 + 4 * k), bottom));
+        at += scanSize;
+    }
+    return rects;
 }
 
 QString AnsiText(const TRecordBytes& r, std::size_t offset, std::size_t length)
@@ -301,8 +360,8 @@ void PlayRecord(TGdiPlayer& player, const TRecord& record, std::uint16_t objectL
     case MetaTextOut: PlayText(player, r, false); break;
     case MetaExtTextOut: PlayText(player, r, true); break;
     case MetaCreatePenIndirect: {
-        TGdiObject pen{TGdiObject::PenObject, TGdiPen{r.U16(P), static_cast<double>(r.S16(P + 2)), GdiColor(r.U32(P + 6))},
-                       {}, {}};
+        TGdiObject pen{TGdiObject::PenObject, TGdiPen{r.U16(P), static_cast<double>(r.S16(P + 2)), GdiColor(r.U32(P + 6)), {}},
+                       {}, {}, {}};
         player.AddObject(pen, objectLimit);
         break;
     }
@@ -312,18 +371,36 @@ void PlayRecord(TGdiPlayer& player, const TRecord& record, std::uint16_t objectL
         brush.Kind = style == 1 ? TGdiBrush::Null : style == 2 ? TGdiBrush::Hatched : TGdiBrush::Solid;
         brush.Color = GdiColor(r.U32(P + 2));
         brush.Hatch = r.U16(P + 6);
-        player.AddObject(TGdiObject{TGdiObject::BrushObject, {}, brush, {}}, objectLimit);
+        player.AddObject(TGdiObject{TGdiObject::BrushObject, {}, brush, {}, {}}, objectLimit);
         break;
     }
     case MetaDibCreatePatternBrush: {
         TGdiBrush brush{TGdiBrush::Pattern, Qt::gray, 0, player.BrushBitmap(PackedDib(r, P + 4))};
-        player.AddObject(TGdiObject{TGdiObject::BrushObject, {}, brush, {}}, objectLimit);
+        player.AddObject(TGdiObject{TGdiObject::BrushObject, {}, brush, {}, {}}, objectLimit);
         break;
     }
-    case MetaCreateFontIndirect: player.AddObject(TGdiObject{TGdiObject::FontObject, {}, {}, FontAt(r)}, objectLimit); break;
+    case MetaCreateFontIndirect: player.AddObject(TGdiObject{TGdiObject::FontObject, {}, {}, FontAt(r), {}}, objectLimit); break;
+    case MetaCreateRegion:
+        player.AddObject(TGdiObject{TGdiObject::RegionObject, {}, {}, {}, RegionAt(r)}, objectLimit);
+        break;
+    case MetaFillRegion:
+    case MetaFrameRegion: {
+        const std::vector<QRectF>* region = player.ObjectRegion(r.U16(P));
+        const std::optional<TGdiBrush> brush = player.ObjectBrush(r.U16(P + 2));
+        if (region && brush && record.Function == MetaFillRegion)
+            player.FillRegion(*region, *brush);
+        else if (region && brush)
+            player.FrameRegion(*region, *brush, QSizeF(r.S16(P + 6), r.S16(P + 4)));
+        break;
+    }
+    case MetaInvertRegion:
+    case MetaPaintRegion:
+        if (const std::vector<QRectF>* region = player.ObjectRegion(r.U16(P)))
+            record.Function == MetaInvertRegion ? player.InvertRegion(*region) : player.PaintRegion(*region);
+        break;
+    case MetaExcludeClipRect: player.ExcludeClip(RectAt(r, P)); break;
     case MetaCreatePalette:
     case MetaCreatePatternBrush:
-    case MetaCreateRegion:
         // Never drawn with here, but each takes its slot in the object table.
         player.AddObject(TGdiObject{}, objectLimit);
         break;
@@ -336,7 +413,7 @@ void PlayRecord(TGdiPlayer& player, const TRecord& record, std::uint16_t objectL
     case MetaDibBitBlt:
     case MetaDibStretchBlt:
     case MetaStretchDib: PlayBlock(player, r, record.Function); break;
-    default: break; // what does not draw, or is not drawn here
+    default: player.PassOver(RecordName(record.Function)); break;
     }
 }
 
@@ -374,7 +451,8 @@ bool ReadWmfLayout(const QByteArray& bytes, TMetafileLayout& layout, QString& er
     return true;
 }
 
-QString PlayWmf(const QByteArray& bytes, const TMetafileLayout& layout, QPainter& painter, const QRectF& target)
+QString PlayWmf(const QByteArray& bytes, const TMetafileLayout& layout, QPainter& painter, const QRectF& target,
+                TPassedOver& passedOver)
 {
     using namespace wmf;
     TGdiPlayer player(painter, layout.Frame, target);
@@ -388,6 +466,7 @@ QString PlayWmf(const QByteArray& bytes, const TMetafileLayout& layout, QPainter
         PlayRecord(player, record, objectLimit);
         return true;
     });
+    passedOver = player.PassedOver();
     return player.Overspent();
 }
 

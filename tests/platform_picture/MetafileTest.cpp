@@ -524,3 +524,316 @@ TEST(Metafile, ADrawingPastItsProcessorTimeStopsAndIsRefusedWithTheReason)
     EXPECT_TRUE(error.endsWith(QStringLiteral("(processor time)"))) << error.toStdString();
     EXPECT_LT(clockReadings.load(), 2000 / 16) << "the clock is read now and then, not for every record";
 }
+
+namespace {
+
+// The record layouts below are written field by field as the format lays them out after each
+// record's type and size; a bounds rectangle leads most drawing records and is not read.
+const QByteArray NoBounds(16, 0);
+
+QByteArray EmfRect(QRect r)
+{
+    return Word32(r.x()) + Word32(r.y()) + Word32(r.x() + r.width()) + Word32(r.y() + r.height());
+}
+
+// A bitmap's info header (no colour table), for pixels of `bits` bits.
+QByteArray DibInfo(int width, int height, int bits, int colours = 0)
+{
+    return Word32(40) + Word32(width) + Word32(height) + Word16(1) + Word16(bits) + Word32(0) + Word32(0) + Word32(0) +
+           Word32(0) + Word32(colours) + Word32(0);
+}
+
+// 32-bit rows from the bottom up, each pixel blue, green, red, alpha; `pixel` gives them top down.
+template <typename Pixel>
+QByteArray Bits32(int width, int height, Pixel pixel)
+{
+    QByteArray bits;
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = pixel(x, y);
+            bits += QByteArray(1, static_cast<char>(qBlue(p))) + QByteArray(1, static_cast<char>(qGreen(p))) +
+                    QByteArray(1, static_cast<char>(qRed(p))) + QByteArray(1, static_cast<char>(qAlpha(p)));
+        }
+    return bits;
+}
+
+// The source fields the blit records share: its origin, transform, background colour, colour
+// use, and where the info and bits lie (just after the record's fixed part of `fixed` bytes).
+QByteArray SourceFields(QPoint origin, const QByteArray& info, const QByteArray& bits, int fixed)
+{
+    const QByteArray identity = Word32(0x3F800000) + Word32(0) + Word32(0) + Word32(0x3F800000) + Word32(0) + Word32(0);
+    return Word32(origin.x()) + Word32(origin.y()) + identity + Word32(0) + Word32(0) + Word32(fixed) +
+           Word32(info.size()) + Word32(fixed + info.size()) + Word32(bits.size());
+}
+
+// Alpha blends and transparent blits: the same fields, the blend or the transparent colour between.
+QByteArray BlendRecord(QRect destination, const QByteArray& blendOrColour, const QByteArray& info, const QByteArray& bits,
+                       QSize source)
+{
+    constexpr int Fixed = 108;
+    return NoBounds + Word32(destination.x()) + Word32(destination.y()) + Word32(destination.width()) +
+           Word32(destination.height()) + blendOrColour + SourceFields(QPoint(0, 0), info, bits, Fixed) +
+           Word32(source.width()) + Word32(source.height()) + info + bits;
+}
+
+QByteArray RegionData(const QList<QRect>& rects)
+{
+    QByteArray data = Word32(32) + Word32(1) + Word32(rects.size()) + Word32(rects.size() * 16) + NoBounds;
+    for (const QRect& r : rects)
+        data += EmfRect(r);
+    return data;
+}
+
+constexpr std::uint32_t EmrExcludeClipRect = 29, EmrFillRgn = 71, EmrFrameRgn = 72, EmrInvertRgn = 73,
+                        EmrPaintRgn = 74, EmrMaskBlt = 78, EmrPlgBlt = 79, EmrAlphaBlend = 114, EmrTransparentBlt = 116,
+                        EmrGradientFill = 118;
+
+bool Near(const QImage& image, QPoint at, QColor wanted, int tolerance = 24)
+{
+    const QColor c = image.pixelColor(at);
+    return std::abs(c.red() - wanted.red()) <= tolerance && std::abs(c.green() - wanted.green()) <= tolerance &&
+           std::abs(c.blue() - wanted.blue()) <= tolerance;
+}
+
+struct TProbe {
+    QPoint At;
+    QColor Wanted;
+};
+
+void ExpectColours(const QImage& image, std::initializer_list<TProbe> probes)
+{
+    ASSERT_FALSE(image.isNull());
+    for (const TProbe& probe : probes)
+        EXPECT_TRUE(Near(image, probe.At, probe.Wanted))
+            << "at " << probe.At.x() << "," << probe.At.y() << " " << image.pixelColor(probe.At).name().toStdString()
+            << " wanted " << probe.Wanted.name().toStdString();
+}
+
+} // namespace
+
+TEST(Metafile, AnExcludedRectangleIsLeftUndrawnInBothFormats)
+{
+    for (MetafileWriter::Format format : {MetafileWriter::Wmf, MetafileWriter::Emf}) {
+        SCOPED_TRACE(format == MetafileWriter::Wmf ? "wmf" : "emf");
+        MetafileWriter w(format, QRect(0, 0, 100, 100));
+        w.Pen(5, 0, Qt::black);
+        w.Brush(0, Qt::black);
+        w.Select(0);
+        w.Select(1);
+        if (format == MetafileWriter::Wmf)
+            w.Raw(0x0415, Word16(60) + Word16(60) + Word16(20) + Word16(20));
+        else
+            w.Raw(EmrExcludeClipRect, EmfRect(QRect(20, 20, 40, 40)));
+        w.Rectangle(QRect(0, 0, 100, 100));
+        const QImage drawn = Rendered(w.Finish(), QSize(100, 100));
+        ExpectColours(drawn, {{{10, 10}, Qt::black}, {{21, 21}, Qt::white}, {{58, 58}, Qt::white},
+                              {{70, 40}, Qt::black}, {{40, 90}, Qt::black}});
+    }
+}
+
+TEST(Metafile, GradientsShadeFromTheirVerticesColours)
+{
+    const auto vertex = [](QPoint at, QColor c) {
+        return Word32(at.x()) + Word32(at.y()) + Word16(c.red() << 8) + Word16(c.green() << 8) + Word16(c.blue() << 8) +
+               Word16(0);
+    };
+    const QColor red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255);
+    struct Case {
+        const char* what;
+        QByteArray record;
+        std::initializer_list<TProbe> probes;
+    };
+    const QByteArray rect = vertex({0, 0}, red) + vertex({100, 100}, blue) + Word32(0) + Word32(1);
+    const Case cases[] = {
+        {"across", NoBounds + Word32(2) + Word32(1) + Word32(0) + rect,
+         {{{1, 50}, red}, {{98, 50}, blue}, {{50, 10}, QColor(128, 0, 128)}, {{50, 90}, QColor(128, 0, 128)}}},
+        {"down", NoBounds + Word32(2) + Word32(1) + Word32(1) + rect,
+         {{{50, 1}, red}, {{50, 98}, blue}, {{10, 50}, QColor(128, 0, 128)}}},
+        {"triangle", NoBounds + Word32(3) + Word32(1) + Word32(2) + vertex({0, 0}, red) + vertex({100, 0}, green) +
+                         vertex({0, 100}, blue) + Word32(0) + Word32(1) + Word32(2),
+         {{{1, 1}, red}, {{97, 1}, green}, {{1, 97}, blue}, {{90, 90}, Qt::white}, {{50, 1}, QColor(128, 128, 0)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MetafileWriter w(MetafileWriter::Emf, QRect(0, 0, 100, 100));
+        w.Raw(EmrGradientFill, c.record);
+        const QImage drawn = Rendered(w.Finish(), QSize(100, 100));
+        Keep(drawn, QStringLiteral("gradient-%1").arg(QLatin1String(c.what)));
+        ExpectColours(drawn, c.probes);
+    }
+}
+
+TEST(Metafile, AlphaBlendsMixWithWhatLiesBeneath)
+{
+    struct Case {
+        const char* what;
+        int constantAlpha;
+        int format;
+        QRgb pixel; // premultiplied
+        QColor wanted;
+    };
+    // Over white: a blue bitmap at half strength, and a red one whose pixels are half transparent.
+    const Case cases[] = {{"constant alpha", 128, 0, qRgba(0, 0, 255, 255), QColor(127, 127, 255)},
+                          {"pixel alpha", 255, 1, qRgba(128, 0, 0, 128), QColor(255, 127, 127)},
+                          {"both", 128, 1, qRgba(128, 0, 0, 128), QColor(255, 191, 191)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MetafileWriter w(MetafileWriter::Emf, QRect(0, 0, 100, 100));
+        const QByteArray blend = QByteArray(1, 0) + QByteArray(1, 0) + QByteArray(1, static_cast<char>(c.constantAlpha)) +
+                                 QByteArray(1, static_cast<char>(c.format));
+        w.Raw(EmrAlphaBlend, BlendRecord(QRect(0, 0, 50, 100), blend, DibInfo(2, 2, 32),
+                                         Bits32(2, 2, [&](int, int) { return c.pixel; }), QSize(2, 2)));
+        ExpectColours(Rendered(w.Finish(), QSize(100, 100)), {{{25, 50}, c.wanted}, {{75, 50}, Qt::white}});
+    }
+}
+
+TEST(Metafile, TransparentMaskedAndTurnedBlitsDrawOnlyWhatTheyShould)
+{
+    const QColor red(255, 0, 0), green(0, 200, 0), blue(0, 0, 255), magenta(255, 0, 255);
+    {
+        SCOPED_TRACE("transparent colour left out");
+        MetafileWriter w(MetafileWriter::Emf, QRect(0, 0, 100, 100));
+        const QByteArray bits = Bits32(2, 1, [&](int x, int) { return x == 0 ? green.rgb() : magenta.rgb(); });
+        w.Raw(EmrTransparentBlt, BlendRecord(QRect(0, 0, 100, 100), Word32(0xFF00FF), DibInfo(2, 1, 32), bits, QSize(2, 1)));
+        ExpectColours(Rendered(w.Finish(), QSize(100, 100)), {{{25, 50}, green}, {{75, 50}, Qt::white}});
+    }
+    {
+        SCOPED_TRACE("mask picks the source or leaves what is beneath");
+        MetafileWriter w(MetafileWriter::Emf, QRect(0, 0, 100, 100));
+        const QByteArray info = DibInfo(40, 20, 32);
+        const QByteArray bits = Bits32(40, 20, [&](int, int) { return red.rgb(); });
+        // One bit a pixel, rows of 8 bytes: the left 20 pixels set.
+        const QByteArray maskInfo = DibInfo(40, 20, 1, 2) + Word32(0) + Word32(0xFFFFFF);
+        QByteArray maskBits;
+        for (int y = 0; y < 20; ++y)
+            maskBits += QByteArray("\xFF\xFF\xF0\0\0\0\0\0", 8);
+        constexpr int Fixed = 128;
+        const std::uint32_t sourceCopyOverDestination = 0xAACC0020;
+        const QByteArray record = NoBounds + Word32(0) + Word32(0) + Word32(40) + Word32(20) +
+                                  Word32(sourceCopyOverDestination) + SourceFields(QPoint(0, 0), info, bits, Fixed) +
+                                  Word32(0) + Word32(0) + Word32(0) + Word32(Fixed + info.size() + bits.size()) +
+                                  Word32(maskInfo.size()) + Word32(Fixed + info.size() + bits.size() + maskInfo.size()) +
+                                  Word32(maskBits.size()) + info + bits + maskInfo + maskBits;
+        w.Raw(EmrMaskBlt, record);
+        ExpectColours(Rendered(w.Finish(), QSize(100, 100)), {{{10, 10}, red}, {{30, 10}, Qt::white}, {{10, 30}, Qt::white}});
+    }
+    {
+        SCOPED_TRACE("turned into a mirrored parallelogram");
+        MetafileWriter w(MetafileWriter::Emf, QRect(0, 0, 100, 100));
+        const QByteArray info = DibInfo(2, 2, 32);
+        const QByteArray bits = Bits32(2, 2, [&](int x, int y) {
+            return y == 0 ? (x == 0 ? red.rgb() : green.rgb()) : (x == 0 ? blue.rgb() : qRgb(0, 0, 0));
+        });
+        constexpr int Fixed = 140;
+        // Upper-left at the right, upper-right at the left, lower-left below the first.
+        const QByteArray record = NoBounds + Word32(100) + Word32(0) + Word32(0) + Word32(0) + Word32(100) + Word32(100) +
+                                  Word32(0) + Word32(0) + Word32(2) + Word32(2) +
+                                  SourceFields(QPoint(0, 0), info, bits, Fixed).mid(8) + QByteArray(28, 0) + info + bits;
+        w.Raw(EmrPlgBlt, record);
+        ExpectColours(Rendered(w.Finish(), QSize(100, 100)),
+                      {{{75, 25}, red}, {{25, 25}, green}, {{75, 75}, blue}, {{25, 75}, Qt::black}});
+    }
+}
+
+TEST(Metafile, RegionsAreFilledFramedInvertedAndPainted)
+{
+    const QColor teal(0, 128, 128);
+    struct Case {
+        const char* what;
+        std::uint32_t type;
+        QByteArray parameters; // after the bounds
+        std::initializer_list<TProbe> probes;
+    };
+    const QByteArray region = RegionData({QRect(10, 10, 30, 30), QRect(60, 60, 30, 30)});
+    const QByteArray square = RegionData({QRect(20, 20, 60, 60)});
+    const Case cases[] = {
+        {"filled with a brush object", EmrFillRgn, Word32(region.size()) + Word32(2) + region,
+         {{{20, 20}, teal}, {{70, 70}, teal}, {{50, 50}, Qt::white}, {{70, 20}, Qt::white}}},
+        {"filled with a stock brush", EmrFillRgn, Word32(region.size()) + Word32(0x80000004) + region,
+         {{{20, 20}, Qt::black}, {{50, 50}, Qt::white}}},
+        {"framed", EmrFrameRgn, Word32(square.size()) + Word32(2) + Word32(6) + Word32(6) + square,
+         {{{22, 50}, teal}, {{50, 77}, teal}, {{50, 50}, Qt::white}, {{10, 50}, Qt::white}}},
+        {"inverted", EmrInvertRgn, Word32(square.size()) + square, {{{50, 50}, Qt::black}, {{10, 10}, Qt::white}}},
+        {"painted with the selected brush", EmrPaintRgn, Word32(square.size()) + square,
+         {{{50, 50}, QColor(200, 150, 0)}, {{10, 10}, Qt::white}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MetafileWriter w(MetafileWriter::Emf, QRect(0, 0, 100, 100));
+        w.Brush(0, QColor(200, 150, 0)); // 1
+        w.Brush(0, teal); // 2
+        w.Select(0);
+        w.Raw(c.type, NoBounds + c.parameters);
+        const QImage drawn = Rendered(w.Finish(), QSize(100, 100));
+        Keep(drawn, QStringLiteral("region-%1").arg(c.type));
+        ExpectColours(drawn, c.probes);
+    }
+    {
+        SCOPED_TRACE("a region object of the older format, filled");
+        MetafileWriter w(MetafileWriter::Wmf, QRect(0, 0, 100, 100));
+        w.Brush(0, teal); // 0
+        // A slot freed for the region, which the table's size in the header counts.
+        w.Pen(5, 0, Qt::black);
+        w.Delete(1);
+        // The header (chain, type, count, size, scans, widest scan, bounds), then one scan of
+        // rows 10-40 with two runs.
+        const QByteArray scan = Word16(4) + Word16(10) + Word16(40) + Word16(10) + Word16(40) + Word16(60) + Word16(90) +
+                                Word16(4);
+        w.Raw(0x06FF, Word16(0) + Word16(6) + Word32(0) + Word16(22 + scan.size()) + Word16(1) + Word16(4) +
+                          Word16(10) + Word16(10) + Word16(90) + Word16(40) + scan); // 1
+        w.Raw(0x0228, Word16(1) + Word16(0));
+        ExpectColours(Rendered(w.Finish(), QSize(100, 100)),
+                      {{{20, 20}, teal}, {{70, 30}, teal}, {{50, 20}, Qt::white}, {{20, 60}, Qt::white}});
+    }
+}
+
+TEST(Metafile, AUserStyledPenLeavesGapsAlongItsLine)
+{
+    // A geometric pen of 4 units: dashes of 12 and gaps of 8, as the style gives them.
+    MetafileWriter w(MetafileWriter::Emf, QRect(0, 0, 200, 20));
+    constexpr int PsUserStyleFlatGeometric = 7 | 0x0200 | 0x00010000;
+    w.Raw(95, Word32(1) + Word32(0) + Word32(0) + Word32(0) + Word32(0) + Word32(PsUserStyleFlatGeometric) + Word32(4) +
+                  Word32(0) + Word32(0) + Word32(0) + Word32(2) + Word32(12) + Word32(8));
+    w.Select(0);
+    w.MoveTo(QPoint(0, 10));
+    w.LineTo(QPoint(200, 10));
+    const QImage drawn = Rendered(w.Finish(), QSize(200, 20));
+    Keep(drawn, QStringLiteral("user-style-pen"));
+    // Dash, gap, dash, gap ... every 20 pixels along the line.
+    for (int period = 0; period < 200; period += 20) {
+        EXPECT_TRUE(Near(drawn, {period + 6, 10}, Qt::black)) << period;
+        EXPECT_TRUE(Near(drawn, {period + 16, 10}, Qt::white)) << period;
+    }
+}
+
+TEST(Metafile, ACharacterBeyondTheBasicPlaneIsDrawnAsOneGlyph)
+{
+    const QString bold = QString::fromUcs4(U"\U0001D400"); // a bold capital A of the mathematical letters
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(40);
+    QImage reference = Blank(QSize(100, 60));
+    {
+        QPainter p(&reference);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QPointF(10, 45), bold);
+    }
+    MetafileWriter w(MetafileWriter::Emf, QRect(0, 0, 100, 60));
+    w.Font(-40, 400, QStringLiteral("DejaVu Sans"));
+    w.Select(0);
+    w.TextAlign(24); // the reference point on the baseline
+    w.BkMode(false);
+    // Text out with an advance for each of the two units of the character.
+    constexpr int Fixed = 76;
+    const QByteArray text = Word16(bold[0].unicode()) + Word16(bold[1].unicode());
+    w.Raw(84, NoBounds + Word32(1) + Word32(0) + Word32(0) + Word32(10) + Word32(45) + Word32(2) + Word32(Fixed) +
+                  Word32(0) + NoBounds + Word32(Fixed + 4) + text + Word32(30) + Word32(0));
+    const QImage drawn = Rendered(w.Finish(), QSize(100, 60));
+    Keep(drawn, QStringLiteral("beyond-basic-plane"));
+    const QRect wanted = Ink(reference, Qt::black, 200);
+    ASSERT_FALSE(wanted.isEmpty());
+    const QRect ink = Ink(drawn, Qt::black, 200);
+    EXPECT_LE(std::abs(ink.width() - wanted.width()), 2) << ink.width() << " " << wanted.width();
+    EXPECT_LE(std::abs(ink.height() - wanted.height()), 2);
+    EXPECT_LT(Difference(drawn, reference), 0.01);
+}
