@@ -28,6 +28,7 @@ void TRemoteGdiImageObject::Changed()
 void TRemoteGdiImageObject::Decoded(const picture::TDecodedPicture& decoded)
 {
     Image = decoded.Image;
+    Refusal = picture::RefusalOf(decoded);
     TExRemoteBlobObject::Changed();
 }
 

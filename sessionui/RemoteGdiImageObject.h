@@ -15,6 +15,8 @@ public:
     using TExRemoteBlobObject::TExRemoteBlobObject;
 
     QImage Image;
+    // Why the content shows no image (None while it does).
+    picture::TRefusal Refusal = picture::TRefusal::None;
 
     void Changed() override;
     void FreeImage() { Image = QImage(); }

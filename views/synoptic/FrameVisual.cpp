@@ -210,11 +210,22 @@ void TFrameVisual::CreateComponents()
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    layout->addLayout(column, 1);
+    lblBackgroundMissing = new QLabel(this);
+    lblBackgroundMissing->setObjectName(QStringLiteral("lblBackgroundMissing"));
+    lblBackgroundMissing->setWordWrap(true);
+    lblBackgroundMissing->setMargin(4);
+    lblBackgroundMissing->setStyleSheet(QStringLiteral("background: #FFF4C0; color: black;"));
+    lblBackgroundMissing->hide();
+    column->addWidget(lblBackgroundMissing);
     panArea = new QScrollArea(this);
     panArea->setObjectName(QStringLiteral("panArea"));
     panArea->setWidgetResizable(true);
     panArea->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(panArea, 1);
+    column->addWidget(panArea, 1);
 
     panConfigPanel = new QWidget(this);
     panConfigPanel->setObjectName(QStringLiteral("panConfigPanel"));
@@ -645,6 +656,8 @@ void TFrameVisual::SetViewRecord(const TViewOpenRecord& record)
         BackgroundID = -1;
         BGOrigID = -1;
         BackgroundShown = false;
+        BackgroundMissing = false;
+        lblBackgroundMissing->hide();
     }
     ownedViewInfo = std::make_unique<TVisualViewInfoItem>(this, record.Session, record.FormRecord);
     SetViewInfo(ownedViewInfo.get());

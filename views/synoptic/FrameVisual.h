@@ -117,6 +117,13 @@ public:
     void WriteOrRemoveFormKey(rtl::TStringList& lines, const QString& name, std::int32_t reference,
                               std::int32_t value);
     void RequestHostSize();
+    // A background that cannot be shown: the form keeps the size its keys give (or the room its
+    // controls take), its controls on a plain area, and the bar above it says why.
+    void ShowBackgroundMissing(std::int32_t reasonTextID);
+    // Grows a form without its background and without size keys to take in its controls.
+    void FitMissingBackground();
+    // Says why the background is missing; hidden while there is nothing to say.
+    QLabel* lblBackgroundMissing = nullptr;
     // Renders the loaded picture, cropped and drawn at the picture box's size on the canvas, into
     // the rendered-background blob; a stored picture becomes the form's background.
     void RenderBackground();
@@ -336,6 +343,7 @@ public:
     std::int32_t BackgroundID = -1;
     std::int32_t BGOrigID = -1;
     bool BackgroundShown = false;
+    bool BackgroundMissing = false;
     bool OrigRequested = false;
     TVisuBase* PressedControl = nullptr;
     rtl::TStringList FormProperties;

@@ -2,7 +2,6 @@
 // size it, and fitting the host to it.
 #include "views/synoptic/FrameVisual.h"
 
-#include "app/core/PopupMessages.h"
 #include "app/core/UserSettings.h"
 #include "app/core/VuskCore.h"
 #include "client/FormsList.h"
@@ -16,6 +15,7 @@
 #include "views/synoptic/VisualViewInfoItem.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 
@@ -24,7 +24,21 @@
 namespace {
 
 constexpr unsigned WM_STORED_RECT = sys::WM_APP + 521;
+// Why a background is not shown: not a picture, too costly to show, damaged.
 constexpr std::int32_t NoPictureTextID = 17401;
+constexpr std::int32_t CostlyPictureTextID = 17406;
+constexpr std::int32_t DamagedPictureTextID = 17407;
+// The least side of a form without its background, as a new form without a picture has.
+constexpr std::int32_t LeastMissingSide = 200 + 8;
+
+std::int32_t RefusalTextID(picture::TRefusal refusal)
+{
+    switch (refusal) {
+    case picture::TRefusal::Costly: return CostlyPictureTextID;
+    case picture::TRefusal::Damaged: return DamagedPictureTextID;
+    default: return NoPictureTextID;
+    }
+}
 constexpr std::int32_t SmallestStoredSide = 101;
 constexpr std::uint32_t PictureTimerMs = 500;
 constexpr std::int32_t PictureTimerValue = 1;
@@ -57,6 +71,8 @@ void TFrameVisual::BackgroundChanged(TRemoteBlobObject* blob)
         return;
     TRemoteGdiImageObject& picture = *viewInfo->Blob;
     if (!picture.Image.isNull()) {
+        BackgroundMissing = false;
+        lblBackgroundMissing->hide();
         Background->SetPictureObject(&picture);
         ckbKeepRatio->setChecked(true);
         ckbKeepRatio->setEnabled(true);
@@ -91,15 +107,61 @@ void TFrameVisual::BackgroundChanged(TRemoteBlobObject* blob)
         if (!CurrentUserSettings.RememDesktopLoc)
             RequestHostSize();
     } else {
-        // Damaged bytes or no picture at all: the controls stay on an empty area.
         BGOrigID = -1;
         edtBlobOrigID->setStyleSheet(QStringLiteral("background: #FF8080;"));
-        if (VuskCore)
-            ShowPopupMessage(VuskCore->GetText(NoPictureTextID));
+        ShowBackgroundMissing(RefusalTextID(picture.Refusal));
     }
     OrigRequested = false;
     PictureTimer = TBrakvelTimers::StartTimer(PictureTimerMs, PictureTimerValue, 0,
                                               TTimerCallback(this, &TFrameVisual::FrameTimer));
+}
+
+void TFrameVisual::ShowBackgroundMissing(std::int32_t reasonTextID)
+{
+    BackgroundMissing = true;
+    // Kept above the form until a picture comes: a strip that goes by itself is soon missed.
+    lblBackgroundMissing->setText(VuskCore ? VuskCore->GetText(reasonTextID) : QString());
+    lblBackgroundMissing->setVisible(!lblBackgroundMissing->text().isEmpty());
+    const std::int32_t w = FormKey(QStringLiteral("ImgW"), FormKey(QStringLiteral("DrawWidth"), -1));
+    const std::int32_t h = FormKey(QStringLiteral("ImgH"), FormKey(QStringLiteral("DrawHeight"), -1));
+    const std::int32_t formWidth = FormKey(QStringLiteral("FormWidth"), -1);
+    const std::int32_t formHeight = FormKey(QStringLiteral("FormHeight"), -1);
+    if (formWidth != -1 && formHeight != -1) {
+        Background->SetWidth(std::min(std::max(w, formWidth), TVisuBase::MaxCoordinate));
+        Background->SetHeight(std::min(std::max(h, formHeight), TVisuBase::MaxCoordinate));
+    } else {
+        Background->SetWidth(LeastMissingSide);
+        Background->SetHeight(LeastMissingSide);
+        FitMissingBackground();
+    }
+    ShowImageSize();
+    RootControl->Notify(0);
+    ShowSizeEdits();
+    if (!CurrentUserSettings.RememDesktopLoc)
+        RequestHostSize();
+}
+
+void TFrameVisual::FitMissingBackground()
+{
+    if (!BackgroundMissing || FormKey(QStringLiteral("FormWidth"), -1) != -1 ||
+        FormKey(QStringLiteral("FormHeight"), -1) != -1)
+        return;
+    std::int32_t right = 0, bottom = 0;
+    for (TBox* child : Background->Children)
+        if (auto* control = dynamic_cast<TVisuBase*>(child); control && control != Background->Picture) {
+            right = std::max(right, control->GetLeft() + control->GetWidth());
+            bottom = std::max(bottom, control->GetTop() + control->GetHeight());
+        }
+    const std::int32_t w = std::min(right + 8, TVisuBase::MaxCoordinate);
+    const std::int32_t h = std::min(bottom + 8, TVisuBase::MaxCoordinate);
+    if (w <= Background->GetWidth() && h <= Background->GetHeight())
+        return;
+    Background->SetWidth(std::max(w, Background->GetWidth()));
+    Background->SetHeight(std::max(h, Background->GetHeight()));
+    ShowImageSize();
+    RootControl->Notify(0);
+    if (!CurrentUserSettings.RememDesktopLoc)
+        RequestHostSize();
 }
 
 void TFrameVisual::WriteOrRemoveFormKey(rtl::TStringList& lines, const QString& name, std::int32_t reference,
@@ -141,7 +203,9 @@ void TFrameVisual::RequestHostSize()
     if (!viewInfo)
         return;
     const int w = Background ? Background->GetWidth() + 2 : 2;
-    const int h = Background ? Background->GetHeight() + 12 : 12;
+    // The bar saying why the background is missing stands above the form.
+    const int bar = lblBackgroundMissing->isHidden() ? 0 : lblBackgroundMissing->heightForWidth(w);
+    const int h = (Background ? Background->GetHeight() + 12 : 12) + std::max(bar, 0);
     rtl::TRect rect{x(), y(), x() + w, y() + h};
     SendFormMessage(parent(), WM_CONTENT_RECT, reinterpret_cast<sys::WParam>(&rect),
                     reinterpret_cast<sys::LParam>(this));

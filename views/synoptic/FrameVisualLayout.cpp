@@ -307,6 +307,7 @@ void TFrameVisual::LayoutChanged(TNotificationList*)
     if (freed)
         Background->Notify(0);
     RebuildZOrderList();
+    FitMissingBackground();
     // A record may have moved or sized a selected control: its frame draws its squares anew.
     if (Resizers)
         for (TVisuResizer* frame : Resizers->Frames())

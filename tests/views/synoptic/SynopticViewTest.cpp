@@ -13,6 +13,8 @@
 #include "views/synoptic/VisuParList.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QLabel>
 #include <QDialog>
 #include <QPaintEvent>
 #include <QApplication>
@@ -360,30 +362,82 @@ INSTANTIATE_TEST_SUITE_P(SynopticView, MetafileView,
                          testing::Values(fake::DemoInstallation::MetafileFormID,
                                          fake::DemoInstallation::EnhancedMetafileFormID));
 
-TEST_F(SynopticView, ADamagedOrCostlyMetafileBackgroundShowsNoPictureAndSaysSo)
+TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
 {
+    QByteArray damagedPng;
+    {
+        QBuffer buffer(&damagedPng);
+        buffer.open(QIODevice::WriteOnly);
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        image.save(&buffer, "PNG");
+    }
+    damagedPng = damagedPng.left(60) + QByteArray(40, '\x55');
+    const QString costly = QStringLiteral("The background of this form is not shown: too costly to show.");
+    const QString damaged = QStringLiteral("The background of this form is not shown: damaged.");
     const struct {
         const char* what;
         QByteArray bytes;
-    } cases[] = {{"cut off in the middle of its records", fake::DemoMetafile().left(301)}, {"costly", CostlyMetafile()}};
+        QString keys; // beside the background's
+        QString reason;
+        QSize size; // the form's, 0 where it takes in its controls
+    } cases[] = {
+        {"costly metafile", CostlyMetafile(), QStringLiteral(",FormWidth=640,FormHeight=400"), costly, {640, 400}},
+        {"metafile cut off in its records", fake::DemoMetafile().left(301), {}, damaged, {}},
+        {"damaged PNG", damagedPng, QStringLiteral(",FormWidth=500,FormHeight=300"), damaged, {500, 300}},
+        {"no picture at all", QByteArray("just some text, no picture"), {},
+         QStringLiteral("The background of this form is not shown: not a picture."), {}},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        // Kept on the server as a station stored it.
+        // Kept on the server as a station stored it, as the picture form's background.
         TRemoteGdiImageObject stored(session.get());
         stored.Content().buffer() = c.bytes;
         ASSERT_TRUE(stored.SaveToServer());
-        if (TPopupMsgPanel* strip = PopupStrip())
-            strip->ClearMessages();
-        // The form opens on an empty area while its background is decoded.
-        Open(LocalForm(QStringLiteral("BackgroundID=%1,BGOrigID=-1,FormWidth=300").arg(stored.BlobID)));
-        ASSERT_TRUE(PumpUntil([&] { return PopupStrip() && !PopupStrip()->Messages().empty(); }))
-            << "the strip saying the background cannot be shown";
-        EXPECT_NE(PopupStrip()->FindMessage(
-                      QStringLiteral("The background of this form cannot be shown: it is no picture this program can read.")),
-                  nullptr);
+        PictureForm()->SetPropertiesText(QStringLiteral("BackgroundID=%1").arg(stored.BlobID) + c.keys);
+        delete visual;
+        panel.received.clear();
+        panel.args.clear();
+        panel.rects.clear();
+        visual = new TFrameVisual(&panel);
+        Open(PictureForm());
+        ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundMissing && Value(1) && Value(2); }, 5000))
+            << "the form without its background, with its values";
+        const auto* bar = visual->findChild<QLabel*>(QStringLiteral("lblBackgroundMissing"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FALSE(bar->isHidden());
+        EXPECT_EQ(bar->text(), c.reason);
         EXPECT_FALSE(visual->BackgroundShown);
-        EXPECT_EQ(visual->BGOrigID, -1);
         EXPECT_EQ(visual->Background->GetPictureImage(), nullptr);
+        // Said where it stays: no strip that goes by itself.
+        if (TPopupMsgPanel* strip = PopupStrip()) {
+            EXPECT_TRUE(strip->Messages().empty());
+        }
+
+        // The form keeps the size its keys give, or the room its controls take.
+        if (c.size.isEmpty()) {
+            for (std::int32_t id : {1, 2}) {
+                EXPECT_GE(visual->Background->GetWidth(), Value(id)->GetLeft() + Value(id)->GetWidth()) << id;
+                EXPECT_GE(visual->Background->GetHeight(), Value(id)->GetTop() + Value(id)->GetHeight()) << id;
+            }
+        } else {
+            EXPECT_EQ(visual->Background->GetWidth(), c.size.width());
+            EXPECT_EQ(visual->Background->GetHeight(), c.size.height());
+        }
+        ASSERT_GE(panel.Count(WM_CONTENT_RECT), 1) << "the host asked to fit the form";
+        EXPECT_GE(panel.rects.back().Width(), visual->Background->GetWidth() + 2);
+        // The bar above the form takes room of its own.
+        EXPECT_GT(panel.rects.back().Height(), visual->Background->GetHeight() + 12);
+
+        // Its live values are drawn on the plain area.
+        ASSERT_TRUE(PumpUntil([&] { return Value(1)->ShownText().endsWith(QStringLiteral("°C")); }, 5000));
+        const QImage form = Grab(c.size.isEmpty() ? "synoptic-missing-background-fitted" : "synoptic-missing-background");
+        const QRect box = HostRect(Value(1));
+        int dark = 0;
+        for (int x = box.left() + 2; x < box.right() - 2; ++x)
+            for (int y = box.top() + 2; y < box.bottom() - 2; ++y)
+                dark += qGray(form.pixel(x, y)) < 100 ? 1 : 0;
+        EXPECT_GT(dark, 20) << "the value's text";
     }
 }
 
