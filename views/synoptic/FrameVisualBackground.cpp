@@ -109,7 +109,9 @@ void TFrameVisual::BackgroundChanged(TRemoteBlobObject* blob)
     } else {
         BGOrigID = -1;
         edtBlobOrigID->setStyleSheet(QStringLiteral("background: #FF8080;"));
-        ShowBackgroundMissing(RefusalTextID(picture.Refusal));
+        // A picture asked for in its place that cannot be shown leaves a shown one standing.
+        if (!Background->GetPictureObject())
+            ShowBackgroundMissing(RefusalTextID(picture.Refusal));
     }
     OrigRequested = false;
     PictureTimer = TBrakvelTimers::StartTimer(PictureTimerMs, PictureTimerValue, 0,
