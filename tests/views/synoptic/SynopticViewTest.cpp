@@ -438,6 +438,9 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
             for (int y = box.top() + 2; y < box.bottom() - 2; ++y)
                 dark += qGray(form.pixel(x, y)) < 100 ? 1 : 0;
         EXPECT_GT(dark, 20) << "the value's text";
+        // The frame with the bar above the form, for a look.
+        SavePicture(visual->grab().toImage(), c.size.isEmpty() ? "synoptic-missing-background-frame-fitted"
+                                                                : "synoptic-missing-background-frame");
     }
 }
 
