@@ -121,7 +121,9 @@ void TFrameVisual::BackgroundChanged(TRemoteBlobObject* blob)
 void TFrameVisual::ShowBackgroundMissing(std::int32_t reasonTextID)
 {
     BackgroundMissing = true;
-    // Kept above the form until a picture comes: a strip that goes by itself is soon missed.
+    // Kept above the form until a picture comes: a strip that goes by itself is soon missed. Its
+    // text id lets a change of language translate it with the frame.
+    lblBackgroundMissing->setProperty("Tag", reasonTextID);
     lblBackgroundMissing->setText(VuskCore ? VuskCore->GetText(reasonTextID) : QString());
     lblBackgroundMissing->setVisible(!lblBackgroundMissing->text().isEmpty());
     const std::int32_t w = FormKey(QStringLiteral("ImgW"), FormKey(QStringLiteral("DrawWidth"), -1));

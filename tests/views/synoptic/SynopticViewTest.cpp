@@ -441,6 +441,15 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
         // The frame with the bar above the form, for a look.
         SavePicture(visual->grab().toImage(), c.size.isEmpty() ? "synoptic-missing-background-frame-fitted"
                                                                 : "synoptic-missing-background-frame");
+        if (c.reason == costly) {
+            // The bar speaks the language the frame is translated into.
+            VuskCore->SetLanguage(1);
+            visual->TranslateFrame();
+            EXPECT_EQ(bar->text(), QStringLiteral("De achtergrond van dit formulier wordt niet getoond: te kostbaar om te tonen."));
+            VuskCore->SetLanguage(2);
+            visual->TranslateFrame();
+            EXPECT_EQ(bar->text(), costly);
+        }
     }
 }
 
