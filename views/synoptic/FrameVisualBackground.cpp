@@ -30,6 +30,9 @@ constexpr std::int32_t CostlyPictureTextID = 17406;
 constexpr std::int32_t DamagedPictureTextID = 17407;
 // The least side of a form without its background, as a new form without a picture has.
 constexpr std::int32_t LeastMissingSide = 200 + 8;
+constexpr std::int32_t SmallestStoredSide = 101;
+constexpr std::uint32_t PictureTimerMs = 500;
+constexpr std::int32_t PictureTimerValue = 1;
 
 std::int32_t RefusalTextID(picture::TRefusal refusal)
 {
@@ -39,9 +42,6 @@ std::int32_t RefusalTextID(picture::TRefusal refusal)
     default: return NoPictureTextID;
     }
 }
-constexpr std::int32_t SmallestStoredSide = 101;
-constexpr std::uint32_t PictureTimerMs = 500;
-constexpr std::int32_t PictureTimerValue = 1;
 
 } // namespace
 
