@@ -282,7 +282,7 @@ void TFrameAlarms::DoBtnClick(void* ptr, int hitAction)
     TAlarmExItem* alarm = ptr && pressedAlarmID ? RowAlarmByID(*pressedAlarmID) : nullptr;
     pressedAlarmID.reset();
     if (!alarm) {
-        // The operator read one alarm and the row now holds another: say why the click did nothing.
+        // The row changed under the operator's eyes (rebuilt, sorted, an alarm moved in): say why the click did nothing.
         if (ptr && pressedRowChanging)
             ShowPopupMessage(CoreText(TAlarmListTexts::RowChangedTextID), 1);
         pressedRowChanging = false;
