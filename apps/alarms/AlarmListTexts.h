@@ -10,6 +10,7 @@ class TAlarmListTexts {
 public:
     static constexpr std::int32_t NoAlarmRightTextID = 99300;
     static constexpr std::int32_t AlarmIDTextID = 99301;
+    static constexpr std::int32_t RowChangedTextID = 141810;
 
     QString AddressPrefix;
     QString ConfirmHint;

@@ -608,8 +608,10 @@ void TFrameAlarms::paintEvent(QPaintEvent* event)
 void TFrameAlarms::MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y)
 {
     if (button == ui::mbLeft) {
-        const TAlarmExItem* pressed = SteadyRowAlarm(MouseCoord(x, y).Y - FixedRows());
+        const int row = MouseCoord(x, y).Y - FixedRows();
+        const TAlarmExItem* pressed = SteadyRowAlarm(row);
         pressedAlarmID = pressed ? std::optional(pressed->AlarmID()) : std::nullopt;
+        pressedRowChanging = !pressed && RowAlarm(row);
     }
     TVuskDrawGrid::MouseDown(button, shift, x, y);
     if (button == ui::mbLeft)

@@ -193,6 +193,8 @@ private:
     // The alarm under the last left press, when its row held still before it: a button released
     // acts on that alarm, wherever the list has moved it meanwhile.
     std::optional<std::uint32_t> pressedAlarmID;
+    // The last left press fell on a row whose alarm had just changed, so its button does nothing.
+    bool pressedRowChanging = false;
     std::unique_ptr<TScadaGroupDragObject> groupDragObject;
     QMenu* popupMenu = nullptr;
     const QImage* alarmGlyphs = nullptr;

@@ -2,6 +2,8 @@
 // hint with an alarm's internal numbers.
 #include "apps/alarms/FrameAlarms.h"
 
+#include "app/core/PopupMessages.h"
+#include "app/core/VuskCore.h"
 #include "apps/alarms/AlarmCodes.h"
 #include "apps/alarms/AlarmListTexts.h"
 #include "client/BaseDeviceData.h"
@@ -279,8 +281,14 @@ void TFrameAlarms::DoBtnClick(void* ptr, int hitAction)
     // The button acts on the alarm the operator pressed on, not on the one the row holds now.
     TAlarmExItem* alarm = ptr && pressedAlarmID ? RowAlarmByID(*pressedAlarmID) : nullptr;
     pressedAlarmID.reset();
-    if (!alarm)
+    if (!alarm) {
+        // The row changed under the operator's eyes (rebuilt, sorted, an alarm moved in): say why the click did nothing.
+        if (ptr && pressedRowChanging)
+            ShowPopupMessage(CoreText(TAlarmListTexts::RowChangedTextID), 1);
+        pressedRowChanging = false;
         return;
+    }
+    pressedRowChanging = false;
     SetCurrentAlarm(alarm);
     switch (hitAction) {
     case ButtonReset: RemoveOrResetClick(); break;

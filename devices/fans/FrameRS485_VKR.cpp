@@ -234,10 +234,8 @@ void TfrmRS485_VKR::BuildTest()
 
 void TfrmRS485_VKR::ShowLamp(QLabel* lamp, bool busy)
 {
-    lamp->setStyleSheet(busy ? QStringLiteral("QLabel { color: black; background-color: #ffd040; "
-                                              "border: 1px solid #806000; border-radius: 3px; }")
-                             : QStringLiteral("QLabel { color: gray; background-color: transparent; "
-                                              "border: 1px solid #c0c0c0; border-radius: 3px; }"));
+    // Only the text's colour tells: a framed lamp read as a greyed button to be pressed.
+    lamp->setStyleSheet(busy ? QStringLiteral("QLabel { color: black; }") : QStringLiteral("QLabel { color: gray; }"));
 }
 
 void TfrmRS485_VKR::BuildFanSetup()

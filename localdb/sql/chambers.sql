@@ -38,7 +38,16 @@ INSERT INTO Texts (TextID, FK_LangID, Stamp, Text) VALUES
   (217, 1, 45100.25, 'Gekoppelde belichting'),
   (217, 2, 45100.25, 'Linked lighting'),
   (218, 1, 45100.25, 'Lichtgroep'),
-  (218, 2, 45100.25, 'Light group');
+  (218, 2, 45100.25, 'Light group'),
+  (219, 1, 45100.25, 'Volume'),
+  (219, 2, 45100.25, 'Volume');
+
+-- The water given is counted in litres.
+INSERT INTO Quantities (QuantityID, Name, Created, Modified, FK_TextID, FK_MemoID, FK_UnitID, FK_ViewUnitID, Dimension, Visible, StdMin, StdMax, Changed) VALUES
+  (62, 'Volume', 45000.5, 45100.25, 219, 0, 62, 62, 0, 1, 0.0, 10000.0, 0);
+
+INSERT INTO Units (UnitID, Created, Modified, FK_TextID, Factor, Bias, ImageID, Prefixes, Format, FK_QuantityID, Type, Unit, Position, Changed) VALUES
+  (62, 45000.5, 45100.25, 0, 1.0, 0.0, 0, 65536, '0', 62, 0, 'l', 3, 0);
 
 INSERT INTO Groups (GroupID, Created, Modified, InternalName, FK_AppID, FK_TextID, FK_MemoID, LastParID, Versions) VALUES
   (462, 45000.5, 45100.25, 'KLIMAATCEL', 1, 200, 0, 51, X'1002010011100201001102000000111002020011000064001002010011000000001210F9E54011100202001100000000111002050011000000008805E6401111100202001100006E001002010011000000001210F9E54011100202001100000000111002050011000000008805E640111111'),
@@ -66,4 +75,4 @@ INSERT INTO Pars (ID, Created, Modified, DefStamp, FK, PN, ParID, SortOrder, Mas
   (130, 45000.5, 45100.25, 45100.25, 941, 8, 8, 8, 0, 1, 0, NULL, NULL, 0, 0, -1, 213, 'P941_8', 10250, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
   (131, 45000.5, 45100.25, 45100.25, 941, 24, 24, 24, 0, 1, 0, NULL, NULL, 0, 0, -1, 214, 'P941_24', 10250, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
   (132, 45000.5, 45100.25, 45100.25, 471, 45, 45, 45, 0, 1, 0, NULL, NULL, 0, 0, -1, 214, 'P471_45', 10250, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
-  (133, 45000.5, 45100.25, 45100.25, 471, 142, 142, 142, 0, 1, 0, NULL, NULL, 0, 0, -1, 215, 'P471_142', 5130, 1.0, 0, 10000, 1.0, 0, 0, '0', 0.0, 0.0, 0, NULL, NULL, 0);
+  (133, 45000.5, 45100.25, 45100.25, 471, 142, 142, 142, 0, 1, 0, 62, 0, 0, 0, -1, 215, 'P471_142', 5130, 1.0, 0, 10000, 1.0, 0, 0, '0', 0.0, 0.0, 0, NULL, NULL, 0);

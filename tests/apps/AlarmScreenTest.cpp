@@ -4,8 +4,10 @@
 
 #include "app/core/LanguagesList.h"
 #include "app/core/ModalHost.h"
+#include "app/core/PopupMessages.h"
 #include "app/explorer/NodeCanTerm.h"
 #include "apps/alarms/AlarmCfgControl.h"
+#include "apps/alarms/AlarmListTexts.h"
 #include "controls/BrakvelLabel.h"
 #include "controls/BrakvelTimeSelector.h"
 #include "controls/VuskMenuBar.h"
@@ -197,10 +199,15 @@ TEST_F(AlarmScreen, ATickAcknowledgesTheAlarmUnderThePressNotTheOneThatMovedIn)
         SendMouse(list->viewport(), QEvent::MouseButtonPress, box);
     };
 
-    // The list was just built: the row has not held still yet.
+    // The list was just built: the row has not held still yet, and the operator is told so.
+    delete PopupStrip();
     press();
     SendMouse(list->viewport(), QEvent::MouseButtonRelease, box);
     EXPECT_FALSE(Item(11)->Pending);
+    const QString changed = CoreText(TAlarmListTexts::RowChangedTextID);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_TRUE(PopupStrip() && PopupStrip()->FindMessage(changed)) << "the ignored tick said nothing";
+    delete PopupStrip();
 
     clock.Advance(TFrameAlarms::SteadyRowMs);
     press();
@@ -208,6 +215,7 @@ TEST_F(AlarmScreen, ATickAcknowledgesTheAlarmUnderThePressNotTheOneThatMovedIn)
     ASSERT_EQ(RowIDs(*list), (std::vector<std::uint32_t>{13, 11})) << "the newcomer is not on top";
     SendMouse(list->viewport(), QEvent::MouseButtonRelease, box);
     EXPECT_TRUE(Item(11)->Pending) << "the tick did not go to the alarm under the press";
+    EXPECT_FALSE(PopupStrip() && PopupStrip()->FindMessage(changed)) << "a tick that counted was called ignored";
     EXPECT_FALSE(Item(13)->Pending) << "the tick went to the alarm that moved in";
     ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('E', 17).size() == 1; }, 3000));
     EXPECT_EQ(WordAt(server.ReceivedWith('E', 17)[0].payload, 11), 11u);

@@ -61,6 +61,8 @@ TEST_F(ChamberTiles, AServerComingOnlineBuildsSortedTilesWithTheirValuesAndState
     EXPECT_FALSE(first->SecondValue->Caption.isEmpty());
     EXPECT_TRUE(first->FourthValue->Available) << "so does the irrigation";
     EXPECT_FALSE(first->FourthValue->Caption.isEmpty());
+    // The water given today carries its unit: a bare number on a tile names nothing.
+    EXPECT_TRUE(first->FourthValue->Caption.endsWith(QStringLiteral(" l"))) << first->FourthValue->Caption.toStdString();
     EXPECT_FALSE(Chamber(2)->SecondValue->Available);
     EXPECT_FALSE(Chamber(2)->FourthValue->Available);
     EXPECT_EQ(first->CaptionLabel->Caption, QStringLiteral("Cel 1"));

@@ -140,11 +140,11 @@ TEST_F(EditorParameterEdit, TheUnitListsPutTheParametersQuantityFirst)
         QString current;
         QString viewUnits;
     };
-    // bar, kPa and psi are pressures, %, cm, m/s and °C quantities with one unit each.
+    // bar, kPa and psi are pressures, %, cm, l, m/s and °C quantities with one unit each.
     const Case cases[] = {
-        {0, NoUnit() + "|%|bar|cm|kPa|m/s|psi|°C", NoUnit(), ""},
-        {8, NoUnit() + "|" + Separator + "|bar|cm|kPa|m/s|psi|°C", "", NoUnit() + "|%"},
-        {1, NoUnit() + "|psi|kPa|bar|" + Separator + "|%|cm|m/s|°C", "bar", NoUnit() + "|bar|kPa|psi"},
+        {0, NoUnit() + "|%|bar|cm|kPa|l|m/s|psi|°C", NoUnit(), ""},
+        {8, NoUnit() + "|" + Separator + "|bar|cm|kPa|l|m/s|psi|°C", "", NoUnit() + "|%"},
+        {1, NoUnit() + "|psi|kPa|bar|" + Separator + "|%|cm|l|m/s|°C", "bar", NoUnit() + "|bar|kPa|psi"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unitID);

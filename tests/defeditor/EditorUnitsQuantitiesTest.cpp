@@ -209,7 +209,7 @@ TEST_F(EditorUnitsQuantities, MergingAUnitMovesItsParametersAndQuantitiesThenDel
     AnswerMerge(9, 6);
     window->N7Click();
     EXPECT_EQ(offered.count(QStringLiteral("bar")), 1);
-    EXPECT_EQ(offered.size(), 7); // with the IO cabinet's cm and m/s
+    EXPECT_EQ(offered.size(), 8); // with the IO cabinet's cm and m/s and the chambers' l
     EXPECT_EQ(Unit(9), nullptr);
 }
 

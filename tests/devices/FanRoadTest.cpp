@@ -310,6 +310,14 @@ TEST_F(FanAddressingRoad, TestenRunsFan3At55PercentAndClosingStopsIt)
                 blue += c.blue() > c.red() + 60 && c.blue() > c.green() + 30;
             }
         EXPECT_EQ(blue, 0) << lamp->objectName().toStdString();
+        // Its text alone tells, in black or grey: a frame made the idle lamp read as a greyed button.
+        const QColor ground = look.pixelColor(0, 0);
+        int framed = 0;
+        for (int x = 0; x < look.width(); ++x)
+            framed += look.pixelColor(x, 0) != ground || look.pixelColor(x, look.height() - 1) != ground;
+        for (int y = 0; y < look.height(); ++y)
+            framed += look.pixelColor(0, y) != ground || look.pixelColor(look.width() - 1, y) != ground;
+        EXPECT_EQ(framed, 0) << lamp->objectName().toStdString();
     }
     // The window's fan list shows fan 3 of this bus running at the test target.
     auto* fan3 = dynamic_cast<TTool_FanItem*>(app->Peripheral);
