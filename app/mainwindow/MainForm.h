@@ -289,7 +289,7 @@ public:
     void mnuLogoff2Click();
     // The log-off asked for by the menus: on a locked station only after the operator's code.
     void LogOffCommand();
-    // Tells a station that nobody is logged in on how to log in again.
+    // Tells a station that nobody is logged in on how to log in again, until someone is.
     void ShowLoginHint();
     void WithdrawLoginHint();
     bool mnuLoggedInUsersConfirm(std::int32_t userID);

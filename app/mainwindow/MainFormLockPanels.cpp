@@ -1,5 +1,5 @@
-// The window's lock components: the four "locked" labels with the hint under them, the prepare-lock panel, the unlock
-// panel's frame and the lock commands of the user menus.
+// The window's lock components: the four "locked" labels with the hint under them, the
+// prepare-lock panel, the unlock panel's frame and the lock commands of the user menus.
 #include "app/mainwindow/MainForm.h"
 
 #include "app/core/ComponentTranslation.h"

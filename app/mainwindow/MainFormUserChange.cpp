@@ -102,8 +102,7 @@ void TfrmMain::RefreshUserDisplay(bool rebuildTree)
     if (session && session->Session) {
         caption = session->Session->FullName;
         WithdrawLoginHint();
-    }
-    else if (session && (session->IsReady() || CurrentUserSettings.UserName.isEmpty()))
+    } else if (session && (session->IsReady() || CurrentUserSettings.UserName.isEmpty()))
         caption.clear();
     lblUsername->setText(caption.isEmpty() ? QStringLiteral("-") : caption);
     UpdateAccountSettingsPanel();
