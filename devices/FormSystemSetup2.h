@@ -208,6 +208,8 @@ public:
 
     // The shown page's least width, and the side panel's, with the margins around the page.
     QSize minimumSizeHint() const override;
+    // Keeps an outcome told in the strip in the log, under the moment it was told.
+    void LogOutcome(const QString& text);
 
 protected:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);

@@ -3,7 +3,6 @@
 #include "app/core/ExportFileDialog.h"
 #include "app/core/IOListSource.h"
 #include "app/core/MessageDialogs.h"
-#include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
 #include "client/BaseDeviceData.h"
 #include "client/ExBaseDevice.h"
@@ -17,6 +16,7 @@
 #include "controls/TaskItems.h"
 #include "devices/DeviceDataView.h"
 #include "devices/DevicePageBinding.h"
+#include "devices/SetupOutcome.h"
 #include "devices/SubnetScanWatch.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/xlsx/ExcelAutomation.h"
@@ -192,7 +192,11 @@ bool TfrmSystemSetup2::MayCommandDevices() const
 
 void TfrmSystemSetup2::Tell(const QString& text, int kind)
 {
-    ShowPopupMessage(text, kind);
+    TellSetupOutcome(this, text, kind);
+}
+
+void TfrmSystemSetup2::LogOutcome(const QString& text)
+{
     AppendToLog(QTime::currentTime().toString(QStringLiteral("HH:mm:ss  ")) + text);
 }
 
@@ -327,9 +331,9 @@ void TfrmSystemSetup2::SetTerminalServiceMode(std::uint16_t terminal)
     if (!VisibleTerminalData(*FClient, terminal) || !MayCommandDevices())
         return;
     switch (::SetTerminalServiceMode(*FClient, terminal, ServiceModeMinutes)) {
-    case TServiceModeResult::Done: ShowPopupMessage(CoreText(ServiceModeDoneText).arg(ServiceModeMinutes), 1); break;
-    case TServiceModeResult::NoServiceGroup: ShowPopupMessage(CoreText(ServiceModeNoGroupText), 3); break;
-    case TServiceModeResult::Refused: ShowPopupMessage(CoreText(ServiceModeRefusedText), 3); break;
+    case TServiceModeResult::Done: Tell(CoreText(ServiceModeDoneText).arg(ServiceModeMinutes), InfoPopup); break;
+    case TServiceModeResult::NoServiceGroup: Tell(CoreText(ServiceModeNoGroupText), ErrorPopup); break;
+    case TServiceModeResult::Refused: Tell(CoreText(ServiceModeRefusedText), ErrorPopup); break;
     }
 }
 

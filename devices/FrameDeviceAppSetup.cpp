@@ -8,7 +8,6 @@
 #include "app/core/DrawGridColumnWidths.h"
 #include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
-#include "app/core/PopupMessages.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "client/BaseDeviceData.h"
@@ -25,6 +24,7 @@
 #include "devices/DevicePageBinding.h"
 #include "devices/ScadaGroupsGrid.h"
 #include "devices/ScadaGroupsInfoList.h"
+#include "devices/SetupOutcome.h"
 #include "devices/StrategyPointLists.h"
 #include "devices/structure/FrameNodesEdges.h"
 #include "foundation/GlobalDataList.h"
@@ -94,15 +94,15 @@ constexpr int InfoKind = 1;
 constexpr int WarningKind = 2;
 constexpr int ErrorKind = 3;
 
-void TellUpload(const TScadaClientParameters& handler, const QString& command)
+void TellUpload(QWidget* page, const TScadaClientParameters& handler, const QString& command)
 {
     using TStore = TServerHandlerParameters::TGroupStore;
     switch (handler.LastUploadOutcome()) {
-    case TStore::Stored: ShowPopupMessage(CoreText(UploadTakenText).arg(command), InfoKind); break;
-    case TStore::Refused: ShowPopupMessage(CoreText(UploadRefusedText).arg(command), ErrorKind); break;
-    case TStore::Unsupported: ShowPopupMessage(CoreText(UploadUnsupportedText).arg(command), WarningKind); break;
-    case TStore::NotSent: ShowPopupMessage(CoreText(UploadNotSentText), ErrorKind); break;
-    default: ShowPopupMessage(CoreText(UploadNoAnswerText).arg(command), ErrorKind); break;
+    case TStore::Stored: TellSetupOutcome(page, CoreText(UploadTakenText).arg(command), InfoKind); break;
+    case TStore::Refused: TellSetupOutcome(page, CoreText(UploadRefusedText).arg(command), ErrorKind); break;
+    case TStore::Unsupported: TellSetupOutcome(page, CoreText(UploadUnsupportedText).arg(command), WarningKind); break;
+    case TStore::NotSent: TellSetupOutcome(page, CoreText(UploadNotSentText), ErrorKind); break;
+    default: TellSetupOutcome(page, CoreText(UploadNoAnswerText).arg(command), ErrorKind); break;
     }
 }
 } // namespace
@@ -565,7 +565,7 @@ bool TfrmDeviceAppSetup::PushFullConfig()
         return false;
     TScadaClientParameters& handler = *FClient->ParametersClient;
     const bool taken = handler.SendDefinitions(TerminalID(), 1, nullptr);
-    TellUpload(handler, CoreText(FullUploadText));
+    TellUpload(this, handler, CoreText(FullUploadText));
     return taken;
 }
 
@@ -582,7 +582,7 @@ void TfrmDeviceAppSetup::mnuUpdateConfigClick()
         return;
     TScadaClientParameters& handler = *FClient->ParametersClient;
     handler.SendGroupDefinitions(group);
-    TellUpload(handler, CoreText(GroupUploadText) + QStringLiteral(" (") + group->GetCaption() + QLatin1Char(')'));
+    TellUpload(this, handler, CoreText(GroupUploadText) + QStringLiteral(" (") + group->GetCaption() + QLatin1Char(')'));
 }
 
 void TfrmDeviceAppSetup::mnuDeleteScadaGroupClick()

@@ -3,12 +3,12 @@
 #include "devices/FrameDeviceAppSetup.h"
 
 #include "app/core/MessageDialogs.h"
-#include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
 #include "client/ScadaGroupsList.h"
 #include "devices/DevicePageBinding.h"
 #include "devices/ScadaGroupsGrid.h"
 #include "devices/ScadaGroupsInfoList.h"
+#include "devices/SetupOutcome.h"
 #include "localdb/DefParameter.h"
 
 #include <QClipboard>
@@ -78,7 +78,7 @@ void TfrmDeviceAppSetup::ShowLinkInfo()
                      .arg(link->TargetParNumber);
     }
     if (lines.isEmpty()) {
-        ShowPopupMessage(CoreText(NoLinksTextID), InformationKind);
+        TellSetupOutcome(this, CoreText(NoLinksTextID), InformationKind);
         return;
     }
     lines << QStringLiteral(" ") << CoreText(CopyQuestionTextID);

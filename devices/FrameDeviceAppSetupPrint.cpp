@@ -84,10 +84,10 @@ void TfrmDeviceAppSetup::PrintBegin()
     IPrintEngine* engine = VuskPrinter();
     if (!engine)
         return;
-    // The cover and every footer name the terminal set up, its installation and the moment.
+    // The cover and every footer name the terminal set up, its installation and the moment
+    // (stamped as the pages are counted).
     const TBaseDeviceData* data = FTerminal ? FTerminal->GetData() : nullptr;
     engine->Title = PrintTitleText(data ? data->Name : QString(), FClient ? FClient->GetServerInfo().ServerName : QString());
-    engine->SubTitle = PrintDateText();
     if (FClient)
         if (const TPictureRecord* logo = FClient->GetLogo())
             engine->Logo = QImage::fromData(logo->Bytes);
@@ -95,8 +95,13 @@ void TfrmDeviceAppSetup::PrintBegin()
 
 int TfrmDeviceAppSetup::GetPrintPageCount()
 {
-    const IPrintEngine* engine = VuskPrinter();
-    return engine ? LayoutPrintPages(engine->GetContentRect()) : 0;
+    IPrintEngine* engine = VuskPrinter();
+    if (!engine)
+        return 0;
+    // The pages are counted for the preview and again as they go to the printer: a print made
+    // from a preview left open names the moment it was printed, not the one it was previewed.
+    engine->SubTitle = PrintDateText();
+    return LayoutPrintPages(engine->GetContentRect());
 }
 
 int TfrmDeviceAppSetup::LayoutPrintPages(const rtl::TRect& content)

@@ -416,7 +416,24 @@ void TfrmDeviceFlash::Bind(TVuskClient* client, TExBaseDevice* device)
     if (FChosenTerminal >= 0 && FDevicesList->Count() > 0 && !Uploading() &&
         (client != FDevicesList->FClient || FChosenTerminal != FDevicesList->FTerminalID))
         Button1Click();
+    // The file chosen and the log written for one terminal say nothing of the next one chosen;
+    // a link lost and found again keeps the terminal, and so them.
+    if (FChosenTerminal >= 0 && !Uploading() && (client != FFileClient || FChosenTerminal != FFileTerminal)) {
+        if (FFileTerminal >= 0)
+            ForgetFileAndLog();
+        FFileClient = client;
+        FFileTerminal = FChosenTerminal;
+    }
     FillBoards();
+}
+
+void TfrmDeviceFlash::ForgetFileAndLog()
+{
+    Edit4->clear();
+    FLogLines.clear();
+    Log->clear();
+    FResume = false;
+    ClearAttempt();
 }
 
 void TfrmDeviceFlash::FillBoards()

@@ -107,6 +107,8 @@ private:
     // The window's chosen device: its terminal's boards are offered.
     void Bind(TVuskClient* client, TExBaseDevice* device);
     void FillBoards();
+    // A terminal chosen after another starts without the other's file, log and outcome.
+    void ForgetFileAndLog();
     // Reads and checks the file; on a fault says why and returns false.
     bool ReadImage(QByteArray& file);
     std::vector<int> RowsToFlash();
@@ -145,6 +147,9 @@ private:
     // The window's chosen session and terminal, whose boards are offered.
     TVuskClient* FChosenClient = nullptr;
     int FChosenTerminal = -1;
+    // The terminal the named file and the log were made for.
+    TVuskClient* FFileClient = nullptr;
+    int FFileTerminal = -1;
     // The running upload: its connection, terminal and rows, and the silence that ends it.
     TScadaConnection* FUploadConnection = nullptr;
     std::uint16_t FUploadTerminal = 0;

@@ -1,12 +1,12 @@
 #include "devices/ScadaGroupsInfoList.h"
 
 #include "app/core/MessageDialogs.h"
-#include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
 #include "client/VuskClient.h"
 #include "controls/VuskDrawGrid.h"
+#include "devices/SetupOutcome.h"
 #include "localdb/DefAppGroup.h"
 #include "localdb/DefApplication.h"
 
@@ -54,12 +54,12 @@ int CompareTexts(const QString& a, const QString& b)
 }
 
 // The alias is kept by the server alone, so its store is told as the server confirmed it.
-void TellAliasStored(const TScadaGroupItem& group)
+void TellAliasStored(QWidget* grid, const TScadaGroupItem& group)
 {
     const QString text = group.Name.isEmpty()
                              ? CoreText(AliasClearedTextID).arg(group.GetDefaultCaption())
                              : CoreText(AliasStoredTextID).arg(group.GetDefaultCaption(), group.Name);
-    ShowPopupMessage(text, InfoKind);
+    TellSetupOutcome(grid, text, InfoKind);
 }
 
 } // namespace
@@ -280,7 +280,7 @@ bool TScadaGroupsInfoList::PostItem(void* item)
         if (!unknown)
             return false;
     } else if (aliasChanged) {
-        TellAliasStored(*group);
+        TellAliasStored(Grid, *group);
     }
     row->RecordState = group->Kind == 1 ? 1 : row->RecordState;
     const int current = IndexOf(row);

@@ -74,30 +74,53 @@ TPopupMsgItem* TPopupMsgPanel::FindMessage(const QString& text) const
     return nullptr;
 }
 
+TPopupMsgItem* TPopupMsgPanel::Placed(const QString& text, int kind, const QString& detail)
+{
+    if (TPopupMsgItem* item = FindMessage(text))
+        return item;
+    const QRect measured = QFontMetrics(font()).boundingRect(QRect(), Qt::TextExpandTabs, text);
+    auto added = std::make_unique<TPopupMsgItem>();
+    added->Kind = kind;
+    added->Text = text;
+    added->Detail = detail;
+    added->Curve = NewPopupCurve();
+    added->FullHeight = std::max(measured.height(), kind != 0 ? IconSize : 0) + 12;
+    added->Width = std::max(measured.width() + (kind == 0 ? 32 : 58), MinimumWidth);
+    added->TimerValue = nextTimerValue++;
+    TPopupMsgItem* item = added.get();
+    messages.push_back(std::move(added));
+    AnimateTo(std::max(targetWidth, item->Width));
+    return item;
+}
+
 void TPopupMsgPanel::AddMessage(const QString& text, int kind, const QString& detail)
 {
-    TPopupMsgItem* item = FindMessage(text);
-    if (!item) {
-        const QRect measured = QFontMetrics(font()).boundingRect(QRect(), Qt::TextExpandTabs, text);
-        auto added = std::make_unique<TPopupMsgItem>();
-        added->Kind = kind;
-        added->Text = text;
-        added->Detail = detail;
-        added->Curve = NewPopupCurve();
-        added->FullHeight = std::max(measured.height(), kind != 0 ? IconSize : 0) + 12;
-        added->Width = std::max(measured.width() + (kind == 0 ? 32 : 58), MinimumWidth);
-        added->TimerValue = nextTimerValue++;
-        item = added.get();
-        messages.push_back(std::move(added));
-        AnimateTo(std::max(targetWidth, item->Width));
-    }
+    TPopupMsgItem* item = Placed(text, kind, detail);
+    item->Lasting = false;
     item->DisplayTimer = TBrakvelTimers::StartTimer(DisplayTime(item->Kind), item->TimerValue, 0, Callback());
+}
+
+void TPopupMsgPanel::AddLastingMessage(const QString& text, int kind)
+{
+    TPopupMsgItem* item = Placed(text, kind, QString());
+    item->Lasting = true;
+    TBrakvelTimers::StopTimer(item->TimerValue, Callback());
+}
+
+void TPopupMsgPanel::WithdrawMessage(const QString& text)
+{
+    if (TPopupMsgItem* item = FindMessage(text); item && item->Lasting)
+        StartLeaving(*item);
 }
 
 void TPopupMsgPanel::AnimateTo(int width)
 {
     targetWidth = width;
     QWidget* host = ModalHostForm();
+    // A dialog narrower than the strip would cut its messages at both ends and cover its fields:
+    // they are shown on the main window instead, which the dialog leaves room around.
+    if (host && host->frameGeometry().width() < targetWidth && MainFormWidget())
+        host = nullptr;
     modalFlag = host != nullptr;
     if (!host)
         host = MainFormWidget();
@@ -128,15 +151,19 @@ void TPopupMsgPanel::TimerCallback(std::int32_t timerID, std::int32_t value, std
 void TPopupMsgPanel::DisplayTimeEnded(std::int32_t timerID, std::int32_t value)
 {
     TBrakvelTimers::StopTimerByID(timerID);
-    for (const auto& item : messages) {
-        if (item->TimerValue != value)
-            continue;
-        item->State = -1;
-        item->Curve->Step = 0;
-        item->Curve->Value = 0;
-        TBrakvelTimers::StartTimer(AnimationInterval, AnimationValue, 0, Callback());
-        return;
-    }
+    for (const auto& item : messages)
+        if (item->TimerValue == value) {
+            StartLeaving(*item);
+            return;
+        }
+}
+
+void TPopupMsgPanel::StartLeaving(TPopupMsgItem& item)
+{
+    item.State = -1;
+    item.Curve->Step = 0;
+    item.Curve->Value = 0;
+    TBrakvelTimers::StartTimer(AnimationInterval, AnimationValue, 0, Callback());
 }
 
 void TPopupMsgPanel::AnimationTick()
@@ -213,16 +240,38 @@ void TPopupMsgPanel::paintEvent(QPaintEvent*)
     }
 }
 
-void ShowPopupMessage(const QString& text, int kind, const QString& detail)
+namespace {
+
+TPopupMsgPanel* MadeStrip()
 {
     if (!popupStrip) {
         QWidget* mainForm = MainFormWidget();
         if (!mainForm)
-            return;
+            return nullptr;
         popupStrip = new TPopupMsgPanel(mainForm);
         popupStrip->hide();
     }
-    popupStrip->AddMessage(text, kind, detail);
+    return popupStrip;
+}
+
+} // namespace
+
+void ShowPopupMessage(const QString& text, int kind, const QString& detail)
+{
+    if (TPopupMsgPanel* strip = MadeStrip())
+        strip->AddMessage(text, kind, detail);
+}
+
+void ShowLastingPopupMessage(const QString& text, int kind)
+{
+    if (TPopupMsgPanel* strip = MadeStrip())
+        strip->AddLastingMessage(text, kind);
+}
+
+void WithdrawPopupMessage(const QString& text)
+{
+    if (popupStrip)
+        popupStrip->WithdrawMessage(text);
 }
 
 TPopupMsgPanel* PopupStrip()

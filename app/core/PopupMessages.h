@@ -19,6 +19,7 @@ struct TPopupMsgItem {
     std::unique_ptr<EaseCurve> Curve;
     std::int32_t DisplayTimer = 0;
     std::int32_t TimerValue = 0; // the user value of its display timer
+    bool Lasting = false;        // no display time: it goes when withdrawn or clicked away
 };
 
 // The dark strip of short messages near the bottom centre of the main window (or of the modal
@@ -35,6 +36,9 @@ public:
     ~TPopupMsgPanel() override;
 
     void AddMessage(const QString& text, int kind, const QString& detail);
+    // A hint that stays while what it says holds, until withdrawn or clicked away.
+    void AddLastingMessage(const QString& text, int kind);
+    void WithdrawMessage(const QString& text);
     TPopupMsgItem* FindMessage(const QString& text) const;
     void AnimateTo(int width);
     void ClearMessages();
@@ -50,6 +54,8 @@ protected:
 private:
     void TimerCallback(std::int32_t timerID, std::int32_t value, std::int32_t flags);
     void DisplayTimeEnded(std::int32_t timerID, std::int32_t value);
+    TPopupMsgItem* Placed(const QString& text, int kind, const QString& detail);
+    void StartLeaving(TPopupMsgItem& item);
     void AnimationTick();
     TTimerCallback Callback() { return TTimerCallback(this, &TPopupMsgPanel::TimerCallback); }
 
@@ -65,6 +71,9 @@ private:
 
 // Adds a message to the one strip, made on the first message with the main form as its owner.
 void ShowPopupMessage(const QString& text, int kind = 0, const QString& detail = {});
+// Shows a hint that stays until `WithdrawPopupMessage` with the same text (or a click).
+void ShowLastingPopupMessage(const QString& text, int kind);
+void WithdrawPopupMessage(const QString& text);
 // The strip, or null before the first message.
 TPopupMsgPanel* PopupStrip();
 // A strip placed on a closing dialog goes back to the main form.

@@ -289,8 +289,9 @@ public:
     void mnuLogoff2Click();
     // The log-off asked for by the menus: on a locked station only after the operator's code.
     void LogOffCommand();
-    // Tells a station that nobody is logged in on how to log in again.
+    // Tells a station that nobody is logged in on how to log in again, until someone is.
     void ShowLoginHint();
+    void WithdrawLoginHint();
     bool mnuLoggedInUsersConfirm(std::int32_t userID);
     void mnuLoggedInUsersLogoffClick(QAction* sender);
     void mnuLoggedInUsersSendMsgClick(QAction* sender);
@@ -325,6 +326,8 @@ public:
     QProgressBar* ProgressPrepLock = nullptr;
     QPushButton* btnPrepLockOk = nullptr;
     std::array<QLabel*, 4> labIsLocked{};
+    // Under the first row of lock labels: how the station is unlocked.
+    QLabel* labLockHint = nullptr;
     QLabel* imgLogoAnim = nullptr;
     QWidget* panKeyBoard = nullptr;
     QLabel* labUnlockTitle = nullptr;

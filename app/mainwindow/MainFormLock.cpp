@@ -35,6 +35,8 @@ constexpr int ReopenedPanelNarrowerThan = 100;
 constexpr int ConfigPanelSlideStep = 20;
 constexpr int LockLabelPixelSize = 49;
 constexpr int LockLabelMinPixelSize = 12;
+constexpr int LockHintGap = 8;
+constexpr int LockHintHeight = 40;
 
 // The banner's 49-pixel face was chosen for a narrow system font; with a wider face the caption
 // would run out of its panel on both sides, so the size shrinks until the caption fits.
@@ -194,6 +196,13 @@ void TfrmMain::ArrangeLockLabels()
         if (visible)
             panIsLocked[i]->raise();
     }
+    // The labels say only that the station is locked; the line under them says how it opens.
+    const int hintRight = twoColumns ? panIsLocked[1]->geometry().right() : panIsLocked[0]->geometry().right();
+    labLockHint->setGeometry(left, panIsLocked[0]->geometry().bottom() + LockHintGap, hintRight - left + 1,
+                             LockHintHeight);
+    labLockHint->setVisible(FLocked);
+    if (FLocked)
+        labLockHint->raise();
 }
 
 bool TfrmMain::ApplicationMessage(QKeyEvent* key)

@@ -1,5 +1,5 @@
-// The window's lock components: the four "locked" labels, the prepare-lock panel, the unlock
-// panel's frame and the lock commands of the user menus.
+// The window's lock components: the four "locked" labels with the hint under them, the
+// prepare-lock panel, the unlock panel's frame and the lock commands of the user menus.
 #include "app/mainwindow/MainForm.h"
 
 #include "app/core/ComponentTranslation.h"
@@ -15,6 +15,8 @@ namespace {
 
 constexpr QColor UnlockBackground(119, 114, 99);
 constexpr QColor LockedLabelColour(228, 228, 228);
+constexpr QColor LockHintColour(96, 96, 96);
+constexpr int LockHintText = 213;
 
 void Name(QObject* object, const char* name)
 {
@@ -73,6 +75,16 @@ void TfrmMain::BuildLockPanels()
         labIsLocked[i] = label;
         panel->hide();
     }
+    labLockHint = new QLabel(this);
+    Name(labLockHint, "labLockHint");
+    SetComponentTag(labLockHint, LockHintText);
+    labLockHint->setAlignment(Qt::AlignCenter);
+    labLockHint->setWordWrap(true);
+    Fill(labLockHint, Qt::white);
+    QPalette hintPalette = labLockHint->palette();
+    hintPalette.setColor(QPalette::WindowText, LockHintColour);
+    labLockHint->setPalette(hintPalette);
+    labLockHint->hide();
 
     panPrepLock = new QWidget(this);
     Name(panPrepLock, "panPrepLock");

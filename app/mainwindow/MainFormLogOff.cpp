@@ -100,7 +100,13 @@ void TfrmMain::mnuLogoff2Click()
 
 void TfrmMain::ShowLoginHint()
 {
-    ShowPopupMessage(VuskCore->GetText(LoginHintText), PopupInformation);
+    // It tells how to go on: it stays until someone is logged in again.
+    ShowLastingPopupMessage(VuskCore->GetText(LoginHintText), PopupInformation);
+}
+
+void TfrmMain::WithdrawLoginHint()
+{
+    WithdrawPopupMessage(VuskCore->GetText(LoginHintText));
 }
 
 void TfrmMain::BuildLoggedInUsersMenu()

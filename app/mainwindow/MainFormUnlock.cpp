@@ -164,9 +164,12 @@ void TfrmMain::ShowWaitAnimation(bool show)
     if (show) {
         SetWindowTimer(WaitAnimationTimer, 50);
         StartAnimationsWhenShown();
-    }
-    else
+    } else {
         KillWindowTimer(WaitAnimationTimer);
+        // Hiding the keypad took the focus from its edit: the next code is typed without a click.
+        if (panUnlock->isVisible())
+            txtUnlockPassword->setFocus();
+    }
 }
 
 void TfrmMain::AfterUnlock()

@@ -99,9 +99,10 @@ void TfrmMain::RefreshUserDisplay(bool rebuildTree)
         return;
     TVuskClient* session = FActiveConnection;
     QString caption = lblUsername->text();
-    if (session && session->Session)
+    if (session && session->Session) {
         caption = session->Session->FullName;
-    else if (session && (session->IsReady() || CurrentUserSettings.UserName.isEmpty()))
+        WithdrawLoginHint();
+    } else if (session && (session->IsReady() || CurrentUserSettings.UserName.isEmpty()))
         caption.clear();
     lblUsername->setText(caption.isEmpty() ? QStringLiteral("-") : caption);
     UpdateAccountSettingsPanel();

@@ -2,13 +2,13 @@
 
 #include "app/core/MessageDialogs.h"
 #include "app/core/ModalHost.h"
-#include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
 #include "app/explorer/ExplorerNode.h"
 #include "client/BaseDeviceData.h"
 #include "client/VuskClient.h"
 #include "client/VuskClientCanTerminals.h"
 #include "controls/TaskItems.h"
+#include "devices/SetupOutcome.h"
 #include "devices/tools/BaseToolAppModule.h"
 #include "devices/tools/DeviceConfigCache.h"
 #include "devices/tools/DeviceRestoreWord.h"
@@ -206,7 +206,7 @@ void TBaseToolApp::TaskClick(std::int32_t task)
     case TaskRefresh:
         Refresh();
         // The tool reads everything again in the background: the engineer is told it started.
-        ShowPopupMessage(ToolText(RefreshingText), InformationPopup);
+        TellSetupOutcome(HostContainer, ToolText(RefreshingText), InformationPopup);
         break;
     case TaskCalibrate: Calibrate(); break;
     case TaskDefaults: LoadDefaults(); break;

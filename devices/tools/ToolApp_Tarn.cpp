@@ -88,6 +88,18 @@ void TToolApp_Tarn::Show(QWidget* container)
         ControllerFrame->SelectDevice(Connection, Device);
 }
 
+void TToolApp_Tarn::Hide()
+{
+    // Whatever takes the window elsewhere while a dialog is open (another device, the overview
+    // after a new login) leaves the dialog nothing to act on: its procedure ends with its
+    // interface, as when the engineer chooses the controller's own node.
+    if (SubApp && SubApp->Dialog) {
+        SelectInterface(nullptr);
+        SetView(cvInterfaces, false);
+    }
+    TBaseToolApp::Hide();
+}
+
 void TToolApp_Tarn::ConnectionChanged()
 {
     TBaseToolApp::ConnectionChanged();

@@ -46,6 +46,8 @@ public:
     void ListViewSelect(void* item) override;
     void NodeSelected(TBaseNode* node) override;
     void Show(QWidget* container) override;
+    // A dialog opened from the hosted page goes when the window leaves that page.
+    void Hide() override;
     void ConnectionChanged() override;
 
     void SetView(int view, bool notify);

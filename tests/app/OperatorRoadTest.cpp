@@ -2,6 +2,7 @@
 #include "tests/app/OperatorRoadFixture.h"
 #include "app/core/PopupMessages.h"
 #include "tests/support/PaintCounter.h"
+#include "tests/support/TypedKeys.h"
 
 #include "views/table/Table2ViewInfoItem.h"
 
@@ -619,6 +620,14 @@ TEST_F(OperatorRoad, TheLockedNoticesStandApartAtEitherScreenSize)
                 shown.push_back(notice->geometry());
             }
         EXPECT_GE(shown.size(), 2u) << size.width();
+        // Under the first row the station says how it is unlocked, whole and clear of the labels.
+        const QLabel* hint = form->labLockHint;
+        ASSERT_TRUE(hint->isVisible());
+        EXPECT_EQ(hint->text(), VuskCore->GetText(213));
+        EXPECT_GE(hint->heightForWidth(hint->width()), 0);
+        EXPECT_LE(hint->heightForWidth(hint->width()), hint->height()) << size.width();
+        for (const QRect& notice : shown)
+            EXPECT_FALSE(hint->geometry().intersects(notice)) << size.width();
         for (std::size_t i = 0; i < shown.size(); ++i)
             for (std::size_t j = i + 1; j < shown.size(); ++j)
                 EXPECT_FALSE(shown[i].adjusted(-20, -20, 20, 20).intersects(shown[j]))
@@ -1055,6 +1064,13 @@ TEST_F(OperatorRoad, EachLogOffLockAndUserChangeLeavesTheStationSayingHowToGoOn)
         << form->labByPassword->text().toStdString();
     EXPECT_TRUE(form->txtUnlockPassword->text().isEmpty());
     EXPECT_TRUE(form->Locked());
+    // The next try goes in from the keyboard without a click on the keypad first.
+    form->activateWindow();
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() != nullptr; }, 3000)) << "a focused widget";
+    EXPECT_EQ(QApplication::focusWidget(), form->txtUnlockPassword);
+    Type(QApplication::focusWidget(), QStringLiteral("12"));
+    EXPECT_EQ(form->txtUnlockPassword->text(), QStringLiteral("12")) << "the keyboard no longer reaches the keypad";
+    form->txtUnlockPassword->clear();
     Grab("wrong-pincode");
 
     // Afmelden on the locked station: the keypad asks the code, then the log-off follows.
@@ -1070,6 +1086,9 @@ TEST_F(OperatorRoad, EachLogOffLockAndUserChangeLeavesTheStationSayingHowToGoOn)
         << "a station left to nobody did not say how to log in";
     EXPECT_FALSE(form->Locked());
     Grab("logged-off");
+    // It tells how to go on, so it stays past a message's display time while nobody logs in.
+    PumpFor(3000);
+    EXPECT_TRUE(PopupStrip()->FindMessage(loginHint)) << "the login hint went while nobody was logged in";
 
     // A cancelled band says the same.
     PopupStrip()->ClearMessages();
@@ -1080,6 +1099,14 @@ TEST_F(OperatorRoad, EachLogOffLockAndUserChangeLeavesTheStationSayingHowToGoOn)
         << "a cancelled login did not say how to log in";
     answering.stop();
     EXPECT_TRUE(form->isEnabled());
+
+    // The next login makes the hint untrue: it goes.
+    AnswerLogins([](TLoginPanel&) { LogInOnTheBand(QStringLiteral("service")); });
+    form->mnuLoginAsClick();
+    ASSERT_TRUE(PumpUntil([&] { return CurrentUserSettings.UserName == QLatin1String("service"); }, 5000))
+        << "the login on the band";
+    answering.stop();
+    EXPECT_TRUE(PumpUntil([&] { return !PopupStrip()->FindMessage(loginHint); }, 3000)) << "the login hint outlived the login";
 }
 
 TEST_F(OperatorRoad, ThePictureFormOpensFromTheExplorerWithItsBackgroundAndLiveValues)

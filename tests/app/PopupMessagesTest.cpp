@@ -113,6 +113,52 @@ TEST_F(PopupMessages, TheStripSitsOnTheModalHostWhileItIsActiveElseOnTheMainForm
     EXPECT_EQ(strip->parentWidget(), &mainWindow->form); // given back by the closing host
 }
 
+// A dialog narrower than the message would cut it at both ends: the message goes to the main
+// form.
+TEST_F(PopupMessages, AMessageWiderThanTheModalHostIsShownWholeOnTheMainForm)
+{
+    THostedPanel panel;
+    panel.resize(241, 150);
+    TfrmModal dialog(nullptr, &panel);
+    dialog.open();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    const QString wide = QStringLiteral("Verbinding met server Demo installation verbroken. Opdrachten worden pas "
+                                        "weer verzonden als de verbinding terug is.");
+    ShowPopupMessage(wide, 3);
+    clock.Advance(25);
+    TPopupMsgPanel* strip = PopupStrip();
+    ASSERT_GT(strip->TargetWidth(), dialog.frameGeometry().width());
+    EXPECT_EQ(strip->parentWidget(), &mainWindow->form);
+    EXPECT_FALSE(strip->ModalFlag());
+    EXPECT_EQ(strip->width(), strip->TargetWidth()) << "the message is cut";
+}
+
+// A hint that tells how to go on stays past every display time until it is withdrawn; a message
+// shown the usual way is not withdrawn, and a click still clears the hint.
+TEST_F(PopupMessages, ALastingHintStaysUntilWithdrawn)
+{
+    ShowLastingPopupMessage("hint", 1);
+    ShowPopupMessage("short", 1);
+    clock.Advance(60000);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(PopupStrip()->Messages().front()->Text, QStringLiteral("hint"));
+    WithdrawPopupMessage("short"); // long gone: nothing to do
+    WithdrawPopupMessage("hint");
+    clock.Advance(25);
+    EXPECT_EQ(Count(), 0);
+
+    ShowPopupMessage("usual", 1);
+    WithdrawPopupMessage("usual");
+    clock.Advance(25);
+    EXPECT_EQ(Count(), 1) << "a usual message goes by its own time";
+
+    ShowLastingPopupMessage("again", 1);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(PopupStrip(), &release);
+    EXPECT_EQ(Count(), 0);
+}
+
 TEST_F(PopupMessages, AClickClearsEverythingAndTheirTimersNoLongerAct)
 {
     ShowPopupMessage("one", 1);

@@ -12,6 +12,7 @@
 #include "client/TerminalDeviceData.h"
 #include "devices/StrategyPointLists.h"
 #include "platform/print/TenthMm.h"
+#include "platform/rtl/DateTime.h"
 #include "controls/VuskToolbar.h"
 #include "reports/print/FormPrintPreview.h"
 #include "reports/print/VuskPrinter.h"
@@ -32,6 +33,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -353,13 +355,16 @@ TEST_F(AppSetupDiagnostics, TheMainMenuPreviewsAndPrintsTheTerminalsSetUp)
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    const auto printFromPreview = [&] {
+    // `beforePrint` runs while the preview is open.
+    const auto printFromPreview = [&](const std::function<void()>& beforePrint = {}) {
         SetDialogRunner([&](QDialog& dialog) {
             auto* preview = dynamic_cast<VuskPrinting::TfrmPrintPreview*>(&dialog);
             if (!preview)
                 return 0;
             preview->show();
             QCoreApplication::processEvents();
+            if (beforePrint)
+                beforePrint();
             preview->VuskToolbar1ClickItem(preview->VuskToolbar1, VuskPrinting::TfrmPrintPreview::btnPrint);
             return preview->result();
         });
@@ -417,6 +422,23 @@ TEST_F(AppSetupDiagnostics, TheMainMenuPreviewsAndPrintsTheTerminalsSetUp)
         EXPECT_FALSE(header.contains(shown)) << header.toStdString();
     }
     ASSERT_TRUE(VuskCore->SetLanguage(1));
+
+    // A preview left open seven minutes before its print: the cover names the print's moment.
+    rtl::TDateTime now = rtl::EncodeDate(2026, 12, 16) + 14.0 / 24 + 2.0 / (24 * 60);
+    rtl::SetClock([&now] { return now; });
+    struct ClockBack {
+        ~ClockBack() { rtl::SetClock({}); }
+    } clockBack;
+    const QString previewed = PrintDateText();
+    QString printed;
+    printFromPreview([&] {
+        now += 7.0 / (24 * 60);
+        printed = PrintDateText();
+    });
+    ASSERT_NE(printed, previewed);
+    const QString stamped = pageText(1);
+    EXPECT_TRUE(stamped.contains(printed)) << printed.toStdString() << " in " << stamped.toStdString();
+    EXPECT_FALSE(stamped.contains(previewed)) << stamped.toStdString();
 }
 
 // ---- the point-list overview ----

@@ -6,6 +6,7 @@
 
 #include "tests/support/TypedKeys.h"
 
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -337,8 +338,11 @@ TEST_F(DeviceAppSetup, AnAliasTypedInTheGridIsToldAsTheServerStoredIt)
     KeepMessages();
     Unfold(page, 1);
     window->show();
-    const auto told = [] {
-        return PopupStrip() && !PopupStrip()->Messages().empty() ? PopupStrip()->Messages().back()->Text : QString();
+    // The strip's last message, once the window's log keeps it too.
+    const auto told = [&] {
+        const QString shown =
+            PopupStrip() && !PopupStrip()->Messages().empty() ? PopupStrip()->Messages().back()->Text : QString();
+        return window->txtAppLog->toPlainText().endsWith(shown) ? shown : QStringLiteral("<not in the log> ") + shown;
     };
     const auto storedAlias = [&] {
         for (const auto& g : plant.StoredGroups().GroupsOf(1, plant.Plant().Groups()))
@@ -641,7 +645,11 @@ TEST_F(DeviceAppSetup, TheTasksFollowTheServerVersionAndTheCurrentGroupAndThePag
         records += node->ID == 9 ? 1 : 0;
     EXPECT_GE(records, 20);
     // The push says what the server answered: taken, then refused.
-    const auto told = [] { return PopupStrip() && !PopupStrip()->Messages().empty() ? PopupStrip()->Messages().back()->Text : QString(); };
+    const auto told = [&] {
+        const QString shown =
+            PopupStrip() && !PopupStrip()->Messages().empty() ? PopupStrip()->Messages().back()->Text : QString();
+        return window->txtAppLog->toPlainText().endsWith(shown) ? shown : QStringLiteral("<not in the log> ") + shown;
+    };
     EXPECT_EQ(told(), QStringLiteral("Setup compleet doorvoeren: de server nam de opdracht aan."));
     plant.StoredGroups().RefuseConfigurations = true;
     page->FConfigTasks->Tasks()[0]->Execute();

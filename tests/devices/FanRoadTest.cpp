@@ -5,6 +5,7 @@
 // "Meting instellen..." calibrates a measurement. The MP-Bus interface lists its actuators,
 // switches the auto commissioning and replaces a serial number.
 #include "ToolSubAppFixture.h"
+#include "app/core/PopupMessages.h"
 #include "tests/support/LayoutFaults.h"
 
 #include "controls/BrakvelTaskBox.h"
@@ -30,8 +31,12 @@
 
 #include "tests/support/TypedKeys.h"
 #include <QLabel>
+#include <QFontMetrics>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QInputDialog>
 #include <QSpinBox>
@@ -397,6 +402,61 @@ TEST_F(FanAddressingRoad, AFanDialogOpenWhileTheFansAreReadOffersThemOnceTheyAre
     ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubSwitch; }));
 }
 
+// The engineer opens a fan choice's list with the mouse and clicks a fan in it: the choice keeps
+// that fan, in the switch dialog as in the test dialog.
+TEST_F(FanAddressingRoad, AFanPickedFromTheOpenListWithTheMouseStaysPicked)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    Fans* app = ChooseFan3(window, tool);
+    ASSERT_NE(app, nullptr);
+    TfrmRS485_VKR& f = *app->Frame;
+    AnswerDialogs(mrOk, [](QDialog&) { return 0; });
+    const auto pickWithMouse = [&](TVuskComboBox* choice, const QString& fan) {
+        choice->SetDroppedDown(true);
+        QWidget* list = choice->view()->viewport();
+        int row = -1;
+        for (int p = 0; p < choice->count(); ++p)
+            if (choice->itemText(p) == fan)
+                row = p;
+        ASSERT_GE(row, 0) << fan.toStdString() << " offered";
+        // The list takes no release in the first double-click time after it opened.
+        PumpWithIdle([] { return false; }, QApplication::doubleClickInterval() + 100);
+        ASSERT_TRUE(list->isVisible()) << "the open list";
+        const QPoint at = choice->view()->visualRect(choice->model()->index(row, 0)).center();
+        for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, QPointF(at), QPointF(list->mapToGlobal(at)), button,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(list, &event);
+        }
+        ASSERT_TRUE(PumpWithIdle([&] { return !list->isVisible(); })) << "the list to close on the click";
+        // Several rounds of the dialog's procedure after the pick.
+        PumpWithIdle([] { return false; }, 300);
+        EXPECT_EQ(choice->Text(), fan) << choice->objectName().toStdString();
+        EXPECT_EQ(choice->GetItemIndex(), choice->Items().IndexOf(fan)) << choice->objectName().toStdString();
+    };
+
+    app->FanTaskGroup->Tasks()[4]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubSwitch && app->SwitchButton && f.panSwitch->isEnabled(); }))
+        << "the switch dialog";
+    app->Dialog->show();
+    pickWithMouse(f.cbFanNr01, QStringLiteral("2"));
+    pickWithMouse(f.cbFanNr02, QStringLiteral("5"));
+    EXPECT_TRUE(PumpWithIdle([&] { return app->SwitchButton->isEnabled(); })) << "the switch button for fans 2 and 5";
+    app->Dialog->done(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubSwitch; }));
+
+    app->FanTaskGroup->Tasks()[0]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubTest && app->SubFase == 1 && f.panTest->isEnabled(); }))
+        << "the test dialog";
+    app->Dialog->show();
+    pickWithMouse(f.cbFanNr, QStringLiteral("4"));
+    app->Dialog->done(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubTest; }));
+}
+
 // The demo server goes away in the middle of the work and comes back; the engineer logs in again.
 // The window's tools take up the new session: the controller's tool starts again, its fan bus
 // lists its fans with live values, and "Testen..." runs a fan.
@@ -444,6 +504,49 @@ TEST_F(FanAddressingRoad, AfterTheServerCameBackAndTheEngineerLoggedInAgainTheFa
     })) << "fan 3 to run at 40 %";
     app->Dialog->done(1);
     ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubTest; }));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+// The server goes while "Testen..." is open and comes back; the engineer logs in again. The loss
+// is told on the main window, where the narrow dialog does not cut it, and the dialog goes with
+// the page the window left for its overview.
+TEST_F(FanAddressingRoad, AServerLostUnderAFanDialogIsToldWholeAndTheDialogGoesWithItsPage)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    Fans* app = ChooseFan3(window, tool);
+    ASSERT_NE(app, nullptr);
+    AnswerDialogs(mrOk, [](QDialog&) { return 0; });
+    app->FanTaskGroup->Tasks()[0]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubTest && app->SubFase == 1 && app->Frame->panTest->isEnabled(); }))
+        << "Testen... to open its dialog";
+    // As its modal loop holds it.
+    const QPointer<QDialog> dialog = app->Dialog;
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    ASSERT_EQ(QApplication::activeModalWidget(), dialog.data());
+
+    server.StopListening();
+    server.CloseLink();
+    ASSERT_TRUE(PumpWithIdle([&] { return !session->IsReady(); })) << "the session to see the link gone";
+    const QString lost = Text(122027).arg(session->ServerInfo.ServerName);
+    ASSERT_TRUE(PumpWithIdle([&] { return PopupStrip() && PopupStrip()->FindMessage(lost); })) << "the loss to be told";
+    TPopupMsgPanel* strip = PopupStrip();
+    ASSERT_TRUE(PumpWithIdle([&] { return strip->width() == strip->TargetWidth(); })) << "the strip to take its width";
+    EXPECT_NE(strip->parentWidget(), dialog.data()) << "the loss is told inside the dialog";
+    ASSERT_NE(strip->parentWidget(), nullptr);
+    EXPECT_TRUE(strip->parentWidget()->rect().contains(strip->geometry())) << "the loss is cut by its window";
+    EXPECT_GE(strip->width(), QFontMetrics(strip->font()).horizontalAdvance(lost)) << "the loss is cut";
+
+    server.Listen();
+    answering.start(10);
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpWithIdle([&] { return session->IsReady(); })) << "the engineer to be logged in again";
+    answering.stop();
+    ASSERT_TRUE(PumpWithIdle([&] { return tool->State == TBaseToolApp::StateRunning; })) << "the tool to run again";
+    EXPECT_TRUE(PumpWithIdle([&] { return !dialog || !dialog->isVisible(); }))
+        << "the test dialog stays open over a window that left its page";
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 

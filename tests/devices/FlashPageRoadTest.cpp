@@ -262,8 +262,12 @@ TEST_F(FlashRoad, ANewAttemptDoesNotShowTheLastOnesState)
     Drop(page, 1, SensorSouth);
     cleared("a board added");
 
+    ASSERT_FALSE(page->Log->toPlainText().isEmpty()) << "terminal 1's upload logged nothing";
     window->SetDevice(session, -1, session->Terminals->FindByID(6));
     EXPECT_EQ(page->DevicesList()->Count(), 0) << "terminal 1's boards while terminal 6 is chosen";
+    EXPECT_TRUE(page->Edit4->text().isEmpty()) << "terminal 1's file while terminal 6 is chosen";
+    EXPECT_TRUE(page->Log->toPlainText().isEmpty()) << "terminal 1's log while terminal 6 is chosen";
+    cleared("another terminal");
     EXPECT_TRUE(page->labBoards->text().startsWith(QStringLiteral("Borden van terminal 6"))) << page->labBoards->text().toStdString();
 
     struct Folder : sys::IOpenFileDialog {
