@@ -122,7 +122,9 @@ void ReadWithPath(benchmark::State& state, std::size_t payloadSize, std::size_t 
 {
     const auto path = static_cast<FrameDataDecoder::Path>(state.range(0));
     if (!FrameDataDecoder::UsePath(path)) {
-        state.SkipWithError("not on this processor");
+        // Said, not failed: `scripts/bench` counts a benchmark whose error begins so as skipped.
+        state.SkipWithError(path == FrameDataDecoder::Path::Avx512 ? "skipped: this processor has no AVX-512"
+                                                                   : "skipped: this processor has no AVX2");
         return;
     }
     ReadFrames(state, payloadSize, streamSize, frames);

@@ -129,16 +129,21 @@ void TScadaClientAlarmsEx::UpdateTerminalCounters()
     IVuskSessionServices* session = Session();
     if (!session)
         return;
+    // Every terminal is counted afresh: one whose alarms are all gone, or that the list of a new
+    // link no longer holds, counts none.
+    for (int i = 0; i < TerminalAlarms->Count(); ++i) {
+        auto& counts = static_cast<TTerminalAlarmDataItem*>(static_cast<rtl::TObject*>(TerminalAlarms->Get(i)))
+                           ->SubclassCounts;
+        counts.Counts[NewAlarmsCount] = counts.Counts[NewEventsCount] = 0;
+        counts.Flag = false;
+    }
     AssignTo(&Scratch);
     for (int first = 0; first < Scratch.Count(); ++first) {
         const auto* lead = static_cast<TAlarmItem*>(static_cast<rtl::TObject*>(Scratch.Get(first)));
         if (!lead)
             continue;
         const std::uint32_t terminal = lead->TerminalID;
-        TTerminalAlarmDataItem* summary = GetTerminalAlarms(terminal, true);
-        auto& counts = summary->SubclassCounts;
-        counts.Counts[NewAlarmsCount] = counts.Counts[NewEventsCount] = 0;
-        counts.Flag = false;
+        auto& counts = GetTerminalAlarms(terminal, true)->SubclassCounts;
         const double alarmsSeen = session->GetLastSeenTime(terminal, IVuskSessionServices::LastSeenAlarms);
         const double eventsSeen = session->GetLastSeenTime(terminal, IVuskSessionServices::LastSeenEvents);
         for (int i = first; i < Scratch.Count(); ++i) {

@@ -23,6 +23,10 @@ public:
     // Channels and codes the groups raise.
     static constexpr std::uint8_t ServerChannel = 2;
     static constexpr std::uint8_t GroupsChangedCode = 1;
+    // The session's values may have been lost on the way (a frame was dropped), and are proved
+    // again by values that came whole.
+    static constexpr std::uint8_t ValuesUnsureCode = 8;
+    static constexpr std::uint8_t ValuesProvenCode = 9;
 
     virtual ~IClientCore() = default;
 

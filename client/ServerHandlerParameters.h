@@ -46,6 +46,10 @@ public:
     // ---- state ----
     bool Activated = false;
     bool ValuesReceived = false;
+    // A frame the link dropped may have carried any pushed value: the values are unsure from
+    // then until a packet is applied whole (the next in sequence, or the full refresh a gap asks
+    // for), also on a new link. Told on the server channel.
+    bool ValuesUnsure = false;
     std::uint32_t SearchTerminalId = 0;
     std::uint32_t LastPacketNumber = 0;
     std::unique_ptr<TKPTObject> PendingChanges;
@@ -115,6 +119,7 @@ public:
     void OnSubscribeReply(TScadaConnection* connection, TScadaReply* message, std::uint32_t userValue);
     void OnParValues(TScadaConnection* connection, TScadaReply* message);
     void SetValuesReceived(bool on);
+    void DoubtValues();
     // The value of the first item whose parameter number is `parNumber`, with its state word; state 1
     // and a NaN (code 1) when there is none.
     static double GetParDouble(TScadaParDataList& values, std::uint16_t parNumber, std::uint32_t* state);

@@ -2,12 +2,15 @@
 // full-refresh recovery, and the storage of each value into its group.
 #include "client/ServerHandlerParameters.h"
 
+#include "client/ClientCore.h"
 #include "client/ParValueBuilding.h"
 #include "foundation/NaNCodes.h"
 #include "model/KPTObject.h"
 #include "protocol/AttachedTree.h"
 #include "protocol/PayloadBytes.h"
 #include "protocol/ScadaConnection.h"
+
+#include <utility>
 
 using bkv::parvalue::TParValue3;
 
@@ -81,6 +84,17 @@ void TServerHandlerParameters::OnParValues(TScadaConnection*, TScadaReply* messa
     LastPacketNumber = number;
     ApplyValuePacket(tree, message->ReceivedAt);
     SetValuesReceived(true);
+    if (std::exchange(ValuesUnsure, false))
+        NotifyClientEvent(static_cast<std::uint32_t>(Connection->GetServerInfo().ServerNodeID),
+                          IClientCore::ServerChannel, IClientCore::ValuesProvenCode, 0);
+}
+
+void TServerHandlerParameters::DoubtValues()
+{
+    if (!ValuesReceived || std::exchange(ValuesUnsure, true))
+        return;
+    NotifyClientEvent(static_cast<std::uint32_t>(Connection->GetServerInfo().ServerNodeID), IClientCore::ServerChannel,
+                      IClientCore::ValuesUnsureCode, 0);
 }
 
 void TServerHandlerParameters::ApplyValuePacket(const TKPTObject& tree, double receivedAt)

@@ -1,5 +1,7 @@
 #include "client/SessionUsable.h"
 
+#include "client/ClientCore.h"
+#include "client/ScadaClientParameters.h"
 #include "client/VuskClient.h"
 
 namespace {
@@ -7,18 +9,35 @@ namespace {
 constexpr std::uint8_t SessionReady = 2;
 constexpr std::uint8_t LinkClosed = 3;
 
+bool ValuesUnsure(const TVuskClient& session)
+{
+    return session.ParametersClient && session.ParametersClient->ValuesUnsure;
+}
+
 } // namespace
 
 bool SessionUsableAtOpen(TVuskClient& session)
 {
-    return session.IsReady() || session.IsLoading();
+    return (session.IsReady() || session.IsLoading()) && !ValuesUnsure(session);
 }
 
-bool SessionUsableAfter(std::uint8_t code, bool usable)
+bool SessionUsableAfter(TVuskClient& session, std::uint8_t code, bool usable)
 {
-    if (code == SessionReady)
-        return true;
-    if (code == LinkClosed)
+    switch (code) {
+    case SessionReady:
+        return !ValuesUnsure(session);
+    case LinkClosed:
+    case IClientCore::ValuesUnsureCode:
         return false;
-    return usable;
+    case IClientCore::ValuesProvenCode:
+        return SessionUsableAtOpen(session);
+    default:
+        return usable;
+    }
+}
+
+bool ChangesSessionUsable(std::uint8_t code)
+{
+    return code == SessionReady || code == LinkClosed || code == IClientCore::ValuesUnsureCode ||
+           code == IClientCore::ValuesProvenCode;
 }

@@ -185,6 +185,12 @@ void TVuskClient::CheckOnline()
     RaiseSessionEvent(SessionOnlineCode, 0);
 }
 
+void TVuskClient::FrameContentLost()
+{
+    if (ParametersClient)
+        ParametersClient->DoubtValues();
+}
+
 void TVuskClient::TranslateBuiltInGroupNames(bool force)
 {
     if (!Tables || !Tables->UserGroups)

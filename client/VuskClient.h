@@ -129,6 +129,7 @@ public:
     void TerminalsLoaded() override;
     void ConnectionClosed() override;
     void CheckOnline() override;
+    void FrameContentLost() override;
 
     void TranslateBuiltInGroupNames(bool force);
     QString GetFailureText(std::int32_t code) const;

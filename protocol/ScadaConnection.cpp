@@ -188,6 +188,8 @@ void TScadaConnection::StartRound()
     FramesDroppedSeen = Reader->FramesAbandoned; // a drop on an earlier link is no fault of this one
     WholeFramesSeen = Reader->FramesWhole;
     DroppedAtLastWhole = Reader->FramesAbandoned;
+    DroppedAtLastContent = Reader->FramesAbandoned;
+    ContentSinceOpen = false;
 }
 
 void TScadaConnection::EndRound()
@@ -241,6 +243,46 @@ bool TScadaConnection::LinkQuietTooLong() const
     return SilenceLimitMs > 0 && !ProbeAsked && !FrameOpen && ReceivedSinceOpen && PendingRequests.empty() &&
            Online.load() &&
            std::int32_t(TickCount() - LastReceiveTick) >= SilenceLimitMs;
+}
+
+bool TScadaConnection::BringsContent(const TScadaReply& reply, const TScadaRequestItem* answered)
+{
+    if (answered)
+        return answered->Callback != TScadaRequestCallback(this, &TScadaConnection::ProbeAnswered);
+    // A late answer nobody waits for any more, or a keep-alive, serves no one.
+    return reply.RequestID.load(std::memory_order_relaxed) == 0 && reply.HasMessageID() &&
+           !(reply.Payload[0] == '?' && reply.Payload[1] == 3);
+}
+
+bool TScadaConnection::DroppingSinceContent() const
+{
+    // A drop long past, quiet since, makes a quiet link, which the probe looks after; unless
+    // nothing of use came since the link opened, as when its greeting was lost.
+    return SilenceLimitMs > 0 && Reader->FramesAbandoned != DroppedAtLastContent &&
+           (!ContentSinceOpen || std::int32_t(TickCount() - LastDropTick) < SilenceLimitMs);
+}
+
+bool TScadaConnection::LinkBringsNothingUsable() const
+{
+    // Answers to the probe or keep-alives that come whole while everything else is lost keep a
+    // link alive that serves nothing: it is ended like a silent one.
+    return DroppingSinceContent() && std::int32_t(TickCount() - FirstDropTick) >= SilenceLimitMs;
+}
+
+void TScadaConnection::PostDroppedFrames()
+{
+    const bool firstSinceContent = FramesDroppedSeen == DroppedAtLastContent;
+    const std::uint32_t dropped = LinkUp ? FramesDroppedSinceLastLook() : 0;
+    if (dropped == 0)
+        return;
+    // Nothing of the frame was applied and the link goes on: what still awaits an answer asks
+    // again or times out (see `FrameLostSince`), also while the session loads; a change that
+    // only pushed state is brought by the server's next push.
+    LastDropTick = TickCount();
+    if (firstSinceContent)
+        FirstDropTick = LastDropTick;
+    FramesLost += dropped;
+    HiddenWindow->PostMessage(ConnectionMessage, NotifyFrameDropped, static_cast<sys::LParam>(dropped));
 }
 
 void TScadaConnection::TrackOpenFrame()
@@ -431,18 +473,14 @@ bool TScadaConnection::LinkedPass()
         ProbeAsked = true;
         HiddenWindow->PostMessage(ConnectionMessage, NotifyProbe, 0);
     }
-    if (const std::uint32_t dropped = LinkUp ? FramesDroppedSinceLastLook() : 0; dropped != 0) {
-        // Nothing of the frame was applied and the link goes on: what still awaits an answer
-        // asks again or times out (see `FrameLostSince`), also while the session loads; a change
-        // that only pushed state is brought by the server's next push.
-        FramesLost += dropped;
-        HiddenWindow->PostMessage(ConnectionMessage, NotifyFrameDropped, static_cast<sys::LParam>(dropped));
-    }
+    PostDroppedFrames();
     if (LinkUp && LinkStalled()) {
         // Half a reply and then silence with the link open, or nothing whole for as long: only
         // closing it tells the session.
         StallSeen = false;
         EndBrokenLink(Reader->FramesAbandoned != DroppedAtLastWhole ? EC_LINKNOTHINGWHOLE : EC_LINKSTALLED);
+    } else if (LinkUp && LinkBringsNothingUsable()) {
+        EndBrokenLink(EC_LINKNOTHINGWHOLE);
     }
     ReleaseReplies();
     if (!item)
@@ -584,6 +622,8 @@ std::int64_t TScadaConnection::SilenceWatchDueMs(std::uint32_t now) const
     watch(QuietSince());
     if (FrameOpen)
         watch(FrameBegunTick);
+    if (DroppingSinceContent())
+        watch(FirstDropTick);
     return due;
 }
 
@@ -923,6 +963,7 @@ void TScadaConnection::FrameDropped(std::uint32_t dropped)
     Damage.Frames += dropped;
     Damage.LastDropTick = TickCount();
     Damage.WholeAtLastDrop = FramesWhole.load(std::memory_order_relaxed);
+    FrameContentLost();
     if (!spellBegins)
         return;
     if (sys::MessageTarget* mainForm = sys::MainFormTarget())

@@ -126,6 +126,8 @@ public:
     // client, which keeps it, and points `Session` at the logged-in user's record.
     virtual bool HandleUserInfo(std::unique_ptr<TScadaUserInfo> info);
     virtual void MessageDispatched(TScadaReply* /*reply*/) {}
+    // Main thread: a frame of the link was dropped; whatever it carried for the session is lost.
+    virtual void FrameContentLost() {}
     virtual bool GetLoginCredentials(QString& user, QString& fullName, bool silentFirst, QString& password);
     // The hello of the server's protocol: the legacy trio or the 'U'50 request.
     virtual void SendHello();
@@ -452,6 +454,13 @@ private:
     // Worker only: the reader's count of whole frames last noted, and of dropped ones then.
     std::uint32_t WholeFramesSeen = 0;
     std::uint32_t DroppedAtLastWhole = 0;
+    // Worker only: the reader's count of dropped frames when the link last brought the session
+    // something whole (a reply to one of its requests or a pushed message; a probe's answer or a
+    // keep-alive brings nothing), and when it dropped the first frame since and the last one.
+    std::uint32_t DroppedAtLastContent = 0;
+    bool ContentSinceOpen = false;
+    std::uint32_t FirstDropTick = 0;
+    std::uint32_t LastDropTick = 0;
     bool RoundRunning = false;
     int FailedRounds = 0;
     // Set by the worker as the server's answer to a login on the current link arrives, taking or
@@ -479,6 +488,18 @@ private:
     std::uint32_t QuietSince() const;
     // Worker: an online link that owes nothing and has been quiet for the bound.
     bool LinkQuietTooLong() const;
+    // Worker: a whole frame that brings the session something; `answered` is the request it
+    // answers, if any.
+    bool BringsContent(const TScadaReply& reply, const TScadaRequestItem* answered);
+    // Worker: the link keeps dropping frames, with nothing for the session among what came whole
+    // since the first of them (before the login, a greeting lost leaves a link that a gateway's
+    // keep-alives would keep for ever).
+    bool DroppingSinceContent() const;
+    // Worker: that has gone on for the bound.
+    bool LinkBringsNothingUsable() const;
+    // Worker: the main thread hears of the frames dropped since the last look, ahead of anything
+    // read after them.
+    void PostDroppedFrames();
     // Worker: notes whether the reader holds a frame begun and not yet finished.
     void TrackOpenFrame();
     // Worker: the reader finished a frame whole; the link is alive.

@@ -73,7 +73,11 @@ const TScadaConnection::TInstanceEntry* TScadaConnection::FindInstance(void* obj
 
 bool TScadaConnection::DispatchMessage(TScadaReply* reply)
 {
+    // Frames dropped before this one are told first: a proof this one brings must not be undone
+    // by news of an older loss.
+    PostDroppedFrames();
     const std::uint32_t requestID = reply->RequestID.load(std::memory_order_relaxed);
+    TScadaRequestItem* answered = nullptr;
     if (requestID != 0) {
         auto it = std::find_if(PendingRequests.begin(), PendingRequests.end(),
                                [requestID](const TScadaRequestItem* item) { return item->RequestID == requestID; });
@@ -87,9 +91,15 @@ bool TScadaConnection::DispatchMessage(TScadaReply* reply)
             reply->UserValue = item->UserValue;
             PendingRequests.erase(it);
             PendingRequestCount = static_cast<std::int32_t>(PendingRequests.size());
-            DoneQueue.Push(item);
+            answered = item;
         }
     }
+    if (BringsContent(*reply, answered)) {
+        DroppedAtLastContent = Reader->FramesAbandoned;
+        ContentSinceOpen = true;
+    }
+    if (answered)
+        DoneQueue.Push(answered);
 
     if (ClaimAnswer(requestID)) {
         Answer.HandleWord = reply->HandleWord;

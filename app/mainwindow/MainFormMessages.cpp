@@ -26,6 +26,7 @@ constexpr unsigned App(unsigned n)
 }
 
 constexpr std::int32_t SilentFailureCode = 100;
+constexpr std::int32_t NothingWholeSinceCaption = 129003; // "nothing undamaged since %s2"
 
 } // namespace
 
@@ -246,10 +247,12 @@ void TfrmMain::RefreshConnectionNotice()
         const bool today = std::floor(notice->Since) == std::floor(rtl::Now());
         const QString since =
             rtl::FormatDateTime(today ? QStringLiteral("hh:nn") : QStringLiteral("dd-mm hh:nn"), notice->Since);
-        panel->SetCaption(VuskCore->GetText(DamagedSinceCaption)
+        // Once the damage has cost the link, the notice says so until a new login is made.
+        const bool linkEnded = session->FailureCode.load() == EC_LINKNOTHINGWHOLE;
+        panel->SetCaption(VuskCore->GetText(linkEnded ? NothingWholeSinceCaption : DamagedSinceCaption)
                               .replace(QLatin1String("%s1"), QString::number(notice->Frames))
                               .replace(QLatin1String("%s2"), since));
-        panel->Hint = ConnectionText(NoticeServer, EC_LINKDAMAGED);
+        panel->Hint = ConnectionText(NoticeServer, linkEnded ? EC_LINKNOTHINGWHOLE : EC_LINKDAMAGED);
     }
     VuskStatusBar1->update();
 }

@@ -6,6 +6,7 @@
 #include "apps/chambers/FytoCellViewSeam.h"
 #include "apps/chambers/FytoScadaAlarmImpl.h"
 #include "apps/chambers/FytoZuzudEdir.h"
+#include "client/SessionUsable.h"
 #include "client/VuskClient.h"
 #include "client/ZuzudEdirDidevoru.h"
 
@@ -394,6 +395,9 @@ void TScadaAppDidevoru::OnCoreEvent(void* data, std::uint32_t source, std::uint8
     } else if (channel == SessionChannel && (code == ReadyCode || code == LinkClosedCode)) {
         // The tiles lay out and show their values anew: a lost link must not leave them looking live.
         app->RelayoutShowingChambers();
+        if (app->CellView)
+            app->CellView->FollowSessionEvent(source, code);
+    } else if (channel == SessionChannel && ChangesSessionUsable(code)) {
         if (app->CellView)
             app->CellView->FollowSessionEvent(source, code);
     } else if (channel == SessionChannel && code == TVuskClient::SessionDestroyedCode) {

@@ -394,7 +394,7 @@ void TScadaAppGraph::OnServerEvent(void* data, std::uint32_t source, std::uint8_
     if (code == TerminalValuesChanged) {
         graph->AppendLiveValues(static_cast<std::uint32_t>(parameter));
     } else if (graph->session && source == static_cast<std::uint32_t>(graph->session->ServerID())) {
-        if (const bool usable = SessionUsableAfter(code, graph->sessionUsable); usable != graph->sessionUsable) {
+        if (const bool usable = SessionUsableAfter(*graph->session, code, graph->sessionUsable); usable != graph->sessionUsable) {
             graph->sessionUsable = usable;
             if (graph->Legend)
                 graph->Legend->Invalidate();

@@ -882,7 +882,8 @@ void DemoInstallation::FrameDamageSpell::Begin(std::chrono::steady_clock::time_p
 void DemoInstallation::ApplyDamageSpell(FakeServer& s)
 {
     const auto from = DamageSpell->Start();
-    s.DamageFrames(DamageSpell->OneIn, from, from + std::chrono::milliseconds(DamageSpell->LengthMs));
+    s.DamageFrames(DamageSpell->OneIn, from, from + std::chrono::milliseconds(DamageSpell->LengthMs),
+                   DamageSpell->Target, DamageSpell->WholeKeepAliveMs);
 }
 
 void DemoInstallation::SendDamagedAlarmChange(FakeServer& s)

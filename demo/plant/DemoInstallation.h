@@ -117,12 +117,15 @@ public:
     // picture, when not empty. Set before the station connects.
     QByteArray Background;
     // A test tool: a spell of damaged frames that every link of a server shares. From `DelayMs`
-    // after the first login on any link, for `LengthMs`, one frame in `OneIn` goes out with a
-    // wrong checksum.
+    // after the first login on any link, for `LengthMs`, one frame of `Target` in `OneIn` goes out
+    // with a wrong checksum, and with `WholeKeepAliveMs` above 0 a keep-alive passes whole that
+    // often (`FakeServer::DamageFrames`).
     struct FrameDamageSpell {
         int OneIn = 1;
         int DelayMs = 10000;
         int LengthMs = 120000;
+        FakeServer::DamageTarget Target = FakeServer::DamageTarget::AllFrames;
+        int WholeKeepAliveMs = 0;
         // The first login on any link sets when it begins.
         void Begin(std::chrono::steady_clock::time_point login);
         bool Begun() const { return started.load(); }

@@ -306,28 +306,46 @@ QByteArray WithWrongChecksum(QByteArray frame)
 
 } // namespace
 
-bool FakeServer::DamagesNextFrame()
+bool FakeServer::DamagesNextFrame(bool pushed)
 {
     const auto now = std::chrono::steady_clock::now();
-    if (damageOneIn <= 0 || now < damageFrom || now >= damageUntil)
+    if (damageOneIn <= 0 || now < damageFrom || now >= damageUntil ||
+        (damageTarget == DamageTarget::PushedFrames && !pushed))
         return false;
     return ++framesWritten % static_cast<std::uint64_t>(damageOneIn) == 0;
 }
 
 void FakeServer::DamageFrames(int oneIn, std::chrono::steady_clock::time_point from,
-                              std::chrono::steady_clock::time_point until)
+                              std::chrono::steady_clock::time_point until, DamageTarget target, int keepAliveMs)
 {
-    Schedule(0, [this, oneIn, from, until] {
+    Schedule(0, [this, oneIn, from, until, target, keepAliveMs] {
         damageOneIn = oneIn;
         damageFrom = from;
         damageUntil = until;
+        damageTarget = target;
+        wholeKeepAliveMs = keepAliveMs;
         framesWritten = 0;
+        if (keepAliveMs > 0)
+            SendWholeKeepAlive(++damageSpells);
     }, false);
 }
 
-void FakeServer::WriteLink(const QByteArray& bytes)
+void FakeServer::SendWholeKeepAlive(std::uint64_t spell)
 {
-    const QByteArray out = bytes.startsWith('{') && DamagesNextFrame() ? WithWrongChecksum(bytes) : bytes;
+    if (spell != damageSpells || std::chrono::steady_clock::now() >= damageUntil)
+        return;
+    if (linkFd >= 0 && std::chrono::steady_clock::now() >= damageFrom) {
+        Frame keepAlive;
+        keepAlive.payload = Message('?', 3, QByteArray(4, 0));
+        WriteLink(Encode(keepAlive), true, true);
+    }
+    Schedule(wholeKeepAliveMs, [this, spell] { SendWholeKeepAlive(spell); }, false);
+}
+
+void FakeServer::WriteLink(const QByteArray& bytes, bool pushed, bool spared)
+{
+    const QByteArray out =
+        !spared && bytes.startsWith('{') && DamagesNextFrame(pushed) ? WithWrongChecksum(bytes) : bytes;
     if (chopped)
         WriteChopped(out);
     else
@@ -431,7 +449,8 @@ void FakeServer::Withdraw(const void* owner)
 
 void FakeServer::Send(const Frame& frame, int delayMs, EncodeOptions options)
 {
-    SendRaw(Encode(frame, options), delayMs);
+    const bool pushed = frame.requestId == 0;
+    Schedule(delayMs, [this, bytes = Encode(frame, options), pushed] { WriteLink(bytes, pushed); });
 }
 
 void FakeServer::Answer(const Frame& request, const QByteArray& payload, int delayMs)

@@ -83,9 +83,15 @@ public:
     // every write in pieces of 1 to 7 bytes, one send each, as a noisy line would bring them.
     // A new link starts plain again.
     void ChopFrames(bool on);
-    // From `from` until `until`, on this and later links: one frame in `oneIn` goes out with a
-    // wrong checksum (1: every frame; 0: none), as a line that garbles them would bring it.
-    void DamageFrames(int oneIn, std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point until);
+    // Which frames a spell of damage spoils: every one, or only those the server pushes (sent
+    // without a request id), as a line that spoils long frames but not short answers would.
+    enum class DamageTarget { AllFrames, PushedFrames };
+    // From `from` until `until`, on this and later links: one frame in `oneIn` of the target goes
+    // out with a wrong checksum (1: every one; 0: none), as a line that garbles them would bring
+    // it; with `wholeKeepAliveMs` above 0, a keep-alive ('?'3) passes whole that often meanwhile,
+    // as a gateway that makes its own would send it.
+    void DamageFrames(int oneIn, std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point until,
+                      DamageTarget target = DamageTarget::AllFrames, int wholeKeepAliveMs = 0);
     // Runs `run` on the server thread after `delayMs`, once a client is connected.
     void Later(int delayMs, std::function<void()> run);
     // Returns once everything the server thread was running or had due has run: handlers
@@ -123,11 +129,13 @@ private:
     void TakeWaitingLink();
     void AcceptLink();
     void ReadLink();
-    void WriteLink(const QByteArray& bytes);
+    // `pushed`: a frame sent without a request id; `spared`: one no damage spoils.
+    void WriteLink(const QByteArray& bytes, bool pushed = false, bool spared = false);
+    void SendWholeKeepAlive(std::uint64_t spell);
     void WritePlain(const QByteArray& bytes);
     void WriteChopped(const QByteArray& bytes);
     // Whether the frame about to be written is one `DamageFrames` damages.
-    bool DamagesNextFrame();
+    bool DamagesNextFrame(bool pushed);
     // The next of a fixed pseudo-random sequence, in [low, high].
     int NextChop(int low, int high);
     void DropLink();
@@ -161,6 +169,9 @@ private:
     bool chopped = false;
     std::uint32_t chopState = 1;
     int damageOneIn = 0;
+    DamageTarget damageTarget = DamageTarget::AllFrames;
+    int wholeKeepAliveMs = 0;
+    std::uint64_t damageSpells = 0; // a newer spell ends the keep-alives of an older one
     std::uint64_t framesWritten = 0;
     std::chrono::steady_clock::time_point damageFrom;
     std::chrono::steady_clock::time_point damageUntil;

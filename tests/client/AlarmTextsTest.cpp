@@ -160,6 +160,30 @@ TEST_F(AlarmTexts, CountsWhatCameInSinceTheUserLastLooked)
     EXPECT_FALSE(counts.Flag);
 }
 
+// A new link's list is loaded into an emptied list: a terminal it holds no alarm of counts none,
+// as does one whose last alarm went.
+TEST_F(AlarmTexts, ATerminalWithoutAlarmsAnyMoreCountsNone)
+{
+    Start();
+    Ext().LastSeen[{5, IVuskSessionServices::LastSeenAlarms}] = 1000;
+    Ext().LastSeen[{5, IVuskSessionServices::LastSeenEvents}] = 1000;
+    alarms->BeginUpdate();
+    Add(1, 3, 1001);
+    Add(2, 7, 1001);
+    alarms->EndUpdate();
+    const auto& counts = alarms->FindTerminalAlarms(5)->SubclassCounts;
+    ASSERT_EQ(counts.Counts[TScadaClientAlarmsEx::NewAlarmsCount], 1u);
+    ASSERT_EQ(counts.Counts[TScadaClientAlarmsEx::NewEventsCount], 1u);
+
+    for (int i = 0; i < alarms->Count(); ++i)
+        if (alarms->AlarmAt(i)->ID == 2)
+            alarms->Delete(i);
+    EXPECT_EQ(counts.Counts[TScadaClientAlarmsEx::NewAlarmsCount], 0u);
+    EXPECT_FALSE(counts.Flag);
+    alarms->Clear();
+    EXPECT_EQ(counts.Counts[TScadaClientAlarmsEx::NewEventsCount], 0u);
+}
+
 TEST_F(AlarmTexts, CoreEventsRefreshAndResolveAgain)
 {
     Start();

@@ -6,7 +6,10 @@
 #include "tests/client/SessionFixtures.h"
 #include "tests/protocol/LoginFixtures.h"
 
+#include "client/ClientCore.h"
 #include "client/ScadaClientAlarms.h"
+#include "client/ScadaClientParameters.h"
+#include "client/SessionUsable.h"
 #include "client/VuskClientCanTerminals.h"
 #include "demo/plant/DemoInstallation.h"
 #include "protocol/ResultCodes.h"
@@ -133,15 +136,20 @@ class DamageSpell : public DamagedAfterLogin {
 protected:
     static constexpr int SilenceLimitMs = 2000;
 
-    void LogInWithSpell(int oneIn, int delayMs, int lengthMs)
+    void LogInWithSpell(int oneIn, int delayMs, int lengthMs,
+                        FakeServer::DamageTarget target = FakeServer::DamageTarget::AllFrames, int wholeKeepAliveMs = 0)
     {
         auto spell = std::make_shared<DemoInstallation::FrameDamageSpell>();
         spell->OneIn = oneIn;
         spell->DelayMs = delayMs;
         spell->LengthMs = lengthMs;
+        spell->Target = target;
+        spell->WholeKeepAliveMs = wholeKeepAliveMs;
         plant.DamageSpell = spell;
         ASSERT_NO_FATAL_FAILURE(LogIn(false, SilenceLimitMs));
         ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 8000)) << "the session's start";
+        valuesCurrent = SessionUsableAtOpen(*session);
+        core.SubscribeEvent(IClientCore::ServerChannel, &DamageSpell::FollowSession, this);
     }
     std::size_t FailuresWith(std::int32_t code) const
     {
@@ -153,6 +161,51 @@ protected:
     {
         const std::uint32_t before = session->ParametersClient->LastPacketNumber;
         return PumpUntil([&] { return session->ParametersClient->LastPacketNumber != before; }, withinMs);
+    }
+    // Whether an open view draws the session's values as current: it follows the session's
+    // server events as every view does.
+    bool valuesCurrent = false;
+    static void FollowSession(void* data, std::uint32_t source, std::uint8_t, std::uint8_t code, std::intptr_t)
+    {
+        auto* self = static_cast<DamageSpell*>(data);
+        if (self->session && source == static_cast<std::uint32_t>(self->session->ServerID()))
+            self->valuesCurrent = SessionUsableAfter(*self->session, code, self->valuesCurrent);
+    }
+    bool ValuesLook() const { return valuesCurrent; }
+    void TearDown() override
+    {
+        DamagedAfterLogin::TearDown();
+        core.UnsubscribeEvents(this);
+    }
+    int EventsOf(std::uint8_t code) const { return CountEvents(IClientCore::ServerChannel, code, 0); }
+
+    // From a moment after the session is up with live values, the link keeps dropping what the
+    // session needs in `target`, with a whole keep-alive every `wholeKeepAliveMs` if above 0. The
+    // values are told unsure from the first drop; the link is ended for bringing nothing of use
+    // with the reason told and made again; after the damage the values are live again.
+    void ExpectValuesUnsureAndTheLinkRenewed(FakeServer::DamageTarget target, int wholeKeepAliveMs)
+    {
+        constexpr int delayMs = 1500;
+        constexpr int lengthMs = 3 * SilenceLimitMs;
+        ASSERT_NO_FATAL_FAILURE(LogInWithSpell(1, delayMs, lengthMs, target, wholeKeepAliveMs));
+        ASSERT_TRUE(ValuesLive(4000)) << "the values before the damage";
+        EXPECT_TRUE(ValuesLook());
+        const int links = server.Connections();
+        ASSERT_TRUE(PumpUntil([&] { return session->FramesLost.load() > 0; }, delayMs + 4000)) << "the first drop";
+
+        EXPECT_TRUE(PumpUntil([&] { return !ValuesLook(); }, SilenceLimitMs)) << "the values' unsure look";
+        EXPECT_EQ(EventsOf(IClientCore::ValuesUnsureCode), 1);
+        EXPECT_TRUE(session->IsReady()) << "the link was ended at once";
+        ASSERT_TRUE(PumpUntil([&] { return FailuresWith(EC_LINKNOTHINGWHOLE) == 1; }, 2 * SilenceLimitMs + 2000))
+            << "the reason; frames lost " << session->FramesLost.load() << ", failures " << mainForm.Failures.size();
+        EXPECT_FALSE(ValuesLook());
+        EXPECT_EQ(FailuresWith(EC_LINKSTALLED), 0u);
+        EXPECT_TRUE(PumpUntil([&] { return server.Connections() > links; }, 4000)) << "a new link";
+
+        ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, lengthMs + 20000))
+            << "online again; links " << server.Connections() << ", login " << session->LoginState.load();
+        EXPECT_TRUE(ValuesLive(lengthMs + 6000)) << "the values";
+        EXPECT_TRUE(PumpUntil([&] { return ValuesLook(); }, 4000)) << "the values' current look";
     }
 };
 
@@ -178,14 +231,45 @@ TEST_P(DamageSpell, NothingWholeForTheSilenceLimitEndsTheLinkAndTheStationComesB
     EXPECT_TRUE(ValuesLive(6000)) << "the values";
 }
 
-// A damaged frame now and then costs that frame, never the session.
+// A line that spoils long frames but not short ones: only the pushed values are lost, and the
+// station's probe is answered whole.
+TEST_P(DamageSpell, EveryPushDamagedWithAnswersWholeShowsTheValuesUnsureAndRenewsTheLink)
+{
+    ExpectValuesUnsureAndTheLinkRenewed(FakeServer::DamageTarget::PushedFrames, 0);
+}
+
+// A gateway whose own keep-alive passes whole while everything the server sends is lost.
+TEST_P(DamageSpell, EveryFrameDamagedButAWholeKeepAliveShowsTheValuesUnsureAndRenewsTheLink)
+{
+    ExpectValuesUnsureAndTheLinkRenewed(FakeServer::DamageTarget::AllFrames, SilenceLimitMs * 2 / 3);
+}
+
+TEST_P(DamageSpell, EveryFrameDamagedShowsTheValuesUnsureAndRenewsTheLink)
+{
+    ExpectValuesUnsureAndTheLinkRenewed(FakeServer::DamageTarget::AllFrames, 0);
+}
+
+// A damaged frame now and then costs that frame, never the session; the values look unsure only
+// until the next packet proves them.
 TEST_P(DamageSpell, OneFrameInTenDamagedKeepsTheStationOnlineOnOneLinkWithLiveValues)
 {
     constexpr int lengthMs = 6 * SilenceLimitMs;
     ASSERT_NO_FATAL_FAILURE(LogInWithSpell(10, 0, lengthMs));
     bool always = true;
-    PumpFor([&] { always = always && session->IsReady(); return false; }, lengthMs);
+    bool unsureSeen = false;
+    bool liveAfterUnsure = false;
+    PumpFor([&] {
+        always = always && session->IsReady();
+        unsureSeen = unsureSeen || !ValuesLook();
+        liveAfterUnsure = liveAfterUnsure || (unsureSeen && ValuesLook());
+        return false;
+    }, lengthMs);
     EXPECT_TRUE(always);
+    EXPECT_TRUE(unsureSeen) << "a lost frame left the values looking current";
+    EXPECT_TRUE(liveAfterUnsure) << "the values were not proved again";
+    EXPECT_TRUE(PumpUntil([&] { return ValuesLook(); }, 4000)) << "the values' current look";
+    EXPECT_EQ(EventsOf(IClientCore::ValuesUnsureCode), EventsOf(IClientCore::ValuesProvenCode))
+        << "an unsure spell ended untold";
     EXPECT_GT(session->FramesLost.load(), 0u) << "no frame was damaged";
     EXPECT_EQ(server.Connections(), 1);
     EXPECT_TRUE(mainForm.Failures.empty()) << "a failure reached the main form: " << mainForm.Failures.front().second;

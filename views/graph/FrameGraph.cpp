@@ -434,8 +434,8 @@ void TfrmGraph::HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t c
             frame->OtherGraphCursor(other);
         else
             frame->OtherGraphPeriod(other);
-    } else if (channel == 2 && (code == 2 || code == 3) && ours) {
-        frame->SetLegendConnected(SessionUsableAfter(code, frame->LegendConnected));
+    } else if (channel == 2 && ChangesSessionUsable(code) && ours) {
+        frame->SetLegendConnected(SessionUsableAfter(*session, code, frame->LegendConnected));
         frame->Graph->Invalidate();
     } else if (channel == 2 && code == 4 && ours) {
         frame->ReleaseSession();

@@ -749,7 +749,7 @@ void TFrameVisual::OnCoreEvent(void* data, std::uint32_t source, std::uint8_t ch
     TVuskClient* session = frame->Session();
     if (channel != ServerChannel || !session || source != static_cast<std::uint32_t>(session->ServerID()))
         return;
-    if (const bool usable = SessionUsableAfter(code, frame->sessionUsable); usable != frame->sessionUsable) {
+    if (const bool usable = SessionUsableAfter(*session, code, frame->sessionUsable); usable != frame->sessionUsable) {
         frame->sessionUsable = usable;
         if (frame->Background)
             frame->ShowValuesCurrent(frame->Background);

@@ -5,6 +5,7 @@
 #include "app/core/UserSettings.h"
 #include "client/GroupsPerFormExList.h"
 #include "client/ParsPerFormExList.h"
+#include "client/ClientCore.h"
 #include "client/ScadaGroupsList.h"
 #include "client/SessionUsable.h"
 #include "client/VuskClient.h"
@@ -124,11 +125,13 @@ void TFrameViewTable2::OnCoreEvent(void* data, std::uint32_t source, std::uint8_
         break;
     }
     case 2:
-        info->SessionUsable = SessionUsableAfter(code, info->SessionUsable);
+    case IClientCore::ValuesUnsureCode:
+    case IClientCore::ValuesProvenCode:
+        info->SessionUsable = SessionUsableAfter(*info->Session, code, info->SessionUsable);
         frame->RepaintGrid();
         break;
     case 3:
-        info->SessionUsable = SessionUsableAfter(code, info->SessionUsable);
+        info->SessionUsable = SessionUsableAfter(*info->Session, code, info->SessionUsable);
         frame->RepaintGrid();
         if (frame->FAnnounceValues)
             AnnounceToMainWindow(WM_CONNECTION_CLOSED);

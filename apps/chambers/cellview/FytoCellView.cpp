@@ -358,7 +358,7 @@ void TFytoCellView::FollowSessionEvent(std::uint32_t serverID, std::uint8_t code
     TVuskClient* session = Session();
     if (!session || static_cast<std::uint32_t>(session->ServerID()) != serverID)
         return;
-    if (const bool current = SessionUsableAfter(code, ValuesCurrent); current != ValuesCurrent) {
+    if (const bool current = SessionUsableAfter(*session, code, ValuesCurrent); current != ValuesCurrent) {
         ValuesCurrent = current;
         ApplyValuesCurrent();
     }
