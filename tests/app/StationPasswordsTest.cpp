@@ -2,12 +2,14 @@
 #include "app/core/SettingsRegistry.h"
 #include "app/mainwindow/StationPasswords.h"
 #include "foundation/PasswordHash.h"
+#include "platform/sys/ModalWait.h"
 #include "tests/app/PanelFixtures.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -133,5 +135,28 @@ TEST_F(StationPasswords, ThePromptAsksWithoutShowingThePassword)
         EXPECT_TRUE(shown.startsWith("Password needed!|"));
         EXPECT_TRUE(shown.contains("Password:"));
         EXPECT_FALSE(shown.contains("s3cret"));
+    }
+}
+
+// A hash of the most iterations a value may ask costs seconds to check: it still takes its
+// password, and meanwhile the station keeps handling its events (a timer ticks inside the wait)
+// instead of standing still.
+TEST_F(StationPasswords, AHashOfTheMostIterationsIsCheckedWhileTheStationGoesOn)
+{
+    const QString hash = MakePasswordHash(QStringLiteral("Kas-Noord 9"), MaxPasswordHashIterations);
+    ASSERT_FALSE(hash.isEmpty());
+    StoreMachineValue(StationPasswordValueName(TStationPassword::ManagementMode), hash);
+    int ticksInTheCheck = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ticksInTheCheck += sys::ModalWait::Depth() > 0 ? 1 : 0; });
+    tick.start(5);
+    for (const auto& [typed, accepted] : {std::pair{"Kas-Noord 9", true}, std::pair{"Kas-Noord 8", false}}) {
+        SCOPED_TRACE(typed);
+        ticksInTheCheck = 0;
+        Answer(QString::fromLatin1(typed), QStringLiteral("OK"));
+        bool refused = false;
+        EXPECT_EQ(AskStationPassword(TStationPassword::ManagementMode, &refused), accepted);
+        EXPECT_EQ(refused, !accepted);
+        EXPECT_GT(ticksInTheCheck, 0) << "no event was handled while the password was checked";
     }
 }
