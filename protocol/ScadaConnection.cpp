@@ -261,6 +261,18 @@ std::uint32_t TScadaConnection::FramesDroppedSinceLastLook()
     return dropped - std::exchange(FramesDroppedSeen, dropped);
 }
 
+void TScadaConnection::CountDroppedFrames()
+{
+    const std::uint32_t dropped = LinkUp ? FramesDroppedSinceLastLook() : 0;
+    if (dropped == 0)
+        return;
+    // Nothing of the frame was applied and the link goes on: what still awaits an answer asks
+    // again or times out (see `FrameLostSince`), also while the session loads; a change that
+    // only pushed state is brought by the server's next push.
+    FramesLost += dropped;
+    HiddenWindow->PostMessage(ConnectionMessage, NotifyFrameDropped, static_cast<sys::LParam>(dropped));
+}
+
 void TScadaConnection::EndBrokenLink(std::int32_t code)
 {
     HiddenWindow->PostMessage(ConnectionMessage, NotifyFailure, code);
@@ -431,13 +443,7 @@ bool TScadaConnection::LinkedPass()
         ProbeAsked = true;
         HiddenWindow->PostMessage(ConnectionMessage, NotifyProbe, 0);
     }
-    if (const std::uint32_t dropped = LinkUp ? FramesDroppedSinceLastLook() : 0; dropped != 0) {
-        // Nothing of the frame was applied and the link goes on: what still awaits an answer
-        // asks again or times out (see `FrameLostSince`), also while the session loads; a change
-        // that only pushed state is brought by the server's next push.
-        FramesLost += dropped;
-        HiddenWindow->PostMessage(ConnectionMessage, NotifyFrameDropped, static_cast<sys::LParam>(dropped));
-    }
+    CountDroppedFrames();
     if (LinkUp && LinkStalled()) {
         // Half a reply and then silence with the link open, or nothing whole for as long: only
         // closing it tells the session.

@@ -485,6 +485,9 @@ private:
     void HeardWhole();
     // Worker: how many frames the reader dropped since the last look.
     std::uint32_t FramesDroppedSinceLastLook();
+    // Worker: adds the frames dropped since the last look to `FramesLost` and tells the main
+    // thread of them.
+    void CountDroppedFrames();
     // Worker: tells the session why and closes a link that can no longer be trusted; the
     // session's lost-link handling then links and subscribes again.
     void EndBrokenLink(std::int32_t code);

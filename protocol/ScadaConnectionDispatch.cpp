@@ -73,6 +73,10 @@ const TScadaConnection::TInstanceEntry* TScadaConnection::FindInstance(void* obj
 
 bool TScadaConnection::DispatchMessage(TScadaReply* reply)
 {
+    // A frame dropped before this one is counted before this one is handed on: the main thread,
+    // judging by `FramesLost` whether a content came whole, must never have the frames after a
+    // loss without the loss.
+    CountDroppedFrames();
     const std::uint32_t requestID = reply->RequestID.load(std::memory_order_relaxed);
     if (requestID != 0) {
         auto it = std::find_if(PendingRequests.begin(), PendingRequests.end(),
