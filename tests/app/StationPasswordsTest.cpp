@@ -3,9 +3,13 @@
 #include "app/mainwindow/StationPasswords.h"
 #include "foundation/PasswordHash.h"
 #include "platform/sys/ModalWait.h"
+#include "platform/sys/Registry.h"
 #include "tests/app/PanelFixtures.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -159,4 +163,33 @@ TEST_F(StationPasswords, AHashOfTheMostIterationsIsCheckedWhileTheStationGoesOn)
         EXPECT_EQ(refused, !accepted);
         EXPECT_GT(ticksInTheCheck, 0) << "no event was handled while the password was checked";
     }
+}
+
+// The machine settings file as an installer writes it by hand: only the keys on the way to the
+// viewer's, and on that one only the value it sets.
+TEST_F(StationPasswords, AHandWrittenMachineSettingsFileSetsThePassword)
+{
+    const QString hash = MakePasswordHash(QStringLiteral("Kas-Noord 9"), 1000);
+    QFile file(sys::RegistryFile(sys::HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.fileName().toStdString();
+    file.write(QStringLiteral(R"({
+  "keys": [
+    { "name": "Software", "keys": [
+      { "name": "Brakvel", "keys": [
+        { "name": "ZURAROVO", "keys": [
+          { "name": "Viewer", "values": [
+            { "name": "ManagementModePassword", "type": "string",
+              "data": "%1" }
+          ] }
+        ] }
+      ] }
+    ] }
+  ]
+})").arg(hash).toUtf8());
+    file.close();
+    EXPECT_TRUE(StationPasswordMatches(TStationPassword::ManagementMode, QStringLiteral("Kas-Noord 9")));
+    EXPECT_FALSE(StationPasswordMatches(TStationPassword::ManagementMode, QStringLiteral("quibral")));
+    EXPECT_TRUE(StationPasswordMatches(TStationPassword::Administrator, QStringLiteral("brosk")))
+        << "a password the file does not set keeps the built-in word";
 }
