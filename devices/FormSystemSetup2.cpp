@@ -65,6 +65,8 @@ constexpr unsigned WM_CLOSE_VIEW = App(504);
 constexpr sys::WParam SelectionChanged = 200;
 constexpr sys::WParam ToolWantsView = 2001;
 constexpr sys::WParam AddNodeCommandsParam = 210;
+// A session at this level or below sees no menu-bar entry of the window.
+constexpr std::int32_t HighestLevelWithoutMenuBarItem = 29;
 
 constexpr std::int32_t CaptionTextID = 1500;
 constexpr std::int32_t TasksTabText = 2007;
@@ -729,7 +731,7 @@ void TfrmSystemSetup2::AnswerViewQuery(sys::WParam wParam)
     info->ExplorerKinds |= FDeviceInfos->FNodeKinds;
     if (FActivePage && (info->PrintSource || info->TaskItems))
         SendFormMessage(FActivePage, WM_VIEW_QUERY, wParam, 0);
-    info->ShowMenuBarItem = true;
+    info->ShowMenuBarItem = !FClient || FClient->GetEffectiveUserLevel() > HighestLevelWithoutMenuBarItem;
 }
 
 void TfrmSystemSetup2::Unbind()

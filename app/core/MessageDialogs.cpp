@@ -2,9 +2,9 @@
 
 #include "app/core/CoreGlobals.h"
 #include "app/core/MainWindowLink.h"
+#include "app/core/PasswordCheck.h"
 #include "app/core/VuskCore.h"
 #include "controls/VuskEdit.h"
-#include "foundation/PasswordHash.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -179,7 +179,7 @@ bool PasswordEntryMatches(const QString& entered, const QString& expected, const
     if (entered.size() == 4 && !alternative.isEmpty())
         return entered == alternative;
     // The expected text may be a stored password's hash.
-    return PasswordMatchesStored(entered, expected);
+    return CheckPasswordAside(entered, expected);
 }
 
 bool InputPasswordDialog(const QString& caption, const QString& prompt, const QString& expected,

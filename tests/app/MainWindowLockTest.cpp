@@ -385,6 +385,37 @@ TEST_F(MainWindowLock, AnUnlockIsCheckedByTheServerAndRefusedWithItsText)
     EXPECT_EQ(StoredLockMark(), false);
 }
 
+// "Afmelden" on a locked station is the operator's own: it asks the pincode first and logs off
+// only once the server took it.
+TEST_F(MainWindowLock, ALogOffOnALockedStationWaitsForThePincode)
+{
+    TVuskClient* session = ReadyServer(1);
+    AddUser(session, 7, QStringLiteral("ann"));
+    MakeCurrent(session);
+    CurrentUserSettings.UserName = QStringLiteral("ann");
+    struct LogOffs {
+        std::vector<QString> names;
+        static void Record(void* data, std::uint32_t, std::uint8_t, std::uint8_t code, std::intptr_t name)
+        {
+            if (code == TVuskClient::UserLoggedOffCode)
+                static_cast<LogOffs*>(data)->names.push_back(*reinterpret_cast<const QString*>(name));
+        }
+    } logOffs;
+    SubscribeEvent(TVuskClient::ApplicationChannel, &LogOffs::Record, &logOffs);
+    form->SetLocked(true, true);
+    form->LogOffCommand();
+    EXPECT_TRUE(form->Locked());
+    EXPECT_FALSE(form->panUnlock->isHidden());
+    EXPECT_EQ(form->labUnlockFullname->text(), QStringLiteral("ann"));
+    EXPECT_TRUE(logOffs.names.empty()) << "nobody is logged off before the pincode";
+
+    FakeServer& server = ServerOf(0);
+    server.On('U', 52, [](FakeServer& s, const Frame& f) { s.Answer(f, Message('U', 8)); });
+    form->UnlockWithCode(QStringLiteral("1234"), true);
+    EXPECT_EQ(logOffs.names, std::vector<QString>{QStringLiteral("ann")}) << "the pincode taken, ann is logged off";
+    UnsubscribeEvents(&logOffs);
+}
+
 TEST_F(MainWindowLock, AnotherKnownUserUnlocksAndWithoutAnyTheWindowWaitsForOne)
 {
     AddUserSettings(QStringLiteral("bob"), QStringLiteral("Bob"));

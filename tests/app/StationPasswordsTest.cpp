@@ -2,12 +2,18 @@
 #include "app/core/SettingsRegistry.h"
 #include "app/mainwindow/StationPasswords.h"
 #include "foundation/PasswordHash.h"
+#include "platform/sys/ModalWait.h"
+#include "platform/sys/Registry.h"
 #include "tests/app/PanelFixtures.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -134,4 +140,56 @@ TEST_F(StationPasswords, ThePromptAsksWithoutShowingThePassword)
         EXPECT_TRUE(shown.contains("Password:"));
         EXPECT_FALSE(shown.contains("s3cret"));
     }
+}
+
+// A hash of the most iterations a value may ask costs seconds to check: it still takes its
+// password, and meanwhile the station keeps handling its events (a timer ticks inside the wait)
+// instead of standing still.
+TEST_F(StationPasswords, AHashOfTheMostIterationsIsCheckedWhileTheStationGoesOn)
+{
+    const QString hash = MakePasswordHash(QStringLiteral("Kas-Noord 9"), MaxPasswordHashIterations);
+    ASSERT_FALSE(hash.isEmpty());
+    StoreMachineValue(StationPasswordValueName(TStationPassword::ManagementMode), hash);
+    int ticksInTheCheck = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ticksInTheCheck += sys::ModalWait::Depth() > 0 ? 1 : 0; });
+    tick.start(5);
+    for (const auto& [typed, accepted] : {std::pair{"Kas-Noord 9", true}, std::pair{"Kas-Noord 8", false}}) {
+        SCOPED_TRACE(typed);
+        ticksInTheCheck = 0;
+        Answer(QString::fromLatin1(typed), QStringLiteral("OK"));
+        bool refused = false;
+        EXPECT_EQ(AskStationPassword(TStationPassword::ManagementMode, &refused), accepted);
+        EXPECT_EQ(refused, !accepted);
+        EXPECT_GT(ticksInTheCheck, 0) << "no event was handled while the password was checked";
+    }
+}
+
+// The machine settings file as an installer writes it by hand: only the keys on the way to the
+// viewer's, and on that one only the value it sets.
+TEST_F(StationPasswords, AHandWrittenMachineSettingsFileSetsThePassword)
+{
+    const QString hash = MakePasswordHash(QStringLiteral("Kas-Noord 9"), 1000);
+    QFile file(sys::RegistryFile(sys::HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.fileName().toStdString();
+    file.write(QStringLiteral(R"({
+  "keys": [
+    { "name": "Software", "keys": [
+      { "name": "Brakvel", "keys": [
+        { "name": "ZURAROVO", "keys": [
+          { "name": "Viewer", "values": [
+            { "name": "ManagementModePassword", "type": "string",
+              "data": "%1" }
+          ] }
+        ] }
+      ] }
+    ] }
+  ]
+})").arg(hash).toUtf8());
+    file.close();
+    EXPECT_TRUE(StationPasswordMatches(TStationPassword::ManagementMode, QStringLiteral("Kas-Noord 9")));
+    EXPECT_FALSE(StationPasswordMatches(TStationPassword::ManagementMode, QStringLiteral("quibral")));
+    EXPECT_TRUE(StationPasswordMatches(TStationPassword::Administrator, QStringLiteral("brosk")))
+        << "a password the file does not set keeps the built-in word";
 }

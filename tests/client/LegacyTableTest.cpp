@@ -64,12 +64,23 @@ protected:
     // they own their counter instead of reaching into the fixture.
     void AcceptLegacyWrites(std::uint16_t table)
     {
+        AwaitAnswers();
         auto nextID = std::make_shared<std::atomic<std::uint32_t>>(500);
         for (std::uint8_t code : {1, 6, 8, 9})
             server.On('T', code, [nextID, table](FakeServer& s, const Frame&) {
                 s.Send(Unsolicited(Message('T', 10, U16(table) + Zeros(4) + U32((*nextID)++) + Zeros(1))));
             });
     }
+    // A write waits for its answer as long as the session lets it: the fixture's half second is
+    // for waits that must run out, and a loaded machine can take longer to answer. A longer limit
+    // costs nothing when the answer comes at once.
+    void AwaitAnswers() { session->AnswerWaitMs = LeastWaitMs; }
+};
+
+// Parameter rows whose load timer the test may arm itself.
+struct TimedParsPerFormList : TParsPerFormList {
+    using TParsPerFormList::TParsPerFormList;
+    using TParsPerFormList::StartLegacyLoadTimer;
 };
 
 TEST_F(LegacyTables, FormsLoadFromTheFieldStreamOncePerRegistration)
@@ -200,25 +211,28 @@ TEST_F(LegacyTables, BatchesCountTheirRecordsAndMovesRenumber)
 TEST_F(LegacyTables, TheLoadTimerEndsAWaitOrClearsTheRows)
 {
     Open(140);
-    TParsPerFormList rows(session.get(), false, Form);
-    rows.LegacyLoadTimeoutMs = 30;
+    TimedParsPerFormList rows(session.get(), false, Form);
+    // Deliveries come under a timer that cannot run out first, however slow the machine.
+    constexpr std::uint32_t NeverFirst = 3600 * 1000;
+    rows.LegacyLoadTimeoutMs = NeverFirst;
     rows.Open();
     WaitFor('T', 4);
-    Deliver(Fields(11, Item(1, U16(2)) + Item(2, U16(Form)) + Item(0, "\x02"))); // stops the timer
+    ASSERT_NE(rows.LegacyLoadTimer, 0);
+    Deliver(Fields(11, Item(1, U16(2)) + Item(2, U16(Form)) + Item(0, "\x02")));
+    EXPECT_EQ(rows.LegacyLoadTimer, 0) << "the record stops the timer";
     Deliver(Unsolicited(Message('T', 1, U16(11) + U32(1))));
-    EXPECT_EQ(rows.Count(), 1);
-    PumpFor(60);
     EXPECT_EQ(rows.Count(), 1);
 
     // Still awaiting when it fires: the wait ends and the rows not delivered go.
+    rows.LegacyLoadTimeoutMs = 30;
     session->NotifyConnectionListeners(TScadaConnection::EventTerminalsLoaded, 0);
     ASSERT_TRUE(rows.AwaitingContent);
     EXPECT_TRUE(PumpUntil([&] { return !rows.AwaitingContent; }));
     EXPECT_EQ(rows.Count(), 0);
 
-    // Not awaiting when it fires: the list is cleared. The timer is given time for the delivery
-    // and the record to come first, also on a loaded machine.
-    rows.LegacyLoadTimeoutMs = 2000;
+    // Not awaiting when it fires: the list is cleared. The end and the record come first; then
+    // the timer is armed to run out.
+    rows.LegacyLoadTimeoutMs = NeverFirst;
     session->NotifyConnectionListeners(TScadaConnection::EventTerminalsLoaded, 0);
     Deliver(Unsolicited(Message('T', 1, U16(11) + U32(0))));
     ASSERT_FALSE(rows.AwaitingContent);
@@ -226,6 +240,8 @@ TEST_F(LegacyTables, TheLoadTimerEndsAWaitOrClearsTheRows)
     rows.AddRecord(rows.CreateRecord());
     rows.SetLocal(false);
     ASSERT_EQ(rows.Count(), 1);
+    rows.LegacyLoadTimeoutMs = 30;
+    rows.StartLegacyLoadTimer();
     EXPECT_TRUE(PumpUntil([&] { return rows.Count() == 0; }));
 }
 
@@ -278,6 +294,7 @@ TEST_F(LegacyTables, OlderServersConfirmWritesThroughTheSessionsAnswerFlag)
               Message('t', 7, Zeros(4) + U16(12) + QByteArray("\x01\x00", 2) + U32(1) + U32(3)));
 
     LegacyAnswerStandIn standIn{session.get()};
+    AwaitAnswers();
     session->RegisterMessageHandler('Y', 1, TScadaMessageHandler(&standIn, &LegacyAnswerStandIn::Answer), &standIn);
     EXPECT_TRUE(objects.DeleteOnServer(3, true));
     session->UnregisterMessageHandlers(&standIn);

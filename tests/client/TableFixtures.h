@@ -57,7 +57,9 @@ protected:
     // Waits for the server to have received `count` frames with that id.
     std::vector<fake::Frame> WaitFor(char letter, std::uint8_t code, std::size_t count = 1)
     {
-        PumpUntil([&] { return server.ReceivedWith(letter, code).size() >= count; }, 3000);
+        if (!PumpUntil([&] { return server.ReceivedWith(letter, code).size() >= count; }, 3000))
+            ADD_FAILURE() << "the server received " << server.ReceivedWith(letter, code).size() << " of " << count
+                          << " frames '" << letter << "'" << int(code);
         return server.ReceivedWith(letter, code);
     }
 

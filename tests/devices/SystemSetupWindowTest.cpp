@@ -5,6 +5,7 @@
 #include "app/core/MessageDialogs.h"
 #include "app/core/ViewRegistry.h"
 #include "client/BaseDeviceData.h"
+#include "controls/VuskMenuBar.h"
 #include "controls/VuskToolbar.h"
 #include "devices/DeviceHeaderText.h"
 
@@ -347,6 +348,45 @@ TEST_F(SystemSetupWindow, ADestroyedBoundSessionUnbindsTheWindow)
     window->SelectNode(serverNode);
     EXPECT_EQ(window->FClient, session);
     EXPECT_EQ(window->lstView->Items().Count(), static_cast<int>(plant.Plant().Terminals().size()));
+}
+
+// The window's menu-bar entry is for the service levels: a session at 29 or below hides it, and
+// the main window shows the page before it instead; a window bound to no session keeps it.
+TEST_F(SystemSetupWindow, TheMenuBarEntryShowsOnlyAboveLevel29)
+{
+    ASSERT_NE(LoggedInAsService(), nullptr);
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    TVuskMenuBarItems& items = form->mnuBar->Items();
+    const auto entry = [&]() -> TVuskMenuBarItem* {
+        for (int i = 0; i < items.Count(); ++i)
+            if (items.GetItem(i)->Tag == TfrmSystemSetup2::ViewID)
+                return items.GetItem(i);
+        return nullptr;
+    };
+    const auto answer = [&] {
+        TViewQueryInfo query;
+        window->Messages().SendMessage(sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&query), 0);
+        return query.ShowMenuBarItem;
+    };
+    ASSERT_NE(entry(), nullptr);
+    ASSERT_TRUE(entry()->Visible());
+    struct Step {
+        int levelItem;
+        bool shown;
+    };
+    for (const Step step : {Step{2, false}, Step{3, true}, Step{1, false}}) {
+        form->mnuUserLevel00Click(form->mnuUserLevelItems[static_cast<std::size_t>(step.levelItem)]);
+        SCOPED_TRACE(form->CurrentUserLevel());
+        EXPECT_EQ(answer(), step.shown);
+        EXPECT_EQ(entry()->Visible(), step.shown);
+        if (!step.shown) {
+            EXPECT_NE(items.GetItem(form->mnuBar->ActiveItem())->Tag, TfrmSystemSetup2::ViewID);
+        }
+    }
+    window->Messages().SendMessage(sys::WM_APP + 410, 0, 0);
+    ASSERT_EQ(window->FClient, nullptr);
+    EXPECT_TRUE(answer()) << "a window bound to no session";
 }
 
 // "Naam" and "Short" rename the terminal at the server, which lists it so from then on.
