@@ -1,6 +1,6 @@
 #include "sessionui/RemoteGdiImageObject.h"
 
-#include "platform/picture/DecoderExchange.h"
+#include "platform/picture/PictureLimits.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -30,7 +30,7 @@ void TRemoteGdiImageObject::Changed()
 void TRemoteGdiImageObject::Load()
 {
     const qint64 size = Content().size();
-    if (size <= picture::exchange::MaxPictureBytes) {
+    if (size <= picture::MaxPictureBytes) {
         TExRemoteBlobObject::Load();
         return;
     }

@@ -208,7 +208,7 @@ TDecodedPicture TDecoderChild::Decode(const QByteArray& bytes, QSize drawAt)
 
 TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, QSize drawAt)
 {
-    if (bytes.size() > exchange::MaxPictureBytes)
+    if (bytes.size() > MaxPictureBytes)
         return Refused(QStringLiteral("%1 bytes are more than any picture the program draws").arg(bytes.size()), true, false);
     // An empty size asks for the picture's own.
     if (drawAt.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/picture/Metafile.h"
+#include "platform/picture/PictureLimits.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -18,9 +19,8 @@ namespace picture {
 namespace exchange {
 
 constexpr char Ready = 'R';
-// The most picture bytes the station hands over, and the most pixels it takes back: a picture
+// The most pixels the station takes back (the bytes it hands over: MaxPictureBytes): a picture
 // beyond them is refused without a decoder, a decoder that claims more answered nonsense.
-constexpr std::int64_t MaxPictureBytes = 64 * 1024 * 1024;
 constexpr std::int64_t MaxPixels = 64 * 1024 * 1024;
 constexpr std::int32_t MaxReasonBytes = 4096;
 

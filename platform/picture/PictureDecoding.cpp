@@ -201,7 +201,11 @@ void TPictureDecoding::Start(const QByteArray& bytes, QSize drawAt, TDone done)
     pool->Post(child, [pool, weak, current, generation, bytes, drawAt, child] {
         if (current->load() != generation || child->Ended())
             return;
-        pool->Deliver([weak, generation, decoded = DecodeGuarded(*child, bytes, drawAt)] {
+        TDecodedPicture decoded = DecodeGuarded(*child, bytes, drawAt);
+        // A dropped decode, or one the pool ended as it goes, has nobody to tell.
+        if (child->Ended())
+            return;
+        pool->Deliver([weak, generation, decoded = std::move(decoded)] {
             const std::shared_ptr<TOwner> owner = weak.lock();
             if (!owner || owner->generation->load() != generation)
                 return;
