@@ -54,15 +54,16 @@ std::vector<std::string> ChildEnvironment()
     for (char** entry = environ; *entry; ++entry)
         environment.emplace_back(*entry);
 #ifdef ZUR_DECODER_SANITIZED
-    std::string options = "ASAN_OPTIONS=detect_leaks=0:hard_rss_limit_mb=" +
-                          std::to_string(DecoderAddressSpace / (1024 * 1024)) + ":exitcode=" +
-                          std::to_string(DecoderOutOfMemory);
+    // Read after the station's own options, so these hold.
+    std::string options = "ASAN_OPTIONS=";
     for (std::string& entry : environment)
         if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
-            options += ":" + entry.substr(13);
+            options += entry.substr(13) + ":";
             entry.clear();
         }
     std::erase(environment, std::string());
+    options += "detect_leaks=0:abort_on_error=0:hard_rss_limit_mb=" + std::to_string(DecoderAddressSpace / (1024 * 1024)) +
+               ":exitcode=" + std::to_string(DecoderOutOfMemory);
     environment.push_back(options);
 #endif
     return environment;

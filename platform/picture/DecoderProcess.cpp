@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -94,8 +95,8 @@ void MisbehaveWhenAsked()
     if (asked == "allocate") {
         std::vector<char*> held;
         for (;;) {
-            held.push_back(new char[16 * 1024 * 1024]);
-            std::fill_n(held.back(), 16 * 1024 * 1024, 1);
+            held.push_back(new char[64 * 1024 * 1024]);
+            std::memset(held.back(), 1, 64 * 1024 * 1024);
         }
     }
     if (asked == "crash")
