@@ -296,6 +296,7 @@ def files(small):
         'wide-pen-curves.emf': wide_pen_joins(200, 7_999, 400, rng, curves=True),
         # One record that costs more than the deadline between records can see.
         'column-clip-fills.emf': column_clip_fills(1_500, 25),
+        'long-swinging-runs.emf': swinging_glyphs(60, 2_000, 30000),
         # Rasters whose memory follows the file's claim, not what is shown.
         'large-background.png': large_raster(5_700),
         'one-bit-background.png': one_bit_raster(20_000),
