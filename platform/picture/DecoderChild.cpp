@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -53,6 +54,9 @@ std::vector<std::string> ChildEnvironment()
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
         environment.emplace_back(*entry);
+    // Each thread's own heap reserves 64 MB of address space: within the child's limit they would
+    // leave no room for the threads Qt draws with.
+    environment.emplace_back("MALLOC_ARENA_MAX=2");
 #ifdef ZUR_DECODER_SANITIZED
     // Read after the station's own options, so these hold.
     std::string options = "ASAN_OPTIONS=";
@@ -72,6 +76,8 @@ std::vector<std::string> ChildEnvironment()
 // Between fork and exec only calls that take no lock: the station has other threads.
 [[noreturn]] void BecomeDecoder(int socket, const char* program, char* const* arguments, char* const* environment)
 {
+    // A child outlives neither the thread that waits for it nor the station.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::dup2(socket, 0);
     ::dup2(2, 1);
     ::close_range(3, ~0U, 0);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImage>
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QStandardPaths>
@@ -47,6 +48,9 @@ void LoadWhatDecodingOpens()
         reader.canRead();
     }
     QFontDatabase::families();
+    // Qt converts and scales large pictures on a pool of threads and waits for them: started now,
+    // before a picture takes the address space, they cannot fail to start later.
+    QImage(1024, 1024, QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
     // Metafile text in the Windows code page: the converter is loaded on first use.
     rtl::AnsiToString(QByteArray("A"));
 }

@@ -149,6 +149,17 @@ TEST(DecoderChild, ThePictureComesAtTheSizeAskedAndPlainWhenNothingShowsThrough)
     EXPECT_EQ(Decoded(Png(opaque), {30, 20}).Image.pixelColor(10, 10), QColor(20, 120, 200));
 }
 
+TEST(DecoderChild, TheChildDrawsAsTheStationWouldTextIncluded)
+{
+    // The child reads no file but its fonts: a picture with text comes as drawn here.
+    for (const QByteArray& bytes : {fake::DemoMetafile(), fake::DemoEnhancedMetafile()}) {
+        const QImage here = picture::DecodePicture(bytes).Image.convertToFormat(QImage::Format_RGB32);
+        const QImage there = Decoded(bytes).Image.convertToFormat(QImage::Format_RGB32);
+        EXPECT_FALSE(there.isNull());
+        EXPECT_TRUE(here == there);
+    }
+}
+
 TEST(DecoderChild, WhatNoPictureCanBeIsRefusedBeforeAnyChildStarts)
 {
     const int before = DecodersAlive();
