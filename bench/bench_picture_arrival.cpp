@@ -4,8 +4,9 @@
 // the request to the picture shown or its refusal told: the longest time anything held the main
 // thread meanwhile (a frame is 16 ms). The pictures are the demo's WMF and a metafile far costlier
 // than a picture may be, and each file of the folder named by ZUR_BENCH_METAFILES (the script
-// tests/platform_picture/make_costly_metafiles.py writes full-size costly ones). Each road runs
-// three times; the iteration time is the time to the answer.
+// tests/platform_picture/make_costly_metafiles.py writes full-size costly ones), and a raster
+// background of 5,700 x 5,700 pixels. Each road runs three times; the iteration time is the time to
+// the answer, and the station's resident memory once it came is reported beside the longest hold.
 #include "OffscreenBenchmarks.h"
 #include "tests/views/synoptic/SynopticFixtures.h"
 
@@ -16,17 +17,23 @@
 #include "users/FrameShowImage.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <functional>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,10 +140,46 @@ private:
 
 TArrivalInstallation* Installation = nullptr;
 
+// A plant drawing as a site scans it: a large, mostly flat raster that compresses to little.
+QByteArray LargeRasterPng()
+{
+    QImage image(5700, 5700, QImage::Format_RGB32);
+    image.fill(QColor(236, 240, 232));
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(40, 60, 90), 6));
+    for (int i = 0; i < 40; ++i)
+        painter.drawRect(100 + i * 130, 200 + (i % 7) * 700, 110, 500);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// Processor time of the decoder processes that have ended.
+double ChildrenProcessorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double ResidentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
+}
+
 void Arrive(benchmark::State& state, const QByteArray& bytes, bool imageView)
 {
     double longest = 0;
     bool allAnswered = true;
+    const double childrenBefore = ChildrenProcessorMs();
     for (auto _ : state) {
         state.PauseTiming();
         const std::uint32_t blobID = Installation->StoreBlob(bytes);
@@ -153,6 +196,8 @@ void Arrive(benchmark::State& state, const QByteArray& bytes, bool imageView)
     if (!allAnswered)
         state.SkipWithError("no picture and no refusal within the limit");
     state.counters["longest_hold_ms"] = longest;
+    state.counters["station_rss_mb"] = ResidentMegabytes();
+    state.counters["decoder_cpu_ms"] = (ChildrenProcessorMs() - childrenBefore) / Runs;
 }
 
 void Register(const QString& name, const QByteArray& bytes)
@@ -177,6 +222,7 @@ int main(int argc, char** argv)
     Installation = &installation;
     Register(QStringLiteral("demo.wmf"), fake::DemoMetafile());
     Register(QStringLiteral("polygon.wmf"), CostlyMetafile());
+    Register(QStringLiteral("large-background.png"), LargeRasterPng());
     if (const QString folder = qEnvironmentVariable("ZUR_BENCH_METAFILES"); !folder.isEmpty()) {
         const QDir dir(folder);
         for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {

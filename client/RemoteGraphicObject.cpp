@@ -1,6 +1,7 @@
 #include "client/RemoteGraphicObject.h"
 
 #include "model/KPTObject.h"
+#include "platform/picture/PictureLimits.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -59,6 +60,19 @@ void TRemoteGraphicObject::Changed()
     }
     TExRemoteBlobObject::Changed();
     EmptyContent(Content());
+}
+
+void TRemoteGraphicObject::Load()
+{
+    if (Content().size() <= picture::MaxPictureBytes) {
+        TExRemoteBlobObject::Load();
+        return;
+    }
+    qWarning("Blob %u holds %lld bytes, more than any picture the program draws: it is not shown", BlobID,
+             static_cast<long long>(Content().size()));
+    EmptyContent(Content());
+    Graphic.reset();
+    TExRemoteBlobObject::Changed();
 }
 
 bool TRemoteGraphicObject::StoreGraphic(const TPictureRecord& picture)

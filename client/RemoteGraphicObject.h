@@ -27,6 +27,8 @@ public:
     std::optional<TPictureRecord> Graphic;
 
     void Changed() override;
+    // Content far larger than any picture leaves no picture, and is neither cached nor kept.
+    void Load() override;
     // Stores the picture on the server and keeps it; false (picture unchanged) on a refusal.
     bool StoreGraphic(const TPictureRecord& picture);
 };

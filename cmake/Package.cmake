@@ -3,7 +3,7 @@
 set(ZUR_INSTALL_DIR opt/zurarovo)
 get_target_property(zur_viewer_dir ZurArovoViewer BINARY_DIR)
 
-install(TARGETS ZurArovoViewer hashpassword RUNTIME DESTINATION ${ZUR_INSTALL_DIR})
+install(TARGETS ZurArovoViewer zurpicturedecoder hashpassword RUNTIME DESTINATION ${ZUR_INSTALL_DIR})
 install(DIRECTORY ${zur_viewer_dir}/sysDB ${zur_viewer_dir}/samples ${zur_viewer_dir}/firmware
         DESTINATION ${ZUR_INSTALL_DIR})
 # The link resolves to the installed folder, where the program looks for its files.

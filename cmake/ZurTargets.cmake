@@ -97,6 +97,8 @@ function(zur_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE -Wall -Wextra ${ZUR_BATCH_WARNING_OPTIONS} ${ZUR_TEST_CODE_OPTIMIZATION})
+  # Pictures are decoded by the decoder program of the build tree.
+  add_dependencies(${name} zurpicturedecoder)
   if(ARG_SAMPLE_DATABASES)
     zur_use_sample_databases(${name})
   endif()

@@ -654,7 +654,8 @@ void TPanelCanServer::cmdOpenLogoClick()
 
 void TPanelCanServer::ShowLogo(const QByteArray& bytes)
 {
-    LogoDecoding->Start(bytes, [this](const picture::TDecodedPicture& decoded) {
+    // The label scales what it shows to its own size: the picture comes drawn at that size.
+    LogoDecoding->Start(bytes, imgLogo->size(), [this](const picture::TDecodedPicture& decoded) {
         if (decoded.Image.isNull())
             qWarning("The server's logo cannot be shown: %s", qPrintable(decoded.Error));
         imgLogo->setPixmap(QPixmap::fromImage(decoded.Image));

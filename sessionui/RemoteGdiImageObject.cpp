@@ -1,5 +1,7 @@
 #include "sessionui/RemoteGdiImageObject.h"
 
+#include "platform/picture/PictureLimits.h"
+
 #include <QBuffer>
 #include <QDebug>
 
@@ -23,6 +25,23 @@ void TRemoteGdiImageObject::Changed()
     }
     // A metafile is drawn once, at its own size, into the image the views keep.
     decoding.Start(bytes, [this](const picture::TDecodedPicture& decoded) { Decoded(decoded); });
+}
+
+void TRemoteGdiImageObject::Load()
+{
+    const qint64 size = Content().size();
+    if (size <= picture::MaxPictureBytes) {
+        TExRemoteBlobObject::Load();
+        return;
+    }
+    Content().buffer().clear();
+    Content().seek(0);
+    decoding.Drop();
+    picture::TDecodedPicture refused;
+    refused.Costly = true;
+    refused.Error = QStringLiteral("%1 bytes are more than any picture the program draws").arg(size);
+    qWarning("Blob %u is not shown: %s", BlobID, qPrintable(refused.Error));
+    Decoded(refused);
 }
 
 void TRemoteGdiImageObject::Decoded(const picture::TDecodedPicture& decoded)

@@ -19,6 +19,8 @@ public:
     picture::TRefusal Refusal = picture::TRefusal::None;
 
     void Changed() override;
+    // Content far larger than any picture is refused as it comes, neither cached nor kept.
+    void Load() override;
     void FreeImage() { Image = QImage(); }
     // Stores the image as PNG on the server; it becomes the image at once.
     bool StoreImage(const QImage& image);

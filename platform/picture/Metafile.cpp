@@ -106,17 +106,18 @@ QImage TMetafile::ToImage(QSize imageSize, QString* error) const
     return {};
 }
 
-TDecodedPicture DecodePicture(const QByteArray& bytes)
+TDecodedPicture DecodePicture(const QByteArray& bytes, QSize drawAt)
 {
     TDecodedPicture decoded;
     if (TMetafile::IsMetafile(bytes)) {
         decoded.Metafile = true;
         const std::unique_ptr<TMetafile> metafile = TMetafile::Load(bytes, &decoded.Error);
         if (metafile) {
-            decoded.Image = metafile->ToImage({}, &decoded.Error);
+            decoded.Image = metafile->ToImage(drawAt, &decoded.Error);
             decoded.Costly = decoded.Image.isNull();
+        } else {
+            decoded.Damaged = true;
         }
-        decoded.Damaged = !metafile;
         return decoded;
     }
     QBuffer buffer;
@@ -124,13 +125,22 @@ TDecodedPicture DecodePicture(const QByteArray& bytes)
     buffer.open(QIODevice::ReadOnly);
     // The reader refuses a picture beyond Qt's allocation limit before it takes the memory.
     QImageReader reader(&buffer);
+    const bool known = reader.canRead();
+    const QSize claimed = reader.size();
+    if (!drawAt.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(drawAt);
     if (!reader.read(&decoded.Image)) {
         // A picture cut short may have left part of itself.
         decoded.Image = QImage();
         decoded.Error = reader.errorString();
-        // Bytes of no kind the reader knows are no picture; a kind it knows that fails is damaged.
-        decoded.Damaged = reader.error() != QImageReader::UnsupportedFormatError;
+        // A picture that claims more pixels than the reader may allocate is refused for its cost.
+        const double limit = double(QImageReader::allocationLimit()) * 1024 * 1024;
+        decoded.Costly = known && limit > 0 && claimed.isValid() && double(claimed.width()) * claimed.height() * 4 > limit;
+        decoded.Damaged = known && !decoded.Costly;
+        return decoded;
     }
+    if (!drawAt.isEmpty() && decoded.Image.size() != drawAt)
+        decoded.Image = decoded.Image.scaled(drawAt, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return decoded;
 }
 

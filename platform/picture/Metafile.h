@@ -60,13 +60,14 @@ constexpr std::chrono::milliseconds ProcessorTimePerDrawing{1000};
 using TProcessorClock = std::chrono::nanoseconds (*)();
 void SetProcessorClock(TProcessorClock clock);
 
-// Picture bytes decoded: the image, or why there is none.
+// Picture bytes decoded: the image, or why there is none. A refusal is too costly (Costly), of a
+// picture that cannot be read (Damaged) or, with neither, of bytes that are no picture.
 struct TDecodedPicture {
     QImage Image;
     QString Error;
     bool Metafile = false; // the bytes start as a metafile
-    bool Costly = false; // a metafile that loads, refused for what drawing it would cost
-    bool Damaged = false; // bytes of a picture kind the program reads that do not decode as one
+    bool Costly = false; // refused for what decoding or drawing it would cost
+    bool Damaged = false; // of a kind the program reads, but it cannot be read
 };
 
 // Why picture bytes show no picture, as a window tells it.
@@ -74,9 +75,10 @@ enum class TRefusal { None, NotAPicture, Damaged, Costly };
 TRefusal RefusalOf(const TDecodedPicture& decoded);
 
 // The image of picture bytes in any format the program draws (PNG, JPEG, BMP, ICO and metafiles),
-// a metafile drawn at its own size; a null image with the reason for anything else. It may take
-// up to about a second: the views decode on a worker (PictureDecoding.h).
-TDecodedPicture DecodePicture(const QByteArray& bytes);
+// drawn at `drawAt` (its own size when empty); a null image with the reason for anything else. It
+// may take up to about a second and much memory: the views decode in a process of its own
+// (PictureDecoding.h), this is what that process runs.
+TDecodedPicture DecodePicture(const QByteArray& bytes, QSize drawAt = {});
 // The same, the reason in `error` (when given).
 QImage DecodePictureBytes(const QByteArray& bytes, QString* error = nullptr);
 

@@ -206,6 +206,27 @@ TEST_F(BlobCache, AGraphicKeepsItsPictureOnEmptyContentAndLosesItOnAnUnknownOne)
     EXPECT_EQ(changes, 3);
 }
 
+TEST_F(BlobCache, AGraphicFarLargerThanAnyPictureIsNeitherCachedNorKept)
+{
+    UserDatabase userDB;
+    session = NewSession(146);
+    TRemoteGraphicObject logo(session.get());
+    int changes = 0;
+    logo.OnChange = [&](TRemoteBlobObject*) { ++changes; };
+    logo.Content().buffer() = QByteArray("BM-picture");
+    logo.Changed();
+    ASSERT_TRUE(logo.Graphic);
+    // The content as the server's answer leaves it.
+    logo.BlobID = 50;
+    logo.Size = 65 * 1024 * 1024 + 2;
+    logo.Content().buffer() = QByteArray("BM") + QByteArray(65 * 1024 * 1024, '\0');
+    logo.Load();
+    EXPECT_FALSE(logo.Graphic);
+    EXPECT_TRUE(logo.Content().data().isEmpty());
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(userDB.Rows(), 0);
+}
+
 TEST_F(BlobCache, StoreBlobIsRefusedFromProtocol141AndWritesNoRow)
 {
     UserDatabase userDB;

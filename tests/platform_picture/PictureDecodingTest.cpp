@@ -35,7 +35,7 @@ TEST(PictureDecoding, TheResultComesOnTheThreadThatAskedWithTheImageOrTheReason)
         ASSERT_TRUE(PumpUntil([&] { return result.has_value(); })) << c.name << ": the decoded picture";
         EXPECT_FALSE(decoding.Busy()) << c.name;
         EXPECT_EQ(deliveredOn, QThread::currentThread()) << c.name;
-        EXPECT_EQ(!result->Image.isNull(), c.shown) << c.name;
+        EXPECT_EQ(!result->Image.isNull(), c.shown) << c.name << ": " << result->Error.toStdString();
         EXPECT_EQ(result->Error.isEmpty(), c.shown) << c.name;
         EXPECT_EQ(result->Metafile, c.metafile) << c.name;
         EXPECT_FALSE(result->Costly) << c.name;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes metafiles that cost a careless reader much time or memory, one file per kind of cost.
+"""Writes pictures that cost a careless reader much time or memory, one file per kind of cost.
 
     make_costly_metafiles.py <folder> [--small]
 
@@ -9,6 +9,7 @@ few kilobytes, as the fuzzer's seed corpus holds them.
 import random
 import struct
 import sys
+import zlib
 from pathlib import Path
 
 SIDE = 4096  # pixels the pictures claim on each side at 96 pixels per inch
@@ -123,6 +124,50 @@ def clip_region_fills(clips, fills, rng):
         x, y = rng.randrange(SIDE), rng.randrange(SIDE)
         records.append(emf_record(43, s32(x) + s32(y) + s32(x + 6) + s32(y + 6)))
     return emf(records)
+
+
+def column_clip_fills(columns, fills):
+    """A clip region of `columns` one-pixel columns across the whole height, then `fills` rectangles
+    over the whole picture through it."""
+    rgn_copy = 5
+    step = SIDE // columns
+    rects = b''.join(s32(x * step) + s32(0) + s32(x * step + 1) + s32(SIDE) for x in range(columns))
+    header = u32(32) + u32(1) + u32(columns) + u32(len(rects)) + s32(0) * 2 + s32(SIDE) * 2
+    region = emf_record(75, u32(len(header) + len(rects)) + u32(rgn_copy) + header + rects)
+    records = [region, emf_record(39, u32(1) + u32(0) + u32(0x00336699) + u32(0)), emf_record(37, u32(1))]
+    records += [emf_record(43, s32(0) + s32(0) + s32(SIDE) + s32(SIDE))] * fills
+    return emf(records)
+
+
+# ---- PNG ------------------------------------------------------------------------------------
+
+def png(width, height, bit_depth, colour_type, row):
+    """A PNG whose every row is `row` (filter byte included)."""
+    def chunk(kind, body):
+        return u32be(len(body)) + kind + body + u32be(zlib.crc32(kind + body))
+    header = u32be(width) + u32be(height) + bytes([bit_depth, colour_type, 0, 0, 0])
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) +
+            chunk(b'IDAT', zlib.compress(row * height, 9)) + chunk(b'IEND', b''))
+
+
+def u32be(v):
+    return struct.pack('>I', v & 0xFFFFFFFF)
+
+
+def large_raster(side):
+    """A flat grey picture of `side` x `side` pixels that compresses to little."""
+    return png(side, side, 8, 0, b'\0' + b'\xe0' * side)
+
+
+def one_bit_raster(side):
+    """A 1-bit picture of `side` x `side` pixels in stripes."""
+    return png(side, side, 1, 0, b'\0' + b'\xaa' * ((side + 7) // 8))
+
+
+def padded_blob(size):
+    """A small picture followed by zeros up to `size` bytes."""
+    small = large_raster(16)
+    return small + b'\0' * (size - len(small))
 
 
 def magnified_blits(count, magnification):
@@ -249,6 +294,13 @@ def files(small):
         'swinging-glyphs.emf': swinging_glyphs(2_000, 1_000, 30000),
         'wide-pen-joins.emf': wide_pen_joins(200, 8_000, 400, rng),
         'wide-pen-curves.emf': wide_pen_joins(200, 7_999, 400, rng, curves=True),
+        # One record that costs more than the deadline between records can see.
+        'column-clip-fills.emf': column_clip_fills(1_500, 25),
+        'long-swinging-runs.emf': swinging_glyphs(60, 2_000, 30000),
+        # Rasters whose memory follows the file's claim, not what is shown.
+        'large-background.png': large_raster(5_700),
+        'one-bit-background.png': one_bit_raster(20_000),
+        'padded-blob.png': padded_blob(150 * 1024 * 1024),
     }
 
 

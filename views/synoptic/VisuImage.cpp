@@ -54,14 +54,17 @@ void TVisuImageImage::Realign()
 
 namespace {
 
+// Looked through where it lies, a line at a time: a picture decoded for the station has no
+// alpha channel when it is opaque, and a copy of a whole picture here would double what it holds.
 bool EveryPixelOpaque(const QImage& image)
 {
     if (!image.hasAlphaChannel())
         return true;
-    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < pixels.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        if (!std::all_of(line, line + pixels.width(), [](QRgb p) { return qAlpha(p) == 255; }))
+    const bool inPlace = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+    for (int y = 0; y < image.height(); ++y) {
+        const QImage copied = inPlace ? QImage() : image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_ARGB32);
+        const auto* line = reinterpret_cast<const QRgb*>(inPlace ? image.constScanLine(y) : copied.constScanLine(0));
+        if (!std::all_of(line, line + image.width(), [](QRgb p) { return qAlpha(p) == 255; }))
             return false;
     }
     return true;

@@ -1,0 +1,304 @@
+#include "platform/picture/DecoderChild.h"
+
+#include "platform/picture/DecoderExchange.h"
+#include "platform/picture/DecoderProcess.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZUR_DECODER_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZUR_DECODER_SANITIZED 1
+#endif
+#endif
+
+namespace picture {
+
+namespace {
+
+const char DecoderName[] = "zurpicturedecoder";
+// What the kernel allows beyond the watch: the child's start and a station too loaded to look.
+constexpr rlim_t KernelProcessorSeconds = 3;
+
+std::mutex namedLock;
+QString named;
+
+QString ExecutableFolder()
+{
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+// The environment the child gets: the station's. A sanitized build reserves more address space
+// than any limit allows, so there the sanitizer's own memory limit stands in, and a child at it
+// ends as one out of memory.
+std::vector<std::string> ChildEnvironment()
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    // Each thread's own heap reserves 64 MB of address space: within the child's limit they would
+    // leave no room for the threads Qt draws with.
+    environment.emplace_back("MALLOC_ARENA_MAX=2");
+#ifdef ZUR_DECODER_SANITIZED
+    // Read after the station's own options, so these hold.
+    std::string options = "ASAN_OPTIONS=";
+    for (std::string& entry : environment)
+        if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+            options += entry.substr(13) + ":";
+            entry.clear();
+        }
+    std::erase(environment, std::string());
+    options += "detect_leaks=0:abort_on_error=0:hard_rss_limit_mb=" + std::to_string(DecoderAddressSpace / (1024 * 1024)) +
+               ":exitcode=" + std::to_string(DecoderOutOfMemory);
+    environment.push_back(options);
+#endif
+    return environment;
+}
+
+// Between fork and exec only calls that take no lock: the station has other threads.
+[[noreturn]] void BecomeDecoder(int socket, const char* program, char* const* arguments, char* const* environment)
+{
+    // A child outlives neither the thread that waits for it nor the station.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::dup2(socket, 0);
+    ::dup2(2, 1);
+    ::close_range(3, ~0U, 0);
+    const auto limit = [](int resource, rlim_t soft, rlim_t hard) {
+        const rlimit value{soft, hard};
+        ::setrlimit(resource, &value);
+    };
+#ifndef ZUR_DECODER_SANITIZED
+    limit(RLIMIT_AS, DecoderAddressSpace, DecoderAddressSpace);
+#endif
+    limit(RLIMIT_CPU, KernelProcessorSeconds, KernelProcessorSeconds + 1);
+    // No file grows: a write to one fails (the font library may try to refresh its cache).
+    limit(RLIMIT_FSIZE, 0, 0);
+    ::signal(SIGXFSZ, SIG_IGN);
+    limit(RLIMIT_CORE, 0, 0);
+    ::execve(program, arguments, environment);
+    ::_exit(DecoderNotStarted);
+}
+
+std::chrono::nanoseconds ProcessorTimeOf(pid_t child)
+{
+    clockid_t clock;
+    timespec now{};
+    if (clock_getcpuclockid(child, &clock) != 0 || clock_gettime(clock, &now) != 0)
+        return {};
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+TDecodedPicture Refused(const QString& reason, bool costly, bool damaged)
+{
+    TDecodedPicture refused;
+    refused.Error = reason;
+    refused.Costly = costly;
+    refused.Damaged = damaged;
+    return refused;
+}
+
+// How a child that gave no whole answer ended, as far as it has ended: a child that closed its
+// socket may still be on its way out.
+bool PeekEnd(pid_t child, siginfo_t& end, std::chrono::milliseconds patience)
+{
+    const auto until = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        end = {};
+        if (::waitid(P_PID, static_cast<id_t>(child), &end, WEXITED | WNOHANG | WNOWAIT) == 0 && end.si_pid == child)
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        ::usleep(5000);
+    }
+}
+
+TDecodedPicture RefusalForEnd(const siginfo_t& end, const QString& nonsense)
+{
+    if (end.si_code == CLD_EXITED && end.si_status == DecoderOutOfMemory)
+        return Refused(QStringLiteral("the picture needs more than %1 MB to decode").arg(DecoderAddressSpace >> 20), true, false);
+    if (end.si_code == CLD_EXITED && end.si_status == DecoderNotStarted)
+        return Refused(QStringLiteral("the picture decoder could not be started"), false, false);
+    if ((end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED) && (end.si_status == SIGXCPU || end.si_status == SIGKILL))
+        return Refused(QStringLiteral("the picture's decoder was ended at its limit (%1)").arg(QString::fromUtf8(strsignal(end.si_status))),
+                       true, false);
+    if (end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED)
+        return Refused(QStringLiteral("the picture's decoder crashed (%1)").arg(QString::fromUtf8(strsignal(end.si_status))),
+                       false, true);
+    return Refused(nonsense, false, true);
+}
+
+} // namespace
+
+QString DecoderProgram()
+{
+    {
+        const std::lock_guard<std::mutex> hold(namedLock);
+        if (!named.isEmpty())
+            return named;
+    }
+    const QString folder = ExecutableFolder();
+    const QString beside = folder + QLatin1Char('/') + QLatin1String(DecoderName);
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+#ifdef ZUR_BUILD_TREE
+    // Programs of the build tree (tests, benchmarks) use the decoder built in it; an installed
+    // program never looks there.
+    const QString tree = QStringLiteral(ZUR_BUILD_TREE);
+    const QString built = QStringLiteral(ZUR_BUILT_PICTURE_DECODER);
+    if (folder.startsWith(tree + QLatin1Char('/')) && QFileInfo(built).isExecutable())
+        return built;
+#endif
+    return {};
+}
+
+void SetDecoderProgram(const QString& program)
+{
+    const std::lock_guard<std::mutex> hold(namedLock);
+    named = program;
+}
+
+bool TDecoderChild::Started(pid_t child)
+{
+    const std::lock_guard<std::mutex> hold(lock);
+    if (ended)
+        return false;
+    pid = child;
+    return true;
+}
+
+void TDecoderChild::Finished()
+{
+    const std::lock_guard<std::mutex> hold(lock);
+    if (pid > 0)
+        ::kill(pid, SIGKILL);
+    pid = 0;
+}
+
+void TDecoderChild::End()
+{
+    const std::lock_guard<std::mutex> hold(lock);
+    ended = true;
+    if (pid > 0)
+        ::kill(pid, SIGKILL);
+}
+
+bool TDecoderChild::Ended() const
+{
+    const std::lock_guard<std::mutex> hold(lock);
+    return ended;
+}
+
+TDecodedPicture TDecoderChild::Decode(const QByteArray& bytes, QSize drawAt)
+{
+    TDecodedPicture decoded = DecodeInChild(bytes, drawAt);
+    decoded.Metafile = TMetafile::IsMetafile(bytes);
+    return decoded;
+}
+
+TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, QSize drawAt)
+{
+    if (bytes.size() > MaxPictureBytes)
+        return Refused(QStringLiteral("%1 bytes are more than any picture the program draws").arg(bytes.size()), true, false);
+    // An empty size asks for the picture's own.
+    if (drawAt.isEmpty())
+        drawAt = QSize(0, 0);
+    if (std::int64_t(drawAt.width()) * drawAt.height() > exchange::MaxPixels)
+        return Refused(QStringLiteral("a picture of %1 x %2 pixels is more than any the program draws")
+                           .arg(drawAt.width()).arg(drawAt.height()), true, false);
+    const QByteArray program = QFile::encodeName(DecoderProgram());
+    if (program.isEmpty())
+        return Refused(QStringLiteral("no picture decoder beside the program"), false, false);
+    int sockets[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
+        return Refused(QStringLiteral("no socket for the picture decoder: %1").arg(QString::fromUtf8(strerror(errno))), false, false);
+    std::vector<std::string> environment = ChildEnvironment();
+    std::vector<char*> environmentPointers;
+    for (std::string& entry : environment)
+        environmentPointers.push_back(entry.data());
+    environmentPointers.push_back(nullptr);
+    QByteArray programCopy = program;
+    char* const arguments[] = {programCopy.data(), nullptr};
+
+    const pid_t child = ::fork();
+    if (child == 0)
+        BecomeDecoder(sockets[1], program.constData(), arguments, environmentPointers.data());
+    ::close(sockets[1]);
+    const int socket = sockets[0];
+    if (child < 0) {
+        ::close(socket);
+        return Refused(QStringLiteral("the picture decoder could not be started: %1").arg(QString::fromUtf8(strerror(errno))),
+                       false, false);
+    }
+    if (!Started(child))
+        ::kill(child, SIGKILL);
+
+    const auto wallLimit = std::chrono::steady_clock::now() + DecoderWallTime;
+    std::chrono::nanoseconds readyAt{-1};
+    enum class TOver { None, ProcessorTime, WallTime } over = TOver::None;
+    const exchange::TWaitUntil waitUntil = [&](int fd, short events) {
+        for (;;) {
+            if (Ended())
+                return false;
+            if (readyAt.count() >= 0 && ProcessorTimeOf(child) - readyAt > DecoderProcessorTime) {
+                over = TOver::ProcessorTime;
+                return false;
+            }
+            if (std::chrono::steady_clock::now() > wallLimit) {
+                over = TOver::WallTime;
+                return false;
+            }
+            pollfd watched{fd, events, 0};
+            if (::poll(&watched, 1, 20) > 0)
+                return true;
+        }
+    };
+    char ready = 0;
+    TDecodedPicture decoded;
+    QString nonsense = QStringLiteral("the picture decoder did not start");
+    bool answered = false;
+    if (exchange::ReadAll(socket, &ready, 1, waitUntil) && ready == exchange::Ready) {
+        readyAt = ProcessorTimeOf(child);
+        nonsense = QStringLiteral("the picture decoder took no request");
+        if (exchange::WriteRequest(socket, bytes, drawAt, waitUntil))
+            answered = exchange::ReadAnswer(socket, drawAt, decoded, nonsense, waitUntil);
+    }
+    ::close(socket);
+    siginfo_t end{};
+    const bool endKnown = !answered && over == TOver::None && !Ended() && PeekEnd(child, end, std::chrono::milliseconds(200));
+    Finished();
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (Ended())
+        return Refused(QStringLiteral("the decode was dropped"), false, false);
+    if (answered)
+        return decoded;
+    if (over == TOver::ProcessorTime)
+        return Refused(QStringLiteral("the picture takes more than %1 ms of the processor to decode")
+                           .arg(DecoderProcessorTime.count()), true, false);
+    if (over == TOver::WallTime)
+        return Refused(QStringLiteral("the picture's decoder gave no answer within %1 s").arg(DecoderWallTime.count()),
+                       true, false);
+    if (!endKnown)
+        return Refused(nonsense, false, true);
+    return RefusalForEnd(end, nonsense);
+}
+
+} // namespace picture

@@ -1,0 +1,46 @@
+#pragma once
+#include "platform/picture/Metafile.h"
+
+#include <QSize>
+#include <QString>
+
+#include <chrono>
+#include <mutex>
+#include <sys/types.h>
+
+namespace picture {
+
+// The limits one picture's decoder process runs under. The kernel keeps the address space and
+// the files; processor time is watched on the child's own clock from the moment it is ready, with
+// a kernel limit behind the watch for a station too busy to keep it.
+constexpr std::chrono::milliseconds DecoderProcessorTime{1000};
+constexpr long long DecoderAddressSpace = 512LL * 1024 * 1024;
+// A child that neither works nor answers (waiting on something of its own) is ended after this.
+constexpr std::chrono::seconds DecoderWallTime{20};
+
+// The program that decodes pictures: beside the executable, or the one built in this build tree
+// for a program of the tree. Tests may name another (empty restores the default).
+QString DecoderProgram();
+void SetDecoderProgram(const QString& program);
+
+// One picture decoded in a process of its own. Decode() runs the child and waits for its answer
+// (on a worker: it blocks); End(), from any thread, ends the child at once and Decode() returns
+// a refusal. A child that passes a limit, crashes or answers nonsense is ended and the picture
+// refused with the reason: too costly for a limit, damaged for the rest.
+class TDecoderChild {
+public:
+    TDecodedPicture Decode(const QByteArray& bytes, QSize drawAt = {});
+    void End();
+    bool Ended() const;
+
+private:
+    TDecodedPicture DecodeInChild(const QByteArray& bytes, QSize drawAt);
+    bool Started(pid_t child);
+    void Finished();
+
+    mutable std::mutex lock;
+    pid_t pid = 0;
+    bool ended = false;
+};
+
+} // namespace picture

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace picture {
+
+// The decoder process's exit codes the station tells apart.
+enum TDecoderExit : int {
+    DecoderDone = 0,
+    DecoderNoRequest = 2, // the request did not come whole: nothing was decoded
+    DecoderOutOfMemory = 3, // the picture needed more memory than a decode may take
+    DecoderNotStarted = 127, // the program could not be run
+};
+
+// The body of the decoder process (the program installed beside the station): it limits what it
+// may still open, says it is ready on its standard input, which is a socket to the station, reads
+// one request there, decodes it and answers there.
+int RunPictureDecoder(int argc, char** argv);
+
+} // namespace picture

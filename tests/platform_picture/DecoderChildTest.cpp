@@ -1,0 +1,189 @@
+// The decoder process: a child that passes a limit, crashes or answers nonsense is ended and the
+// picture refused with the reason, and the next picture is decoded by a fresh one.
+#include "platform/picture/DecoderChild.h"
+#include "platform/picture/PictureDecoding.h"
+#include "demo/plant/DemoImages.h"
+#include "tests/support/EventPump.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+using picture::TDecodedPicture;
+using picture::TPictureDecoding;
+
+namespace {
+
+// Asks the decoder processes started while it lives to misbehave.
+class TMisbehaviour {
+public:
+    explicit TMisbehaviour(const char* how) { qputenv("ZUR_PICTURE_DECODER_MISBEHAVE", how); }
+    ~TMisbehaviour() { qunsetenv("ZUR_PICTURE_DECODER_MISBEHAVE"); }
+};
+
+// Processor time of the children this process has waited for.
+std::chrono::milliseconds ChildrenProcessorTime()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) { return std::int64_t(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    return std::chrono::milliseconds(ms(usage.ru_utime) + ms(usage.ru_stime));
+}
+
+// Decoder processes of this one still there (zombies included).
+int DecodersAlive()
+{
+    int alive = 0;
+    const QString self = QString::number(getpid());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = stat.readAll().split(' ');
+        if (fields.size() > 3 && fields[1] == "(zurpicturedecod)" && fields[3] == self.toLatin1())
+            ++alive;
+    }
+    return alive;
+}
+
+TDecodedPicture Decoded(const QByteArray& bytes, QSize drawAt = {})
+{
+    TPictureDecoding decoding;
+    std::optional<TDecodedPicture> result;
+    decoding.Start(bytes, drawAt, [&](const TDecodedPicture& decoded) { result = decoded; });
+    EXPECT_TRUE(PumpUntil([&] { return result.has_value(); })) << "the decoded picture";
+    return result.value_or(TDecodedPicture());
+}
+
+QByteArray Png(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGetsAFreshOne)
+{
+    struct Case {
+        const char* how;
+        bool costly;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"spin", true, "ms of the processor"}, Case{"allocate", true, "MB to decode"},
+                          Case{"crash", false, "crashed"}, Case{"nonsense", false, "no decoder says"}}) {
+        const std::chrono::milliseconds before = ChildrenProcessorTime();
+        TDecodedPicture refused;
+        {
+            const TMisbehaviour misbehaving(c.how);
+            refused = Decoded(fake::DemoMetafile());
+        }
+        const std::chrono::milliseconds spent = ChildrenProcessorTime() - before;
+        EXPECT_TRUE(refused.Image.isNull()) << c.how;
+        EXPECT_EQ(refused.Costly, c.costly) << c.how << ": " << refused.Error.toStdString();
+        EXPECT_EQ(refused.Damaged, !c.costly) << c.how << ": " << refused.Error.toStdString();
+        EXPECT_TRUE(refused.Metafile) << c.how;
+        EXPECT_TRUE(refused.Error.contains(QLatin1String(c.reason))) << c.how << ": " << refused.Error.toStdString();
+        // The watch ends a spinning child after a second of its own; the kernel at the latest
+        // at the hard limit it was started with.
+        EXPECT_LE(spent, std::chrono::seconds(4)) << c.how;
+        std::cout << c.how << ": refused after " << spent.count() << " ms of the child's processor: "
+                  << refused.Error.toStdString() << "\n";
+        const TDecodedPicture next = Decoded(fake::DemoMetafile());
+        EXPECT_FALSE(next.Image.isNull()) << c.how << ": the next picture: " << next.Error.toStdString();
+    }
+}
+
+TEST(DecoderChild, ADroppedOrNewerDecodeEndsItsChildAtOnce)
+{
+    // A sleeping child would hold its worker for the whole time the station gives a child without
+    // an answer, longer than this test waits.
+    bool heard = false;
+    TPictureDecoding dropped, superseded;
+    {
+        const TMisbehaviour sleeping("sleep");
+        dropped.Start(fake::DemoMetafile(), [&](const TDecodedPicture&) { heard = true; });
+        superseded.Start(fake::DemoMetafile(), [&](const TDecodedPicture&) { heard = true; });
+        ASSERT_TRUE(PumpUntil([] { return DecodersAlive() == 2; })) << "two decoders at work";
+    }
+    dropped.Drop();
+    std::optional<TDecodedPicture> newer;
+    superseded.Start(QByteArray("no picture"), [&](const TDecodedPicture& decoded) { newer = decoded; });
+    ASSERT_TRUE(PumpUntil([&] { return newer.has_value() && DecodersAlive() == 0; }))
+        << "the dropped and superseded decoders ended";
+    EXPECT_FALSE(heard);
+    EXPECT_FALSE(dropped.Busy());
+}
+
+TEST(DecoderChild, ThePictureComesAtTheSizeAskedAndPlainWhenNothingShowsThrough)
+{
+    QImage opaque(300, 200, QImage::Format_ARGB32);
+    opaque.fill(QColor(20, 120, 200));
+    QImage seeThrough = opaque;
+    seeThrough.setPixelColor(5, 5, QColor(0, 0, 0, 0));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QSize drawAt;
+        QSize shown;
+        bool alpha;
+    };
+    for (const Case& c : {Case{"opaque png at its own size", Png(opaque), {}, {300, 200}, false},
+                          Case{"opaque png smaller", Png(opaque), {30, 20}, {30, 20}, false},
+                          Case{"see-through png", Png(seeThrough), {}, {300, 200}, true},
+                          Case{"metafile at the size asked", fake::DemoEnhancedMetafile(), {160, 100}, {160, 100}, false}}) {
+        const TDecodedPicture decoded = Decoded(c.bytes, c.drawAt);
+        EXPECT_EQ(decoded.Image.size(), c.shown) << c.name << ": " << decoded.Error.toStdString();
+        EXPECT_EQ(decoded.Image.hasAlphaChannel(), c.alpha) << c.name;
+    }
+    EXPECT_EQ(Decoded(Png(opaque), {30, 20}).Image.pixelColor(10, 10), QColor(20, 120, 200));
+}
+
+TEST(DecoderChild, TheChildDrawsAsTheStationWouldTextIncluded)
+{
+    // The child reads no file but its fonts: a picture with text comes as drawn here.
+    for (const QByteArray& bytes : {fake::DemoMetafile(), fake::DemoEnhancedMetafile()}) {
+        const QImage here = picture::DecodePicture(bytes).Image.convertToFormat(QImage::Format_RGB32);
+        const QImage there = Decoded(bytes).Image.convertToFormat(QImage::Format_RGB32);
+        EXPECT_FALSE(there.isNull());
+        EXPECT_TRUE(here == there);
+    }
+}
+
+TEST(DecoderChild, WhatNoPictureCanBeIsRefusedBeforeAnyChildStarts)
+{
+    const int before = DecodersAlive();
+    picture::TDecoderChild child;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QSize drawAt;
+    };
+    for (const Case& c : {Case{"bytes beyond any picture", QByteArray(65 * 1024 * 1024, '\0'), {}},
+                          Case{"a size beyond any picture", fake::DemoMetafile(), {100000, 100000}}}) {
+        const TDecodedPicture refused = child.Decode(c.bytes, c.drawAt);
+        EXPECT_TRUE(refused.Costly) << c.name << ": " << refused.Error.toStdString();
+        EXPECT_FALSE(refused.Error.isEmpty()) << c.name;
+    }
+    EXPECT_EQ(DecodersAlive(), before);
+}
+
+TEST(DecoderChild, WithoutTheDecoderProgramThePictureIsRefusedWithTheReason)
+{
+    picture::SetDecoderProgram(QStringLiteral("/nonexistent/zurpicturedecoder"));
+    const TDecodedPicture refused = Decoded(fake::DemoMetafile());
+    picture::SetDecoderProgram({});
+    EXPECT_TRUE(refused.Image.isNull());
+    EXPECT_FALSE(refused.Costly);
+    EXPECT_TRUE(refused.Error.contains(QLatin1String("could not be started"))) << refused.Error.toStdString();
+}
