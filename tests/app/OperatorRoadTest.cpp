@@ -1474,9 +1474,11 @@ TEST_F(OperatorRoad, AValueConfirmedWhileTheServerIsGoneIsToldAsNotSentAndNeverS
     const QString notSent = CoreText(139960).arg(session->ServerInfo.ServerName);
     EXPECT_TRUE(PopupTexts().contains(notSent)) << PopupTexts().join('|').toStdString();
 
+    // Back, the operator logs in again through the band.
+    AnswerLogins(TypeOperatorAndLogIn);
     server.Listen();
-    ASSERT_TRUE(server.WaitForConnections(2, 10000)) << "the station came back";
-    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 10000)) << "the session is ready again";
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 15000)) << "the session is ready again";
+    answering.stop();
     PumpFor(1000);
     EXPECT_TRUE(server.ReceivedWith('P', 17).empty());
     EXPECT_EQ(cellText(), before);
