@@ -161,7 +161,8 @@ void TExDeviceInfosList::Synchronize(TVuskClient* session, TBaseNode* root)
         for (int i = 0; i < Count(); ++i)
             if (const TBaseToolApp* tool = GetItem(i)->Tool())
                 FNodeKinds |= tool->NodeKinds;
-        server->Tree->SetVisibleKinds((server->Tree->VisibleKinds() & ~saved) | FNodeKinds);
+        if (!ExplorerFollows || ExplorerFollows())
+            server->Tree->SetVisibleKinds((server->Tree->VisibleKinds() & ~saved) | FNodeKinds);
     }
     for (std::size_t k = 0; k < candidates.size(); ++k) {
         if (kept[k])

@@ -3,6 +3,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 
 class TBaseNode;
 class TExBaseDevice;
@@ -21,7 +22,8 @@ public:
     // Binary search by device entry; null when the device has no record.
     TExDeviceInfo* FindByDevice(const TExBaseDevice* device) const;
     // Makes the records of the session match its terminals (those the user may see) and their
-    // devices, and shows the tools' node kinds in the explorer below `root` (may be null).
+    // devices, and shows the tools' node kinds in the explorer below `root` (may be null) while
+    // the explorer follows the list's window.
     void Synchronize(TVuskClient* session, TBaseNode* root);
     // Deletes the records of every session of that server.
     void RemoveServer(std::int32_t serverID);
@@ -31,6 +33,9 @@ public:
 
     TExDeviceInfo* CurrentItem = nullptr;
     std::bitset<256> FNodeKinds;
+    // Whether the explorer shows the kinds of the list's window now (it is the active view);
+    // unset, always. A window behind another keeps its kinds for when it comes to the front.
+    std::function<bool()> ExplorerFollows;
 
 private:
     int InsertIndex(const TExBaseDevice* device) const;

@@ -155,6 +155,13 @@ TfrmSystemSetup2::~TfrmSystemSetup2()
 void TfrmSystemSetup2::FormCreate()
 {
     FDeviceInfos = std::make_unique<TExDeviceInfosList>();
+    // Behind another view the window keeps its tools' kinds for its own turn: the explorer shows
+    // the kinds of the view in front (a user switch reselects the tree, which this window follows).
+    FDeviceInfos->ExplorerFollows = [this] {
+        IMainWindowLink* link = MainWindowLink();
+        const QWidget* active = link ? link->ActiveMdiChild() : nullptr;
+        return !active || active == this;
+    };
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

@@ -31,6 +31,9 @@ namespace {
 constexpr int ExplorerSlideStep = 10;
 constexpr int SlideInterval = 10;
 constexpr int SearchControlsMinWidth = 50;
+// A drag narrows the panel no further: dragged to nothing, the tree would vanish with the panel
+// still counted open, so that neither its menu item nor the dashboard's strip brought it back.
+constexpr int SplitterLeastWidth = 30;
 constexpr rtl::TColor SplitterColour = 0xC7D6D8;
 constexpr int WindowEntryGroup = 10;
 constexpr int ShowDirectoryTextID = 108;
@@ -56,6 +59,7 @@ QWidget* TfrmMain::BuildExplorerSplitter()
     Splitter1 = new TPanelSplitter(PanelExplorer, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->OnMoved = [this] { Splitter1Moved(); };
+    Splitter1->LeastWidth = SplitterLeastWidth;
     Splitter1->WidestWidth = [this] { return std::max(ExplorerRoom(), DefaultExplorerWidth); };
     Splitter1->OnPaint = [this](QPainter& canvas, const QRect& clip) { Splitter1Paint(canvas, clip); };
     return Splitter1;

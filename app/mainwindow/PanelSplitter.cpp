@@ -34,7 +34,9 @@ void TPanelSplitter::mouseMoveEvent(QMouseEvent* event)
     const int limit = WidestWidth     ? WidestWidth()
                       : parentWidget() ? parentWidget()->width() - BarWidth
                                        : dragStartWidth;
-    const int width = std::clamp(dragStartWidth + event->globalPosition().toPoint().x() - dragStartX, 0, std::max(limit, 0));
+    const int widest = std::max(limit, 0);
+    const int width = std::clamp(dragStartWidth + event->globalPosition().toPoint().x() - dragStartX,
+                                 std::min(LeastWidth, widest), widest);
     panel->setFixedWidth(width);
 }
 

@@ -11,6 +11,8 @@ public:
 
     // The widest the panel may be dragged; without it, the owner's width less the bar.
     std::function<int()> WidestWidth;
+    // The narrowest it may be dragged, unless the widest is narrower still.
+    int LeastWidth = 0;
     // After a drag changed the panel's width.
     std::function<void()> OnMoved;
     // Paints the bar; `clip` is the part to paint. Without a handler the bar stays unpainted.

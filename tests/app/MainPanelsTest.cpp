@@ -86,6 +86,18 @@ protected:
         form->MdiArea->setActiveSubWindow(form->MdiArea->subWindowList().last());
         return view;
     }
+    // Drags the explorer's splitter by `dx` pixels with the left button, as the user does.
+    void DragSplitter(int dx)
+    {
+        const auto mouse = [&](QEvent::Type type, int at, Qt::MouseButtons buttons) {
+            const QPointF point(1 + at, 50);
+            QMouseEvent event(type, point, form->Splitter1->mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(form->Splitter1, &event);
+        };
+        mouse(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+        mouse(QEvent::MouseMove, dx, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, dx, Qt::NoButton);
+    }
     // Runs the slide to its end; the number of ticks it took.
     int SlideTicks()
     {
@@ -153,6 +165,31 @@ TEST_F(MainPanels, TheExplorerSlidesShutAndOpensAgainToItsWidth)
     form->WindowShowDirectory->trigger();
     SlideTicks();
     EXPECT_EQ(form->PanelExplorer->width(), 147);
+}
+
+// Dragged as far to the left as the mouse goes, the explorer keeps a sliver to grab again; its
+// menu item stays ticked, shuts it and brings it back.
+TEST_F(MainPanels, TheExplorerDraggedToTheLeftKeepsALeastWidthAndItsMenuBringsItBack)
+{
+    form->show();
+    SettleLayout();
+    DragSplitter(-400);
+    SettleLayout();
+    EXPECT_EQ(form->PanelExplorer->width(), 30);
+    EXPECT_EQ(CurrentUserSettings.TreeWidth, 30);
+    EXPECT_TRUE(form->ExplorerTree()->isVisible());
+    form->WindowShowDirectoryUpdate();
+    EXPECT_TRUE(form->WindowShowDirectory->isChecked());
+
+    for (const int width : {0, 30}) {
+        SCOPED_TRACE(width);
+        form->WindowShowDirectory->trigger();
+        SlideTicks();
+        EXPECT_EQ(form->PanelExplorer->width(), width);
+        EXPECT_EQ(form->ExplorerShown(), width != 0);
+        form->WindowShowDirectoryUpdate();
+        EXPECT_EQ(form->WindowShowDirectory->isChecked(), width != 0);
+    }
 }
 
 TEST_F(MainPanels, TheSearchRowNeedsMoreThanFiftyPixels)

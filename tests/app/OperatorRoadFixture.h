@@ -595,6 +595,16 @@ protected:
         formNode->Open();
         return ShownTable();
     }
+    // Enter on a selected cell of the table, as the operator opens its value editor.
+    static void EnterOnCell(TFrameViewTable2* table, int col, int row)
+    {
+        auto* grid = table->Grid();
+        grid->SetCol(col);
+        grid->SetRow(row);
+        grid->Selections = {ui::TGridRect{col, row, col, row}};
+        QChar enter(ui::VK_RETURN);
+        table->GridKeyPress(grid, enter);
+    }
     TFrameViewTable2* ShownTable()
     {
         TFrameViewTable2* table = nullptr;

@@ -1409,11 +1409,7 @@ TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
             return static_cast<int>(mrOk);
         });
         // Enter on the selected value cell opens the editor.
-        grid->SetCol(3);
-        grid->SetRow(2);
-        grid->Selections = {ui::TGridRect{3, 2, 3, 2}};
-        QChar enter(ui::VK_RETURN);
-        table->GridKeyPress(grid, enter);
+        EnterOnCell(table, 3, 2);
         SetDialogRunner(previous);
         return seen;
     };
@@ -1468,6 +1464,51 @@ TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
     PumpFor(1500);
     EXPECT_EQ(cellText(3, 2), kept);
     // The window closes as the operator closes it: the desktop's views go before the session.
+    form->close();
+    ASSERT_TRUE(server.WaitForLinkClosed());
+    form.reset();
+}
+
+// A value confirmed while the server is gone is not kept for later: the operator is told it was
+// not sent, and the server, once back, receives no write.
+TEST_F(OperatorRoad, AValueConfirmedWhileTheServerIsGoneIsToldAsNotSentAndNeverSentLate)
+{
+    TFrameViewTable2* table = LoggedInWithTheClimateTable();
+    ASSERT_NE(table, nullptr);
+    TVuskClient* session = TopServer()->Session();
+    ASSERT_NE(session, nullptr);
+    auto* grid = table->Grid();
+    const auto cellText = [&] {
+        QString text;
+        rtl::TColor gradient = 0;
+        table->GridGetBoundText(grid, grid->GetColumn(3), grid->GetRowObject(2), text, gradient);
+        return text;
+    };
+    const QString before = cellText();
+    const TDialogRunner previous = SetDialogRunner([&](QDialog& dialog) {
+        auto* value = dialog.findChild<QLineEdit*>(QStringLiteral("txtValue"));
+        value->setText(QStringLiteral("22"));
+        value->setModified(true);
+        // The server stops while the operator types.
+        server.StopListening();
+        server.CloseLink();
+        PumpUntil([&] { return !session->IsReady(); }, 5000);
+        return static_cast<int>(mrOk);
+    });
+    EnterOnCell(table, 3, 2);
+    SetDialogRunner(previous);
+    ASSERT_FALSE(session->IsReady()) << "the link went";
+    const QString notSent = CoreText(139960).arg(session->ServerInfo.ServerName);
+    EXPECT_TRUE(PopupTexts().contains(notSent)) << PopupTexts().join('|').toStdString();
+
+    // Back, the operator logs in again through the band.
+    AnswerLogins(TypeOperatorAndLogIn);
+    server.Listen();
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 15000)) << "the session is ready again";
+    answering.stop();
+    PumpFor(1000);
+    EXPECT_TRUE(server.ReceivedWith('P', 17).empty());
+    EXPECT_EQ(cellText(), before);
     form->close();
     ASSERT_TRUE(server.WaitForLinkClosed());
     form.reset();

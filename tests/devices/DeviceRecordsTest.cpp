@@ -10,6 +10,8 @@
 #include "devices/tools/BaseToolApp.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -208,6 +210,40 @@ TEST_F(DeviceRecords, ARecordPerVisibleTerminalAndDeviceToolsMadeOnceAndTheirNod
     window->FDeviceInfos->Synchronize(session, tree->Root());
     EXPECT_FALSE(tree->VisibleKinds().test(60));
     EXPECT_TRUE(tree->VisibleKinds().test(61));
+}
+
+// Behind another view the set-up window leaves the explorer to that view's kinds, also when it
+// follows a change of its session's terminals, as after a user switch; in front again, it shows
+// its tools' kinds.
+TEST_F(DeviceRecords, BehindAnotherViewTheWindowLeavesTheExplorersKindsToTheViewInFront)
+{
+    TVuskClient* session = LoggedInAsService();
+    ASSERT_NE(session, nullptr);
+    TVuskTreeView* tree = form->ExplorerTree();
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(tree->VisibleKinds().test(60));
+
+    auto* page = new QWidget;
+    page->setWindowTitle(QStringLiteral("Desktop"));
+    form->AddMdiChild(page);
+    const auto bringToFront = [&](QWidget* view) {
+        for (QMdiSubWindow* sub : form->MdiArea->subWindowList())
+            if (sub->widget() == view) {
+                form->MdiArea->setActiveSubWindow(sub);
+                sub->showMaximized();
+            }
+        return PumpUntil([&] { return form->ActiveMdiChild() == view; }, 3000);
+    };
+    ASSERT_TRUE(bringToFront(page)) << "the page in front";
+    EXPECT_FALSE(tree->VisibleKinds().test(60));
+    window->FDeviceInfos->Synchronize(session, tree->Root());
+    EXPECT_FALSE(tree->VisibleKinds().test(60)) << "the page in front keeps its kinds";
+
+    ASSERT_TRUE(bringToFront(window)) << "the set-up window in front";
+    EXPECT_TRUE(tree->VisibleKinds().test(60));
+    window->FDeviceInfos->Synchronize(session, tree->Root());
+    EXPECT_TRUE(tree->VisibleKinds().test(60));
 }
 
 } // namespace

@@ -36,6 +36,7 @@ using bkv::parvalue::TParValue3;
 namespace {
 constexpr std::int32_t TopUserLevel = 50;
 constexpr std::int32_t SaveFailedTextID = 2421;
+constexpr std::int32_t NotSentOfflineTextID = 139960;
 constexpr std::int64_t LastIO16Point = 31;
 constexpr std::int64_t LastIO32Point = 65535;
 
@@ -142,20 +143,30 @@ std::int32_t TfrmParsValueEdit::ApplyEnteredValue(const QString& valueText)
     if (!handler)
         return 0;
     std::int32_t added = 0;
+    bool refusedOffline = false;
     try {
         for (const TBuiltValue& entry : built) {
             const TParameterInfo& info = FParameters->GetItem(entry.Index);
             handler->BeginParChanges();
             if (!txtReason->toPlainText().isEmpty())
                 handler->SetChangeComment(txtReason->toPlainText());
-            if (handler->AddParChange(info.Group.get(), info.Parameter->ParID, user, entry.Value))
+            if (handler->AddParChange(info.Group.get(), info.Parameter->ParID, user, entry.Value)) {
                 ++added;
-            else
+            } else {
                 ShowClientPopup(ClientText(SaveFailedTextID), IClientCore::PopupError);
+                refusedOffline = refusedOffline || !FSession->IsReady();
+            }
         }
     } catch (...) {
         handler->CancelParChanges();
         throw;
+    }
+    // Nothing waits for the link: the operator is told plainly that the value is gone, so that
+    // no one expects it to reach the plant once the server is back.
+    if (refusedOffline) {
+        const QString& name = FSession->ServerInfo.ServerName;
+        ShowClientPopup(ClientText(NotSentOfflineTextID).arg(name.isEmpty() ? QString::number(FSession->ServerID()) : name),
+                        IClientCore::PopupError);
     }
     if (added == 0)
         return 0;

@@ -59,6 +59,11 @@ bool TFastLineNullSeries::IsNullSample(int index) const
 
 void TFastLineNullSeries::MinMaxY(double (&range)[2])
 {
+    MinMaxYBetween(range, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+}
+
+void TFastLineNullSeries::MinMaxYBetween(double (&range)[2], double from, double to)
+{
     const int n = static_cast<int>(YValues.size());
     int first = 0;
     int last = n - 1;
@@ -72,7 +77,8 @@ void TFastLineNullSeries::MinMaxY(double (&range)[2])
     std::int32_t bitsOr = 0;
     bool any = false;
     for (int i = first; i <= last; ++i) {
-        if (GetValueColor(i) == rtl::clNone)
+        const double x = XValues[static_cast<std::size_t>(i)];
+        if (GetValueColor(i) == rtl::clNone || x < from || x > to)
             continue;
         const double y = YValues[static_cast<std::size_t>(i)];
         if (IsVariant) {

@@ -24,6 +24,8 @@ public:
 
     // {min, max} over the samples that count for the axis; both NaN when none does.
     virtual void MinMaxY(double (&range)[2]);
+    // The same over those of them whose time lies in [from, to].
+    void MinMaxYBetween(double (&range)[2], double from, double to);
     double MinYValue() override;
     double MaxYValue() override;
     void DrawValue(int) override {}

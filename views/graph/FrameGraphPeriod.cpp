@@ -106,6 +106,12 @@ void TfrmGraph::PeriodChanged(bool notify)
         return;
     info->PeriodStart = Graph->BottomAxis().Minimum();
     info->PeriodEnd = Graph->BottomAxis().Maximum();
+    // The legend's figures follow the shown period at once, from the samples at hand, and again
+    // when the period's own data come.
+    for (int i = 0; i < info->LineCount(); ++i)
+        info->UpdateLineStatistics(info->LineAt(i));
+    if (grdLegend)
+        grdLegend->update();
     // One request per line after the last of a burst of changes.
     if (LegendConnected)
         StartTimer(RequestTimer, RequestDelayMs, true);

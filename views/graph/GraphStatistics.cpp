@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using bkv::parvalue::TParValue3;
 
@@ -24,6 +25,7 @@ constexpr double Sentinel = 2147483647.0;
 constexpr double LongInterval = 750.0;
 constexpr double EarliestX = 0.0;
 constexpr double LatestX = 60000.0;
+constexpr double Unbounded = std::numeric_limits<double>::infinity();
 
 bool IsBinaryLine(const TGraphItem* line)
 {
@@ -57,6 +59,49 @@ double HighestBit(double value)
     return 15.0;
 }
 
+double LowestBetween(TFastLineNullSeries& series, double from, double to)
+{
+    double range[2];
+    series.MinMaxYBetween(range, from, to);
+    return range[0];
+}
+
+double HighestBetween(TFastLineNullSeries& series, double from, double to)
+{
+    double range[2];
+    series.MinMaxYBetween(range, from, to);
+    return range[1];
+}
+
+// The line minimum and maximum over the samples whose time lies in [from, to]: those of the
+// band's edges where the line has a band.
+double LineMinBetween(TGraphItem* line, double from, double to)
+{
+    if (IsBinaryLine(line))
+        return 0;
+    TFastLineNullSeriesGDIPlus* series = line->Series.get();
+    if (series->BandEdge2) {
+        const double edge = LowestBetween(*series->BandEdge2, from, to);
+        if (!std::isnan(edge))
+            return edge;
+    }
+    return LowestBetween(*series, from, to);
+}
+
+double LineMaxBetween(TGraphItem* line, double from, double to)
+{
+    TFastLineNullSeriesGDIPlus* series = line->Series.get();
+    if (!series)
+        return GraphNoValue();
+    if (series->BandEdge1) {
+        const double edge = HighestBetween(*series->BandEdge1, from, to);
+        if (!std::isnan(edge))
+            return edge;
+    }
+    const double maximum = HighestBetween(*series, from, to);
+    return IsBinaryLine(line) ? HighestBit(maximum) : maximum;
+}
+
 void SetRange(TGraphItem* line, double low, double high)
 {
     TFastLineNullSeriesGDIPlus* series = line->Series.get();
@@ -73,29 +118,12 @@ void SetRange(TGraphItem* line, double low, double high)
 
 double TGraphViewInfo::GetLineMin(TGraphItem* line)
 {
-    if (IsBinaryLine(line))
-        return 0;
-    TFastLineNullSeriesGDIPlus* series = line->Series.get();
-    if (series->BandEdge2) {
-        const double edge = series->BandEdge2->MinYValue();
-        if (!std::isnan(edge))
-            return edge;
-    }
-    return series->MinYValue();
+    return LineMinBetween(line, -Unbounded, Unbounded);
 }
 
 double TGraphViewInfo::GetLineMax(TGraphItem* line)
 {
-    TFastLineNullSeriesGDIPlus* series = line->Series.get();
-    if (!series)
-        return GraphNoValue();
-    if (series->BandEdge1) {
-        const double edge = series->BandEdge1->MaxYValue();
-        if (!std::isnan(edge))
-            return edge;
-    }
-    const double maximum = series->MaxYValue();
-    return IsBinaryLine(line) ? HighestBit(maximum) : maximum;
+    return LineMaxBetween(line, -Unbounded, Unbounded);
 }
 
 void TGraphViewInfo::UpdateLineStatistics(TGraphItem* line)
@@ -108,7 +136,17 @@ void TGraphViewInfo::UpdateLineStatistics(TGraphItem* line)
     if (std::isnan(lineMin) || std::isnan(lineMax))
         return;
     const std::size_t slotCount = line->Minimum.size();
-    const int n = series->Count();
+    // The legend's minimum, maximum and average describe the shown period, all three: samples
+    // outside it (those of the period shown before a zoom, until its own data come, or the margin
+    // a request asks beyond its end) count in none of them. The axes keep the whole series.
+    const bool bounded = PeriodEnd > PeriodStart;
+    const double from = bounded ? PeriodStart : -Unbounded;
+    const double to = bounded ? PeriodEnd : Unbounded;
+    std::vector<int> shown;
+    for (int i = 0; i < series->Count(); ++i)
+        if (const double t = series->XValues[static_cast<std::size_t>(i)]; t >= from && t <= to)
+            shown.push_back(i);
+    const int n = static_cast<int>(shown.size());
     if (n > 0 && slotCount > 0) {
         std::vector<double> sum(slotCount, 0.0);
         std::vector<double> weight(slotCount, 0.0);
@@ -116,21 +154,24 @@ void TGraphViewInfo::UpdateLineStatistics(TGraphItem* line)
             std::fill(line->Minimum.begin(), line->Minimum.end(), Sentinel);
             std::fill(line->Maximum.begin(), line->Maximum.end(), -Sentinel);
         } else if (IsBinaryLine(line)) {
-            line->Minimum[0] = series->MinYValue();
-            line->Maximum[0] = series->MaxYValue();
+            double range[2];
+            series->MinMaxYBetween(range, from, to);
+            line->Minimum[0] = range[0];
+            line->Maximum[0] = range[1];
         } else {
-            line->Minimum[0] = lineMin;
-            line->Maximum[0] = lineMax;
+            line->Minimum[0] = LineMinBetween(line, from, to);
+            line->Maximum[0] = LineMaxBetween(line, from, to);
         }
         std::fill(line->Average.begin(), line->Average.end(), 0.0);
         line->QuantitySeen = -1;
         const bool interpolated = (line->DisplayParameter->Options & IntervalOption) != 0;
         // The value of a point for the sums: NaN for a gap.
-        auto valueOf = [&](int i, std::size_t& slot) {
+        auto valueOf = [&](int k, std::size_t& slot) {
             slot = 0;
-            if (series->ValueColors[static_cast<std::size_t>(i)] == rtl::clNone)
+            const auto i = static_cast<std::size_t>(shown[static_cast<std::size_t>(k)]);
+            if (series->ValueColors[i] == rtl::clNone)
                 return std::nan("");
-            const double y = series->YValues[static_cast<std::size_t>(i)];
+            const double y = series->YValues[i];
             if (!line->Variant)
                 return y;
             const auto word = static_cast<std::uint32_t>(TruncToUInt64Bits(y));
@@ -140,21 +181,22 @@ void TGraphViewInfo::UpdateLineStatistics(TGraphItem* line)
             slot = q < slotCount ? q : 0;
             return TVariant32::ValueOf(word);
         };
-        const auto& x = series->XValues;
+        const auto x = [&](int k) { return series->XValues[static_cast<std::size_t>(shown[static_cast<std::size_t>(k)])]; };
         for (int i = 0; i < n; ++i) {
-            if (n >= 5 && (x[i] < EarliestX || x[i] > LatestX))
+            if (n >= 5 && (x(i) < EarliestX || x(i) > LatestX))
                 continue;
             std::size_t slot = 0;
             const double v = valueOf(i, slot);
             if (line->Variant && !std::isnan(v)) {
-                const std::int32_t q = TVariant32::QuantityOf(static_cast<std::uint32_t>(TruncToUInt64Bits(series->YValues[i])));
+                const double y = series->YValues[static_cast<std::size_t>(shown[static_cast<std::size_t>(i)])];
+                const std::int32_t q = TVariant32::QuantityOf(static_cast<std::uint32_t>(TruncToUInt64Bits(y)));
                 line->QuantitySeen = line->QuantitySeen == -1 ? q : (line->QuantitySeen == q ? q : -2);
                 line->Minimum[slot] = std::min(line->Minimum[slot], v);
                 line->Maximum[slot] = std::max(line->Maximum[slot], v);
             }
             if (i == 0 || std::isnan(v))
                 continue;
-            double dt = i == 1 ? x[1] - PeriodStart : (i == n - 1 && n > 2) ? PeriodEnd - x[n - 2] : x[i] - x[i - 1];
+            double dt = i == 1 ? x(1) - PeriodStart : (i == n - 1 && n > 2) ? PeriodEnd - x(n - 2) : x(i) - x(i - 1);
             if (dt > LongInterval)
                 dt = PeriodEnd - PeriodStart;
             if (!interpolated) {
@@ -180,8 +222,12 @@ void TGraphViewInfo::UpdateLineStatistics(TGraphItem* line)
         } else if (weight[0] > 0) {
             line->Average[0] = sum[0] / weight[0];
         }
-    } else if (!line->Average.empty()) {
+    } else if (!line->Average.empty() && series->Count() == 0) {
         line->Average[0] = 0;
+    } else if (n == 0 && !line->Variant) {
+        // Samples, but none in the shown period: nothing to tell of it, rather than another's figures.
+        for (auto* figures : {&line->Minimum, &line->Maximum, &line->Average})
+            std::fill(figures->begin(), figures->end(), GraphNoValue());
     }
 
     if (line->AxisSidePending)

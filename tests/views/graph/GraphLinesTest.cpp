@@ -159,6 +159,9 @@ TEST_F(GraphLines, AVariantLineKeepsStatisticsPerQuantity)
     line->SetDisplayParameter(variant, Info()->HighestQuantity + 1);
     ASSERT_EQ(line->Minimum.size(), 11u);
     line->Record->AxisMinimum = line->Record->AxisMaximum = 0;
+    // The figures are those of the period shown: it holds the four points.
+    Info()->PeriodStart = 46000.0;
+    Info()->PeriodEnd = 46000.5;
     const double points[][3] = {{46000.1, 3, 2.0}, {46000.2, 3, 6.0}, {46000.3, 5, 100.0}, {46000.4, 5, 300.0}};
     for (const auto& p : points)
         line->Series->AddXY(p[0], static_cast<double>(TVariant32::Make(static_cast<std::uint16_t>(p[1]), p[2])));

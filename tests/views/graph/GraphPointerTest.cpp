@@ -105,6 +105,47 @@ TEST_F(GraphPointer, ADragFromASeriesZoomsFromSixPixelsOn)
     }
 }
 
+// The legend's minimum, maximum and average describe the period shown, the three together: at
+// once after a zoom, from the samples at hand, and again once the zoom's own data came. This
+// logging service sends its two days whatever period is asked, as any request's margin brings
+// samples from beyond the period's end.
+TEST_F(GraphPointer, TheLegendsFiguresDescribeTheZoomedPeriodTogether)
+{
+    graph->SetPeriodRange(now - 2, now);
+    graph->PeriodChanged(false);
+    TGraphItem* line = Line(0);
+    const double wholeLow = line->Minimum[0];
+    const double wholeHigh = line->Maximum[0];
+    const QPoint from = OnSeries();
+    Drag(from, from + QPoint(60, 10));
+    const double start = Info()->PeriodStart;
+    const double end = Info()->PeriodEnd;
+    ASSERT_LT(end - start, 1.0);
+    const auto expectFigures = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const auto* series = line->Series.get();
+        double low = INFINITY;
+        double high = -INFINITY;
+        for (int i = 0; i < series->Count(); ++i)
+            if (series->XValues[static_cast<std::size_t>(i)] >= start && series->XValues[static_cast<std::size_t>(i)] <= end) {
+                low = std::min(low, series->YValues[static_cast<std::size_t>(i)]);
+                high = std::max(high, series->YValues[static_cast<std::size_t>(i)]);
+            }
+        ASSERT_LT(low, high) << "the zoom holds samples";
+        EXPECT_GT(low, wholeLow);
+        EXPECT_LT(high, wholeHigh);
+        EXPECT_DOUBLE_EQ(line->Minimum[0], low);
+        EXPECT_DOUBLE_EQ(line->Maximum[0], high);
+        EXPECT_GE(line->Average[0], low);
+        EXPECT_LE(line->Average[0], high);
+    };
+    expectFigures("at the zoom");
+    ASSERT_TRUE(PumpUntil([&] { return !graph->TimerRunning(TfrmGraph::RequestTimer) && line->Series->Count() >= 200; },
+                          10000))
+        << "the zoom's own data";
+    expectFigures("with the zoom's own data");
+}
+
 // The cursor stays where the pointer left it while a zoom or a pan moves the period under it:
 // once the chart is drawn on the new period the values and the time are those of the new place.
 TEST_F(GraphPointer, TheCursorsValuesFollowTheNewPlaceOnceAZoomOrPanIsDrawn)
