@@ -75,11 +75,17 @@ double NowUtc()
     return Days(QDateTime::currentDateTimeUtc());
 }
 
-// The number of the first step of `step` days at or after `start`: a start that is a whole step
-// but a hair above it in floating point (a local midnight in universal time) is its own step.
+// The numbers of the first step of `step` days at or after `start` and of the last at or before
+// `end`: a bound that is a whole step but a hair off it in floating point (a local midnight in
+// universal time) is its own step.
 double FirstStepIndex(double start, double step)
 {
     return std::ceil(start / step - 1e-6);
+}
+
+double LastStepIndex(double end, double step)
+{
+    return std::floor(end / step + 1e-6);
 }
 
 // The wide short answer of 19 bytes: code, the command at byte 10 and a result word.
@@ -965,8 +971,8 @@ void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
         // Whole minutes from the first at or after the start, with an hour missing and a sample
         // marked as not a number.
         constexpr double Minute = 1.0 / 1440;
-        for (double i = FirstStepIndex(start, Minute); i * Minute <= end && i * Minute <= nowUtc && count < limit;
-             i += 1) {
+        const double last = LastStepIndex(end, Minute);
+        for (double i = FirstStepIndex(start, Minute); i <= last && i * Minute <= nowUtc && count < limit; i += 1) {
             const double t = i * Minute;
             const double local = toLocal.Convert(t);
             if (phytotron::InMinuteGap(local))
