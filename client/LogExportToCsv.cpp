@@ -8,6 +8,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/FloatFormat.h"
+#include "platform/rtl/LinearDays.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -339,13 +340,14 @@ public:
     double Of(double universal)
     {
         // Within the cached quarter when its floor is that quarter, told without rounding down.
-        const double quarters = universal * 96;
+        const double linear = rtl::ToLinearDays(universal);
+        const double quarters = linear * 96;
         if (!(quarters >= cachedQuarter && quarters < cachedQuarter + 1)) {
             cachedQuarter = std::floor(quarters);
             const double start = cachedQuarter / 96;
-            offset = converter.Convert(start) - start;
+            offset = rtl::ToLinearDays(converter.Convert(rtl::FromLinearDays(start))) - start;
         }
-        return universal + offset;
+        return rtl::FromLinearDays(linear + offset);
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LinearDays.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -102,7 +103,7 @@ rtl::TDateTime LocalToUniversalTime(rtl::TDateTime t)
     const bool northern = cache.DaylightStart <= cache.StandardStart;
     const bool daylight = northern ? (cache.DaylightStart <= t && t < cache.StandardStart)
                                    : (t >= cache.DaylightStart || t < cache.StandardStart);
-    return t + (daylight ? cache.DaylightOffset : cache.StandardOffset);
+    return rtl::FromLinearDays(rtl::ToLinearDays(t) + (daylight ? cache.DaylightOffset : cache.StandardOffset));
 }
 
 QTimeZone LocalTimeZone()

@@ -2,6 +2,7 @@
 
 #include "foundation/TimeUtils.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LinearDays.h"
 
 #include <QDateTime>
 
@@ -37,8 +38,9 @@ rtl::TDateTime TUniversalToLocal::Convert(rtl::TDateTime universal)
         LookUpOffset(epochMs);
     const std::int64_t local = epochMs + offsetMs;
     const std::int64_t localDay = FloorDiv(local, rtl::MSecsPerDay);
-    return static_cast<double>(localDay + UnixEpochDay) +
-           static_cast<double>(local - localDay * rtl::MSecsPerDay) / static_cast<double>(rtl::MSecsPerDay);
+    return rtl::FromLinearDays(static_cast<double>(localDay + UnixEpochDay) +
+                               static_cast<double>(local - localDay * rtl::MSecsPerDay) /
+                                   static_cast<double>(rtl::MSecsPerDay));
 }
 
 void TUniversalToLocal::LookUpOffset(std::int64_t epochMs)

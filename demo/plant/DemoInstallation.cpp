@@ -5,6 +5,8 @@
 
 #include "foundation/BufferCipher.h"
 #include "foundation/DecimalWords.h"
+#include "foundation/TimeUtils.h"
+#include "foundation/UniversalToLocal.h"
 #include "model/KPTObject.h"
 #include "protocol/LoginKeys.h"
 #include "protocol/PayloadBytes.h"
@@ -71,6 +73,19 @@ double Now()
 double NowUtc()
 {
     return Days(QDateTime::currentDateTimeUtc());
+}
+
+// The numbers of the first step of `step` days at or after `start` and of the last at or before
+// `end`: a bound that is a whole step but a hair off it in floating point (a local midnight in
+// universal time) is its own step.
+double FirstStepIndex(double start, double step)
+{
+    return std::ceil(start / step - 1e-6);
+}
+
+double LastStepIndex(double end, double step)
+{
+    return std::floor(end / step + 1e-6);
 }
 
 // The wide short answer of 19 bytes: code, the command at byte 10 and a result word.
@@ -945,8 +960,8 @@ void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
         s.Send(Frame{0, 0, Message('L', 3, U32(tag) + QByteArray(9, 0)), false, {}});
         return;
     }
-    const double toLocal = QDateTime::currentDateTime().offsetFromUtc() / 86400.0;
     const double nowUtc = NowUtc();
+    TUniversalToLocal toLocal;
     QByteArray samples;
     std::uint32_t count = 0;
     Log(QStringLiteral("  terminal %1 group %2 parameter %3: %4 values wanted")
@@ -957,22 +972,24 @@ void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
         // Whole minutes from the first at or after the start, with an hour missing and a sample
         // marked as not a number.
         constexpr double Minute = 1.0 / 1440;
-        for (double i = std::ceil(start / Minute - 1e-6); i * Minute <= end && i * Minute <= nowUtc && count < limit;
-             i += 1) {
+        const double last = LastStepIndex(end, Minute);
+        for (double i = FirstStepIndex(start, Minute); i <= last && i * Minute <= nowUtc && count < limit; i += 1) {
             const double t = i * Minute;
-            if (phytotron::InMinuteGap(t + toLocal))
+            const double local = toLocal.Convert(t);
+            if (phytotron::InMinuteGap(local))
                 continue;
             samples += F64(t);
-            samples += F64(phytotron::MarkedMissing(t + toLocal) ? std::nan("") : plant.Value(*group, parID, t + toLocal));
+            samples += F64(phytotron::MarkedMissing(local) ? std::nan("") : plant.Value(*group, parID, local));
             ++count;
         }
     } else {
         const double step = asked ? (end - start) / limit : SampleStep;
-        for (double t = std::ceil(start / step) * step; t <= end && t <= nowUtc && count < limit; t += step) {
-            if (asked && DemoPlant::InLoggingGap(t + toLocal))
+        for (double t = FirstStepIndex(start, step) * step; t <= end && t <= nowUtc && count < limit; t += step) {
+            const double local = toLocal.Convert(t);
+            if (asked && DemoPlant::InLoggingGap(local))
                 continue;
             samples += F64(t);
-            samples += F64(plant.Value(*group, parID, t + toLocal));
+            samples += F64(plant.Value(*group, parID, local));
             ++count;
         }
     }
@@ -984,8 +1001,7 @@ void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
 // A report's period table: every row's series per interval, up to now.
 void DemoInstallation::PeriodTable(FakeServer& s, const Frame& f)
 {
-    const double toLocal = QDateTime::currentDateTime().offsetFromUtc() / 86400.0;
-    const QByteArray tree = DemoReportSeries(plant).Answer(f.payload, NowUtc() + toLocal);
+    const QByteArray tree = DemoReportSeries(plant).Answer(f.payload, UniversalToLocalTime(NowUtc()));
     if (tree.isEmpty()) {
         s.Answer(f, Message('L', 3, QByteArray(13, 0)));
         return;
@@ -996,8 +1012,9 @@ void DemoInstallation::PeriodTable(FakeServer& s, const Frame& f)
 }
 
 // An export of logged data (the graph's View > Export): the request is taken ('L'4), then its rows
-// follow as one tree (a row per logging step: its universal time, as the logged series have it,
-// then one value per parameter asked for) in a message to the task that asked. Text replies
+// follow as one tree (a row per logging step of the universal range asked for: its local time, as
+// the server's export writes it, then one value per parameter asked for) in a message to the task
+// that asked. Text replies
 // (mode 0) are not served: the station asks for the tree of a server of this version.
 void DemoInstallation::ExportData(FakeServer& s, const Frame& f)
 {
@@ -1023,15 +1040,16 @@ void DemoInstallation::ExportData(FakeServer& s, const Frame& f)
     s.Send(Frame{f.requestId, f.handleWord, Message('L', 4, QByteArray()), false, {}});
     if (mode != 1)
         return;
-    const double toLocal = QDateTime::currentDateTime().offsetFromUtc() / 86400.0;
+    TUniversalToLocal toLocal;
     TKPTObject rows;
     std::uint32_t count = 0;
-    for (double t = std::ceil(from / interval) * interval; t <= to && count < SampleLimit; t += interval, ++count) {
+    for (double t = FirstStepIndex(from, interval) * interval; t <= to && count < SampleLimit; t += interval, ++count) {
+        const double local = toLocal.Convert(t);
         TKPTNode* row = rows.AddChild(1);
-        row->AddDouble(1, t);
+        row->AddDouble(1, local);
         for (const auto& [group, parID] : columns) {
             const double value = group && DemoPlant::FindParameter(group->definition, parID)
-                                     ? plant.Value(*group, parID, t + toLocal)
+                                     ? plant.Value(*group, parID, local)
                                      : 0.0;
             row->AddData(2, &value, sizeof value);
         }

@@ -1,6 +1,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LinearDays.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -140,10 +141,23 @@ int DayOfWeek(TDateTime value)
     return static_cast<int>(((day % 7) + 7 + 6) % 7) + 1;
 }
 
+double ToLinearDays(TDateTime value)
+{
+    const double day = std::trunc(value);
+    return value >= 0 ? value : day + (day - value);
+}
+
+TDateTime FromLinearDays(double days)
+{
+    const double day = std::floor(days);
+    return day >= 0 ? days : day - (days - day);
+}
+
 TDateTime FromDateAndTime(const QDate& date, const QTime& time)
 {
-    return static_cast<double>(DaysFromCivil(date.year(), date.month(), date.day())) +
-           static_cast<double>(time.msecsSinceStartOfDay()) / static_cast<double>(MSecsPerDay);
+    const auto day = static_cast<double>(DaysFromCivil(date.year(), date.month(), date.day()));
+    const double timeOfDay = static_cast<double>(time.msecsSinceStartOfDay()) / static_cast<double>(MSecsPerDay);
+    return day >= 0 ? day + timeOfDay : day - timeOfDay;
 }
 
 bool ToDateAndTime(TDateTime value, QDate& date, QTime& time)

@@ -8,6 +8,7 @@
 #include "client/ServerVersion.h"
 #include "client/TerminalDeviceData.h"
 #include "client/VuskClientCanTerminals.h"
+#include "foundation/TimeUtils.h"
 #include "platform/rtl/DateTime.h"
 #include "demo/server/FakeAlarms.h"
 
@@ -78,6 +79,7 @@ protected:
         }, 3000));
     }
 
+    // An alarm that started at local time `start`: the server's lists carry universal time.
     static fake::ServerAlarm Alarm(std::uint32_t id, std::uint32_t terminal, std::uint8_t level, double start,
                                    std::uint8_t state = 2)
     {
@@ -89,8 +91,7 @@ protected:
         a.pos = static_cast<std::uint16_t>(id);
         a.code = static_cast<std::uint16_t>(100 + id);
         a.address = 0xFFFF;
-        a.start = start;
-        a.change = start;
+        a.start = a.change = LocalToUniversalTime(start);
         return a;
     }
 

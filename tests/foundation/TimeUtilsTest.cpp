@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -78,6 +79,23 @@ TEST_F(ZoneTest, ZonesWithoutDaylightAndSouthernZones)
 
 // The converter reuses an offset across a span of times; every time must still come out as the
 // one-at-a-time conversion gives it, bit for bit, on both sides of each change of offset.
+// Before 1899-12-30 the scale runs backwards within a day: the zone's offset (local mean time
+// then) still moves the time the right way, and back.
+TEST_F(ZoneTest, TimesBeforeTheEpochShiftByTheirOffset)
+{
+    const QTimeZone zone("Europe/Amsterdam");
+    SetLocalTimeZone(zone);
+    const double local = -1.25; // 1899-12-29 06:00
+    const double universal = LocalToUniversalTime(local);
+    QDate date;
+    QTime time;
+    ASSERT_TRUE(rtl::ToDateAndTime(universal, date, time));
+    EXPECT_EQ(QDateTime(date, time, Qt::UTC), QDateTime(QDate(1899, 12, 29), QTime(6, 0), zone).toUTC());
+    EXPECT_EQ(UniversalToLocalTime(universal), local);
+    TUniversalToLocal converter;
+    EXPECT_EQ(converter.Convert(universal), local);
+}
+
 TEST_F(ZoneTest, ConverterAgreesWithSingleConversions)
 {
     struct Zone {

@@ -1,6 +1,9 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LinearDays.h"
 
+#include <QDate>
+#include <QTime>
 #include <gtest/gtest.h>
 #include <array>
 #include <cmath>
@@ -57,6 +60,34 @@ TEST(DateTime, TimeOfDayRoundsToMillisecondAndNegativeValuesKeepTheirTime)
     DecodeDateTime(-1.25, y, m, d, h, n, s, ms);
     EXPECT_EQ(d, 29);
     EXPECT_EQ(h, 6);
+}
+
+// Before the epoch the scale keeps the day in the whole part and the time in the fraction, so
+// Qt's fields come back as they went in, and steps of time on the plain count land where they
+// should: an hour after 1899-12-29 23:30 is 1899-12-30 00:30.
+TEST(DateTime, TimesBeforeTheEpochKeepTheirDayAndTime)
+{
+    const struct {
+        QDate date;
+        QTime time;
+        double value;
+        double linear;
+    } cases[] = {{QDate(1899, 12, 29), QTime(6, 0), -1.25, -0.75},
+                 {QDate(1899, 12, 28), QTime(18, 0), -2.75, -1.25},
+                 {QDate(1899, 12, 30), QTime(6, 0), 0.25, 0.25},
+                 {QDate(2021, 5, 3), QTime(12, 0), 44319.5, 44319.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(FromDateAndTime(c.date, c.time), c.value);
+        QDate date;
+        QTime time;
+        ASSERT_TRUE(ToDateAndTime(c.value, date, time));
+        EXPECT_EQ(date, c.date);
+        EXPECT_EQ(time, c.time);
+        EXPECT_EQ(ToLinearDays(c.value), c.linear);
+        EXPECT_EQ(FromLinearDays(c.linear), c.value);
+    }
+    EXPECT_NEAR(FromLinearDays(ToLinearDays(-1.0 - 23.5 / 24) + 1.0 / 24), 1.0 / 48, 1e-12);
 }
 
 TEST(DateTime, DayOfWeekSundayIsOne)

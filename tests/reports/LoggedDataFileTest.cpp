@@ -8,6 +8,7 @@
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
 #include "client/SessionUnitServices.h"
+#include "foundation/TimeUtils.h"
 #include "localdb/DefParameter.h"
 #include "model/ReportLookups.h"
 #include "platform/rtl/AnsiString.h"
@@ -23,8 +24,10 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -72,9 +75,14 @@ protected:
         sys::SetDocumentOpener(&opener);
         page = std::make_unique<TwizNewExportForm>(nullptr);
         SendFormMessage(page.get(), SetFormClientMessage, reinterpret_cast<sys::WParam>(session.get()), 0);
+        meteoGroup = dynamic_cast<TScadaGroupItem*>(
+            CollectGroupsByDefinition(*session->ParametersClient, DayFileMeteoDefinition).front());
+        first = session->ParametersClient->GetTerminalGroups(1)->FindGroup(1);
+        second = session->ParametersClient->GetTerminalGroups(2)->FindGroup(1);
     }
     void TearDown() override
     {
+        UseSystemTimeZone();
         page.reset();
         sys::SetDocumentOpener(nullptr);
         sys::SetSaveFileDialog(nullptr);
@@ -89,6 +97,59 @@ protected:
         ASSERT_NE(entry->ParDef, nullptr) << parId;
         entry->Flags = ExpKindBit(ckSample);
         page->SelectedEntries.push_back(entry);
+        chosen.emplace_back(group, parId);
+    }
+    // The chosen columns of `day` at five minutes, as the written file's lines.
+    std::vector<QStringList> ExportDay(const QDate& day)
+    {
+        page->dateFrom->setDate(day);
+        page->dateTo->setDate(day);
+        page->txtInterval->setText(QStringLiteral("5"));
+        page->StartExport();
+        EXPECT_TRUE(PumpUntil([&] { return QFile::exists(file.Path); }, 10000)) << "the written file";
+        EXPECT_TRUE(opener.Opened.empty()) << "no workbook in place of the text file";
+        return Cells();
+    }
+    // Each data line of `day`: a line every five minutes of the station's local day, from its
+    // midnight to the next, its local time in one form (midnight with its time), then the logged
+    // values of the chosen columns at that moment. Gives the first column's distinct values.
+    std::set<QString> ExpectLoggedDay(const QDate& day, const std::vector<QStringList>& lines)
+    {
+        const QTimeZone zone = LocalTimeZone();
+        const QDateTime from(day, QTime(0, 0), zone);
+        const QDateTime to(day.addDays(1), QTime(0, 0), zone);
+        const auto rows = static_cast<std::size_t>(from.secsTo(to) / 300);
+        EXPECT_EQ(lines.size(), 4 + rows) << "four header lines and a line every five minutes";
+        const fake::DemoPlant& demo = plant.Plant();
+        const QRegularExpression timeForm(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+        std::set<QString> firstValues;
+        for (std::size_t row = 0; row < rows && 4 + row < lines.size(); ++row) {
+            const QStringList& cells = lines[4 + row];
+            SCOPED_TRACE(cells.join(QLatin1Char(';')).toStdString());
+            if (chosen.empty() || cells.size() != static_cast<qsizetype>(chosen.size() + 1)) {
+                ADD_FAILURE() << "cells in line " << 4 + row;
+                continue;
+            }
+            const QDateTime at = from.addSecs(static_cast<qint64>(row) * 300).toTimeZone(zone);
+            EXPECT_TRUE(timeForm.match(cells[0]).hasMatch());
+            EXPECT_EQ(cells[0], at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            const double local = rtl::FromDateAndTime(at.date(), at.time());
+            for (std::size_t c = 0; c < chosen.size(); ++c) {
+                const auto [group, parId] = chosen[c];
+                const fake::DemoPlant::Group* logged = demo.FindGroup(
+                    static_cast<std::uint16_t>(group->GetGroupsList()->TerminalID()), group->ScadaGroupID());
+                if (!logged) {
+                    ADD_FAILURE() << "the plant's group of column " << c + 1;
+                    continue;
+                }
+                const double want = demo.Value(*logged, parId, local);
+                EXPECT_NEAR(QString(cells[static_cast<qsizetype>(c) + 1]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(),
+                            want, 1e-9)
+                    << "column " << c + 1;
+            }
+            firstValues.insert(cells[1]);
+        }
+        return firstValues;
     }
     // The lines of the written file, each split at its separators (the one after the last field
     // gives an empty last cell, which is dropped).
@@ -113,29 +174,22 @@ protected:
     DayFileChoice file;
     DayFileOpener opener;
     std::unique_ptr<TwizNewExportForm> page;
+    TScadaGroupItem* meteoGroup = nullptr;
+    TScadaGroupItem* first = nullptr;
+    TScadaGroupItem* second = nullptr;
+    std::vector<std::pair<TScadaGroupItem*, std::uint32_t>> chosen; // the columns, in their order
     const QDate yesterday = QDate::currentDate().addDays(-1);
 };
 
 // The meteo station's outside temperature and the room temperature of a like group on two
-// terminals, a day at five minutes.
+// terminals, yesterday at five minutes.
 TEST_F(LoggedDataFile, ADayAtFiveMinutesHoldsTheLoggedSeriesUnderHeadersThatNameEachColumn)
 {
-    IScadaGroupItem* meteo = CollectGroupsByDefinition(*session->ParametersClient, DayFileMeteoDefinition).front();
-    auto* meteoGroup = dynamic_cast<TScadaGroupItem*>(meteo);
-    TScadaGroupItem* first = session->ParametersClient->GetTerminalGroups(1)->FindGroup(1);
-    TScadaGroupItem* second = session->ParametersClient->GetTerminalGroups(2)->FindGroup(1);
     Choose(meteoGroup, DayFileOutsideTemperature);
     Choose(first, DayFileRoomTemperature);
     Choose(second, DayFileRoomTemperature);
-    page->dateFrom->setDate(yesterday);
-    page->dateTo->setDate(yesterday);
-    page->txtInterval->setText(QStringLiteral("5"));
-    page->StartExport();
-    ASSERT_TRUE(PumpUntil([&] { return QFile::exists(file.Path); }, 10000)) << "the written file";
-    EXPECT_TRUE(opener.Opened.empty()) << "no workbook in place of the text file";
-
-    const std::vector<QStringList> lines = Cells();
-    ASSERT_EQ(lines.size(), 4u + 288u) << "four header lines and a line every five minutes";
+    const std::vector<QStringList> lines = ExportDay(yesterday);
+    ASSERT_GT(lines.size(), 4u);
     // Line 1 names each column's terminal and group, so the two room temperatures differ.
     ASSERT_EQ(lines[0].size(), 4);
     EXPECT_EQ(lines[0][0], QString());
@@ -151,32 +205,30 @@ TEST_F(LoggedDataFile, ADayAtFiveMinutesHoldsTheLoggedSeriesUnderHeadersThatName
     for (int i = 1; i < 4; ++i)
         EXPECT_FALSE(lines[3][i].isEmpty()) << i;
 
-    // Each data line: the time in one form, midnight with its time, then the logged values.
-    const fake::DemoPlant& demo = plant.Plant();
-    const fake::DemoPlant::Group* logged[] = {demo.FindGroup(0, meteoGroup->ScadaGroupID()),
-                                              demo.FindGroup(1, first->ScadaGroupID()),
-                                              demo.FindGroup(2, second->ScadaGroupID())};
-    const std::uint32_t parIds[] = {DayFileOutsideTemperature, DayFileRoomTemperature, DayFileRoomTemperature};
-    for (const auto* group : logged)
-        ASSERT_NE(group, nullptr);
-    const QRegularExpression timeForm(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
-    std::set<QString> outside;
-    for (int row = 0; row < 288; ++row) {
-        const QStringList& cells = lines[4 + static_cast<std::size_t>(row)];
-        SCOPED_TRACE(cells.join(QLatin1Char(';')).toStdString());
-        ASSERT_EQ(cells.size(), 4);
-        const QDateTime at(yesterday, QTime(0, 0).addSecs(row * 300));
-        EXPECT_TRUE(timeForm.match(cells[0]).hasMatch());
-        EXPECT_EQ(cells[0], at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        const double local = rtl::FromDateAndTime(at.date(), at.time());
-        for (int c = 0; c < 3; ++c) {
-            const double want = demo.Value(*logged[c], parIds[c], local);
-            EXPECT_NEAR(QString(cells[c + 1]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), want, 1e-9)
-                << "column " << c + 1;
-        }
-        outside.insert(cells[1]);
-    }
+    const std::set<QString> outside = ExpectLoggedDay(yesterday, lines);
     EXPECT_GT(outside.size(), 50u) << "the outside temperature moves through the day";
+}
+
+// A day is the station's local day: in a zone with summer time the day it begins holds 23 hours
+// and the day it ends 25, the hour that comes twice written twice.
+TEST_F(LoggedDataFile, TheDaysSummerTimeBeginsAndEndsHoldTheirOwnHours)
+{
+    SetLocalTimeZone(QTimeZone("Europe/Amsterdam"));
+    Choose(meteoGroup, DayFileOutsideTemperature);
+    const struct {
+        QDate day;
+        std::size_t rows;
+    } days[] = {{QDate(2026, 3, 29), 23 * 12}, {QDate(2026, 10, 25), 25 * 12}};
+    std::vector<QStringList> lines;
+    for (const auto& c : days) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        QFile::remove(file.Path);
+        lines = ExportDay(c.day);
+        ASSERT_EQ(lines.size(), 4 + c.rows);
+        ExpectLoggedDay(c.day, lines);
+    }
+    EXPECT_EQ(lines[4 + 2 * 12][0], QStringLiteral("2026-10-25 02:00:00"));
+    EXPECT_EQ(lines[4 + 3 * 12][0], QStringLiteral("2026-10-25 02:00:00"));
 }
 
 } // namespace

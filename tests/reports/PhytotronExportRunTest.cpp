@@ -171,7 +171,8 @@ TEST_F(PhytotronExportRun, TodayIsWrittenUpToThePresentAndEmptyAfterIt)
     for (int minute = 0; minute <= 1440; ++minute) {
         const QStringList row = lines[5 + minute].split(QLatin1Char('\t'));
         ASSERT_EQ(row.size(), 3 + 50 + 1) << minute;
-        if (QDateTime(today, QTime(0, 0)).addSecs(60 * minute) <= present)
+        // A line a minute of the local clock: on the day summer time begins the clock skips an hour.
+        if (QDateTime(today.addDays(minute / 1440), QTime(0, 0).addSecs(60 * (minute % 1440))) <= present)
             continue;
         ++future;
         for (int k = 3; k < row.size(); ++k)
