@@ -97,7 +97,8 @@ protected:
         int read = 0;
         for (int minute = 0; minute <= 1440; ++minute) {
             const QTime time = QTime(0, 0).addSecs(60 * (minute % 1440));
-            read += QDateTime(day.addDays(minute / 1440), time).time() == time;
+            const QDateTime local(day.addDays(minute / 1440), time);
+            read += local.isValid() && local.time() == time;
         }
         return read;
     }
