@@ -34,13 +34,26 @@ TimeSeries AddWeightedSeries(const TimeSeries& a, double wa, const TimeSeries& b
     return result;
 }
 
+namespace {
+
+// A day of the local clock holds 23 or 25 hours of samples when summer time begins or ends, so a
+// day starts where the stamps' date changes, not after a count of samples.
+bool StartsDay(const TimeSeries& series, std::size_t i)
+{
+    constexpr ParStamp SecondsPerDay = 86400;
+    if (i == 0)
+        return true;
+    return i < series.Stamps.size() && series.Stamps[i] / SecondsPerDay != series.Stamps[i - 1] / SecondsPerDay;
+}
+
+} // namespace
+
 TimeSeries DailyOnTime(TimeSeries series)
 {
-    constexpr std::size_t SamplesPerDay = 1440;
     constexpr double SecondsPerSample = 60;
     double count = 0;
     for (std::size_t i = 0; i < series.Values.size(); ++i) {
-        if (i % SamplesPerDay == 0)
+        if (StartsDay(series, i))
             count = 0;
         const double v = series.Values[i];
         if (!std::isnan(v) && v != 0)
@@ -50,11 +63,11 @@ TimeSeries DailyOnTime(TimeSeries series)
     return series;
 }
 
-TimeSeries DailyRunningSum(TimeSeries series, double factor, double offset, std::size_t period)
+TimeSeries DailyRunningSum(TimeSeries series, double factor, double offset, bool daily)
 {
     double sum = offset;
     for (std::size_t i = 0; i < series.Values.size(); ++i) {
-        if (period > 0 && i % period == 0)
+        if (daily && StartsDay(series, i))
             sum = offset;
         sum += series.Values[i] * factor;
         series.Values[i] = sum;

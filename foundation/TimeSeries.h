@@ -32,9 +32,9 @@ TimeSeries FillSeries(TimeSeries series, double value);
 // Index by index wa * a + wb * b over the shorter length; beyond it the longer series' own
 // values, unweighted, and its stamps.
 TimeSeries AddWeightedSeries(const TimeSeries& a, double wa, const TimeSeries& b, double wb);
-// The running seconds of each day (1440 samples of a minute) the value was not 0; a missing
-// value (NaN) adds nothing.
+// The running seconds of each day (of the stamps' clock, samples of a minute) the value was not 0;
+// a missing value (NaN) adds nothing.
 TimeSeries DailyOnTime(TimeSeries series);
-// Values times the factor, then summed from the offset; with a period the sum starts again at the
-// offset every `period` samples.
-TimeSeries DailyRunningSum(TimeSeries series, double factor, double offset, std::size_t period);
+// Values times the factor, then summed from the offset; when daily, the sum starts again at the
+// offset with the first sample of each day of the stamps' clock.
+TimeSeries DailyRunningSum(TimeSeries series, double factor, double offset, bool daily);

@@ -128,6 +128,12 @@ rtl::TDateTime NowUniversal()
     return LocalToUniversalTime(rtl::Now());
 }
 
+bool LocalTimeExists(rtl::TDateTime local)
+{
+    // A skipped time maps to a universal time that reads an hour off on the way back.
+    return std::fabs(UniversalToLocalTime(LocalToUniversalTime(local)) - local) < 0.5 / 86400;
+}
+
 rtl::TDateTime TransitionDate(const TSystemTime& rule, int year)
 {
     const rtl::TDateTime time = rtl::EncodeTime(rule.wHour, rule.wMinute, rule.wSecond, rule.wMilliseconds);

@@ -34,6 +34,8 @@ QTimeZone LocalTimeZone();
 rtl::TDateTime LocalToUniversalTime(rtl::TDateTime local);
 rtl::TDateTime UniversalToLocalTime(rtl::TDateTime universal);
 rtl::TDateTime NowUniversal();
+// False for a local time the clock skips when daylight time begins (it reads no such time that day).
+bool LocalTimeExists(rtl::TDateTime local);
 // The local date-time of a transition in `year`; raises EConvertError for dates that do not exist.
 rtl::TDateTime TransitionDate(const TSystemTime& rule, int year);
 

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr std::size_t SamplesPerDay = 1440;
-
 bool UsedBy(const std::vector<ColumnSource>& sources, std::int32_t terminal, std::int32_t groupDefId,
             std::int32_t instance, std::uint32_t parId)
 {
@@ -89,7 +87,7 @@ bool ExportColumn::EvaluateSeries(const GraphReplyData& reply)
         const TimeSeries* series = source.SeriesIn(reply);
         if (!series)
             continue;
-        TimeSeries running = DailyRunningSum(*series, source.Factor, 0.0, SamplesPerDay);
+        TimeSeries running = DailyRunningSum(*series, source.Factor, 0.0, true);
         total = any ? AddWeightedSeries(total, 1.0, running, 1.0) : std::move(running);
         any = true;
     }

@@ -3,6 +3,7 @@
 #include "client/ScadaClientLogging.h"
 #include "foundation/ParStamp.h"
 #include "foundation/SeriesResampling.h"
+#include "foundation/TimeUtils.h"
 #include "model/GroupModel.h"
 #include "reports/logdata/LogDataRequestBuild.h"
 #include "reports/logdata/LogDataRows.h"
@@ -29,6 +30,19 @@ constexpr std::uint32_t ValuesWanted = 8640;
 constexpr std::uint32_t LongestSpan = 600;
 constexpr std::int32_t CounterFlags = 0x18;
 constexpr std::int32_t OnOffFlag = 0x4000;
+
+// The grid runs on the local clock, which skips an hour when summer time begins: that day has no
+// line for a minute the clock never read.
+TimeSeries WithoutSkippedTimes(const TimeSeries& series)
+{
+    TimeSeries kept;
+    kept.Reserve(series.Size());
+    for (std::size_t i = 0; i < series.Size(); ++i)
+        if (LocalTimeExists(Seconds2000ToDateTime(series.Stamps[i])))
+            kept.Append(series.Stamps[i],
+                        i < series.Values.size() ? series.Values[i] : std::numeric_limits<double>::quiet_NaN());
+    return kept;
+}
 
 } // namespace
 
@@ -141,8 +155,8 @@ void GraphDataExporter::FillReply(const TLogDataRequest& finished)
             cursor.ThroughIndex = false;
             cursor.Reset();
             if (cursor.Positions.empty()) {
-                target = FillSeries(ResampleSeries(target, start, end, interval, {}),
-                                    std::numeric_limits<double>::quiet_NaN());
+                target = WithoutSkippedTimes(FillSeries(ResampleSeries(target, start, end, interval, {}),
+                                                        std::numeric_limits<double>::quiet_NaN()));
                 continue;
             }
             target.Reserve(cursor.Positions.size());
@@ -165,7 +179,7 @@ void GraphDataExporter::FillReply(const TLogDataRequest& finished)
             options.High = logdata::RowHigh(finished, s);
             options.LongestSpan = LongestSpan;
             const double scale = logdata::RowScale(finished, s);
-            target = ResampleSeries(target, start, end, interval, options);
+            target = WithoutSkippedTimes(ResampleSeries(target, start, end, interval, options));
             if (!(scale == 1.0))
                 target = ScaleSeries(std::move(target), 1.0 / scale);
         }

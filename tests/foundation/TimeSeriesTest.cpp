@@ -56,12 +56,28 @@ TEST(TimeSeries, OnTimeRestartsEachDayAndAMissingValueAddsNothing)
 
 TEST(TimeSeries, RunningSumRestartsEveryPeriod)
 {
-    const TimeSeries sum = DailyRunningSum(Constant(2881, 100.0), 6e-5, 0.0, 1440);
+    const TimeSeries sum = DailyRunningSum(Constant(2881, 100.0), 6e-5, 0.0, true);
     EXPECT_NEAR(sum.Values[0], 0.006, 1e-12);
     EXPECT_NEAR(sum.Values[1439], 1440 * 0.006, 1e-9);
     EXPECT_NEAR(sum.Values[1440], 0.006, 1e-12);
     EXPECT_NEAR(sum.Values[2880], 0.006, 1e-12);
-    EXPECT_NEAR(DailyRunningSum(Constant(3, 1.0), 1.0, 10.0, 0).Values[2], 13.0, 1e-12);
+    EXPECT_NEAR(DailyRunningSum(Constant(3, 1.0), 1.0, 10.0, false).Values[2], 13.0, 1e-12);
+}
+
+TEST(TimeSeries, DailySumsStartAgainWhereTheDateChangesNotAfterACount)
+{
+    // A day of minutes without the hour the clock skips, then the next day's midnight.
+    TimeSeries s;
+    for (ParStamp t = 0; t <= Day; t += 60)
+        if (t < 2 * 3600 || t >= 3 * 3600)
+            s.Append(t, 1.0);
+    ASSERT_EQ(s.Size(), 1381u);
+    const TimeSeries on = DailyOnTime(s);
+    const TimeSeries sum = DailyRunningSum(s, 1.0, 0.0, true);
+    EXPECT_EQ(on.Values[1379], 1380 * 60);
+    EXPECT_EQ(on.Values[1380], 60);
+    EXPECT_EQ(sum.Values[1379], 1380);
+    EXPECT_EQ(sum.Values[1380], 1);
 }
 
 TEST(TimeSeries, AkimaCurveMatchesHandComputedValues)

@@ -7,6 +7,7 @@
 #include "client/ScadaClientParameters.h"
 #include "client/SessionUnitServices.h"
 #include "model/ReportLookups.h"
+#include "foundation/TimeUtils.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/Registry.h"
 #include "platform/sys/SaveFileDialog.h"
@@ -24,6 +25,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -64,6 +66,7 @@ protected:
     void TearDown() override
     {
         ReportRunFixture::TearDown();
+        UseSystemTimeZone();
         FreeSettingsRegistry();
         sys::SetRegistryFolders(QString(), QString());
     }
@@ -85,6 +88,19 @@ protected:
         QFile file(save.Path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
+    }
+
+    // The minute lines of a local day from 00:00 to the next day's 00:00 that the clock reads: on
+    // the day summer time begins it skips an hour.
+    static int MinutesTheClockReads(const QDate& day)
+    {
+        int read = 0;
+        for (int minute = 0; minute <= 1440; ++minute) {
+            const QTime time = QTime(0, 0).addSecs(60 * (minute % 1440));
+            const QDateTime local(day.addDays(minute / 1440), time);
+            read += local.isValid() && local.time() == time;
+        }
+        return read;
     }
 
     ExportFile save;
@@ -164,15 +180,14 @@ TEST_F(PhytotronExportRun, TodayIsWrittenUpToThePresentAndEmptyAfterIt)
     ASSERT_TRUE(PumpUntil([&] { return !save.Requests.empty(); }));
     const QDateTime present = QDateTime::currentDateTime();
     const QStringList lines = WrittenLines();
-    ASSERT_EQ(lines.size(), 5 + 1441 + 1);
+    ASSERT_EQ(lines.size(), 5 + MinutesTheClockReads(today) + 1);
     // Nothing was logged after the present: no column shows a value there, not the lights' off
     // state, the day's running sums nor the counters' start of the next day.
     int future = 0;
-    for (int minute = 0; minute <= 1440; ++minute) {
-        const QStringList row = lines[5 + minute].split(QLatin1Char('\t'));
-        ASSERT_EQ(row.size(), 3 + 50 + 1) << minute;
-        // A line a minute of the local clock: on the day summer time begins the clock skips an hour.
-        if (QDateTime(today.addDays(minute / 1440), QTime(0, 0).addSecs(60 * (minute % 1440))) <= present)
+    for (qsizetype line = 5; line + 1 < lines.size(); ++line) {
+        const QStringList row = lines[line].split(QLatin1Char('\t'));
+        ASSERT_EQ(row.size(), 3 + 50 + 1) << line;
+        if (QDateTime::fromString(row[0], QStringLiteral("yyyy-MM-dd HH:mm")) <= present)
             continue;
         ++future;
         for (int k = 3; k < row.size(); ++k)
@@ -186,6 +201,41 @@ TEST_F(PhytotronExportRun, TodayIsWrittenUpToThePresentAndEmptyAfterIt)
     }
 }
 
+// The grid is the station's local clock: the day summer time begins has no line for the hour the
+// clock skips, and the day's running sums start again at its own midnight.
+TEST_F(PhytotronExportRun, TheDaySummerTimeBeginsHasNoLinesForTheSkippedHour)
+{
+    SetLocalTimeZone(QTimeZone("Europe/Amsterdam"));
+    const struct {
+        QDate day;
+        int lines;
+        QString afterOneFiftyNine;
+    } days[] = {{QDate(2026, 3, 28), 1441, QStringLiteral("02:00")}, {QDate(2026, 3, 29), 1381, QStringLiteral("03:00")}};
+    for (const auto& c : days) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        if (!save.Requests.empty()) {
+            Command(wizard::BackCode);
+            Command(wizard::BackCode);
+            save.Requests.clear();
+        }
+        QFile::remove(save.Path);
+        ExportDay(c.day);
+        ASSERT_TRUE(PumpUntil([&] { return !save.Requests.empty(); })) << "the export's file dialog";
+        const QStringList lines = WrittenLines();
+        ASSERT_EQ(lines.size(), 5 + c.lines + 1);
+        const auto cells = [&](qsizetype line) { return lines[line].split(QLatin1Char('\t')); };
+        const qsizetype oneFiftyNine = 5 + 119;
+        EXPECT_EQ(cells(oneFiftyNine)[2], QStringLiteral("01:59"));
+        EXPECT_EQ(cells(oneFiftyNine + 1)[2], c.afterOneFiftyNine);
+        EXPECT_FALSE(cells(oneFiftyNine + 1)[3].isEmpty()) << "the measuring box's temperature after 01:59";
+        const QString nextDay = c.day.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+        EXPECT_EQ(cells(lines.size() - 2)[0], nextDay + QStringLiteral(" 00:00"));
+        // Light control 1's on-time: the lit hours of the day at 23:59, a new day at midnight.
+        EXPECT_EQ(cells(lines.size() - 3)[3 + 14].toDouble(), 15 * 3600.0);
+        EXPECT_EQ(cells(lines.size() - 2)[3 + 14].toDouble(), 0.0);
+    }
+}
+
 TEST_F(PhytotronExportRun, ACancelledFileKeepsTheDataAndANewPeriodResetsTheExporter)
 {
     save.Cancel = true;
@@ -193,7 +243,7 @@ TEST_F(PhytotronExportRun, ACancelledFileKeepsTheDataAndANewPeriodResetsTheExpor
     ASSERT_TRUE(PumpUntil([&] { return !save.Requests.empty(); }));
     EXPECT_FALSE(QFile::exists(save.Path));
     EXPECT_EQ(page->GraphExporter->Columns.size(), 50u);
-    EXPECT_EQ(page->GraphExporter->Columns.front().Values.size(), 1441u);
+    EXPECT_EQ(page->GraphExporter->Columns.front().Values.size(), static_cast<std::size_t>(MinutesTheClockReads(yesterday)));
 
     save.Cancel = false;
     Command(wizard::BackCode);
@@ -205,7 +255,7 @@ TEST_F(PhytotronExportRun, ACancelledFileKeepsTheDataAndANewPeriodResetsTheExpor
     ASSERT_TRUE(PumpUntil([&] { return save.Requests.size() == 2; }));
     const QString day = yesterday.addDays(-1).toString(QStringLiteral("yyyyMMdd"));
     EXPECT_EQ(save.Requests.back().FileName, QStringLiteral("PhytotronExport_CG02_F202-%1_%1").arg(day));
-    EXPECT_EQ(WrittenLines().size(), 5 + 1441 + 1);
+    EXPECT_EQ(WrittenLines().size(), 5 + MinutesTheClockReads(yesterday.addDays(-1)) + 1);
 }
 
 TEST_F(PhytotronExportRun, AGroupMissingAtTheServerStopsTheExportBeforeAnyRequest)
