@@ -111,9 +111,14 @@ protected:
 
 TEST_F(PhytotronExportRun, ADayOfTheChamberIsWrittenMinuteByMinuteWithTheGapEmpty)
 {
-    ExportDay(yesterday);
+    // An ordinary day of 1,441 clock minutes: the latest before today, as the day after summer
+    // time changes has a shorter or longer yesterday.
+    QDate ordinary = yesterday;
+    while (MinutesTheClockReads(ordinary) != 1441)
+        ordinary = ordinary.addDays(-1);
+    ExportDay(ordinary);
     ASSERT_TRUE(PumpUntil([&] { return !save.Requests.empty(); }));
-    const QString day = yesterday.toString(QStringLiteral("yyyyMMdd"));
+    const QString day = ordinary.toString(QStringLiteral("yyyyMMdd"));
     EXPECT_EQ(save.Requests.front().FileName, QStringLiteral("PhytotronExport_CG02_F202-%1_%1").arg(day));
     EXPECT_EQ(save.Requests.front().InitialFolder, scratch.path());
     const QStringList lines = WrittenLines();
@@ -124,7 +129,7 @@ TEST_F(PhytotronExportRun, ADayOfTheChamberIsWrittenMinuteByMinuteWithTheGapEmpt
     EXPECT_EQ(keys[3], QStringLiteral("[(21, 268, 1), 1]"));
     EXPECT_EQ(lines[2].split(QLatin1Char('\t'))[3], QStringLiteral("Meetbox 1"));
     const auto cells = [&](int minute) { return lines[5 + minute].split(QLatin1Char('\t')); };
-    const QString date = yesterday.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString date = ordinary.toString(QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(cells(0)[0], date + QStringLiteral(" 00:00"));
     EXPECT_EQ(cells(1440)[2], QStringLiteral("00:00"));
     // The measuring box's temperature: logged until 09:59, missing for the hour; the sample of
@@ -166,7 +171,7 @@ TEST_F(PhytotronExportRun, ADayOfTheChamberIsWrittenMinuteByMinuteWithTheGapEmpt
             meteo = &group;
     ASSERT_NE(meteo, nullptr);
     for (const int minute : {0, 5 * 60 + 17, 12 * 60, 23 * 60 + 59}) {
-        const double local = rtl::FromDateAndTime(yesterday, QTime(0, 0).addSecs(minute * 60));
+        const double local = rtl::FromDateAndTime(ordinary, QTime(0, 0).addSecs(minute * 60));
         EXPECT_EQ(cells(minute)[outside], QString::number(plant.Plant().Value(*meteo, 2, local), 'f', 2)) << minute;
     }
     // The exporter is reset once the file is saved.
