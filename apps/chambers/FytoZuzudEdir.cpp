@@ -5,6 +5,7 @@
 #include "apps/chambers/FytoCellViewSeam.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "client/ImplScadaGroupItem.h"
+#include "client/SessionUsable.h"
 #include "client/VuskClient.h"
 #include "client/ZuzudEdirDidevoru.h"
 #include "controls/BrakvelButton.h"
@@ -17,6 +18,7 @@
 #include "gfx/DrawFunctions.h"
 #include "gfx/GdiMenu.h"
 #include "gfx/GdiUtils.h"
+#include "gfx/NotCurrentValue.h"
 #include "platform/sys/OpenFileDialog.h"
 #include "platform/ui/Canvas.h"
 #include "sessionui/RemoteGdiImageObject.h"
@@ -412,6 +414,12 @@ void TFytoZuzudEdir::Refresh()
 {
     if (!Built() || !dynamic_cast<TBrakvelControl*>(Parent))
         return;
+    // Values that may be stale grey; the words that stand for missing values do not.
+    const bool unsure = IsTerminalOnline(App, Session, static_cast<std::uint32_t>(TerminalID)) && !ValuesCurrent();
+    for (TBrakvelControl* child : Controls) {
+        if (auto* label = dynamic_cast<TBrakvelParLabel*>(child))
+            label->SetFontColor(unsure ? NotCurrentValueColor : rtl::clBlack);
+    }
     if (!IsSessionReady(App, Session)) {
         FirstValue->SetCaption(Text(App, ConnectionText));
         SecondValue->SetCaption(Text(App, NotConnectedText));
@@ -447,9 +455,15 @@ void TFytoZuzudEdir::Refresh()
         button->BackgroundColor = StateColor;
 }
 
+bool TFytoZuzudEdir::ValuesCurrent() const
+{
+    return Session && SessionUsableAtOpen(*Session);
+}
+
 rtl::TColor TFytoZuzudEdir::GetStateColor()
 {
-    if (!IsTerminalOnline(App, Session, static_cast<std::uint32_t>(TerminalID)))
+    // A state taken from values that may be stale is no state: the tile shows none, as offline.
+    if (!IsTerminalOnline(App, Session, static_cast<std::uint32_t>(TerminalID)) || !ValuesCurrent())
         return Silver;
     const TParValue3 v = RelatedValue(ChamberDefinition, StatePar, Instance);
     const unsigned type = TParValue3::type_of(&v);

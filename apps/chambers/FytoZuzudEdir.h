@@ -87,6 +87,8 @@ public:
     // The site of the chamber's terminal, looked up once it is known.
     std::int32_t SiteID();
     rtl::TColor GetStateColor();
+    // Whether the session vouches for the values (its link brings them whole).
+    bool ValuesCurrent() const;
     bool IsFirstValueShown(std::int32_t instance);
     bool IsSecondValueShown(std::int32_t instance);
     bool IsThirdValueShown(std::int32_t instance);

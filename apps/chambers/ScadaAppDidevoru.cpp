@@ -398,6 +398,8 @@ void TScadaAppDidevoru::OnCoreEvent(void* data, std::uint32_t source, std::uint8
         if (app->CellView)
             app->CellView->FollowSessionEvent(source, code);
     } else if (channel == SessionChannel && ChangesSessionUsable(code)) {
+        // Unsure values grey on the tiles as in the cell view, and take the normal look once proved.
+        app->RefreshShowingChambers();
         if (app->CellView)
             app->CellView->FollowSessionEvent(source, code);
     } else if (channel == SessionChannel && code == TVuskClient::SessionDestroyedCode) {

@@ -21,6 +21,7 @@
 #include "client/ZuzudEdirDidevoru.h"
 #include "controls/BrakvelButton.h"
 #include "controls/BrakvelImage.h"
+#include "gfx/NotCurrentValue.h"
 #include "gfx/ResourceImages.h"
 #include <QAction>
 #include <QMenu>
@@ -32,6 +33,7 @@
 #include "demo/plant/DemoInstallation.h"
 
 #include <QFile>
+#include <chrono>
 #include <QPainter>
 #include <QImage>
 #include "platform/sys/ErrorMessage.h"
@@ -110,6 +112,29 @@ TEST_F(ChamberTiles, AValuePushRefreshesTheTileAndLostStatesTurnItSilver)
         << first->FirstValue->Caption.toStdString();
     EXPECT_EQ(first->SecondValue->Caption, QStringLiteral("Not connected"));
     EXPECT_EQ(first->StateColor, TFytoZuzudEdir::Silver);
+}
+
+TEST_F(ChamberTiles, PushesLostOnTheLineGreyTheValuesAndTakeTheStateUntilAWholePushProvesThem)
+{
+    GoOnline();
+    TFytoZuzudEdir* first = Chamber(1);
+    ASSERT_EQ(first->StateColor, TFytoZuzudEdir::Green);
+    ASSERT_EQ(first->FirstValue->FontColor, rtl::clBlack);
+    // Replies come whole, every push is spoilt: the tiles cannot vouch for what they show.
+    const auto now = std::chrono::steady_clock::now();
+    server.DamageFrames(1, now, now + std::chrono::minutes(5), fake::FakeServer::DamageTarget::PushedFrames);
+    ASSERT_TRUE(PumpUntil([&] { return first->FirstValue->FontColor == NotCurrentValueColor; }, 10000))
+        << "the first value still looks live";
+    EXPECT_EQ(first->StateColor, TFytoZuzudEdir::Silver);
+    EXPECT_EQ(Chamber(3)->StateColor, TFytoZuzudEdir::Silver) << "its orange came from a value that may be stale";
+    EXPECT_TRUE(first->FirstValue->Caption.endsWith(QStringLiteral("°C"))) << "the last value stays, greyed";
+    EXPECT_TRUE(session->IsReady());
+
+    server.DamageFrames(0, now, now);
+    ASSERT_TRUE(PumpUntil([&] { return first->FirstValue->FontColor == rtl::clBlack; }, 10000))
+        << "a whole push did not prove the values";
+    EXPECT_EQ(first->StateColor, TFytoZuzudEdir::Green);
+    EXPECT_EQ(Chamber(3)->StateColor, TFytoZuzudEdir::Orange);
 }
 
 TEST_F(ChamberTiles, ClosedServersHideTheirTilesLaterOrAtOnceAndTheAlarmTileLast)
