@@ -149,11 +149,15 @@ int TVuskTreeNodes::InsertNode(TBaseNode* node, TBaseNode* sibling)
         }
         node->SetTreeNode(tree->MakeItem(node, owner->Item, before));
         madeItem = true;
+        // An open node whose rows come later opens with its first: the view keeps an item opened
+        // while it has no rows as open, yet shows it shut, so the user's first click only shut it.
+        if (owner->Expanded && owner->Item && !owner->Item->isExpanded())
+            owner->Item->setExpanded(true);
     }
     for (int i = 0; i < node->Children->Count(); ++i)
         node->Children->InsertNode(node->Children->GetNode(i), nullptr);
     // A node made open (a record the user left expanded) shows open.
-    if (madeItem && node->Expanded && node->Item)
+    if (madeItem && node->Expanded && node->Item && node->Item->childCount() > 0)
         node->Item->setExpanded(true);
     return index;
 }

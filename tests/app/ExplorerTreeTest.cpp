@@ -583,6 +583,47 @@ TEST_F(ExplorerTree, AltClickOnAnExpandButtonOpensTheWholeSubtree)
     EXPECT_EQ(Stored().at(3), 1) << "each expansion outside a bracket saves the arrangement";
 }
 
+TEST_F(ExplorerTree, ANodeLeftOpenWhoseRowsComeLaterShowsOpenAndTheFirstClickShutsIt)
+{
+    tree->resize(300, 300);
+    tree->show();
+    TTestNode* site = Add(tree->Root(), 2, "site");
+    TTestNode* group = Add(site, 2, "group");
+    // As a site does with its group of forms: opening the site opens the group.
+    QObject::connect(tree.get(), &QTreeWidget::itemExpanded, tree.get(), [&](QTreeWidgetItem* item) {
+        if (item == site->Item)
+            group->Item->setExpanded(true);
+    });
+    TTestNode* folder;
+    TTestNode* form;
+    {
+        // As a server's folders come in: the record of the last session says this one was open.
+        TVuskTreeView::TUpdateBracket bracket(tree.get());
+        folder = new TTestNode(group, 2, "folder");
+        folder->Expanded = true;
+        group->Children->InsertNode(folder, nullptr);
+        form = Add(folder, 1, "form");
+        Add(group, 1, "export");
+    }
+    QApplication::processEvents();
+    const auto arrowOf = [&](TBaseNode* node) {
+        const QRect row = tree->visualItemRect(node->Item);
+        return QPoint(row.left() - tree->indentation() / 2, row.center().y());
+    };
+    Click(tree->viewport(), arrowOf(site), Qt::NoModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(group->Item->isExpanded());
+    EXPECT_TRUE(tree->visualItemRect(form->Item).isValid()) << "the open folder shows its rows";
+    Click(tree->viewport(), arrowOf(folder), Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(folder->Expanded);
+    EXPECT_FALSE(tree->visualItemRect(form->Item).isValid()) << "the first click shut it";
+    Click(tree->viewport(), arrowOf(folder), Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(folder->Expanded);
+    EXPECT_TRUE(tree->visualItemRect(form->Item).isValid());
+}
+
 class TListeningForm : public QWidget, public IMessageForm {
 public:
     sys::MessageTarget& Messages() override { return target; }
