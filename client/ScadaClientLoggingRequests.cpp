@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using bkv::parvalue::TParValue3;
 
@@ -192,16 +193,20 @@ std::vector<TParValue3> TScadaClientLogging::DecodeValues(const TScadaReply* rep
     count = std::min(count, (length - first) / size);
     const rtl::TDateTime earliest = rtl::EncodeDate(2000, 1, 1);
     const rtl::TDateTime latest = rtl::Date() + 100;
-    ParStamp lastStamp = 0;
+    // Records are ordered by their universal time: the local clock reads an hour twice when
+    // summer time ends, and the samples of its second reading are the server's own.
+    std::optional<ParStamp> lastSecond;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t* record = p + first + i * size;
-        const rtl::TDateTime t = UniversalToLocalTime(GetF64(record));
+        const rtl::TDateTime universal = GetF64(record);
+        const rtl::TDateTime t = UniversalToLocalTime(universal);
         if (!(t >= earliest && t <= latest))
             continue;
-        const ParStamp s = DateTimeToSeconds2000(t);
-        if (s <= lastStamp)
+        const ParStamp second = DateTimeToSeconds2000(universal);
+        if (lastSecond && second <= *lastSecond)
             continue;
-        lastStamp = s;
+        lastSecond = second;
+        const ParStamp s = DateTimeToSeconds2000(t);
         // Older servers give the stamps only.
         if (legacy)
             continue;

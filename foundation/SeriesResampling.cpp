@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::size_t SamplesPerDay = 1440;
+constexpr ParStamp CounterSecondsPerDay = 86400;
 
 class Threshold {
 public:
@@ -126,6 +126,13 @@ TimeSeries ResampleSeries(const TimeSeries& series, ParStamp start, ParStamp end
         ++last;
 
     const double base = threshold.Base();
+    std::vector<bool> startsDay(n, false);
+    if (options.Counter) {
+        const std::vector<ParStamp>& days =
+            options.DayStamps && options.DayStamps->size() == n ? *options.DayStamps : out.Stamps;
+        for (std::size_t k = 0; k < n; ++k)
+            startsDay[k] = k == 0 || days[k] / CounterSecondsPerDay != days[k - 1] / CounterSecondsPerDay;
+    }
     std::vector<bool> marked(n, false);
     std::size_t markedCount = 0;
     // Points inside a gap longer than the longest span: nothing was logged there, so nothing is
@@ -141,10 +148,10 @@ TimeSeries ResampleSeries(const TimeSeries& series, ParStamp start, ParStamp end
         while (b + 1 <= last && stamps[b + 1] < t + interval)
             ++b;
         const double ta = stamps[a];
-        unlogged[k] = !(options.Counter && k % SamplesPerDay == 0) && a < last && t > ta &&
+        unlogged[k] = !startsDay[k] && a < last && t > ta &&
                       stamps[a + 1] - ta > options.LongestSpan;
         double& v = out.Values[k];
-        if (options.Counter && k % SamplesPerDay == 0)
+        if (startsDay[k])
             v = base;
         else if (t < ta)
             v = base;
@@ -191,7 +198,7 @@ TimeSeries ResampleSeries(const TimeSeries& series, ParStamp start, ParStamp end
         if (marked[k])
             continue;
         const double t = out.Stamps[k];
-        const double y = options.Counter && k % SamplesPerDay == 0 ? 0.0 : out.Values[k];
+        const double y = startsDay[k] ? 0.0 : out.Values[k];
         const bool alone = std::isnan(y);
         if (stretches.empty() || alone || std::isnan(stretches.back().Y.back()) ||
             t - stretches.back().X.back() > options.LongestSpan)

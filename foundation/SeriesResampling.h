@@ -9,7 +9,7 @@ struct ResampleOptions {
     // Grid points without a sample within one interval before them are filled from the samples
     // around them instead of holding the last value.
     bool Interpolate = false;
-    // A daily counter: the first point of every day (every 1440th) takes the base value.
+    // A daily counter: the first point of every day takes the base value.
     bool Counter = false;
     // When they differ, every value below `High` (and every missing one) becomes `Low`.
     double Low = 0;
@@ -17,6 +17,9 @@ struct ResampleOptions {
     // The longest time, in seconds, samples may lie apart to be joined by a line or a curve, or
     // the earlier one held.
     std::uint32_t LongestSpan = 600;
+    // The counter's days: a day starts where the date of these stamps (one per grid point, of the
+    // clock the days are told on) changes; without them, where the grid's own stamps' date does.
+    const std::vector<ParStamp>* DayStamps = nullptr;
 };
 
 // The series on the grid start, start + interval, ... up to the first point at or after `end`;

@@ -5,9 +5,11 @@
 #include "platform/rtl/LinearDays.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -128,10 +130,49 @@ rtl::TDateTime NowUniversal()
     return LocalToUniversalTime(rtl::Now());
 }
 
-bool LocalTimeExists(rtl::TDateTime local)
+namespace {
+
+constexpr double OffsetSecondsPerDay = 86400;
+
+ParStamp ShiftedStamp(ParStamp stamp, std::int64_t seconds)
 {
-    // A skipped time maps to a universal time that reads an hour off on the way back.
-    return std::fabs(UniversalToLocalTime(LocalToUniversalTime(local)) - local) < 0.5 / 86400;
+    return static_cast<ParStamp>(std::clamp<std::int64_t>(std::int64_t{stamp} + seconds, 0,
+                                                           std::numeric_limits<ParStamp>::max()));
+}
+
+} // namespace
+
+ParStamp LocalStampOf(ParStamp universal)
+{
+    const rtl::TDateTime t = Seconds2000ToDateTime(universal);
+    return ShiftedStamp(universal, std::llround((UniversalToLocalTime(t) - t) * OffsetSecondsPerDay));
+}
+
+ParStamp UniversalStampAfter(ParStamp local, ParStamp previous)
+{
+    const rtl::TDateTime t = Seconds2000ToDateTime(local);
+    // The reading with the offset in force `days` away from the time.
+    const auto reading = [&](double days) {
+        return ShiftedStamp(local, std::llround((LocalToUniversalTime(t + days) - (t + days)) * OffsetSecondsPerDay));
+    };
+    const ParStamp own = reading(0);
+    const ParStamp before = reading(-1);
+    const ParStamp after = reading(1);
+    if (before == after)
+        return own;
+    // Near a change of offset: of the readings at which the clock shows the time, the first
+    // that is not before the previous sample.
+    std::optional<ParStamp> first;
+    std::optional<ParStamp> next;
+    for (const ParStamp candidate : {before, own, after}) {
+        if (LocalStampOf(candidate) != local)
+            continue;
+        if (!first || candidate < *first)
+            first = candidate;
+        if (candidate >= previous && (!next || candidate < *next))
+            next = candidate;
+    }
+    return next ? *next : first ? *first : own;
 }
 
 rtl::TDateTime TransitionDate(const TSystemTime& rule, int year)

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/ParStamp.h"
 #include "platform/rtl/DateTime.h"
 
 #include <QString>
@@ -34,8 +35,11 @@ QTimeZone LocalTimeZone();
 rtl::TDateTime LocalToUniversalTime(rtl::TDateTime local);
 rtl::TDateTime UniversalToLocalTime(rtl::TDateTime universal);
 rtl::TDateTime NowUniversal();
-// False for a local time the clock skips when daylight time begins (it reads no such time that day).
-bool LocalTimeExists(rtl::TDateTime local);
+// Stamps of the local clock, which reads an hour twice when summer time ends, told in universal
+// seconds since 2000, which run on: the reading of `local` not before `previous` (the universal
+// stamp of the sample before it), its first reading when none is.
+ParStamp UniversalStampAfter(ParStamp local, ParStamp previous);
+ParStamp LocalStampOf(ParStamp universal);
 // The local date-time of a transition in `year`; raises EConvertError for dates that do not exist.
 rtl::TDateTime TransitionDate(const TSystemTime& rule, int year);
 

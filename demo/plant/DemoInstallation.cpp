@@ -979,7 +979,7 @@ void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
             if (phytotron::InMinuteGap(local))
                 continue;
             samples += F64(t);
-            samples += F64(phytotron::MarkedMissing(local) ? std::nan("") : plant.Value(*group, parID, local));
+            samples += F64(phytotron::MarkedMissing(local) ? std::nan("") : plant.LoggedValue(*group, parID, t, local));
             ++count;
         }
     } else {
@@ -989,7 +989,7 @@ void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
             if (asked && DemoPlant::InLoggingGap(local))
                 continue;
             samples += F64(t);
-            samples += F64(plant.Value(*group, parID, local));
+            samples += F64(plant.LoggedValue(*group, parID, t, local));
             ++count;
         }
     }
@@ -1049,7 +1049,7 @@ void DemoInstallation::ExportData(FakeServer& s, const Frame& f)
         row->AddDouble(1, local);
         for (const auto& [group, parID] : columns) {
             const double value = group && DemoPlant::FindParameter(group->definition, parID)
-                                     ? plant.Value(*group, parID, local)
+                                     ? plant.LoggedValue(*group, parID, t, local)
                                      : 0.0;
             row->AddData(2, &value, sizeof value);
         }

@@ -1,6 +1,7 @@
 #include "demo/plant/DemoPlant.h"
 
 #include "demo/plant/DemoPhytotron.h"
+#include "foundation/TimeUtils.h"
 
 #include "platform/rtl/DateTime.h"
 
@@ -496,6 +497,14 @@ double DemoPlant::Value(const Group& group, std::uint32_t parID, double time) co
             return found->second;
     }
     return Moving(group, parID, time) * ControllerFactor(group.definition, parID);
+}
+
+double DemoPlant::LoggedValue(const Group& group, std::uint32_t parID, double universal, double local) const
+{
+    constexpr double Hour = 1.0 / 24;
+    // An hour before, the clock read the same hour: it was put back.
+    const bool secondReading = UniversalToLocalTime(universal - Hour) > local - Hour / 2;
+    return Value(group, parID, secondReading ? local + Hour : local);
 }
 
 void DemoPlant::Write(const Group& group, std::uint32_t parID, double value)

@@ -147,6 +147,11 @@ public:
     // (21.0 for a set temperature of 210 tenths), at `time` (days since 1899-12-30, local time),
     // or the value a write fixed.
     double Value(const Group& group, std::uint32_t parID, double time) const;
+    // The value the server logged at `universal` (universal time), whose local time is `local`:
+    // the value at the local time, but in the hour the clock reads a second time when summer time
+    // ends the plant's curves run on the time elapsed since midnight, an hour ahead of the clock,
+    // so the two hours have values of their own.
+    double LoggedValue(const Group& group, std::uint32_t parID, double universal, double local) const;
     // The quantity a value is sent with (as a variant word); none for a plain number. The IO
     // cabinet's inputs measure each their own quantity, its outputs follow each their own.
     static std::optional<std::uint16_t> IOQuantity(const Group& group, std::uint32_t parID);

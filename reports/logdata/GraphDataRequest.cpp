@@ -31,17 +31,13 @@ constexpr std::uint32_t LongestSpan = 600;
 constexpr std::int32_t CounterFlags = 0x18;
 constexpr std::int32_t OnOffFlag = 0x4000;
 
-// The grid runs on the local clock, which skips an hour when summer time begins: that day has no
-// line for a minute the clock never read.
-TimeSeries WithoutSkippedTimes(const TimeSeries& series)
+// The grid runs on universal time, so a day has the 23 or 25 hours of the days summer time
+// begins and ends; its points are written with the local clock's stamps, which skip an hour
+// on the first and read one twice on the second.
+TimeSeries OnLocalClock(TimeSeries series, const std::vector<ParStamp>& localGrid)
 {
-    TimeSeries kept;
-    kept.Reserve(series.Size());
-    for (std::size_t i = 0; i < series.Size(); ++i)
-        if (LocalTimeExists(Seconds2000ToDateTime(series.Stamps[i])))
-            kept.Append(series.Stamps[i],
-                        i < series.Values.size() ? series.Values[i] : std::numeric_limits<double>::quiet_NaN());
-    return kept;
+    series.Stamps = localGrid;
+    return series;
 }
 
 } // namespace
@@ -133,9 +129,12 @@ void GraphDataExporter::OnDataReply(TScadaClientLogging* client, TLogRequestEntr
 
 void GraphDataExporter::FillReply(const TLogDataRequest& finished)
 {
-    const ParStamp start = DateTimeToSeconds2000(Reply.From);
-    const ParStamp end = DateTimeToSeconds2000(Reply.To);
+    const ParStamp start = UniversalStampAfter(DateTimeToSeconds2000(Reply.From), 0);
+    const ParStamp end = UniversalStampAfter(DateTimeToSeconds2000(Reply.To), start);
     const auto interval = static_cast<std::uint32_t>(std::max(0, Reply.SampleInterval));
+    std::vector<ParStamp> localGrid = ResampleSeries({}, start, end, interval, {}).Stamps;
+    for (ParStamp& stamp : localGrid)
+        stamp = LocalStampOf(stamp);
     const std::vector<std::int32_t> counts = ItemParameterCounts();
     std::int32_t sum = 0;
     for (const std::int32_t c : counts)
@@ -155,15 +154,20 @@ void GraphDataExporter::FillReply(const TLogDataRequest& finished)
             cursor.ThroughIndex = false;
             cursor.Reset();
             if (cursor.Positions.empty()) {
-                target = WithoutSkippedTimes(FillSeries(ResampleSeries(target, start, end, interval, {}),
-                                                        std::numeric_limits<double>::quiet_NaN()));
+                target = OnLocalClock(FillSeries(ResampleSeries(target, start, end, interval, {}),
+                                                 std::numeric_limits<double>::quiet_NaN()),
+                                      localGrid);
                 continue;
             }
+            // The samples come in time order; their local stamps repeat an hour when summer
+            // time ends, their universal ones do not.
             target.Reserve(cursor.Positions.size());
+            ParStamp previous = 0;
             for (std::size_t n = 0; n < cursor.Positions.size(); ++n) {
                 TParValue3 v = cursor.Next();
-                target.Append(v.stamp, TParValue3::is_valid(&v) ? TParValue3::as_double(&v)
-                                                                : std::numeric_limits<double>::quiet_NaN());
+                previous = UniversalStampAfter(v.stamp, previous);
+                target.Append(previous, TParValue3::is_valid(&v) ? TParValue3::as_double(&v)
+                                                                 : std::numeric_limits<double>::quiet_NaN());
             }
             // The values at the period's ends stand in for samples the server did not log: more
             // than the longest span from the nearest sample they are missing, not held.
@@ -178,8 +182,9 @@ void GraphDataExporter::FillReply(const TLogDataRequest& finished)
             options.Low = logdata::RowLow(finished, s);
             options.High = logdata::RowHigh(finished, s);
             options.LongestSpan = LongestSpan;
+            options.DayStamps = &localGrid;
             const double scale = logdata::RowScale(finished, s);
-            target = WithoutSkippedTimes(ResampleSeries(target, start, end, interval, options));
+            target = OnLocalClock(ResampleSeries(target, start, end, interval, options), localGrid);
             if (!(scale == 1.0))
                 target = ScaleSeries(std::move(target), 1.0 / scale);
         }

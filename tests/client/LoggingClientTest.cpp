@@ -6,6 +6,8 @@
 #include "tests/client/SessionFakes.h"
 #include "tests/client/TableFixtures.h"
 
+#include <QTimeZone>
+
 #include <cmath>
 
 using bkv::parvalue::TParValue3;
@@ -42,6 +44,7 @@ protected:
     {
         logging.reset();
         rtl::SetClock({});
+        UseSystemTimeZone();
         TableFixture::TearDown();
     }
     std::int32_t Table(std::uint32_t kind, rtl::TDateTime start, rtl::TDateTime end, std::vector<TLogPeriodRow>& rows)
@@ -310,6 +313,43 @@ TEST_F(LoggingClient, RepliesOutOfRangeShortOrFailedAndSilentServers)
     EXPECT_EQ(blocks[1].Mark, TLogBlockResult::MarkFailed);
     EXPECT_EQ(blocks[2].Mark, TLogBlockResult::MarkFailed);
     EXPECT_EQ(blocks[3].Mark, TLogBlockResult::MarkFailed);
+}
+
+// When summer time ends the clock reads 02:00-02:59 twice; the samples of both readings come in
+// their universal order, each with its own value, stamped with the local clock's time.
+TEST_F(LoggingClient, BothReadingsOfTheHourTheClockRepeatsAreKept)
+{
+    SetLocalTimeZone(QTimeZone("Europe/Amsterdam"));
+    rtl::SetClock([] { return EncodeDate(2027, 11, 1); });
+    OpenSession(146);
+    Completions done;
+    const std::uint32_t key = logging->StartLogRequest(Request(1, 1), done.Method());
+    ASSERT_EQ(key, 1u);
+    WaitFor('L', 12);
+    // 00:00-01:45 UTC every quarter of an hour, the second record again: 02:00-02:45 summer time,
+    // then 02:00-02:45 winter time.
+    const double quarter = 1.0 / 96;
+    QByteArray body;
+    std::vector<double> sent;
+    for (int i = 0; i < 8; ++i) {
+        const double universal = EncodeDate(2027, 10, 31) + i * quarter + 0.5 / 86400;
+        body += F64(universal) + F64(10.0 + i);
+        sent.push_back(10.0 + i);
+        if (i == 1)
+            body += F64(universal) + F64(99.0);
+    }
+    Deliver(Unsolicited(Message('L', 15, U32(key * 1024) + Zeros(14) + U16(9) + body)));
+    ASSERT_EQ(done.results.size(), 1u);
+    const TLogBlockResult& block = done.results[0].Results[0][0];
+    std::vector<double> values;
+    std::vector<ParStamp> clockMinutes;
+    for (const TParValue3& v : block.Values) {
+        values.push_back(TParValue3::as_double(&v));
+        clockMinutes.push_back(v.stamp % 86400 / 60);
+    }
+    EXPECT_EQ(values, sent);
+    EXPECT_EQ(clockMinutes, (std::vector<ParStamp>{120, 135, 150, 165, 120, 135, 150, 165}));
+    EXPECT_EQ(block.Values.front().stamp / 86400, block.Values.back().stamp / 86400);
 }
 
 TEST_F(LoggingClient, ADroppedLinkCompletesEveryPendingRequest)

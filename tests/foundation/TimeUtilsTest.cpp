@@ -132,6 +132,44 @@ TEST_F(ZoneTest, ConverterAgreesWithSingleConversions)
     EXPECT_EQ(converter.Convert(change - Hours(0.5)), UniversalToLocalTime(change - Hours(0.5)));
 }
 
+// Samples a minute apart in universal time across each change of offset: their local stamps,
+// told back in order, give the universal stamps again, also through the hour the clock reads
+// twice; on its own a repeated time is its first reading.
+TEST_F(ZoneTest, LocalStampsInTimeOrderToldBackInUniversalSeconds)
+{
+    const struct {
+        const char* zone;
+        QDateTime from; // two hours before the change
+    } changes[] = {
+        {"Europe/Amsterdam", QDateTime(QDate(2027, 10, 30), QTime(23, 0), Qt::UTC)},
+        {"Europe/Amsterdam", QDateTime(QDate(2027, 3, 27), QTime(23, 0), Qt::UTC)},
+        {"America/New_York", QDateTime(QDate(2026, 11, 1), QTime(4, 0), Qt::UTC)},
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 4, 4), QTime(13, 0), Qt::UTC)}, // half an hour
+        {"Asia/Kolkata", QDateTime(QDate(2026, 10, 25), QTime(0, 0), Qt::UTC)},
+    };
+    const auto stampOf = [](const QDateTime& utc) {
+        return static_cast<ParStamp>(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).secsTo(utc));
+    };
+    for (const auto& c : changes) {
+        const QTimeZone zone(c.zone);
+        SetLocalTimeZone(zone);
+        ParStamp previous = 0;
+        int mismatches = 0;
+        for (int minute = 0; minute <= 4 * 60; ++minute) {
+            const QDateTime utc = c.from.addSecs(60 * minute);
+            const ParStamp universal = stampOf(utc);
+            const QDateTime local = utc.toTimeZone(zone);
+            const ParStamp localStamp = stampOf(QDateTime(local.date(), local.time(), Qt::UTC));
+            EXPECT_EQ(LocalStampOf(universal), localStamp) << c.zone << " " << minute;
+            previous = UniversalStampAfter(localStamp, previous);
+            if (previous != universal && ++mismatches < 5)
+                ADD_FAILURE() << c.zone << " at " << utc.toString(Qt::ISODate).toStdString();
+            if (UniversalStampAfter(localStamp, 0) > universal)
+                ADD_FAILURE() << c.zone << ", not the first reading at " << utc.toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
 TEST(TimeUtils, TransitionDates)
 {
     TSystemTime lastSundayOfMarch{0, 3, 0, 5, 2, 0, 0, 0};

@@ -134,6 +134,8 @@ protected:
             EXPECT_TRUE(timeForm.match(cells[0]).hasMatch());
             EXPECT_EQ(cells[0], at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
             const double local = rtl::FromDateAndTime(at.date(), at.time());
+            const QDateTime utc = at.toUTC();
+            const double universal = rtl::FromDateAndTime(utc.date(), utc.time());
             for (std::size_t c = 0; c < chosen.size(); ++c) {
                 const auto [group, parId] = chosen[c];
                 const fake::DemoPlant::Group* logged = demo.FindGroup(
@@ -142,7 +144,7 @@ protected:
                     ADD_FAILURE() << "the plant's group of column " << c + 1;
                     continue;
                 }
-                const double want = demo.Value(*logged, parId, local);
+                const double want = demo.LoggedValue(*logged, parId, universal, local);
                 EXPECT_NEAR(QString(cells[static_cast<qsizetype>(c) + 1]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(),
                             want, 1e-9)
                     << "column " << c + 1;
@@ -229,6 +231,9 @@ TEST_F(LoggedDataFile, TheDaysSummerTimeBeginsAndEndsHoldTheirOwnHours)
     }
     EXPECT_EQ(lines[4 + 2 * 12][0], QStringLiteral("2026-10-25 02:00:00"));
     EXPECT_EQ(lines[4 + 3 * 12][0], QStringLiteral("2026-10-25 02:00:00"));
+    // Each reading of the hour has the values the server logged for it.
+    for (int row = 0; row < 12; ++row)
+        EXPECT_NE(lines[4 + 2 * 12 + row][1], lines[4 + 3 * 12 + row][1]) << lines[4 + 3 * 12 + row][0].toStdString();
 }
 
 } // namespace

@@ -90,17 +90,12 @@ protected:
         return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
     }
 
-    // The minute lines of a local day from 00:00 to the next day's 00:00 that the clock reads: on
-    // the day summer time begins it skips an hour.
-    static int MinutesTheClockReads(const QDate& day)
+    // The minute lines of a local day from 00:00 to the next day's 00:00, both included: a line
+    // for every minute that passes, 23 or 25 hours of them on the days summer time begins and ends.
+    static int MinutesOfTheDay(const QDate& day)
     {
-        int read = 0;
-        for (int minute = 0; minute <= 1440; ++minute) {
-            const QTime time = QTime(0, 0).addSecs(60 * (minute % 1440));
-            const QDateTime local(day.addDays(minute / 1440), time);
-            read += local.isValid() && local.time() == time;
-        }
-        return read;
+        const QTimeZone zone = LocalTimeZone();
+        return static_cast<int>(QDateTime(day, QTime(0, 0), zone).secsTo(QDateTime(day.addDays(1), QTime(0, 0), zone)) / 60) + 1;
     }
 
     ExportFile save;
@@ -114,7 +109,7 @@ TEST_F(PhytotronExportRun, ADayOfTheChamberIsWrittenMinuteByMinuteWithTheGapEmpt
     // An ordinary day of 1,441 clock minutes: the latest before today, as the day after summer
     // time changes has a shorter or longer yesterday.
     QDate ordinary = yesterday;
-    while (MinutesTheClockReads(ordinary) != 1441)
+    while (MinutesOfTheDay(ordinary) != 1441)
         ordinary = ordinary.addDays(-1);
     ExportDay(ordinary);
     ASSERT_TRUE(PumpUntil([&] { return !save.Requests.empty(); }));
@@ -185,7 +180,7 @@ TEST_F(PhytotronExportRun, TodayIsWrittenUpToThePresentAndEmptyAfterIt)
     ASSERT_TRUE(PumpUntil([&] { return !save.Requests.empty(); }));
     const QDateTime present = QDateTime::currentDateTime();
     const QStringList lines = WrittenLines();
-    ASSERT_EQ(lines.size(), 5 + MinutesTheClockReads(today) + 1);
+    ASSERT_EQ(lines.size(), 5 + MinutesOfTheDay(today) + 1);
     // Nothing was logged after the present: no column shows a value there, not the lights' off
     // state, the day's running sums nor the counters' start of the next day.
     int future = 0;
@@ -206,16 +201,24 @@ TEST_F(PhytotronExportRun, TodayIsWrittenUpToThePresentAndEmptyAfterIt)
     }
 }
 
-// The grid is the station's local clock: the day summer time begins has no line for the hour the
-// clock skips, and the day's running sums start again at its own midnight.
-TEST_F(PhytotronExportRun, TheDaySummerTimeBeginsHasNoLinesForTheSkippedHour)
+// A day has the minutes that pass in it: the day summer time begins has no lines for the hour the
+// clock skips, the day it ends has the repeated hour's lines twice, each with the values the
+// server logged at that reading; the day's running sums start again at its own midnight.
+TEST_F(PhytotronExportRun, TheDaysSummerTimeBeginsAndEndsHaveTheHoursThatPass)
 {
     SetLocalTimeZone(QTimeZone("Europe/Amsterdam"));
+    const fake::DemoPlant::Group* meteo = nullptr;
+    for (const fake::DemoPlant::Group& group : plant.Plant().Groups())
+        if (group.terminal == fake::phytotron::MeteoTerminal && group.definition == 924)
+            meteo = &group;
+    ASSERT_NE(meteo, nullptr);
     const struct {
         QDate day;
         int lines;
-        QString afterOneFiftyNine;
-    } days[] = {{QDate(2026, 3, 28), 1441, QStringLiteral("02:00")}, {QDate(2026, 3, 29), 1381, QStringLiteral("03:00")}};
+        QString afterTwoFiftyNine; // the clock 180 minutes after midnight
+    } days[] = {{QDate(2026, 3, 28), 1441, QStringLiteral("03:00")},
+                {QDate(2026, 3, 29), 1381, QStringLiteral("04:00")},
+                {QDate(2026, 10, 25), 1501, QStringLiteral("02:00")}};
     for (const auto& c : days) {
         SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
         if (!save.Requests.empty()) {
@@ -229,10 +232,29 @@ TEST_F(PhytotronExportRun, TheDaySummerTimeBeginsHasNoLinesForTheSkippedHour)
         const QStringList lines = WrittenLines();
         ASSERT_EQ(lines.size(), 5 + c.lines + 1);
         const auto cells = [&](qsizetype line) { return lines[line].split(QLatin1Char('\t')); };
-        const qsizetype oneFiftyNine = 5 + 119;
-        EXPECT_EQ(cells(oneFiftyNine)[2], QStringLiteral("01:59"));
-        EXPECT_EQ(cells(oneFiftyNine + 1)[2], c.afterOneFiftyNine);
-        EXPECT_FALSE(cells(oneFiftyNine + 1)[3].isEmpty()) << "the measuring box's temperature after 01:59";
+        const int outside = static_cast<int>(cells(1).indexOf(QStringLiteral("[(0, 924, 1), 2]")));
+        ASSERT_GT(outside, 2);
+        // Each line holds the meteo station's outside temperature logged at the moment it stands for.
+        const QTimeZone zone = LocalTimeZone();
+        const QDateTime midnight(c.day, QTime(0, 0), zone);
+        for (int minute = 0; minute < c.lines; ++minute) {
+            const QDateTime at = midnight.addSecs(60 * minute);
+            const QDateTime local = at.toTimeZone(zone);
+            const QDateTime utc = at.toUTC();
+            const QStringList row = cells(5 + minute);
+            ASSERT_EQ(row[0], local.toString(QStringLiteral("yyyy-MM-dd HH:mm"))) << minute;
+            const double clock = rtl::FromDateAndTime(local.date(), local.time());
+            if (fake::phytotron::InMinuteGap(clock) || fake::phytotron::MarkedMissing(clock))
+                continue; // the hour the demo leaves out, the sample it marks as not a number
+            const double want =
+                plant.Plant().LoggedValue(*meteo, 2, rtl::FromDateAndTime(utc.date(), utc.time()), clock);
+            EXPECT_EQ(row[outside], QString::number(want, 'f', 2)) << row[0].toStdString();
+        }
+        // After 02:59 the clock reads 03:00, or 02:00 again when summer time ends; that hour's
+        // readings differ.
+        EXPECT_EQ(cells(5 + 180)[2], c.afterTwoFiftyNine);
+        if (c.afterTwoFiftyNine == QStringLiteral("02:00"))
+            EXPECT_NE(cells(5 + 150)[outside], cells(5 + 210)[outside]) << "02:30, summer and winter time";
         const QString nextDay = c.day.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
         EXPECT_EQ(cells(lines.size() - 2)[0], nextDay + QStringLiteral(" 00:00"));
         // Light control 1's on-time: the lit hours of the day at 23:59, a new day at midnight.
@@ -248,7 +270,7 @@ TEST_F(PhytotronExportRun, ACancelledFileKeepsTheDataAndANewPeriodResetsTheExpor
     ASSERT_TRUE(PumpUntil([&] { return !save.Requests.empty(); }));
     EXPECT_FALSE(QFile::exists(save.Path));
     EXPECT_EQ(page->GraphExporter->Columns.size(), 50u);
-    EXPECT_EQ(page->GraphExporter->Columns.front().Values.size(), static_cast<std::size_t>(MinutesTheClockReads(yesterday)));
+    EXPECT_EQ(page->GraphExporter->Columns.front().Values.size(), static_cast<std::size_t>(MinutesOfTheDay(yesterday)));
 
     save.Cancel = false;
     Command(wizard::BackCode);
@@ -260,7 +282,7 @@ TEST_F(PhytotronExportRun, ACancelledFileKeepsTheDataAndANewPeriodResetsTheExpor
     ASSERT_TRUE(PumpUntil([&] { return save.Requests.size() == 2; }));
     const QString day = yesterday.addDays(-1).toString(QStringLiteral("yyyyMMdd"));
     EXPECT_EQ(save.Requests.back().FileName, QStringLiteral("PhytotronExport_CG02_F202-%1_%1").arg(day));
-    EXPECT_EQ(WrittenLines().size(), 5 + MinutesTheClockReads(yesterday.addDays(-1)) + 1);
+    EXPECT_EQ(WrittenLines().size(), 5 + MinutesOfTheDay(yesterday.addDays(-1)) + 1);
 }
 
 TEST_F(PhytotronExportRun, AGroupMissingAtTheServerStopsTheExportBeforeAnyRequest)

@@ -11,6 +11,8 @@
 #include "platform/rtl/DateTime.h"
 #include "protocol/PayloadBytes.h"
 
+#include <QTimeZone>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -31,7 +33,15 @@ void Feed(TGraphViewInfo* info, const QByteArray& payload)
                           static_cast<std::size_t>(payload.size()));
 }
 
-class GraphData : public GraphFixture {};
+class GraphData : public GraphFixture {
+protected:
+    void TearDown() override
+    {
+        GraphFixture::TearDown();
+        rtl::SetClock({});
+        UseSystemTimeZone();
+    }
+};
 
 TEST_F(GraphData, TheLastValuesOfALostSessionAreGreyedUntilItIsReadyAgain)
 {
@@ -115,6 +125,28 @@ TEST_F(GraphData, TheFormsLinesAskForTheirSamplesAndDrawWhatTheServerSent)
         for (int x = 0; x < image.width(); ++x)
             coloured += image.pixel(x, y) == lineColour ? 1 : 0;
     EXPECT_GT(coloured, 50);
+}
+
+// When summer time ends the clock reads 02:00-02:59 twice: a line draws the samples of both
+// readings on its universal time axis, in the order they were logged, each with its own value.
+TEST_F(GraphData, BothReadingsOfTheHourTheClockRepeatsAreDrawnInTheirOrder)
+{
+    SetLocalTimeZone(QTimeZone("Europe/Amsterdam"));
+    const double lastDay = rtl::EncodeDate(2027, 10, 31);
+    rtl::SetClock([lastDay] { return lastDay + 5.0 / 24; });
+    // Every quarter of an hour from 01:00 summer time to 03:45 winter time.
+    const double first = lastDay - 1.0 / 24;
+    logging.SetSamples(Ramp(first, 1.0 / 96, 16, 1.0, 1.0));
+    OpenGraphForm();
+    ASSERT_TRUE(AllLinesHold(16));
+    const TFastLineNullSeriesGDIPlus& series = *Line(0)->Series;
+    std::vector<int> clockMinutes;
+    for (std::size_t i = 0; i < 16; ++i) {
+        EXPECT_NEAR(series.XValues[i], first + static_cast<double>(i) / 96, 1e-9) << i;
+        EXPECT_NEAR(series.YValues[i], 1.0 + static_cast<double>(i), 0.01) << i;
+        clockMinutes.push_back(static_cast<int>(std::lround(std::fmod(UniversalToLocalTime(series.XValues[i]), 1.0) * 1440)));
+    }
+    EXPECT_EQ(clockMinutes, (std::vector<int>{60, 75, 90, 105, 120, 135, 150, 165, 120, 135, 150, 165, 180, 195, 210, 225}));
 }
 
 // The content of table 13 for the graph form, as the server pushes it, without some records.
