@@ -106,7 +106,9 @@ void MisbehaveWhenAsked()
     if (asked == "crash")
         std::abort();
     if (asked == "nonsense") {
-        exchange::WriteAll(StationSocket, "nonsense, and more nonsense", 27);
+        // Longer than an answer's head, so that the station reads it as one.
+        static const char nonsense[] = "nonsense, and more nonsense, and yet more nonsense";
+        exchange::WriteAll(StationSocket, nonsense, sizeof nonsense - 1);
         _exit(DecoderDone);
     }
     if (asked == "sleep")
@@ -127,7 +129,7 @@ int RunPictureDecoder(int argc, char** argv)
     if (!exchange::WriteAll(StationSocket, &exchange::Ready, 1))
         return DecoderNoRequest;
     QByteArray bytes;
-    QSize drawAt;
+    TDrawAt drawAt;
     if (!exchange::ReadRequest(StationSocket, bytes, drawAt))
         return DecoderNoRequest;
     MisbehaveWhenAsked();
