@@ -111,6 +111,15 @@ void MisbehaveWhenAsked()
         exchange::WriteAll(StationSocket, nonsense, sizeof nonsense - 1);
         _exit(DecoderDone);
     }
+    if (asked == "oversized") {
+        // A picture with more pixels than the own size it names allows.
+        TDecodedPicture claimed;
+        claimed.Image = QImage(64, 64, QImage::Format_RGB32);
+        claimed.Image.fill(Qt::red);
+        claimed.OwnSize = QSize(32, 32);
+        exchange::WriteAnswer(StationSocket, claimed);
+        _exit(DecoderDone);
+    }
     if (asked == "sleep")
         for (;;)
             pause();
