@@ -100,7 +100,7 @@ public:
     }
 
     // The longest hold of the main thread from asking for a form on that background until its
-    // picture is shown or the strip says it cannot be.
+    // picture is shown or the form says it cannot be.
     double OpenForm(std::uint32_t blobID, const QString& keys, bool& answered)
     {
         if (PopupStrip())
@@ -111,7 +111,8 @@ public:
         record.FormRecord = LocalForm(QStringLiteral("BackgroundID=%1,BGOrigID=-1,").arg(blobID) + keys);
         SendFormMessage(visual, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
         answered = watch.RunUntil([&] {
-            return visual->BackgroundShown || (PopupStrip() && !PopupStrip()->Messages().empty());
+            return visual->BackgroundShown || visual->BackgroundMissing ||
+                   (PopupStrip() && !PopupStrip()->Messages().empty());
         });
         return watch.LongestMs();
     }

@@ -3,6 +3,7 @@
 #include "platform/picture/DecoderChild.h"
 #include "platform/picture/PictureDecoding.h"
 #include "demo/plant/DemoImages.h"
+#include "tests/support/CostlyMetafile.h"
 #include "tests/support/EventPump.h"
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <optional>
 
 #include <sys/resource.h>
@@ -103,6 +105,20 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
         const TDecodedPicture next = Decoded(fake::DemoMetafile());
         EXPECT_FALSE(next.Image.isNull()) << c.how << ": the next picture: " << next.Error.toStdString();
     }
+}
+
+TEST(DecoderChild, OneTextRecordOfAQuarterMillionCharactersEndsWithinTheLimitDrawnOrRefused)
+{
+    // A dozen scripts with their combining marks in one run: shaped as one, within one record.
+    const QByteArray text = MixedScriptTextMetafile(230000);
+    const std::chrono::milliseconds before = ChildrenProcessorTime();
+    const TDecodedPicture decoded = Decoded(text);
+    const std::chrono::milliseconds spent = ChildrenProcessorTime() - before;
+    std::cout << "230,000 characters: " << (decoded.Image.isNull() ? "refused" : "drawn") << " after " << spent.count()
+              << " ms of the child's processor: " << decoded.Error.toStdString() << "\n";
+    EXPECT_TRUE(!decoded.Image.isNull() || decoded.Costly) << decoded.Error.toStdString();
+    EXPECT_LE(spent, std::chrono::seconds(4));
+    EXPECT_FALSE(Decoded(fake::DemoMetafile()).Image.isNull()) << "the next picture";
 }
 
 TEST(DecoderChild, ADroppedOrNewerDecodeEndsItsChildAtOnce)
