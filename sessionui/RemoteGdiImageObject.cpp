@@ -122,8 +122,12 @@ bool TRemoteGdiImageObject::SharpFor(const picture::TDrawAt& shown) const
 
 void TRemoteGdiImageObject::ShowAt(const picture::TDrawAt& shown)
 {
+    // The pause starts again only while the size still changes: repaints at one size never put
+    // the decode off.
+    const bool changed = !(shown == shownAt);
     shownAt = shown;
-    if (!Image.isNull() && !decoding.Busy() && !sharpening.Busy() && !SharpFor(Wanted()))
+    if (!Image.isNull() && !decoding.Busy() && !sharpening.Busy() && !SharpFor(Wanted()) &&
+        (changed || !sharpenPause->isActive()))
         sharpenPause->start();
 }
 

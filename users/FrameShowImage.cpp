@@ -195,8 +195,13 @@ void TfrmShowImage::pbxImagePaint(QPainter& painter)
 void TfrmShowImage::SharpenWhenRested()
 {
     const QSize needed = DrawnSize().boundedTo(DecodedOwnSize);
-    if (Decoded.width() < needed.width() || Decoded.height() < needed.height())
+    // The pause starts again only while the size still changes: repaints at one size never
+    // put the decode off.
+    if ((Decoded.width() < needed.width() || Decoded.height() < needed.height()) &&
+        (needed != SharpenFor || !SharpenPause->isActive())) {
+        SharpenFor = needed;
         SharpenPause->start();
+    }
 }
 
 void TfrmShowImage::Sharpen()

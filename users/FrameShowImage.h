@@ -79,6 +79,8 @@ private:
 
     QImage Decoded;
     QSize DecodedOwnSize;
+    // The size the pause before a larger decode waits on.
+    QSize SharpenFor;
     QByteArray DecodedBytes;
     QString DecodeProblem;
     int Decodings = 0;

@@ -293,6 +293,15 @@ TEST_F(ImageViewFixture, ALargePictureIsHeldAtTheSizeShownAndSavedWholeAsBefore)
         held = view->ShownImage().size();
         own = view->PictureSize();
         panel = view->panEditor->size();
+        // Enlarged, the picture is decoded again for the larger panel, still within its own size.
+        dialog.resize(dialog.width() + 600, dialog.height() + 400);
+        const QSize larger = TfrmShowImage::FittedSize(own, view->panEditor->size());
+        EXPECT_GT(larger.height(), held.height());
+        EXPECT_TRUE(PumpUntil([&] {
+            view->pbxImage->repaint();
+            return view->ShownImage().height() >= larger.height();
+        }, 10000)) << "decoded again at " << larger.width() << " x " << larger.height();
+        EXPECT_LE(view->ShownImage().width(), own.width());
         view->mnuSaveToFile->trigger();
         return TfrmModal::mrOk;
     });
