@@ -4,15 +4,19 @@
 // the request to the picture shown or its refusal told: the longest time anything held the main
 // thread meanwhile (a frame is 16 ms). The pictures are the demo's WMF and a metafile far costlier
 // than a picture may be, and each file of the folder named by ZUR_BENCH_METAFILES (the script
-// tests/platform_picture/make_costly_metafiles.py writes full-size costly ones), and a raster
-// background of 5,700 x 5,700 pixels. Each road runs three times; the iteration time is the time to
-// the answer, and the station's resident memory once it came is reported beside the longest hold.
+// tests/platform_picture/make_costly_metafiles.py writes full-size costly ones), a raster
+// background of 5,700 x 5,700 pixels (shown whole, and on a form of 800 x 800 that shows it at
+// that size), and the largest blob a picture may be (a small PNG followed by zeros). Each road runs
+// three times; the iteration time is the time to the answer, and the station's resident memory
+// once it came and the pixels the background holds are reported beside the longest hold.
 #include "OffscreenBenchmarks.h"
 #include "tests/views/synoptic/SynopticFixtures.h"
 
 #include "app/core/ModalHost.h"
 #include "app/core/PopupMessages.h"
+#include "client/BlobCache.h"
 #include "demo/plant/DemoImages.h"
+#include "platform/picture/PictureLimits.h"
 #include "tests/support/CostlyMetafile.h"
 #include "users/FrameShowImage.h"
 
@@ -96,18 +100,19 @@ public:
     }
 
     // The longest hold of the main thread from asking for a form on that background until its
-    // picture is shown or the strip says it cannot be.
-    double OpenForm(std::uint32_t blobID, bool& answered)
+    // picture is shown or the form says it cannot be.
+    double OpenForm(std::uint32_t blobID, const QString& keys, bool& answered)
     {
         if (PopupStrip())
             PopupStrip()->ClearMessages();
         watch.Begin();
         TViewOpenRecord record;
         record.Session = session.get();
-        record.FormRecord = LocalForm(QStringLiteral("BackgroundID=%1,BGOrigID=-1,FormWidth=300").arg(blobID));
+        record.FormRecord = LocalForm(QStringLiteral("BackgroundID=%1,BGOrigID=-1,").arg(blobID) + keys);
         SendFormMessage(visual, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
         answered = watch.RunUntil([&] {
-            return visual->BackgroundShown || (PopupStrip() && !PopupStrip()->Messages().empty());
+            return visual->BackgroundShown || visual->BackgroundMissing ||
+                   (PopupStrip() && !PopupStrip()->Messages().empty());
         });
         return watch.LongestMs();
     }
@@ -132,6 +137,13 @@ public:
         const double longest = watch.LongestMs();
         SetDialogRunner({});
         return longest;
+    }
+
+    // The pixels the form's background holds now.
+    double HeldBackgroundMegabytes() const
+    {
+        const TVisualViewInfoItem* shown = visual->ViewInfo();
+        return shown ? double(shown->Blob->Image.sizeInBytes()) / (1024 * 1024) : 0;
     }
 
 private:
@@ -175,7 +187,7 @@ double ResidentMegabytes()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
 }
 
-void Arrive(benchmark::State& state, const QByteArray& bytes, bool imageView)
+void Arrive(benchmark::State& state, const QByteArray& bytes, const QString& formKeys, bool imageView)
 {
     double longest = 0;
     bool allAnswered = true;
@@ -190,26 +202,48 @@ void Arrive(benchmark::State& state, const QByteArray& bytes, bool imageView)
         state.ResumeTiming();
         bool answered = false;
         longest = std::max(longest, imageView ? Installation->OpenImageView(blobID, answered)
-                                              : Installation->OpenForm(blobID, answered));
+                                              : Installation->OpenForm(blobID, formKeys, answered));
         allAnswered = allAnswered && answered;
     }
     if (!allAnswered)
         state.SkipWithError("no picture and no refusal within the limit");
     state.counters["longest_hold_ms"] = longest;
     state.counters["station_rss_mb"] = ResidentMegabytes();
+    if (!imageView)
+        state.counters["held_picture_mb"] = Installation->HeldBackgroundMegabytes();
     state.counters["decoder_cpu_ms"] = (ChildrenProcessorMs() - childrenBefore) / Runs;
 }
 
+void RegisterRoad(const QString& name, const QByteArray& bytes, const QString& formKeys, bool imageView)
+{
+    benchmark::RegisterBenchmark(name.toStdString().c_str(),
+                                 [bytes, formKeys, imageView](benchmark::State& state) {
+                                     Arrive(state, bytes, formKeys, imageView);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(Runs)
+        ->UseRealTime();
+}
+
+// A form of 300 pixels' width shows its background at the picture's own size.
 void Register(const QString& name, const QByteArray& bytes)
 {
-    for (const bool imageView : {false, true}) {
-        const QString road = imageView ? QStringLiteral("ImageView/") : QStringLiteral("Background/");
-        benchmark::RegisterBenchmark((road + name).toStdString().c_str(),
-                                     [bytes, imageView](benchmark::State& state) { Arrive(state, bytes, imageView); })
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(Runs)
-            ->UseRealTime();
-    }
+    const QString ownSize = QStringLiteral("FormWidth=300");
+    RegisterRoad(QStringLiteral("Background/") + name, bytes, ownSize, false);
+    RegisterRoad(QStringLiteral("ImageView/") + name, bytes, ownSize, true);
+}
+
+// The largest blob a picture may be: a small PNG the zeros after it leave readable.
+QByteArray LargestBlob()
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(QColor(90, 140, 60));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    png.append(QByteArray(picture::MaxPictureBytes - png.size(), '\0'));
+    return png;
 }
 
 } // namespace
@@ -223,6 +257,9 @@ int main(int argc, char** argv)
     Register(QStringLiteral("demo.wmf"), fake::DemoMetafile());
     Register(QStringLiteral("polygon.wmf"), CostlyMetafile());
     Register(QStringLiteral("large-background.png"), LargeRasterPng());
+    RegisterRoad(QStringLiteral("Background/large-background.png-on-800x800-form"), LargeRasterPng(),
+                 QStringLiteral("ImgW=800,ImgH=800,FormWidth=800,FormHeight=800"), false);
+    Register(QStringLiteral("largest-blob.png"), LargestBlob());
     if (const QString folder = qEnvironmentVariable("ZUR_BENCH_METAFILES"); !folder.isEmpty()) {
         const QDir dir(folder);
         for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
@@ -232,6 +269,8 @@ int main(int argc, char** argv)
         }
     }
     const int result = benchmarks.Run();
+    // The cache's file goes with the installation: the rows still on their way go in first.
+    blobcache::WaitUntilWritten();
     Installation = nullptr;
     installation.Stop();
     return result;

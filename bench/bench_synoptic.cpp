@@ -173,7 +173,7 @@ public:
         QImage picture(1920, 1080, QImage::Format_ARGB32);
         picture.fill(QColor(0xee, 0xf3, 0xf6));
         background = std::make_unique<TRemoteGdiImageObject>(session.get());
-        background->Image = picture;
+        background->Hold(picture);
     }
     ~Installation() { SetClientCore(nullptr); }
 

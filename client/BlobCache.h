@@ -22,8 +22,14 @@ struct TCachedBlob {
 
 // The row of that server and blob, or none (also after an error).
 std::optional<TCachedBlob> Read(std::int32_t serverID, std::uint32_t blobID);
-// Updates the row in place or appends it, in one transaction; false after an error.
+// Updates the row in place or appends it, in one transaction; false after an error. A row of
+// BackgroundWriteBytes or more, and any row after it until it is written, is written on a thread
+// of its own: then true as soon as it is on its way (an error is logged), and Read() gives it
+// meanwhile.
 bool Write(std::int32_t serverID, std::uint32_t blobID, rtl::TDateTime stamp, std::uint32_t size,
            const QByteArray& data);
+inline constexpr qsizetype BackgroundWriteBytes = 1024 * 1024;
+// Waits until the rows on their way are in the file.
+void WaitUntilWritten();
 
 } // namespace blobcache

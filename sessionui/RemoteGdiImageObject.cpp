@@ -4,6 +4,15 @@
 
 #include <QBuffer>
 #include <QDebug>
+#include <QTimer>
+
+namespace {
+
+// A sharper image is decoded with room to grow, so that a view enlarged bit by bit is not decoded
+// again at every pause.
+constexpr int SharpenRoomPercent = 125;
+
+} // namespace
 
 QImage DecodePicture(const TPictureRecord& picture)
 {
@@ -15,16 +24,28 @@ QImage DecodePicture(const TPictureRecord& picture)
     return image;
 }
 
+TRemoteGdiImageObject::TRemoteGdiImageObject(TScadaConnection* connection)
+    : TExRemoteBlobObject(connection), sharpenPause(std::make_unique<QTimer>())
+{
+    sharpenPause->setSingleShot(true);
+    sharpenPause->setInterval(SharpenPauseMs);
+    QObject::connect(sharpenPause.get(), &QTimer::timeout, [this] { Sharpen(); });
+}
+
+TRemoteGdiImageObject::~TRemoteGdiImageObject() = default;
+
 void TRemoteGdiImageObject::Changed()
 {
     const QByteArray bytes = Content().data();
+    sharpenPause->stop();
+    sharpening.Drop();
     if (bytes.isEmpty()) {
         decoding.Drop();
         Decoded({});
         return;
     }
-    // A metafile is drawn once, at its own size, into the image the views keep.
-    decoding.Start(bytes, [this](const picture::TDecodedPicture& decoded) { Decoded(decoded); });
+    // A metafile is drawn once, at the size it is shown at, into the image the views keep.
+    decoding.Start(bytes, Wanted(), [this](const picture::TDecodedPicture& decoded) { Decoded(decoded); });
 }
 
 void TRemoteGdiImageObject::Load()
@@ -44,11 +65,29 @@ void TRemoteGdiImageObject::Load()
     Decoded(refused);
 }
 
+void TRemoteGdiImageObject::FreeImage()
+{
+    Image = QImage();
+    OwnSize = QSize();
+}
+
+void TRemoteGdiImageObject::Hold(const QImage& image)
+{
+    sharpenPause->stop();
+    sharpening.Drop();
+    Image = image;
+    OwnSize = image.isNull() ? QSize() : image.size();
+}
+
 void TRemoteGdiImageObject::Decoded(const picture::TDecodedPicture& decoded)
 {
     Image = decoded.Image;
+    OwnSize = Image.isNull() ? QSize() : decoded.OwnSize;
     Refusal = picture::RefusalOf(decoded);
     TExRemoteBlobObject::Changed();
+    // The views may have asked more while it was decoded.
+    if (!Image.isNull() && !SharpFor(Wanted()))
+        sharpenPause->start();
 }
 
 bool TRemoteGdiImageObject::StoreImage(const QImage& image)
@@ -62,8 +101,66 @@ bool TRemoteGdiImageObject::StoreImage(const QImage& image)
     Content().seek(0);
     const bool stored = SaveToServer();
     decoding.Drop();
-    picture::TDecodedPicture own;
-    own.Image = image;
-    Decoded(own);
+    Hold(image);
+    Refusal = picture::TRefusal::None;
+    TExRemoteBlobObject::Changed();
     return stored;
+}
+
+picture::TDrawAt TRemoteGdiImageObject::Wanted() const
+{
+    return holdOwnSize ? picture::TDrawAt() : shownAt;
+}
+
+bool TRemoteGdiImageObject::SharpFor(const picture::TDrawAt& shown) const
+{
+    if (Image.isNull())
+        return false;
+    const QSize needed = shown.For(OwnSize);
+    return Image.width() >= needed.width() && Image.height() >= needed.height();
+}
+
+void TRemoteGdiImageObject::ShowAt(const picture::TDrawAt& shown)
+{
+    // The pause starts again only while the size still changes: repaints at one size never put
+    // the decode off.
+    const bool changed = !(shown == shownAt);
+    shownAt = shown;
+    if (!Image.isNull() && !decoding.Busy() && !sharpening.Busy() && !SharpFor(Wanted()) &&
+        (changed || !sharpenPause->isActive()))
+        sharpenPause->start();
+}
+
+void TRemoteGdiImageObject::HoldOwnSize(bool on)
+{
+    holdOwnSize = on;
+    // At once: a designer crops and renders from the image soon after.
+    if (on && !Image.isNull() && !decoding.Busy() && !SharpFor(Wanted()))
+        Sharpen();
+}
+
+void TRemoteGdiImageObject::Sharpen()
+{
+    const QByteArray bytes = Content().data();
+    const picture::TDrawAt wanted = Wanted();
+    if (bytes.isEmpty() || Image.isNull() || decoding.Busy() || SharpFor(wanted))
+        return;
+    picture::TDrawAt roomy = wanted;
+    if (roomy.Scaled)
+        roomy.Size = wanted.Size * (SharpenRoomPercent / 100.0);
+    sharpening.Start(bytes, roomy, [this](const picture::TDecodedPicture& decoded) { Sharpened(decoded); });
+}
+
+void TRemoteGdiImageObject::Sharpened(const picture::TDecodedPicture& decoded)
+{
+    // The image held stays when the sharper one is refused: it still shows the same picture.
+    if (decoded.Image.isNull() || decoded.OwnSize != OwnSize) {
+        qWarning("Blob %u is not decoded sharper: %s", BlobID, qPrintable(decoded.Error));
+        return;
+    }
+    Image = decoded.Image;
+    if (OnSharper)
+        OnSharper();
+    if (!SharpFor(Wanted()))
+        sharpenPause->start();
 }

@@ -10,6 +10,7 @@
 #include "client/VuskClient.h"
 #include "platform/picture/Metafile.h"
 #include "platform/rtl/Variant.h"
+#include "platform/sys/ModalWait.h"
 #include "platform/sys/SaveFileDialog.h"
 #include "users/UserFormCodes.h"
 
@@ -20,6 +21,9 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -31,6 +35,10 @@ constexpr std::int32_t NoReadablePictureTextID = 28737;
 constexpr std::int32_t DamagedMetafileTextID = 127000;
 constexpr std::int32_t CostlyMetafileTextID = 127001;
 const QString FolderSetting = QStringLiteral("ImportExportDevicesPath");
+// How long the panel's size rests before its picture is decoded again, larger.
+constexpr int SharpenPauseMs = 250;
+// The longest wait for a picture decoded whole to save: beyond the decoder's own limits.
+constexpr int WholePictureWaitMs = 30000;
 
 // Restores the cursor however saving ends.
 struct TWaitCursor {
@@ -46,6 +54,10 @@ TfrmShowImage::TfrmShowImage(QObject*, std::uint32_t blobID, TVuskClient* sessio
     : PictureBlobID(blobID), CaptionTextID(captionTextID), BlobSession(session)
 {
     FormCreate();
+    SharpenPause = std::make_unique<QTimer>();
+    SharpenPause->setSingleShot(true);
+    SharpenPause->setInterval(SharpenPauseMs);
+    connect(SharpenPause.get(), &QTimer::timeout, this, [this] { Sharpen(); });
     PictureBlob = std::make_unique<TRemoteGraphicObject>(session);
     PictureBlob->OnChange = [this](TRemoteBlobObject*) {
         DecodeBlob();
@@ -107,11 +119,28 @@ QImage TfrmShowImage::ShownImage() const
     return PictureImage ? *PictureImage : Decoded;
 }
 
+QSize TfrmShowImage::PictureSize() const
+{
+    if (PictureImage)
+        return PictureImage->size();
+    return Decoded.isNull() ? QSize() : DecodedOwnSize;
+}
+
+QSize TfrmShowImage::DrawnSize() const
+{
+    return FittedSize(DecodedOwnSize, panEditor->size());
+}
+
 void TfrmShowImage::DecodeBlob()
 {
     Decoded = QImage();
+    DecodedOwnSize = QSize();
+    DecodedBytes.clear();
     DecodeProblem.clear();
     ++Decodings;
+    Sharpening.Drop();
+    if (SharpenPause)
+        SharpenPause->stop();
     // An empty blob, or bytes of no picture kind the blob knows, leave it without a graphic.
     if (!PictureBlob || !PictureBlob->Graphic || PictureBlob->Graphic->Bytes.isEmpty()) {
         Decoding.Drop();
@@ -120,15 +149,19 @@ void TfrmShowImage::DecodeBlob()
     }
     // The place stays empty while a worker decodes; a blob that comes meanwhile drops the older one.
     const QByteArray bytes = PictureBlob->Graphic->Bytes;
-    Decoding.Start(bytes, [this, size = bytes.size()](const picture::TDecodedPicture& decoded) {
-        BlobDecoded(decoded, size);
-        pbxImage->update();
-    });
+    // Its own size is not known yet: the panel's bounds what it can show of it.
+    Decoding.Start(bytes, picture::TDrawAt::Shown(panEditor->size()),
+                   [this, bytes](const picture::TDecodedPicture& decoded) {
+                       DecodedBytes = bytes;
+                       BlobDecoded(decoded, bytes.size());
+                       pbxImage->update();
+                   });
 }
 
 void TfrmShowImage::BlobDecoded(const picture::TDecodedPicture& decoded, qsizetype size)
 {
     Decoded = decoded.Image;
+    DecodedOwnSize = decoded.OwnSize;
     if (!Decoded.isNull())
         return;
     QString problem = decoded.Error;
@@ -153,9 +186,61 @@ void TfrmShowImage::pbxImagePaint(QPainter& painter)
                              DecodeProblem);
         return;
     }
-    const QSize size = FittedSize(Decoded.size(), panEditor->size());
+    const QSize size = DrawnSize();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRect(QPoint(0, 0), size), Decoded);
+    SharpenWhenRested();
+}
+
+void TfrmShowImage::SharpenWhenRested()
+{
+    const QSize needed = DrawnSize().boundedTo(DecodedOwnSize);
+    // The pause starts again only while the size still changes: repaints at one size never
+    // put the decode off.
+    if ((Decoded.width() < needed.width() || Decoded.height() < needed.height()) &&
+        (needed != SharpenFor || !SharpenPause->isActive())) {
+        SharpenFor = needed;
+        SharpenPause->start();
+    }
+}
+
+void TfrmShowImage::Sharpen()
+{
+    const QSize needed = DrawnSize().boundedTo(DecodedOwnSize);
+    if (Decoded.isNull() || DecodedBytes.isEmpty() || Decoding.Busy() ||
+        (Decoded.width() >= needed.width() && Decoded.height() >= needed.height()))
+        return;
+    Sharpening.Start(DecodedBytes, needed, [this](const picture::TDecodedPicture& decoded) {
+        // The picture held stays when the larger one is refused: it still shows the same.
+        if (decoded.Image.isNull() || decoded.OwnSize != DecodedOwnSize) {
+            qWarning("A picture of %lld bytes is not decoded larger: %s", static_cast<long long>(DecodedBytes.size()),
+                     qPrintable(decoded.Error));
+            return;
+        }
+        Decoded = decoded.Image;
+        pbxImage->update();
+    });
+}
+
+QImage TfrmShowImage::WholePicture()
+{
+    if (PictureImage)
+        return *PictureImage;
+    if (Decoded.isNull() || Decoded.size() == DecodedOwnSize)
+        return Decoded;
+    // Off the main thread like any decode; the dialog waits for it, its window disabled.
+    std::optional<picture::TDecodedPicture> whole;
+    picture::TPictureDecoding decoding;
+    decoding.Start(DecodedBytes, [&whole](const picture::TDecodedPicture& decoded) {
+        whole = decoded;
+        sys::ModalWait::Wake();
+    });
+    sys::ModalWait::FormLock formLock;
+    bool cancelled = false;
+    sys::ModalWait::RunCancellable([&] { return whole.has_value(); }, cancelled, WholePictureWaitMs);
+    if (!whole || whole->OwnSize != DecodedOwnSize)
+        return {};
+    return whole->Image;
 }
 
 bool TfrmShowImage::eventFilter(QObject* watched, QEvent* event)
@@ -199,8 +284,9 @@ void TfrmShowImage::mnuSaveToFileClick()
     TWaitCursor wait;
     WriteFormSetting(SettingsViewID, FolderSetting,
                      rtl::Variant(QDir::toNativeSeparators(QFileInfo(chosen).absolutePath())));
-    // A picture given as an image has no received bytes: it is saved by encoding it as PNG.
-    const QImage picture = ShownImage();
+    // A picture given as an image has no received bytes: it is saved by encoding it as PNG, at
+    // its own size whatever size it is shown at.
+    const QImage picture = WholePicture();
     if (picture.isNull() || !picture.save(chosen, "PNG"))
         ShowErrorBox(QStringLiteral("%1: %2").arg(CoreText(SaveFailedTextID), QDir::toNativeSeparators(chosen)));
 }

@@ -206,23 +206,28 @@ bool TDecoderChild::Ended() const
     return ended;
 }
 
-TDecodedPicture TDecoderChild::Decode(const QByteArray& bytes, QSize drawAt)
+TDecodedPicture TDecoderChild::Decode(const QByteArray& bytes, const TDrawAt& drawAt)
 {
     TDecodedPicture decoded = DecodeInChild(bytes, drawAt);
     decoded.Metafile = TMetafile::IsMetafile(bytes);
     return decoded;
 }
 
-TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, QSize drawAt)
+TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDrawAt& asked)
 {
     if (bytes.size() > MaxPictureBytes)
         return Refused(QStringLiteral("%1 bytes are more than any picture the program draws").arg(bytes.size()), true, false);
+    TDrawAt drawAt = asked;
     // An empty size asks for the picture's own.
-    if (drawAt.isEmpty())
-        drawAt = QSize(0, 0);
-    if (std::int64_t(drawAt.width()) * drawAt.height() > exchange::MaxPixels)
+    if (drawAt.Size.isEmpty())
+        drawAt = TDrawAt(QSize(0, 0));
+    if (std::int64_t(drawAt.Size.width()) * drawAt.Size.height() > exchange::MaxPixels)
         return Refused(QStringLiteral("a picture of %1 x %2 pixels is more than any the program draws")
-                           .arg(drawAt.width()).arg(drawAt.height()), true, false);
+                           .arg(drawAt.Size.width()).arg(drawAt.Size.height()), true, false);
+    // A part no picture can have shows the whole.
+    const QRect sides(0, 0, exchange::MaxOwnSide, exchange::MaxOwnSide);
+    if (!drawAt.Part.isEmpty() && !sides.contains(drawAt.Part))
+        drawAt.Part = QRect();
     const QByteArray program = QFile::encodeName(DecoderProgram());
     if (program.isEmpty())
         return Refused(QStringLiteral("no picture decoder beside the program"), false, false);

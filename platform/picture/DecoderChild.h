@@ -29,12 +29,12 @@ void SetDecoderProgram(const QString& program);
 // refused with the reason: too costly for a limit, damaged for the rest.
 class TDecoderChild {
 public:
-    TDecodedPicture Decode(const QByteArray& bytes, QSize drawAt = {});
+    TDecodedPicture Decode(const QByteArray& bytes, const TDrawAt& drawAt = {});
     void End();
     bool Ended() const;
 
 private:
-    TDecodedPicture DecodeInChild(const QByteArray& bytes, QSize drawAt);
+    TDecodedPicture DecodeInChild(const QByteArray& bytes, const TDrawAt& asked);
     bool Started(pid_t child);
     void Finished();
 

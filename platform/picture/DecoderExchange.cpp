@@ -16,12 +16,17 @@ constexpr std::uint32_t RequestMark = 0x5A504431; // "ZPD1"
 constexpr std::uint32_t AnswerMark = 0x5A504441; // "ZPDA"
 constexpr std::uint32_t MetafileFlag = 1;
 constexpr std::uint32_t SeeThroughFlag = 2;
+constexpr std::uint32_t ScaledFlag = 1;
 
 struct TRequestHead {
     std::uint32_t Mark;
     std::int32_t Width;
     std::int32_t Height;
-    std::uint32_t Reserved;
+    std::uint32_t Flags;
+    std::int32_t PartLeft;
+    std::int32_t PartTop;
+    std::int32_t PartWidth;
+    std::int32_t PartHeight;
     std::int64_t Bytes;
 };
 
@@ -32,6 +37,8 @@ struct TAnswerHead {
     std::int32_t ReasonBytes;
     std::int32_t Width;
     std::int32_t Height;
+    std::int32_t OwnWidth;
+    std::int32_t OwnHeight;
 };
 
 TOutcome OutcomeOf(const TDecodedPicture& decoded)
@@ -97,21 +104,29 @@ bool WriteAll(int fd, const void* from, std::size_t size, const TWaitUntil& wait
     return true;
 }
 
-bool WriteRequest(int fd, const QByteArray& bytes, QSize drawAt, const TWaitUntil& waitUntil)
+bool WriteRequest(int fd, const QByteArray& bytes, const TDrawAt& drawAt, const TWaitUntil& waitUntil)
 {
-    const TRequestHead head{RequestMark, drawAt.width(), drawAt.height(), 0, bytes.size()};
+    const QRect part = drawAt.Part;
+    const TRequestHead head{RequestMark,  drawAt.Size.width(), drawAt.Size.height(), drawAt.Scaled ? ScaledFlag : 0,
+                            part.left(),  part.top(),          part.width(),         part.height(),
+                            bytes.size()};
     return WriteAll(fd, &head, sizeof head, waitUntil) &&
            WriteAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), waitUntil);
 }
 
-bool ReadRequest(int fd, QByteArray& bytes, QSize& drawAt)
+bool ReadRequest(int fd, QByteArray& bytes, TDrawAt& drawAt)
 {
     TRequestHead head{};
     if (!ReadAll(fd, &head, sizeof head) || head.Mark != RequestMark || head.Bytes < 0 ||
         head.Bytes > MaxPictureBytes || head.Width < 0 || head.Height < 0 ||
-        std::int64_t(head.Width) * head.Height > MaxPixels)
+        std::int64_t(head.Width) * head.Height > MaxPixels || (head.Flags & ~ScaledFlag) || head.PartLeft < 0 ||
+        head.PartTop < 0 || head.PartWidth < 0 || head.PartHeight < 0 || head.PartLeft > MaxOwnSide ||
+        head.PartTop > MaxOwnSide || head.PartWidth > MaxOwnSide || head.PartHeight > MaxOwnSide)
         return false;
-    drawAt = QSize(head.Width, head.Height);
+    drawAt = TDrawAt(QSize(head.Width, head.Height));
+    drawAt.Scaled = head.Flags & ScaledFlag;
+    if (head.PartWidth > 0 && head.PartHeight > 0)
+        drawAt.Part = QRect(head.PartLeft, head.PartTop, head.PartWidth, head.PartHeight);
     bytes.resize(static_cast<qsizetype>(head.Bytes));
     return ReadAll(fd, bytes.data(), static_cast<std::size_t>(head.Bytes));
 }
@@ -126,8 +141,12 @@ bool WriteAnswer(int fd, const TDecodedPicture& decoded)
         if (pixels.hasAlphaChannel())
             flags |= SeeThroughFlag;
     }
-    const TAnswerHead head{AnswerMark, static_cast<std::uint32_t>(OutcomeOf(decoded)), flags,
-                           static_cast<std::int32_t>(reason.size()), pixels.width(), pixels.height()};
+    // The own size goes with a picture only: a refusal has none to tell.
+    const QSize own = pixels.isNull() ? QSize(0, 0) : decoded.OwnSize;
+    const TAnswerHead head{AnswerMark,    static_cast<std::uint32_t>(OutcomeOf(decoded)),
+                           flags,         static_cast<std::int32_t>(reason.size()),
+                           pixels.width(), pixels.height(),
+                           own.width(),   own.height()};
     if (!WriteAll(fd, &head, sizeof head) || !WriteAll(fd, reason.constData(), static_cast<std::size_t>(reason.size())))
         return false;
     for (int y = 0; y < pixels.height(); ++y)
@@ -136,7 +155,8 @@ bool WriteAnswer(int fd, const TDecodedPicture& decoded)
     return true;
 }
 
-bool ReadAnswer(int fd, QSize drawAt, TDecodedPicture& decoded, QString& nonsense, const TWaitUntil& waitUntil)
+bool ReadAnswer(int fd, const TDrawAt& drawAt, TDecodedPicture& decoded, QString& nonsense,
+                const TWaitUntil& waitUntil)
 {
     TAnswerHead head{};
     if (!ReadAll(fd, &head, sizeof head, waitUntil)) {
@@ -149,10 +169,13 @@ bool ReadAnswer(int fd, QSize drawAt, TDecodedPicture& decoded, QString& nonsens
         nonsense = QStringLiteral("the decoder answered what no decoder says");
         return false;
     }
+    const QSize own(head.OwnWidth, head.OwnHeight);
+    const bool ownKnown = own.width() > 0 && own.height() > 0 && own.width() <= MaxOwnSide && own.height() <= MaxOwnSide;
     const bool sized = head.Width > 0 && head.Height > 0 && std::int64_t(head.Width) * head.Height <= MaxPixels &&
-                       (drawAt.isEmpty() || QSize(head.Width, head.Height) == drawAt);
-    if (drawn ? !sized : (head.Width != 0 || head.Height != 0)) {
-        nonsense = QStringLiteral("the decoder answered a picture of %1 x %2 pixels").arg(head.Width).arg(head.Height);
+                       ownKnown && QSize(head.Width, head.Height) == drawAt.For(own);
+    if (drawn ? !sized : (head.Width != 0 || head.Height != 0 || !own.isNull())) {
+        nonsense = QStringLiteral("the decoder answered a picture of %1 x %2 pixels, its own %3 x %4")
+                       .arg(head.Width).arg(head.Height).arg(own.width()).arg(own.height());
         return false;
     }
     QByteArray reason(head.ReasonBytes, Qt::Uninitialized);
@@ -179,6 +202,7 @@ bool ReadAnswer(int fd, QSize drawAt, TDecodedPicture& decoded, QString& nonsens
             return false;
         }
     decoded.Image = std::move(image);
+    decoded.OwnSize = own;
     return true;
 }
 

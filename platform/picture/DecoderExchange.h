@@ -14,8 +14,9 @@ namespace picture {
 // What the station and its decoder process say to each other over one socket. The decoder, once
 // started, sends one byte: it is ready, and its processor time from then on is the picture's. The
 // station then sends the request (the size to draw at, empty for the picture's own, and the bytes)
-// and the decoder answers with the outcome, the reason and, for a picture, its pixels at the size
-// asked. Every count read is checked against what the other side may send before it is used.
+// and the decoder answers with the outcome, the reason, the picture's own size and, for a picture,
+// its pixels at the size asked. Every count read is checked against what the other side may send
+// before it is used.
 namespace exchange {
 
 constexpr char Ready = 'R';
@@ -23,6 +24,8 @@ constexpr char Ready = 'R';
 // beyond them is refused without a decoder, a decoder that claims more answered nonsense.
 constexpr std::int64_t MaxPixels = 64 * 1024 * 1024;
 constexpr std::int32_t MaxReasonBytes = 4096;
+// The longest side a picture may claim as its own: beyond it no layout places it.
+constexpr std::int32_t MaxOwnSide = 1 << 20;
 
 enum class TOutcome : std::uint32_t { Drawn = 0, NotAPicture = 1, Damaged = 2, Costly = 3 };
 
@@ -33,14 +36,15 @@ using TWaitUntil = std::function<bool(int fd, short events)>;
 bool ReadAll(int fd, void* into, std::size_t size, const TWaitUntil& waitUntil = {});
 bool WriteAll(int fd, const void* from, std::size_t size, const TWaitUntil& waitUntil = {});
 
-bool WriteRequest(int fd, const QByteArray& bytes, QSize drawAt, const TWaitUntil& waitUntil = {});
+bool WriteRequest(int fd, const QByteArray& bytes, const TDrawAt& drawAt, const TWaitUntil& waitUntil = {});
 // False when the stream ends early or claims more than a station sends.
-bool ReadRequest(int fd, QByteArray& bytes, QSize& drawAt);
+bool ReadRequest(int fd, QByteArray& bytes, TDrawAt& drawAt);
 
 bool WriteAnswer(int fd, const TDecodedPicture& decoded);
 // The decoder's answer, or false with `nonsense` saying what was wrong with it. A picture must
-// come at `drawAt` when that is given.
-bool ReadAnswer(int fd, QSize drawAt, TDecodedPicture& decoded, QString& nonsense, const TWaitUntil& waitUntil = {});
+// come at the size `drawAt` gives for the own size it names.
+bool ReadAnswer(int fd, const TDrawAt& drawAt, TDecodedPicture& decoded, QString& nonsense,
+                const TWaitUntil& waitUntil = {});
 
 } // namespace exchange
 } // namespace picture

@@ -106,7 +106,18 @@ void MisbehaveWhenAsked()
     if (asked == "crash")
         std::abort();
     if (asked == "nonsense") {
-        exchange::WriteAll(StationSocket, "nonsense, and more nonsense", 27);
+        // Longer than an answer's head, so that the station reads it as one.
+        static const char nonsense[] = "nonsense, and more nonsense, and yet more nonsense";
+        exchange::WriteAll(StationSocket, nonsense, sizeof nonsense - 1);
+        _exit(DecoderDone);
+    }
+    if (asked == "oversized") {
+        // A picture with more pixels than the own size it names allows.
+        TDecodedPicture claimed;
+        claimed.Image = QImage(64, 64, QImage::Format_RGB32);
+        claimed.Image.fill(Qt::red);
+        claimed.OwnSize = QSize(32, 32);
+        exchange::WriteAnswer(StationSocket, claimed);
         _exit(DecoderDone);
     }
     if (asked == "sleep")
@@ -127,7 +138,7 @@ int RunPictureDecoder(int argc, char** argv)
     if (!exchange::WriteAll(StationSocket, &exchange::Ready, 1))
         return DecoderNoRequest;
     QByteArray bytes;
-    QSize drawAt;
+    TDrawAt drawAt;
     if (!exchange::ReadRequest(StationSocket, bytes, drawAt))
         return DecoderNoRequest;
     MisbehaveWhenAsked();

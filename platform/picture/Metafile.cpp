@@ -106,14 +106,38 @@ QImage TMetafile::ToImage(QSize imageSize, QString* error) const
     return {};
 }
 
-TDecodedPicture DecodePicture(const QByteArray& bytes, QSize drawAt)
+TDrawAt TDrawAt::Shown(QSize shown, QRect part)
+{
+    TDrawAt at(shown);
+    at.Part = part;
+    at.Scaled = true;
+    return at;
+}
+
+QSize TDrawAt::For(QSize own) const
+{
+    if (Size.isEmpty() || own.isEmpty())
+        return own;
+    if (!Scaled)
+        return Size;
+    const QRect whole(QPoint(0, 0), own);
+    const QRect shown = !Part.isEmpty() && whole.contains(Part) ? Part : whole;
+    // Rounded up, so the shown part never has fewer pixels than the screen gives it.
+    const auto side = [](std::int64_t own, std::int64_t shownAt, std::int64_t part) {
+        return static_cast<int>(std::clamp<std::int64_t>((own * shownAt + part - 1) / part, 1, own));
+    };
+    return QSize(side(own.width(), Size.width(), shown.width()), side(own.height(), Size.height(), shown.height()));
+}
+
+TDecodedPicture DecodePicture(const QByteArray& bytes, const TDrawAt& drawAt)
 {
     TDecodedPicture decoded;
     if (TMetafile::IsMetafile(bytes)) {
         decoded.Metafile = true;
         const std::unique_ptr<TMetafile> metafile = TMetafile::Load(bytes, &decoded.Error);
         if (metafile) {
-            decoded.Image = metafile->ToImage(drawAt, &decoded.Error);
+            decoded.OwnSize = metafile->DefaultSize();
+            decoded.Image = metafile->ToImage(drawAt.For(decoded.OwnSize), &decoded.Error);
             decoded.Costly = decoded.Image.isNull();
         } else {
             decoded.Damaged = true;
@@ -127,20 +151,27 @@ TDecodedPicture DecodePicture(const QByteArray& bytes, QSize drawAt)
     QImageReader reader(&buffer);
     const bool known = reader.canRead();
     const QSize claimed = reader.size();
-    if (!drawAt.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize))
-        reader.setScaledSize(drawAt);
+    const double limit = double(QImageReader::allocationLimit()) * 1024 * 1024;
+    const bool overLimit = known && limit > 0 && claimed.isValid() && double(claimed.width()) * claimed.height() * 4 > limit;
+    QSize size = claimed.isValid() ? drawAt.For(claimed) : QSize();
+    // Read at its size straight away where the reader can: a picture shown small then never takes
+    // its full size here.
+    const bool readScaled = size.isValid() && size != claimed && reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (readScaled)
+        reader.setScaledSize(size);
     if (!reader.read(&decoded.Image)) {
         // A picture cut short may have left part of itself.
         decoded.Image = QImage();
         decoded.Error = reader.errorString();
         // A picture that claims more pixels than the reader may allocate is refused for its cost.
-        const double limit = double(QImageReader::allocationLimit()) * 1024 * 1024;
-        decoded.Costly = known && limit > 0 && claimed.isValid() && double(claimed.width()) * claimed.height() * 4 > limit;
+        decoded.Costly = overLimit;
         decoded.Damaged = known && !decoded.Costly;
         return decoded;
     }
-    if (!drawAt.isEmpty() && decoded.Image.size() != drawAt)
-        decoded.Image = decoded.Image.scaled(drawAt, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    decoded.OwnSize = readScaled ? claimed : decoded.Image.size();
+    size = drawAt.For(decoded.OwnSize);
+    if (decoded.Image.size() != size)
+        decoded.Image = decoded.Image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return decoded;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
@@ -64,6 +65,8 @@ void SetProcessorClock(TProcessorClock clock);
 // picture that cannot be read (Damaged) or, with neither, of bytes that are no picture.
 struct TDecodedPicture {
     QImage Image;
+    // The picture's own size in pixels, whatever size the image was drawn at; empty without one.
+    QSize OwnSize;
     QString Error;
     bool Metafile = false; // the bytes start as a metafile
     bool Costly = false; // refused for what decoding or drawing it would cost
@@ -74,11 +77,30 @@ struct TDecodedPicture {
 enum class TRefusal { None, NotAPicture, Damaged, Costly };
 TRefusal RefusalOf(const TDecodedPicture& decoded);
 
+// The size a picture is drawn at when decoded: its own (empty), an exact one, or the size one part
+// of it is shown at on the screen. A view that shows a large picture small then holds no more
+// pixels than it shows, while its layout still goes by the picture's own size.
+struct TDrawAt {
+    TDrawAt() = default;
+    TDrawAt(QSize exact) : Size(exact) {}
+    // The whole picture, scaled so that `part` (in its own pixels; the whole when empty or not
+    // within it) keeps the resolution it has when drawn at `shown`, never above its own size.
+    static TDrawAt Shown(QSize shown, QRect part = {});
+
+    // The size of the image drawn for a picture of `own` pixels.
+    QSize For(QSize own) const;
+    bool operator==(const TDrawAt&) const = default;
+
+    QSize Size;
+    QRect Part;
+    bool Scaled = false;
+};
+
 // The image of picture bytes in any format the program draws (PNG, JPEG, BMP, ICO and metafiles),
 // drawn at `drawAt` (its own size when empty); a null image with the reason for anything else. It
 // may take up to about a second and much memory: the views decode in a process of its own
 // (PictureDecoding.h), this is what that process runs.
-TDecodedPicture DecodePicture(const QByteArray& bytes, QSize drawAt = {});
+TDecodedPicture DecodePicture(const QByteArray& bytes, const TDrawAt& drawAt = {});
 // The same, the reason in `error` (when given).
 QImage DecodePictureBytes(const QByteArray& bytes, QString* error = nullptr);
 

@@ -139,7 +139,7 @@ TDecoderPool* Pool()
     return pool;
 }
 
-TDecodedPicture DecodeGuarded(TDecoderChild& child, const QByteArray& bytes, QSize drawAt)
+TDecodedPicture DecodeGuarded(TDecoderChild& child, const QByteArray& bytes, const TDrawAt& drawAt)
 {
     try {
         return child.Decode(bytes, drawAt);
@@ -180,7 +180,7 @@ TPictureDecoding::~TPictureDecoding()
     Drop();
 }
 
-void TPictureDecoding::Start(const QByteArray& bytes, QSize drawAt, TDone done)
+void TPictureDecoding::Start(const QByteArray& bytes, const TDrawAt& drawAt, TDone done)
 {
     const std::uint64_t generation = ++*owner->generation;
     owner->EndChild();

@@ -26,8 +26,8 @@ public:
 
     // Decodes the bytes at `drawAt` (the picture's own size when empty) and calls `done` with the
     // result, unless dropped first.
-    void Start(const QByteArray& bytes, TDone done) { Start(bytes, QSize(), std::move(done)); }
-    void Start(const QByteArray& bytes, QSize drawAt, TDone done);
+    void Start(const QByteArray& bytes, TDone done) { Start(bytes, TDrawAt(), std::move(done)); }
+    void Start(const QByteArray& bytes, const TDrawAt& drawAt, TDone done);
     void Drop();
     // True from a start until its result was handed over or dropped.
     bool Busy() const;

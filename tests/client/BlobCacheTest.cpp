@@ -128,6 +128,26 @@ TEST_F(BlobCache, NewServerContentUpdatesTheRowInPlace)
     EXPECT_EQ(blob.CachedSize, 6u);
 }
 
+TEST(BlobCacheRows, ALargeRowIsWrittenAsideReadBackMeanwhileAndNeverOvertakesANewerOne)
+{
+    UserDatabase userDB;
+    const QByteArray large(blobcache::BackgroundWriteBytes + 10, 'x');
+    ASSERT_TRUE(blobcache::Write(7, 70, 1, static_cast<std::uint32_t>(large.size()), large));
+    const auto meanwhile = blobcache::Read(7, 70);
+    ASSERT_TRUE(meanwhile);
+    EXPECT_TRUE(meanwhile->Data == large);
+    // Written after it, small as they are: neither goes before it.
+    ASSERT_TRUE(blobcache::Write(7, 71, 2, 5, "small"));
+    ASSERT_TRUE(blobcache::Write(7, 70, 3, 5, "newer"));
+    blobcache::WaitUntilWritten();
+    EXPECT_EQ(userDB.Rows(), 2);
+    const auto newer = blobcache::Read(7, 70);
+    ASSERT_TRUE(newer);
+    EXPECT_EQ(newer->Data, QByteArray("newer"));
+    EXPECT_EQ(newer->Stamp, 3);
+    EXPECT_EQ(blobcache::Read(7, 71)->Data, QByteArray("small"));
+}
+
 TEST_F(BlobCache, RowsAreKeyedByServerAndBlobNotByOwner)
 {
     UserDatabase userDB;

@@ -3,6 +3,7 @@
 #include "platform/picture/DecoderChild.h"
 #include "platform/picture/PictureDecoding.h"
 #include "demo/plant/DemoImages.h"
+#include "tests/support/CostlyMetafile.h"
 #include "tests/support/EventPump.h"
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <optional>
 
 #include <sys/resource.h>
@@ -53,7 +55,7 @@ int DecodersAlive()
     return alive;
 }
 
-TDecodedPicture Decoded(const QByteArray& bytes, QSize drawAt = {})
+TDecodedPicture Decoded(const QByteArray& bytes, const picture::TDrawAt& drawAt = {})
 {
     TPictureDecoding decoding;
     std::optional<TDecodedPicture> result;
@@ -81,7 +83,8 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
         const char* reason;
     };
     for (const Case& c : {Case{"spin", true, "ms of the processor"}, Case{"allocate", true, "MB to decode"},
-                          Case{"crash", false, "crashed"}, Case{"nonsense", false, "no decoder says"}}) {
+                          Case{"crash", false, "crashed"}, Case{"nonsense", false, "no decoder says"},
+                          Case{"oversized", false, "64 x 64 pixels, its own 32 x 32"}}) {
         const std::chrono::milliseconds before = ChildrenProcessorTime();
         TDecodedPicture refused;
         {
@@ -102,6 +105,20 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
         const TDecodedPicture next = Decoded(fake::DemoMetafile());
         EXPECT_FALSE(next.Image.isNull()) << c.how << ": the next picture: " << next.Error.toStdString();
     }
+}
+
+TEST(DecoderChild, OneTextRecordOfAQuarterMillionCharactersEndsWithinTheLimitDrawnOrRefused)
+{
+    // A dozen scripts with their combining marks in one run: shaped as one, within one record.
+    const QByteArray text = MixedScriptTextMetafile(230000);
+    const std::chrono::milliseconds before = ChildrenProcessorTime();
+    const TDecodedPicture decoded = Decoded(text);
+    const std::chrono::milliseconds spent = ChildrenProcessorTime() - before;
+    std::cout << "230,000 characters: " << (decoded.Image.isNull() ? "refused" : "drawn") << " after " << spent.count()
+              << " ms of the child's processor: " << decoded.Error.toStdString() << "\n";
+    EXPECT_TRUE(!decoded.Image.isNull() || decoded.Costly) << decoded.Error.toStdString();
+    EXPECT_LE(spent, std::chrono::seconds(4));
+    EXPECT_FALSE(Decoded(fake::DemoMetafile()).Image.isNull()) << "the next picture";
 }
 
 TEST(DecoderChild, ADroppedOrNewerDecodeEndsItsChildAtOnce)
@@ -131,22 +148,55 @@ TEST(DecoderChild, ThePictureComesAtTheSizeAskedAndPlainWhenNothingShowsThrough)
     opaque.fill(QColor(20, 120, 200));
     QImage seeThrough = opaque;
     seeThrough.setPixelColor(5, 5, QColor(0, 0, 0, 0));
+    using picture::TDrawAt;
     struct Case {
         const char* name;
         QByteArray bytes;
-        QSize drawAt;
+        TDrawAt drawAt;
         QSize shown;
+        QSize own;
         bool alpha;
     };
-    for (const Case& c : {Case{"opaque png at its own size", Png(opaque), {}, {300, 200}, false},
-                          Case{"opaque png smaller", Png(opaque), {30, 20}, {30, 20}, false},
-                          Case{"see-through png", Png(seeThrough), {}, {300, 200}, true},
-                          Case{"metafile at the size asked", fake::DemoEnhancedMetafile(), {160, 100}, {160, 100}, false}}) {
+    for (const Case& c :
+         {Case{"opaque png at its own size", Png(opaque), {}, {300, 200}, {300, 200}, false},
+          Case{"opaque png smaller", Png(opaque), QSize(30, 20), {30, 20}, {300, 200}, false},
+          Case{"see-through png", Png(seeThrough), {}, {300, 200}, {300, 200}, true},
+          Case{"png shown at a third", Png(opaque), TDrawAt::Shown({100, 50}), {100, 50}, {300, 200}, false},
+          Case{"png cropped to a quarter, shown at its own", Png(opaque), TDrawAt::Shown({75, 50}, QRect(150, 100, 75, 50)),
+               {300, 200}, {300, 200}, false},
+          Case{"png cropped to a half, shown at a half", Png(opaque), TDrawAt::Shown({75, 50}, QRect(0, 0, 150, 100)),
+               {150, 100}, {300, 200}, false},
+          Case{"metafile at the size asked", fake::DemoEnhancedMetafile(), QSize(160, 100), {160, 100}, {800, 500}, false},
+          Case{"metafile shown at a tenth", fake::DemoEnhancedMetafile(), TDrawAt::Shown({80, 50}), {80, 50}, {800, 500}, false}}) {
         const TDecodedPicture decoded = Decoded(c.bytes, c.drawAt);
         EXPECT_EQ(decoded.Image.size(), c.shown) << c.name << ": " << decoded.Error.toStdString();
+        EXPECT_EQ(decoded.OwnSize, c.own) << c.name;
         EXPECT_EQ(decoded.Image.hasAlphaChannel(), c.alpha) << c.name;
     }
-    EXPECT_EQ(Decoded(Png(opaque), {30, 20}).Image.pixelColor(10, 10), QColor(20, 120, 200));
+    EXPECT_EQ(Decoded(Png(opaque), QSize(30, 20)).Image.pixelColor(10, 10), QColor(20, 120, 200));
+}
+
+TEST(DecoderChild, APictureShownScaledIsHeldAtTheResolutionOfItsShownPartNeverAboveItsOwn)
+{
+    using picture::TDrawAt;
+    const QSize own(5700, 3000);
+    const struct {
+        const char* name;
+        TDrawAt at;
+        QSize held;
+    } cases[] = {
+        {"its own size", TDrawAt(), own},
+        {"an exact size, ratio and all", TDrawAt(QSize(10, 400)), QSize(10, 400)},
+        {"the whole shown small", TDrawAt::Shown({570, 300}), QSize(570, 300)},
+        {"rounded up, never coarser than shown", TDrawAt::Shown({2, 1}, QRect(0, 0, 7, 3)), QSize(1629, 1000)},
+        {"stretched, each side for itself", TDrawAt::Shown({570, 3000}), QSize(570, 3000)},
+        {"shown larger than its own", TDrawAt::Shown({9000, 9000}), own},
+        {"a tenth of it shown at 285 x 150", TDrawAt::Shown({285, 150}, QRect(100, 100, 570, 300)), QSize(2850, 1500)},
+        {"a part beyond the picture counts as the whole", TDrawAt::Shown({570, 300}, QRect(5000, 0, 1000, 300)), QSize(570, 300)},
+        {"a sliver shown large is held whole", TDrawAt::Shown({800, 800}, QRect(0, 0, 1, 1)), own},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.at.For(own), c.held) << c.name;
 }
 
 TEST(DecoderChild, TheChildDrawsAsTheStationWouldTextIncluded)

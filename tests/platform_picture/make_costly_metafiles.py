@@ -198,6 +198,25 @@ def swinging_glyphs(records, per_record, swing, side=256):
     return emf([font, emf_record(37, u32(1))] + [line] * records, side)
 
 
+def mixed_script_text(characters, side=1024):
+    """One text record of `characters` UTF-16 units of many scripts, each letter with combining
+    marks, on the program's own font: the shaping of the whole run is the cost."""
+    face = 'Arial'.encode('utf-16-le').ljust(64, b'\0')
+    font = emf_record(82, u32(1) + s32(-16) + s32(0) * 3 + s32(400) + b'\0' * 8 + face)
+    clusters = ['a\u0301\u0323', '\u0431\u0306', '\u05d1\u05bc\u05b8', '\u0628\u064e\u0651',
+                '\u0915\u093f\u0902', '\u0e01\u0e34\u0e48', '\u10d0', '\u4e2d', '\u3042\u3099',
+                '\u0f40\u0f7a\u0f7e', '\u1100\u1161\u11a8', 'e\u0300\u0308\u0342']
+    text = ''
+    i = 0
+    while len(text) < characters:
+        text += clusters[i % len(clusters)]
+        i += 1
+    data = text[:characters].encode('utf-16-le')
+    line = emf_record(84, s32(0) * 4 + u32(1) + struct.pack('<ff', 1, 1) + s32(8) + s32(side // 2) +
+                      u32(characters) + u32(76) + u32(0) + s32(0) * 4 + u32(0) + data)
+    return emf([font, emf_record(37, u32(1)), line], side)
+
+
 def wide_pen_joins(records, segments, width, rng, curves=False):
     """Polylines (or Bezier curves) of many short segments drawn with a wide geometric pen with round
     joins."""
@@ -271,6 +290,7 @@ def files(small):
             'magnified-blits.emf': magnified_blits(60, 32767),
             'nested-clips.wmf': nested_clips(200),
             'swinging-glyphs.emf': swinging_glyphs(4, 200, 30000),
+            'mixed-script-text.emf': mixed_script_text(2_000),
             'wide-pen-joins.emf': wide_pen_joins(4, 400, 400, rng),
             'wide-pen-curves.emf': wide_pen_joins(4, 400, 400, rng, curves=True),
         }
@@ -297,6 +317,7 @@ def files(small):
         # One record that costs more than the deadline between records can see.
         'column-clip-fills.emf': column_clip_fills(1_500, 25),
         'long-swinging-runs.emf': swinging_glyphs(60, 2_000, 30000),
+        'mixed-script-text.emf': mixed_script_text(230_000),
         # Rasters whose memory follows the file's claim, not what is shown.
         'large-background.png': large_raster(5_700),
         'one-bit-background.png': one_bit_raster(20_000),

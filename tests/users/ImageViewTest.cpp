@@ -13,12 +13,15 @@
 #include "demo/plant/DemoImages.h"
 #include "tests/support/CostlyMetafile.h"
 #include "users/FrameShowImage.h"
+#include "tests/support/EventPump.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -249,4 +252,66 @@ TEST_F(ImageViewFixture, AMetafileBlobIsDrawnFittedToThePanel)
     ShowImageDialog(session, 1714, 60, nullptr);
     EXPECT_EQ(shown, QSize(800, 500));
     EXPECT_EQ(sky, QColor(200, 228, 250));
+}
+
+TEST_F(ImageViewFixture, ALargePictureIsHeldAtTheSizeShownAndSavedWholeAsBefore)
+{
+    // Far larger than the dialog, with detail a smaller copy would lose.
+    QImage blob(3000, 2000, QImage::Format_RGB32);
+    blob.fill(QColor(40, 120, 200));
+    for (int x = 0; x < blob.width(); x += 2)
+        for (int y = 0; y < 40; ++y)
+            blob.setPixelColor(x, y, Qt::white);
+    const QByteArray bytes = Png(blob);
+    server.On('t', 27, [bytes](fake::FakeServer& s, const fake::Frame& request) {
+        s.Send(fake::Frame{request.requestId, 0,
+                           fake::Message('t', 27, QByteArray(12, 0) + fake::U32(static_cast<std::uint32_t>(bytes.size())) +
+                                                      fake::F64(46000)),
+                           true, bytes});
+    });
+    // The file a save wrote before: the picture decoded whole, encoded as PNG.
+    std::optional<picture::TDecodedPicture> whole;
+    picture::TPictureDecoding decoding;
+    decoding.Start(bytes, [&](const picture::TDecodedPicture& decoded) { whole = decoded; });
+    ASSERT_TRUE(PumpUntil([&] { return whole.has_value(); }, 10000)) << "the picture decoded whole";
+    QTemporaryDir folder;
+    const QString before = folder.filePath(QStringLiteral("before.png"));
+    ASSERT_TRUE(whole->Image.save(before, "PNG"));
+    ChosenFile chooser;
+    chooser.file = folder.filePath(QStringLiteral("bijlage.png"));
+    sys::SetSaveFileDialog(&chooser);
+    QSize held, own, panel;
+    SetDialogRunner([&](QDialog& dialog) {
+        dialog.show();
+        TfrmShowImage* view = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* found = dynamic_cast<TfrmShowImage*>(widget))
+                view = found;
+        EXPECT_TRUE(view && PumpUntil([&] { return !view->ShownImage().isNull(); }, 10000)) << "the picture shown";
+        if (!view)
+            return TfrmModal::mrOk;
+        held = view->ShownImage().size();
+        own = view->PictureSize();
+        panel = view->panEditor->size();
+        // Enlarged, the picture is decoded again for the larger panel, still within its own size.
+        dialog.resize(dialog.width() + 600, dialog.height() + 400);
+        const QSize larger = TfrmShowImage::FittedSize(own, view->panEditor->size());
+        EXPECT_GT(larger.height(), held.height());
+        EXPECT_TRUE(PumpUntil([&] {
+            view->pbxImage->repaint();
+            return view->ShownImage().height() >= larger.height();
+        }, 10000)) << "decoded again at " << larger.width() << " x " << larger.height();
+        EXPECT_LE(view->ShownImage().width(), own.width());
+        view->mnuSaveToFile->trigger();
+        return TfrmModal::mrOk;
+    });
+    ShowImageDialog(session, 1714, 56, nullptr);
+    sys::SetSaveFileDialog(nullptr);
+    EXPECT_EQ(own, blob.size());
+    EXPECT_LE(held.width(), panel.width());
+    EXPECT_LE(held.height(), panel.height());
+    QFile saved(chooser.file), expected(before);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll() == expected.readAll()) << "the file a save wrote before";
 }

@@ -620,8 +620,11 @@ std::int32_t TFrameVisual::SessionLevel() const
 void TFrameVisual::LetGoOf(TVisualViewInfoItem* item)
 {
     item->Blob->OnChange = nullptr;
-    if (item->SecondBlob)
+    item->Blob->OnSharper = nullptr;
+    if (item->SecondBlob) {
         item->SecondBlob->OnChange = nullptr;
+        item->SecondBlob->OnSharper = nullptr;
+    }
     item->Objects->UnregisterNotify(TListNotifyMethod(this, &TFrameVisual::LayoutChanged));
     // A closing frame sends nothing: when the program ends, the session may already be gone.
     if (!KeepListOpen && !Closing)

@@ -458,6 +458,8 @@ private:
     TVisuBase* PrimaryControl() const;
     void AttachEditingFrame(bool on, TVisuBase* target, QLabel* button, const char* onGlyph, const char* offGlyph);
     void ShowNewPicture(TRemoteGdiImageObject& blob);
+    // Tells the blob the size the form shows its picture at, before it comes.
+    void ShowBackgroundAt(TRemoteGdiImageObject& blob);
     // Stores a picked file's picture as the background once it is decoded; says so when it is none.
     void PickedPictureDecoded(const QByteArray& bytes, const QString& shownName, const QImage& picture);
     // Stores the clipboard's picture as the background once it is decoded; nothing when it is none.

@@ -49,6 +49,7 @@ void TFrameVisual::RequestBackground()
 {
     if (!viewInfo)
         return;
+    ShowBackgroundAt(*viewInfo->Blob);
     if (BGOrigID < 0) {
         viewInfo->Blob->SetBlobID(0, static_cast<std::uint32_t>(BackgroundID));
         return;
@@ -56,6 +57,7 @@ void TFrameVisual::RequestBackground()
     viewInfo->Blob->SetBlobID(0, static_cast<std::uint32_t>(BGOrigID));
     TRemoteGdiImageObject& second = viewInfo->EnsureSecondBlob();
     second.OnChange = [this](TRemoteBlobObject* blob) { BackgroundChanged(blob); };
+    ShowBackgroundAt(second);
     second.SetBlobID(0, static_cast<std::uint32_t>(BackgroundID));
     Background->SetWidth(FormKey(QStringLiteral("FormWidth"), 200));
     Background->SetHeight(FormKey(QStringLiteral("FormHeight"), 200));
@@ -63,6 +65,22 @@ void TFrameVisual::RequestBackground()
     Background->SetCropToX(FormKey(QStringLiteral("CropToX"), 0));
     Background->SetCropFromY(FormKey(QStringLiteral("CropFromY"), 0));
     Background->SetCropToY(FormKey(QStringLiteral("CropToY"), 0));
+}
+
+void TFrameVisual::ShowBackgroundAt(TRemoteGdiImageObject& blob)
+{
+    // The form's keys give the size the picture is drawn at before it came; its painting tells
+    // the object every size after.
+    const std::int32_t w = FormKey(QStringLiteral("ImgW"), FormKey(QStringLiteral("DrawWidth"), -1));
+    const std::int32_t h = FormKey(QStringLiteral("ImgH"), FormKey(QStringLiteral("DrawHeight"), -1));
+    const QRect crop(QPoint(FormKey(QStringLiteral("CropFromX"), 0), FormKey(QStringLiteral("CropFromY"), 0)),
+                     QPoint(FormKey(QStringLiteral("CropToX"), 0) - 1, FormKey(QStringLiteral("CropToY"), 0) - 1));
+    blob.ShowAt(w > 0 && h > 0 ? picture::TDrawAt::Shown(QSize(w, h), crop) : picture::TDrawAt());
+    blob.HoldOwnSize(DesignMode);
+    blob.OnSharper = [this] {
+        if (Background && Background->Picture)
+            Background->Picture->Invalidate();
+    };
 }
 
 void TFrameVisual::BackgroundChanged(TRemoteBlobObject* blob)
@@ -86,8 +104,8 @@ void TFrameVisual::BackgroundChanged(TRemoteBlobObject* blob)
             const std::int32_t formWidth = FormKey(QStringLiteral("FormWidth"), -1);
             const std::int32_t formHeight = FormKey(QStringLiteral("FormHeight"), -1);
             if (formWidth == -1 || formHeight == -1) {
-                Background->SetWidth(picture.Image.width());
-                Background->SetHeight(picture.Image.height());
+                Background->SetWidth(picture.OwnSize.width());
+                Background->SetHeight(picture.OwnSize.height());
             } else {
                 Background->SetWidth(std::max(w, formWidth));
                 Background->SetHeight(std::max(h, formHeight));
@@ -260,6 +278,7 @@ void TFrameVisual::CheckOrigID()
             std::swap(viewInfo->Blob, viewInfo->SecondBlob);
         OrigRequested = true;
         viewInfo->Blob->OnChange = [this](TRemoteBlobObject* blob) { BackgroundChanged(blob); };
+        ShowBackgroundAt(*viewInfo->Blob);
         viewInfo->Blob->Pending = true;
         viewInfo->Blob->SetBlobID(0, static_cast<std::uint32_t>(id));
         return;

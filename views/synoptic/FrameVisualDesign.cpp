@@ -6,6 +6,7 @@
 #include "client/ObjectsPerFormExList.h"
 #include "client/VuskClient.h"
 #include "platform/sys/MainForm.h"
+#include "sessionui/RemoteGdiImageObject.h"
 #include "views/synoptic/SynopticCodes.h"
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisuLabel.h"
@@ -67,6 +68,12 @@ void TFrameVisual::SetDesignMode(bool on)
     RootControl->InvalidateRect(RootControl, rtl::TRect{0, 0, RootControl->GetWidth(), RootControl->GetHeight()});
     if (on && Background)
         Background->SetZoom(100);
+    // A designer crops, sizes and renders the background from its own pixels.
+    if (viewInfo) {
+        viewInfo->Blob->HoldOwnSize(on);
+        if (viewInfo->SecondBlob)
+            viewInfo->SecondBlob->HoldOwnSize(on);
+    }
     if (!Background)
         return;
     // Controls draw their selection and outlines in design mode only.

@@ -73,7 +73,8 @@ void TFrameVisual::PushUndo(std::int32_t kind, TObjectPerFormRecord* record)
 void TFrameVisual::PushBackgroundUndo()
 {
     const QImage* image = Background ? Background->GetPictureImage() : nullptr;
-    if (!image || image->isNull())
+    // Only a picture held whole is kept: undoing to fewer pixels would store a poorer picture.
+    if (!image || image->isNull() || image->size() != Background->GetPictureOwnSize())
         return;
     // One picture is kept: the entry of an earlier load gives way to the newer one.
     for (auto it = undoList.rbegin(); it != undoList.rend(); ++it)

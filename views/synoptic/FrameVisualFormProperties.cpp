@@ -36,10 +36,17 @@ void TFrameVisual::RenderBackground()
         const std::int32_t fromY = Background->GetCropFromY();
         const std::int32_t toX = Background->GetCropToX();
         const std::int32_t toY = Background->GetCropToY();
+        const QSize own = Background->GetPictureOwnSize();
         const QRect source(toX > 0 ? fromX : 0, toY > 0 ? fromY : 0,
-                           toX > fromX ? toX - fromX : picture->width(), toY > fromY ? toY - fromY : picture->height());
+                           toX > fromX ? toX - fromX : own.width(), toY > fromY ? toY - fromY : own.height());
         QPainter g(&bitmap);
-        g.drawImage(target, *picture, source);
+        // The source in own pixels, taken from the pixels held; a designer holds them all.
+        const double sx = double(picture->width()) / own.width();
+        const double sy = double(picture->height()) / own.height();
+        if (picture->size() == own)
+            g.drawImage(target, *picture, source);
+        else
+            g.drawImage(QRectF(target), *picture, QRectF(source.x() * sx, source.y() * sy, source.width() * sx, source.height() * sy));
     }
     TRemoteGdiImageObject& rendered = viewInfo->EnsureSecondBlob();
     if (rendered.StoreImage(bitmap))
@@ -69,8 +76,9 @@ void TFrameVisual::SaveFormProperties(TVisuImage* canvas)
     WriteOrRemoveFormKey(FormProperties, QStringLiteral("ImgH"), h, canvas->GetPictureHeight());
     if (const QImage* picture = canvas->GetPictureImage(); picture && !picture->isNull()) {
         // The stored draw size is the canvas's, kept only while it differs from the picture's own.
-        WriteOrRemoveFormKey(FormProperties, QStringLiteral("DrawWidth"), picture->width(), w);
-        WriteOrRemoveFormKey(FormProperties, QStringLiteral("DrawHeight"), picture->height(), h);
+        const QSize own = canvas->GetPictureOwnSize();
+        WriteOrRemoveFormKey(FormProperties, QStringLiteral("DrawWidth"), own.width(), w);
+        WriteOrRemoveFormKey(FormProperties, QStringLiteral("DrawHeight"), own.height(), h);
     }
     const std::int32_t fromX = canvas->GetCropFromX();
     const std::int32_t fromY = canvas->GetCropFromY();

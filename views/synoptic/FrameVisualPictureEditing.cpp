@@ -248,7 +248,7 @@ void TFrameVisual::PickedPictureDecoded(const QByteArray& bytes, const QString& 
         return;
     }
     blob.StoreToCache();
-    blob.Image = picture;
+    blob.Hold(picture);
     if (BackgroundID == -1 || BackgroundID == 0)
         SetBackgroundID(static_cast<std::int32_t>(blob.BlobID));
     ShowNewPicture(blob);
@@ -260,8 +260,8 @@ void TFrameVisual::PickedPictureDecoded(const QByteArray& bytes, const QString& 
 
 void TFrameVisual::ShowNewPicture(TRemoteGdiImageObject& blob)
 {
-    const std::int32_t w = blob.Image.width();
-    const std::int32_t h = blob.Image.height();
+    const std::int32_t w = blob.OwnSize.width();
+    const std::int32_t h = blob.OwnSize.height();
     Background->SetPictureObject(&blob);
     if (Background->GetWidth() < w)
         Background->SetWidth(w);
@@ -297,9 +297,9 @@ void TFrameVisual::ClipboardPictureDecoded(const QByteArray& png, const QImage& 
         return;
     }
     blob.StoreToCache();
-    blob.Image = picture;
+    blob.Hold(picture);
     ShowNewPicture(blob);
-    if (Background->GetWidth() == blob.Image.width() && Background->GetHeight() == blob.Image.height())
+    if (Background->GetWidth() == blob.OwnSize.width() && Background->GetHeight() == blob.OwnSize.height())
         BGOrigID = -1;
     else
         RenderBackground();
@@ -364,14 +364,14 @@ void TFrameVisual::edtImgSizeChange(QLineEdit* edit)
     const QImage* picture = Background->GetPictureImage();
     const bool raise = !percent && BackgroundID > 0;
     if (edit == edtImgWidth) {
-        if (raise && picture && value < picture->width()) {
-            value = picture->width();
+        if (raise && picture && value < Background->GetPictureOwnSize().width()) {
+            value = Background->GetPictureOwnSize().width();
             ShowSizeText(edit, value);
         }
         Background->SetPictureWidth(value);
     } else if (edit == edtImgHeight) {
-        if (raise && picture && value < picture->height()) {
-            value = picture->height();
+        if (raise && picture && value < Background->GetPictureOwnSize().height()) {
+            value = Background->GetPictureOwnSize().height();
             ShowSizeText(edit, value);
         }
         Background->SetPictureHeight(value);

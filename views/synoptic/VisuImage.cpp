@@ -39,6 +39,35 @@ const QImage* TVisuImageImage::Image() const
     return &PictureObject->Image;
 }
 
+QSize TVisuImageImage::OwnSize() const
+{
+    return Image() ? PictureObject->OwnSize : QSize();
+}
+
+QRectF TVisuImageImage::HeldRect(const QRectF& own) const
+{
+    const QImage* image = Image();
+    const QSize size = OwnSize();
+    if (!image || size.isEmpty())
+        return own;
+    const double sx = double(image->width()) / size.width();
+    const double sy = double(image->height()) / size.height();
+    return QRectF(own.x() * sx, own.y() * sy, own.width() * sx, own.height() * sy);
+}
+
+void TVisuImageImage::TellShownSize(const QPainter& g)
+{
+    if (!Image())
+        return;
+    const QSize own = OwnSize();
+    const QRectF shown = g.deviceTransform().mapRect(QRectF(0, 0, GetWidth(), GetHeight()));
+    const QSize size(static_cast<int>(std::ceil(shown.width())), static_cast<int>(std::ceil(shown.height())));
+    const QRect part = CropValid(own.width(), own.height())
+                           ? QRect(CropFromX, CropFromY, CropToX - CropFromX, CropToY - CropFromY)
+                           : QRect();
+    PictureObject->ShowAt(picture::TDrawAt::Shown(size, part));
+}
+
 bool TVisuImageImage::CropValid(std::int32_t w, std::int32_t h) const
 {
     return CropFromX >= 0 && CropFromY >= 0 && CropToX <= w && CropToY <= h && CropToX > CropFromX &&
@@ -75,7 +104,7 @@ bool EveryPixelOpaque(const QImage& image)
 bool TVisuImageImage::CoversOpaquely() const
 {
     const QImage* image = Image();
-    if (!image || Options.Contains(BrakvelControls::coTransparent) || CropValid(image->width(), image->height()) ||
+    if (!image || Options.Contains(BrakvelControls::coTransparent) || CropValid(OwnSize().width(), OwnSize().height()) ||
         image->width() != GetWidth() || image->height() != GetHeight())
         return false;
     if (checkedImage != image->cacheKey()) {
@@ -87,6 +116,7 @@ bool TVisuImageImage::CoversOpaquely() const
 
 void TVisuImageImage::Paint(QPainter& g, const ui::Region& clip)
 {
+    TellShownSize(g);
     if (!CoversOpaquely()) {
         TVisuBase::Paint(g, clip);
         return;
@@ -119,21 +149,20 @@ void TVisuImageImage::PaintContent(QPainter& g, const rtl::TRect&)
     const QImage* image = Image();
     if (!image)
         return;
-    const std::int32_t w = image->width();
-    const std::int32_t h = image->height();
+    const std::int32_t w = OwnSize().width();
+    const std::int32_t h = OwnSize().height();
     const QRectF source = CropValid(w, h) ? QRectF(CropFromX, CropFromY, CropToX - CropFromX, CropToY - CropFromY)
                                           : QRectF(0, 0, w, h);
     g.save();
     g.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    g.drawImage(QRectF(0, 0, GetWidth(), GetHeight()), *image, source);
+    g.drawImage(QRectF(0, 0, GetWidth(), GetHeight()), *image, HeldRect(source));
     g.restore();
 }
 
 void TVisuImageImage::SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height)
 {
-    const QImage* image = Image();
-    const std::int32_t w = image ? image->width() : 0;
-    const std::int32_t h = image ? image->height() : 0;
+    const std::int32_t w = OwnSize().width();
+    const std::int32_t h = OwnSize().height();
     if (Cropping) {
         std::int32_t l = std::max(left, 0);
         std::int32_t t = std::max(top, 0);
@@ -264,9 +293,9 @@ void TVisuImage::SetPictureObject(TRemoteGdiImageObject* object)
     if (!Picture)
         return;
     Picture->PictureObject = object;
-    if (const QImage* image = Picture->Image()) {
-        Picture->SetWidth(image->width());
-        Picture->SetHeight(image->height());
+    if (Picture->Image()) {
+        Picture->SetWidth(Picture->OwnSize().width());
+        Picture->SetHeight(Picture->OwnSize().height());
         Picture->Invalidate();
     }
     Invalidate();
@@ -282,11 +311,11 @@ void TVisuImage::SetCropMode(bool on)
         SavedPictureHeight = Picture->GetHeight();
         Picture->SetHAlign(ui::alLeft);
         Picture->SetVAlign(ui::alTop);
-        const QImage* image = Picture->Image();
+        const QSize own = Picture->OwnSize();
         // A picture without area gives no scale: the crop rectangle stays where it is.
-        if (image && image->width() > 0 && image->height() > 0) {
-            Picture->ScaleX = static_cast<double>(GetWidth()) / image->width();
-            Picture->ScaleY = static_cast<double>(GetHeight()) / image->height();
+        if (own.width() > 0 && own.height() > 0) {
+            Picture->ScaleX = static_cast<double>(GetWidth()) / own.width();
+            Picture->ScaleY = static_cast<double>(GetHeight()) / own.height();
             const std::int32_t l = Trunc(Picture->ScaleX * Picture->CropFromX);
             const std::int32_t t = Trunc(Picture->ScaleY * Picture->CropFromY);
             Picture->TBox::SetBounds(rtl::TRect{l, t, Trunc(Picture->ScaleX * Picture->CropToX),

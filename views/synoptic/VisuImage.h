@@ -2,6 +2,8 @@
 #include "views/synoptic/VisuBase.h"
 
 #include <QPen>
+#include <QRectF>
+#include <QSize>
 
 class QImage;
 class TRemoteGdiImageObject;
@@ -22,8 +24,11 @@ public:
     bool Cropping = false;
     TRemoteGdiImageObject* PictureObject = nullptr; // not owned
 
-    // The picture, or none when there is no object or it holds no image.
+    // The picture's pixels, or none when there is no object or it holds no image. They may be
+    // fewer than its own: crop, layout and stored sizes go by OwnSize().
     const QImage* Image() const;
+    // The picture's own size in pixels, empty without an image.
+    QSize OwnSize() const;
     // Whether the crop selects a part of a picture of that size.
     bool CropValid(std::int32_t w, std::int32_t h) const;
 
@@ -35,6 +40,10 @@ public:
     bool CopiesHeldPicture() const override { return CoversOpaquely(); }
 
 private:
+    // A rectangle in the picture's own pixels, in the pixels its image holds.
+    QRectF HeldRect(const QRectF& own) const;
+    // Tells the object the size the painter shows the picture at, so that it holds enough pixels.
+    void TellShownSize(const QPainter& g);
     // Whether the picture, drawn pixel for pixel, leaves nothing of the control uncovered or
     // see-through: the clearing fill under it is then never seen.
     bool CoversOpaquely() const;
@@ -74,6 +83,8 @@ public:
     void SetPictureWidth(std::int32_t w);
     void SetPictureHeight(std::int32_t h);
     const QImage* GetPictureImage() const;
+    // The picture's own size in pixels, empty without one.
+    QSize GetPictureOwnSize() const { return Picture ? Picture->OwnSize() : QSize(); }
     TRemoteGdiImageObject* GetPictureObject() const { return Picture ? Picture->PictureObject : nullptr; }
     bool IsCropping() const { return Picture && Picture->Cropping; }
     void SetProportional(bool b);

@@ -37,7 +37,7 @@ TEST_F(SynopticBackground, ThePictureIsRenderedCentredAndTheKeysFollowTheSizes)
         for (int y = 0; y < 600; ++y)
             for (int x = 300; x < 800; ++x)
                 picture.setPixelColor(x, y, QColor(30, 30, 200));
-        loaded.Image = picture;
+        loaded.Hold(picture);
         loaded.BlobID = 17;
         frame->Background->SetPictureObject(&loaded);
         frame->Background->SetWidth(c.CanvasW);

@@ -41,7 +41,7 @@ inline void FillBlob(TRemoteGdiImageObject& blob, int w, int h, QColor colour)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(colour);
-    blob.Image = image;
+    blob.Hold(image);
 }
 
 // The captions of a control's editor lines, each naming a published property.

@@ -528,3 +528,84 @@ TEST_F(SynopticView, ADoubleClickInRunModeOpensTheEditorForAParameterTheUserMayW
 }
 
 } // namespace
+
+TEST_F(SynopticView, ABackgroundLargerThanItsFormIsHeldAtTheSizeShownAndKeepsItsStoredSizes)
+{
+    // A plant drawing of 2,400 x 1,800 pixels, left half red, right half blue.
+    QImage drawing(2400, 1800, QImage::Format_RGB32);
+    drawing.fill(QColor(200, 30, 30));
+    QPainter(&drawing).fillRect(1200, 0, 1200, 1800, QColor(30, 30, 200));
+    TRemoteGdiImageObject stored(session.get());
+    {
+        QBuffer buffer(&stored.Content().buffer());
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(drawing.save(&buffer, "PNG"));
+    }
+    ASSERT_TRUE(stored.SaveToServer());
+    const QString id = QString::number(stored.BlobID);
+    const QString shownKeys = QStringLiteral(",ImgW=600,ImgH=450,FormWidth=600,FormHeight=450");
+    const auto sizeKeys = [&] {
+        visual->SaveFormProperties(visual->Background);
+        QStringList keys;
+        for (const QString& line : visual->FormProperties.Items())
+            if (!line.startsWith(QLatin1Char('B')))
+                keys << line;
+        keys.sort();
+        return keys.join(QLatin1Char(','));
+    };
+    const struct {
+        const char* what;
+        QString keys;
+        QSize held;
+        QColor left, right; // of the form, as shown
+        const char* stored;
+    } cases[] = {
+        {"the whole drawing on a form a quarter its size", QStringLiteral("BackgroundID=") + id + shownKeys, {600, 450},
+         QColor(200, 30, 30), QColor(30, 30, 200), "DrawHeight=450,DrawWidth=600,FormHeight=450,FormWidth=600"},
+        // The shown part keeps its resolution: the whole is held at half, not a quarter.
+        {"its top right quarter", QStringLiteral("BackgroundID=%1,BGOrigID=%1,CropFromX=1200,CropToX=2400,CropFromY=0,CropToY=900").arg(id) + shownKeys,
+         {1200, 900}, QColor(30, 30, 200), QColor(30, 30, 200),
+         "CropFromX=1200,CropFromY=0,CropToX=2400,CropToY=900,DrawHeight=450,DrawWidth=600,FormHeight=450,FormWidth=600"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete visual;
+        visual = new TFrameVisual(&panel);
+        panel.received.clear();
+        Open(LocalForm(c.keys));
+        ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown; }, 5000));
+        TRemoteGdiImageObject& blob = *visual->ViewInfo()->Blob;
+        EXPECT_EQ(blob.Image.size(), c.held);
+        EXPECT_EQ(blob.OwnSize, drawing.size());
+        EXPECT_EQ(visual->Background->GetWidth(), 600);
+        EXPECT_EQ(visual->Background->GetPictureWidth(), 600);
+        EXPECT_EQ(visual->Background->GetPictureHeight(), 450);
+        const QImage shown = Grab("synoptic-large-background");
+        const QPoint origin(visual->Background->GetAbsoluteRect().Left, visual->Background->GetAbsoluteRect().Top);
+        EXPECT_TRUE(NearColor(shown, origin + QPoint(100, 200), c.left));
+        EXPECT_TRUE(NearColor(shown, origin + QPoint(500, 200), c.right));
+
+        // What a save stores goes by the picture's own size, as when it is held whole.
+        const QString scaled = sizeKeys();
+        EXPECT_EQ(scaled.toStdString(), c.stored);
+        visual->SetDesignMode(true);
+        ASSERT_TRUE(PumpUntil([&] { return blob.Image.size() == drawing.size(); }, 5000)) << "held whole for a designer";
+        EXPECT_EQ(sizeKeys(), scaled);
+        visual->SetDesignMode(false);
+    }
+
+    // Enlarged, the picture is decoded again once, with room, still within its own size.
+    delete visual;
+    visual = new TFrameVisual(&panel);
+    Open(LocalForm(cases[0].keys));
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown; }, 5000));
+    TRemoteGdiImageObject& blob = *visual->ViewInfo()->Blob;
+    visual->Background->SetPictureWidth(1000);
+    visual->Background->SetPictureHeight(750);
+    ASSERT_TRUE(PumpUntil([&] {
+        Grab("synoptic-large-background-enlarged");
+        return blob.Image.width() >= 1000 && blob.Image.height() >= 750;
+    }, 5000)) << "decoded again for the larger size";
+    EXPECT_LE(blob.Image.width(), drawing.width());
+    EXPECT_EQ(blob.OwnSize, drawing.size());
+}
