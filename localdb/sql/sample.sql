@@ -223,7 +223,7 @@ INSERT INTO Memos (MemoID, Type, FK_LangID, Created, Modified, Memo) VALUES
   (8, 0, 1, 45000.5, 45100.25, 'Tweede uitgave met segmentfuncties.');
 
 INSERT INTO Quantities (QuantityID, Name, Created, Modified, FK_TextID, FK_MemoID, FK_UnitID, FK_ViewUnitID, Dimension, Visible, StdMin, StdMax, Changed) VALUES
-  (1, 'Percentage', 45000.5, 45100.25, 55, 0, 8, -1, 0, 1, 0.0, 100.0, 0),
+  (1, 'Percentage', 45000.5, 45100.25, 55, 0, 8, 8, 0, 1, 0.0, 100.0, 0),
   (39, 'Pressure', 45000.5, 45100.25, 54, 7, 1, 1, 258, 1, 0.0, 25.0, 0),
   (43, 'Temperature', 45000.5, 45100.25, 53, 0, 6, -1, 4, 1, -50.0, 150.0, 0);
 
@@ -232,7 +232,7 @@ INSERT INTO Units (UnitID, Created, Modified, FK_TextID, Factor, Bias, ImageID, 
   (2, 45000.5, 45100.25, 0, 0.01, 0.0, 0, 65536, '0.0', 39, 0, 'kPa', 3, 0),
   (3, 45000.5, 45100.25, 0, 0.0689475729, 0.0, 0, 65536, '0.0', 39, 0, 'psi', 3, 0),
   (6, 45000.5, 45100.25, 0, 1.0, 0.0, 1, 65536, '0.0', 43, 1, '°C', 3, 0),
-  (8, 45000.5, 45100.25, 0, 1.0, 0.0, 0, 65536, '0', 1, 0, '%', 0, 0);
+  (8, 45000.5, 45100.25, 0, 1.0, 0.0, 0, 65536, '0', 1, 0, '%', 3, 0);
 
 INSERT INTO Images (ImageID, PNGImage, RefCount) VALUES
   (1, X'89504E470D0A1A0A0000000D49484452000000080000000808020000004B6D29DC000000194944415478DA63F8EFF01F8E189011552510880119514F020023024FC1D801BFC50000000049454E44AE426082', NULL);
