@@ -1307,7 +1307,7 @@ TEST_F(OperatorRoad, TheClimateTableShowsTheValuesInTheirDefinitionsUnits)
     const Case cases[] = {
         {1, " \u00B0C", -10, 100}, // day set temperature, 210 tenths
         {31, " bar", 0, 25},   // supply pressure, thousandths of a bar
-        {33, "", 0, 100},      // valve position, tenths of a percent
+        {33, " %", 0, 100},    // valve position, tenths of a percent
         {9, " \u00B0C", -50, 150}, // room temperature, in degrees already
     };
     for (const Case& c : cases) {
