@@ -711,6 +711,11 @@ void TVuskTreeView::ApplyAltToggle(QMouseEvent* event)
 
 void TVuskTreeView::mousePressEvent(QMouseEvent* event)
 {
+    // The release of the last press may never have come here (a drag of the program's own took
+    // it, or a window that opened meanwhile): the control would still be selecting and take this
+    // press on an arrow for part of that, leaving the row shut.
+    if (state() == DragSelectingState || state() == DraggingState)
+        setState(NoState);
     lastToggled = nullptr;
     QTreeWidget::mousePressEvent(event);
     ApplyAltToggle(event);

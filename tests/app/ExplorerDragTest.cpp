@@ -1,10 +1,12 @@
 #include "app/explorer/VuskTreeView.h"
 #include "foundation/BrakvelTimers.h"
 #include "platform/ui/DragManager.h"
+#include "platform/ui/ScreenSources.h"
 #include "platform/sys/Registry.h"
 #include "tests/app/NodeCaptions.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -187,6 +189,39 @@ TEST_F(ExplorerDrag, TheEdgesScrollWhileThePointerStaysThere)
     Over(tree.get(), tree->viewport()->mapTo(tree.get(), QPoint(100, 100)));
     EXPECT_EQ(tree->AutoScrollTimer(), 0);
     EXPECT_EQ(TBrakvelTimers::FindTimer(20, TTimerCallback(tree.get(), &TVuskTreeView::AutoScrollTick)), nullptr);
+}
+
+// The program's drag of a row takes the release from the control; the next click on a row's
+// arrow still opens that row, the first click as any other.
+TEST_F(ExplorerDrag, TheFirstClickOnAnArrowAfterADragOpensItsRow)
+{
+    Add(b, 1, "b1");
+    QApplication::processEvents();
+    ASSERT_FALSE(b->Item->isExpanded());
+    QWidget* viewport = tree->viewport();
+    const auto send = [viewport](QEvent::Type type, QPoint at) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    const QPoint caption = viewport->mapFrom(tree.get(), On(a1));
+    ui::SetCursorPosSource([&] { return viewport->mapToGlobal(caption); });
+    // Pressed, moved a little as a hand does, dragged off the tree and let go where nothing takes it.
+    send(QEvent::MouseButtonPress, caption);
+    send(QEvent::MouseMove, caption + QPoint(3, 0));
+    ASSERT_FALSE(ui::DragManager::Dragging());
+    send(QEvent::MouseMove, caption + QPoint(tree->width() + 50, 0));
+    ASSERT_TRUE(ui::DragManager::Dragging());
+    send(QEvent::MouseButtonRelease, caption + QPoint(tree->width() + 50, 0));
+    EXPECT_FALSE(ui::DragManager::Dragging());
+    ui::SetCursorPosSource({});
+
+    const QPoint arrow = viewport->mapFrom(tree.get(), On(b, tree->indentation() / 2));
+    send(QEvent::MouseButtonPress, arrow);
+    send(QEvent::MouseButtonRelease, arrow);
+    EXPECT_TRUE(b->Item->isExpanded());
+    EXPECT_EQ(ChildCaptions(tree->Root()), (QStringList{"a", "b"})) << "the drag moved nothing";
 }
 
 } // namespace

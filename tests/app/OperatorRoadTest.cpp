@@ -1,5 +1,6 @@
 // An operator's whole road once, from fresh settings to shut-down, on the demo installation.
 #include "tests/app/OperatorRoadFixture.h"
+#include "controls/BrakvelParLabel.h"
 #include "app/core/PopupMessages.h"
 #include "tests/support/PaintCounter.h"
 #include "tests/support/TypedKeys.h"
@@ -1306,7 +1307,7 @@ TEST_F(OperatorRoad, TheClimateTableShowsTheValuesInTheirDefinitionsUnits)
     const Case cases[] = {
         {1, " \u00B0C", -10, 100}, // day set temperature, 210 tenths
         {31, " bar", 0, 25},   // supply pressure, thousandths of a bar
-        {33, "", 0, 100},      // valve position, tenths of a percent
+        {33, " %", 0, 100},    // valve position, tenths of a percent
         {9, " \u00B0C", -50, 150}, // room temperature, in degrees already
     };
     for (const Case& c : cases) {
@@ -1590,6 +1591,20 @@ TEST_F(OperatorRoad, TheDashboardShowsThePlantsClimateChambersAndTheirAlarms)
         if (auto* tile = dynamic_cast<TFytoZuzudEdir*>(TScadaAppDidevoru::Instance()->Components->GetItem(i)->Control))
             numbers.push_back(tile->ChamberNumber);
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+    // Each value shows with its unit: the temperature, the two percentages and the litres of the
+    // first chamber, whose tile shows all four.
+    TFytoZuzudEdir* first = nullptr;
+    for (int i = 0; i < TScadaAppDidevoru::Instance()->Components->Count(); ++i)
+        if (auto* tile = dynamic_cast<TFytoZuzudEdir*>(TScadaAppDidevoru::Instance()->Components->GetItem(i)->Control);
+            tile && tile->ChamberNumber == 1)
+            first = tile;
+    ASSERT_NE(first, nullptr);
+    const std::pair<BrakvelControls::TBrakvelParLabel*, const char*> units[] = {
+        {first->FirstValue, "\u00B0C"}, {first->SecondValue, "%"}, {first->ThirdValue, "%"}, {first->FourthValue, "l"}};
+    for (const auto& [label, unit] : units) {
+        ASSERT_TRUE(label && label->Visible) << unit;
+        EXPECT_TRUE(label->Caption.endsWith(QLatin1Char(' ') + QString::fromUtf8(unit))) << label->Caption.toStdString();
+    }
     TFytoScadaAlarmImpl* alarms = TScadaAppDidevoru::Instance()->AlarmTile();
     ASSERT_NE(alarms, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return !alarms->Alarms.empty(); }, 5000));

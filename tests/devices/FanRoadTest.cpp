@@ -41,15 +41,36 @@
 #include <QInputDialog>
 #include <QSpinBox>
 #include <QTimer>
+#include <QStyleOptionComboBox>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
 
+// QtGui's door for mouse events of the window system; the Qt test library goes through it too.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+
 namespace {
 
 using C = fake::DemoController;
 using Fans = TToolSubApp_Fans;
+
+// A mouse event as the window system gives it to the window under the point: the application
+// routes it, to the open list when one is open.
+void SystemMouse(QWidget* target, QPoint local, QEvent::Type type)
+{
+    static int timestamp = 0;
+    timestamp += 20;
+    QWindow* window = target->window()->windowHandle();
+    const QPoint global = target->mapToGlobal(local);
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    qt_handleMouseEvent(window, QPointF(window->mapFromGlobal(global)), QPointF(global), buttons, button, type,
+                        Qt::NoModifier, timestamp);
+}
 
 class FanRoad : public ToolSubAppFixture, public ::testing::WithParamInterface<int> {
 protected:
@@ -402,8 +423,10 @@ TEST_F(FanAddressingRoad, AFanDialogOpenWhileTheFansAreReadOffersThemOnceTheyAre
     ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubSwitch; }));
 }
 
-// The engineer opens a fan choice's list with the mouse and clicks a fan in it: the choice keeps
-// that fan, in the switch dialog as in the test dialog.
+// The engineer opens a fan choice's list with a click on its arrow and clicks a fan in the list,
+// the list being a window of its own: the mouse goes through the window system as a user's does.
+// The choice keeps that fan while the dialog's procedure and the fan polls go on, in the switch
+// dialog as in the test dialog.
 TEST_F(FanAddressingRoad, AFanPickedFromTheOpenListWithTheMouseStaysPicked)
 {
     ASSERT_TRUE(Start());
@@ -414,8 +437,14 @@ TEST_F(FanAddressingRoad, AFanPickedFromTheOpenListWithTheMouseStaysPicked)
     TfrmRS485_VKR& f = *app->Frame;
     AnswerDialogs(mrOk, [](QDialog&) { return 0; });
     const auto pickWithMouse = [&](TVuskComboBox* choice, const QString& fan) {
-        choice->SetDroppedDown(true);
-        QWidget* list = choice->view()->viewport();
+        QStyleOptionComboBox option;
+        option.initFrom(choice);
+        option.editable = choice->isEditable();
+        const QPoint arrow =
+            choice->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, choice).center();
+        for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            SystemMouse(choice, arrow, type);
+        ASSERT_TRUE(PumpWithIdle([&] { return QApplication::activePopupWidget() != nullptr; })) << "the open list";
         int row = -1;
         for (int p = 0; p < choice->count(); ++p)
             if (choice->itemText(p) == fan)
@@ -423,14 +452,10 @@ TEST_F(FanAddressingRoad, AFanPickedFromTheOpenListWithTheMouseStaysPicked)
         ASSERT_GE(row, 0) << fan.toStdString() << " offered";
         // The list takes no release in the first double-click time after it opened.
         PumpWithIdle([] { return false; }, QApplication::doubleClickInterval() + 100);
-        ASSERT_TRUE(list->isVisible()) << "the open list";
+        QWidget* list = choice->view()->viewport();
         const QPoint at = choice->view()->visualRect(choice->model()->index(row, 0)).center();
-        for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-            QMouseEvent event(type, QPointF(at), QPointF(list->mapToGlobal(at)), button,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(list, &event);
-        }
+        for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            SystemMouse(list, at, type);
         ASSERT_TRUE(PumpWithIdle([&] { return !list->isVisible(); })) << "the list to close on the click";
         // Several rounds of the dialog's procedure after the pick.
         PumpWithIdle([] { return false; }, 300);
