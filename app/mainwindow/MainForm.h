@@ -292,6 +292,7 @@ public:
     // Tells a station that nobody is logged in on how to log in again, until someone is.
     void ShowLoginHint();
     void WithdrawLoginHint();
+    void RetranslateLoginHint();
     bool mnuLoggedInUsersConfirm(std::int32_t userID);
     void mnuLoggedInUsersLogoffClick(QAction* sender);
     void mnuLoggedInUsersSendMsgClick(QAction* sender);
@@ -660,6 +661,8 @@ private:
     TVuskClient* FUnlockSession = nullptr;
     std::int32_t FUnlockEntryID = -1;
     QString FUnlockUserName;
+    // The login hint as shown, in the language of its moment; empty while none stands.
+    QString FLoginHint;
     int FSavedMenuBarItem = 0;
     bool FConfigPanelWasOpen = false;
     bool FCloseGlyphHot = false;

@@ -151,6 +151,7 @@ void TfrmMain::RetranslateMainForm()
     edtTreeSearch->setText(VuskCore->GetText(202));
     LoadStatusTexts();
     VuskCore->TranslateComponents(this);
+    RetranslateLoginHint();
 
     TVuskMenuBarItems& tabs = mnuBar->Items();
     for (int i = 0; i < tabs.Count(); ++i)

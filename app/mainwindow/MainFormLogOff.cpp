@@ -101,12 +101,23 @@ void TfrmMain::mnuLogoff2Click()
 void TfrmMain::ShowLoginHint()
 {
     // It tells how to go on: it stays until someone is logged in again.
-    ShowLastingPopupMessage(VuskCore->GetText(LoginHintText), PopupInformation);
+    WithdrawLoginHint();
+    FLoginHint = VuskCore->GetText(LoginHintText);
+    ShowLastingPopupMessage(FLoginHint, PopupInformation);
 }
 
 void TfrmMain::WithdrawLoginHint()
 {
-    WithdrawPopupMessage(VuskCore->GetText(LoginHintText));
+    // Withdrawn by the words it was shown in: the language may have changed with the user since.
+    if (!FLoginHint.isEmpty())
+        WithdrawPopupMessage(FLoginHint);
+    FLoginHint.clear();
+}
+
+void TfrmMain::RetranslateLoginHint()
+{
+    if (!FLoginHint.isEmpty())
+        ShowLoginHint();
 }
 
 void TfrmMain::BuildLoggedInUsersMenu()

@@ -1110,6 +1110,34 @@ TEST_F(OperatorRoad, EachLogOffLockAndUserChangeLeavesTheStationSayingHowToGoOn)
     EXPECT_TRUE(PumpUntil([&] { return !PopupStrip()->FindMessage(loginHint); }, 3000)) << "the login hint outlived the login";
 }
 
+// An operator who works in English logs off, and the station falls back to its own language:
+// the login hint speaks the station's language and still goes at the next login.
+TEST_F(OperatorRoad, TheLoginHintFollowsTheLanguageAndGoesAtTheNextLogin)
+{
+    WriteUserSetting(QStringLiteral("operator"), QStringLiteral("LanguageID"), 2);
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 5000));
+    ASSERT_EQ(CurrentUserSettings.LanguageID, 2);
+    const QString english = VuskCore->GetText(212);
+    form->mnuLogoff2->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return PopupStrip() && PopupStrip()->FindMessage(VuskCore->GetText(212)); }, 5000))
+        << "a station left to nobody did not say how to log in";
+    ASSERT_TRUE(PumpUntil([&] { return CurrentUserSettings.LanguageID != 2; }, 5000))
+        << "nobody's language is the station's";
+    const QString hint = VuskCore->GetText(212);
+    EXPECT_FALSE(PopupStrip()->FindMessage(english)) << "the hint kept the language of the user who left";
+    Grab("login-hint-after-an-english-log-off");
+
+    // The next one to log in works in Dutch.
+    WriteUserSetting(QStringLiteral("operator"), QStringLiteral("LanguageID"), 1);
+    AnswerLogins(TypeOperatorAndLogIn);
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpUntil([&] { return Online(session); }, 8000)) << "the next login";
+    answering.stop();
+    EXPECT_TRUE(PumpUntil([&] { return !PopupStrip()->FindMessage(hint) && !PopupStrip()->FindMessage(english); }, 3000))
+        << "the login hint outlived the login";
+}
+
 TEST_F(OperatorRoad, ThePictureFormOpensFromTheExplorerWithItsBackgroundAndLiveValues)
 {
     TVuskClient* session = LoggedInWindow();

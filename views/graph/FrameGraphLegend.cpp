@@ -40,6 +40,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using bkv::parvalue::TParValue3;
 
 namespace {
@@ -81,6 +83,12 @@ std::int32_t MainUserLevel(TVuskClient* own)
 }
 
 // Type classes whose values have no meaningful average.
+// A period that shows no sample has no figure to tell; its cell stays blank.
+bool NoFigure(const TGraphItem& line, const std::vector<double>& figures)
+{
+    return !line.Variant && !figures.empty() && std::isnan(figures[0]);
+}
+
 bool AllowsAverage(const TDefParameter* definition)
 {
     switch (definition->TypeClass()) {
@@ -433,7 +441,7 @@ void TfrmGraph::grdLegendBoundDrawCell(QWidget*, TVuskColumn* column, void* ptr,
         break;
     case lcMinimum:
     case lcMaximum:
-        if (!record.Visible || !display)
+        if (!record.Visible || !display || NoFigure(*line, column->ColumnID == lcMinimum ? line->Minimum : line->Maximum))
             break;
         {
             const TParValue3 value = MakeStatisticValue(
@@ -443,7 +451,7 @@ void TfrmGraph::grdLegendBoundDrawCell(QWidget*, TVuskColumn* column, void* ptr,
         }
         break;
     case lcAverage:
-        if (record.Visible && display && AllowsAverage(display))
+        if (record.Visible && display && AllowsAverage(display) && !NoFigure(*line, line->Average))
             DrawLegendValueCell(canvas, *line, MakeStatisticValue(display, line->Average, line->LastValue), rect);
         break;
     default:

@@ -162,6 +162,22 @@ void TGraphViewInfo::UpdateLineStatistics(TGraphItem* line)
             line->Minimum[0] = LineMinBetween(line, from, to);
             line->Maximum[0] = LineMaxBetween(line, from, to);
         }
+        // The axis rule leaves a step line's final sample out; when it is the only one shown,
+        // the figures are still its own.
+        if (!line->Variant && !IsBinaryLine(line) && std::isnan(line->Minimum[0])) {
+            double low = Unbounded;
+            double high = -Unbounded;
+            for (const int i : shown)
+                if (const double y = series->YValues[static_cast<std::size_t>(i)];
+                    series->ValueColors[static_cast<std::size_t>(i)] != rtl::clNone && !std::isnan(y)) {
+                    low = std::min(low, y);
+                    high = std::max(high, y);
+                }
+            if (low <= high) {
+                line->Minimum[0] = low;
+                line->Maximum[0] = high;
+            }
+        }
         std::fill(line->Average.begin(), line->Average.end(), 0.0);
         line->QuantitySeen = -1;
         const bool interpolated = (line->DisplayParameter->Options & IntervalOption) != 0;
@@ -221,6 +237,11 @@ void TGraphViewInfo::UpdateLineStatistics(TGraphItem* line)
             }
         } else if (weight[0] > 0) {
             line->Average[0] = sum[0] / weight[0];
+        } else if (n == 1) {
+            // One sample shown holds the whole period: its value is the average, not 0.
+            std::size_t slot = 0;
+            if (const double v = valueOf(0, slot); !std::isnan(v))
+                line->Average[0] = v;
         }
     } else if (!line->Average.empty() && series->Count() == 0) {
         line->Average[0] = 0;

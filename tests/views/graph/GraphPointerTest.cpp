@@ -146,6 +146,41 @@ TEST_F(GraphPointer, TheLegendsFiguresDescribeTheZoomedPeriodTogether)
     expectFigures("with the zoom's own data");
 }
 
+// A period so short that it shows one sample, or none: the figures are that sample's value, also
+// for the line's final sample, and nothing at all, rather than a code or an average of 0.
+TEST_F(GraphPointer, AShortPeriodsFiguresAreItsOneSampleOrNothing)
+{
+    TGraphItem* line = Line(0);
+    const auto& times = line->Series->XValues;
+    const auto& values = line->Series->YValues;
+    const std::size_t last = times.size() - 1;
+    const double half = (times[1] - times[0]) / 5;
+    for (std::size_t i : {std::size_t{100}, last}) {
+        SCOPED_TRACE(i);
+        graph->SetPeriodRange(times[i] - half, times[i] + half);
+        graph->PeriodChanged(false);
+        EXPECT_DOUBLE_EQ(line->Minimum[0], values[i]);
+        EXPECT_DOUBLE_EQ(line->Maximum[0], values[i]);
+        EXPECT_DOUBLE_EQ(line->Average[0], values[i]);
+    }
+    graph->SetPeriodRange(times[100] + half, times[100] + 2 * half);
+    graph->PeriodChanged(false);
+    EXPECT_TRUE(std::isnan(line->Minimum[0]) && std::isnan(line->Maximum[0]) && std::isnan(line->Average[0]));
+    // The three cells of line 0 stay blank.
+    TVuskDrawGrid* legend = graph->grdLegend;
+    const QImage picture = Picture("graph_figures_of_an_empty_period").copy(legend->geometry());
+    const int row = legend->FixedRows();
+    for (int id : {4, 5, 6}) {
+        SCOPED_TRACE(id);
+        const rtl::TRect cell = legend->CellRect(legend->IndexOfVisibleColumnId(id), row);
+        int ink = 0;
+        for (int x = cell.Left + 2; x < cell.Right - 2; ++x)
+            for (int y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+                ink += qGray(picture.pixel(x, y)) < 90 ? 1 : 0;
+        EXPECT_EQ(ink, 0);
+    }
+}
+
 // The cursor stays where the pointer left it while a zoom or a pan moves the period under it:
 // once the chart is drawn on the new period the values and the time are those of the new place.
 TEST_F(GraphPointer, TheCursorsValuesFollowTheNewPlaceOnceAZoomOrPanIsDrawn)
