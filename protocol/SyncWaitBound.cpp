@@ -21,7 +21,10 @@ bool TSyncWaitBound::Passed(const TScadaRequestItem* request, std::uint32_t nowT
             StartTick = request->SentTick.load();
     }
     const std::uint64_t limitMs = std::uint64_t(TimeoutMs) + GraceMs;
-    const std::uint32_t waitedMs = nowTick - StartTick;
+    // The worker stamps the send on its own thread: a tick read here just before it may lie a
+    // little before the start, which is no wait at all, not one that wrapped round.
+    const std::int32_t sinceStart = static_cast<std::int32_t>(nowTick - StartTick);
+    const std::uint32_t waitedMs = sinceStart > 0 ? static_cast<std::uint32_t>(sinceStart) : 0;
     if (waitedMs >= limitMs)
         return true;
     if (!Wake.isActive() || ArmedStartTick != StartTick || ArmedLimitMs != limitMs) {

@@ -5,6 +5,8 @@
 #include "platform/sys/ModalWait.h"
 #include "model/KPTObject.h"
 #include "protocol/ResultCodes.h"
+#include "protocol/ScadaRequestItem.h"
+#include "protocol/SyncWaitBound.h"
 #include "demo/server/FakeNames.h"
 
 #include <QTimer>
@@ -297,6 +299,17 @@ TEST_F(ScadaConnection, WaitsForAnImmediateReplyAndKeepsItFromTheHandlers)
         formEvents.push_back("disable");
         return std::function<void()>([&] { formEvents.push_back("restore"); });
     });
+    // The hook refers to this test's locals: it goes also when an assertion ends the test early.
+    bool restored = false;
+    struct TRestore {
+        decltype(previous)& hook;
+        bool& done;
+        ~TRestore()
+        {
+            if (!done)
+                sys::ModalWait::SetFormHook(hook);
+        }
+    } restore{previous, restored};
     ASSERT_TRUE(Connect(*connection));
     const QByteArray request = Message('U', 53, {9});
     for (int i = 0; i < 50; ++i) {
@@ -308,6 +321,7 @@ TEST_F(ScadaConnection, WaitsForAnImmediateReplyAndKeepsItFromTheHandlers)
         EXPECT_EQ(connection->Answer.Kind.load(), TScadaReply::KindIdle);
     }
     sys::ModalWait::SetFormHook(previous);
+    restored = true;
     PumpFor(50);
     EXPECT_TRUE(recorder.seen.empty());
     EXPECT_EQ(formEvents.size(), 100u);
@@ -631,6 +645,24 @@ TEST(ScadaConnectionWorker, AFailedOrThrowingWriteFailsTheRequestAndClosesTheLin
 
 // A worker that never ends the request (it hangs in writing it): the wait still gives up, at its
 // own bound, as timed out, and says which request went unanswered.
+// The main thread reads the tick before it looks at the request, the worker stamps the send
+// meanwhile: a start a tick after "now" has not waited, and a wait across the tick's wrap has.
+TEST(SyncWaitBound, AStartStampedJustAfterTheTickReadIsNoWaitAndTheWrapIsNone)
+{
+    TScadaRequestItem request;
+    request.TimeoutMs = 1000;
+    request.Written = true;
+    request.SentTick = 5001;
+    TSyncWaitBound bound(100, 5000);
+    EXPECT_FALSE(bound.Passed(&request, 5000));
+    EXPECT_FALSE(bound.Passed(&request, 6100));
+    EXPECT_TRUE(bound.Passed(&request, 6101));
+    request.SentTick = 0xFFFFFF00u;
+    TSyncWaitBound wrapped(100, 0xFFFFFF00u);
+    EXPECT_FALSE(wrapped.Passed(&request, 0x100u));
+    EXPECT_TRUE(wrapped.Passed(&request, 0x100u + 1000));
+}
+
 TEST(ScadaConnectionWorker, AWaitWhoseWorkerHangsGivesUpAtItsOwnBoundAndSaysWhatItWaitedFor)
 {
     std::mutex writeGuard;
