@@ -196,8 +196,9 @@ void TfrmShowImage::SharpenWhenRested()
 {
     const QSize needed = DrawnSize().boundedTo(DecodedOwnSize);
     // The pause starts again only while the size still changes: repaints at one size never
-    // put the decode off.
-    if ((Decoded.width() < needed.width() || Decoded.height() < needed.height()) &&
+    // put the decode off, and a decode under way is never dropped for a newer one of the same
+    // picture (on a slow machine it would never end); once it is in, the size is looked at again.
+    if ((Decoded.width() < needed.width() || Decoded.height() < needed.height()) && !Sharpening.Busy() &&
         (needed != SharpenFor || !SharpenPause->isActive())) {
         SharpenFor = needed;
         SharpenPause->start();
