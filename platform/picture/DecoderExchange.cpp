@@ -43,11 +43,17 @@ struct TAnswerHead {
 
 TOutcome OutcomeOf(const TDecodedPicture& decoded)
 {
-    if (!decoded.Image.isNull())
+    switch (RefusalOf(decoded)) {
+    case TRefusal::None:
         return TOutcome::Drawn;
-    if (decoded.Costly)
+    case TRefusal::Costly:
         return TOutcome::Costly;
-    return decoded.Damaged ? TOutcome::Damaged : TOutcome::NotAPicture;
+    case TRefusal::Damaged:
+        return TOutcome::Damaged;
+    case TRefusal::NotAPicture:
+        break;
+    }
+    return TOutcome::NotAPicture;
 }
 
 // The picture as the station draws it fastest: plain when no pixel lets anything through, so
