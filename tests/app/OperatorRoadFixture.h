@@ -423,8 +423,10 @@ protected:
     // Unfolds the explorer down to a node of the server's content.
     static void ExpandTo(TNodeServer* server, std::uint32_t nodeID)
     {
-        auto* target = FindNodeByData<TNodeNodeBase>(server, nodeID);
-        ASSERT_NE(target, nullptr) << nodeID;
+        // The forms come in before the explorer has made their nodes: wait for the node itself.
+        TBaseNode* target = nullptr;
+        PumpUntil([&] { return (target = FindNodeByData<TNodeNodeBase>(server, nodeID)) != nullptr; }, 10000);
+        ASSERT_NE(target, nullptr) << "the explorer to show node " << nodeID;
         std::vector<TBaseNode*> path;
         for (TBaseNode* step = target; step && step != server->Parent; step = step->Parent)
             path.insert(path.begin(), step);
