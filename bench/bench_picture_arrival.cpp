@@ -139,11 +139,11 @@ public:
         return longest;
     }
 
-    // The pixels the form's background holds now.
+    // The pixels the form's background holds now, its sharp detail included.
     double HeldBackgroundMegabytes() const
     {
         const TVisualViewInfoItem* shown = visual->ViewInfo();
-        return shown ? double(shown->Blob->Image.sizeInBytes()) / (1024 * 1024) : 0;
+        return shown ? double(shown->Blob->Image.sizeInBytes() + shown->Blob->Detail.sizeInBytes()) / (1024 * 1024) : 0;
     }
 
 private:

@@ -11,6 +11,28 @@ namespace {
 // A sharper image is decoded with room to grow, so that a view enlarged bit by bit is not decoded
 // again at every pause.
 constexpr int SharpenRoomPercent = 125;
+// The room a detail keeps around the part seen, a part of that part's size on each side: a scroll
+// within it stays sharp at once.
+constexpr double DetailRoom = 0.25;
+
+picture::TDrawAt Uncapped(picture::TDrawAt at)
+{
+    at.Within = 0;
+    at.Window = QRect();
+    return at;
+}
+
+// The pixels of an image of `drawn` (the whole picture drawn at that size) that show the part
+// `seen` of the picture's own pixels (all of it when empty).
+QRect SeenIn(QSize drawn, QSize own, const QRectF& seen)
+{
+    const QRectF whole(QPointF(0, 0), QSizeF(own));
+    const QRectF part = seen.isEmpty() || (seen & whole).isEmpty() ? whole : seen & whole;
+    const double sx = double(drawn.width()) / own.width();
+    const double sy = double(drawn.height()) / own.height();
+    return QRectF(part.x() * sx, part.y() * sy, part.width() * sx, part.height() * sy).toAlignedRect() &
+           QRect(QPoint(0, 0), drawn);
+}
 
 } // namespace
 
@@ -39,6 +61,7 @@ void TRemoteGdiImageObject::Changed()
     const QByteArray bytes = Content().data();
     sharpenPause->stop();
     sharpening.Drop();
+    refusedSharper.reset();
     if (bytes.isEmpty()) {
         decoding.Drop();
         Decoded({});
@@ -69,24 +92,36 @@ void TRemoteGdiImageObject::FreeImage()
 {
     Image = QImage();
     OwnSize = QSize();
+    ClearDetail();
 }
 
 void TRemoteGdiImageObject::Hold(const QImage& image)
 {
     sharpenPause->stop();
     sharpening.Drop();
+    refusedSharper.reset();
     Image = image;
     OwnSize = image.isNull() ? QSize() : image.size();
+    ClearDetail();
+}
+
+void TRemoteGdiImageObject::ClearDetail()
+{
+    Detail = QImage();
+    DetailArea = QRectF();
+    detailDrawnAt = QSize();
+    detailWindow = QRect();
 }
 
 void TRemoteGdiImageObject::Decoded(const picture::TDecodedPicture& decoded)
 {
     Image = decoded.Image;
     OwnSize = Image.isNull() ? QSize() : decoded.OwnSize;
+    ClearDetail();
     Refusal = picture::RefusalOf(decoded);
     TExRemoteBlobObject::Changed();
     // The views may have asked more while it was decoded.
-    if (!Image.isNull() && !SharpFor(Wanted()))
+    if (!Image.isNull() && !SharpFor(Wanted(), seenPart))
         sharpenPause->start();
 }
 
@@ -109,24 +144,53 @@ bool TRemoteGdiImageObject::StoreImage(const QImage& image)
 
 picture::TDrawAt TRemoteGdiImageObject::Wanted() const
 {
-    return holdOwnSize ? picture::TDrawAt() : shownAt;
+    if (holdOwnSize)
+        return {};
+    picture::TDrawAt wanted = shownAt;
+    wanted.Within = WholePixels;
+    return wanted;
 }
 
-bool TRemoteGdiImageObject::SharpFor(const picture::TDrawAt& shown) const
+bool TRemoteGdiImageObject::NeedsDetail(const picture::TDrawAt& shown) const
+{
+    if (holdOwnSize || OwnSize.isEmpty())
+        return false;
+    const QSize whole = Uncapped(shown).For(OwnSize);
+    return std::int64_t(whole.width()) * whole.height() > WholePixels;
+}
+
+picture::TDrawAt TRemoteGdiImageObject::DetailFor(const QRectF& seen) const
+{
+    picture::TDrawAt detail = Uncapped(shownAt);
+    const QSize drawn = detail.For(OwnSize);
+    const QRect part = SeenIn(drawn, OwnSize, seen);
+    const int roomX = static_cast<int>(part.width() * DetailRoom);
+    const int roomY = static_cast<int>(part.height() * DetailRoom);
+    detail.Window = part.adjusted(-roomX, -roomY, roomX, roomY) & QRect(QPoint(0, 0), drawn);
+    return detail;
+}
+
+bool TRemoteGdiImageObject::SharpFor(const picture::TDrawAt& shown, const QRectF& seen) const
 {
     if (Image.isNull())
         return false;
-    const QSize needed = shown.For(OwnSize);
-    return Image.width() >= needed.width() && Image.height() >= needed.height();
+    const QSize needed = Uncapped(shown).For(OwnSize);
+    if (Image.width() >= needed.width() && Image.height() >= needed.height())
+        return true;
+    if (!NeedsDetail(shown) || Detail.isNull() || detailDrawnAt.width() < needed.width() ||
+        detailDrawnAt.height() < needed.height())
+        return false;
+    return detailWindow.contains(SeenIn(detailDrawnAt, OwnSize, seen));
 }
 
-void TRemoteGdiImageObject::ShowAt(const picture::TDrawAt& shown)
+void TRemoteGdiImageObject::ShowAt(const picture::TDrawAt& shown, const QRectF& seen)
 {
-    // The pause starts again only while the size still changes: repaints at one size never put
-    // the decode off.
-    const bool changed = !(shown == shownAt);
+    // The pause starts again only while the size or the part seen still changes: repaints of one
+    // view never put the decode off.
+    const bool changed = !(shown == shownAt) || seen != seenPart;
     shownAt = shown;
-    if (!Image.isNull() && !decoding.Busy() && !sharpening.Busy() && !SharpFor(Wanted()) &&
+    seenPart = seen;
+    if (!Image.isNull() && !decoding.Busy() && !sharpening.Busy() && !SharpFor(Wanted(), seenPart) &&
         (changed || !sharpenPause->isActive()))
         sharpenPause->start();
 }
@@ -135,7 +199,7 @@ void TRemoteGdiImageObject::HoldOwnSize(bool on)
 {
     holdOwnSize = on;
     // At once: a designer crops and renders from the image soon after.
-    if (on && !Image.isNull() && !decoding.Busy() && !SharpFor(Wanted()))
+    if (on && !Image.isNull() && !decoding.Busy() && !SharpFor(Wanted(), seenPart))
         Sharpen();
 }
 
@@ -143,24 +207,41 @@ void TRemoteGdiImageObject::Sharpen()
 {
     const QByteArray bytes = Content().data();
     const picture::TDrawAt wanted = Wanted();
-    if (bytes.isEmpty() || Image.isNull() || decoding.Busy() || SharpFor(wanted))
+    if (bytes.isEmpty() || Image.isNull() || decoding.Busy() || SharpFor(wanted, seenPart))
         return;
-    picture::TDrawAt roomy = wanted;
-    if (roomy.Scaled)
-        roomy.Size = wanted.Size * (SharpenRoomPercent / 100.0);
-    sharpening.Start(bytes, roomy, [this](const picture::TDecodedPicture& decoded) { Sharpened(decoded); });
+    picture::TDrawAt asked = wanted;
+    if (NeedsDetail(wanted))
+        asked = DetailFor(seenPart);
+    else if (asked.Scaled)
+        asked.Size = wanted.Size * (SharpenRoomPercent / 100.0);
+    // What was refused once is refused again: a repaint never asks it anew.
+    if (refusedSharper && *refusedSharper == asked)
+        return;
+    sharpening.Start(bytes, asked, [this, asked](const picture::TDecodedPicture& decoded) { Sharpened(asked, decoded); });
 }
 
-void TRemoteGdiImageObject::Sharpened(const picture::TDecodedPicture& decoded)
+void TRemoteGdiImageObject::Sharpened(const picture::TDrawAt& asked, const picture::TDecodedPicture& decoded)
 {
     // The image held stays when the sharper one is refused: it still shows the same picture.
     if (decoded.Image.isNull() || decoded.OwnSize != OwnSize) {
         qWarning("Blob %u is not decoded sharper: %s", BlobID, qPrintable(decoded.Error));
+        refusedSharper = asked;
         return;
     }
-    Image = decoded.Image;
+    if (asked.Window.isEmpty()) {
+        Image = decoded.Image;
+        ClearDetail();
+    } else {
+        Detail = decoded.Image;
+        detailDrawnAt = asked.For(OwnSize);
+        detailWindow = asked.Delivered(OwnSize);
+        const double sx = double(OwnSize.width()) / detailDrawnAt.width();
+        const double sy = double(OwnSize.height()) / detailDrawnAt.height();
+        DetailArea = QRectF(detailWindow.x() * sx, detailWindow.y() * sy, detailWindow.width() * sx,
+                            detailWindow.height() * sy);
+    }
     if (OnSharper)
         OnSharper();
-    if (!SharpFor(Wanted()))
+    if (!SharpFor(Wanted(), seenPart))
         sharpenPause->start();
 }

@@ -220,7 +220,7 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     TDrawAt drawAt = asked;
     // An empty size asks for the picture's own.
     if (drawAt.Size.isEmpty())
-        drawAt = TDrawAt(QSize(0, 0));
+        drawAt.Size = QSize(0, 0);
     if (std::int64_t(drawAt.Size.width()) * drawAt.Size.height() > exchange::MaxPixels)
         return Refused(QStringLiteral("a picture of %1 x %2 pixels is more than any the program draws")
                            .arg(drawAt.Size.width()).arg(drawAt.Size.height()), true, false);
@@ -228,6 +228,9 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     const QRect sides(0, 0, exchange::MaxOwnSide, exchange::MaxOwnSide);
     if (!drawAt.Part.isEmpty() && !sides.contains(drawAt.Part))
         drawAt.Part = QRect();
+    if (!drawAt.Window.isEmpty() && !sides.contains(drawAt.Window))
+        drawAt.Window = QRect();
+    drawAt.Within = std::max<std::int64_t>(drawAt.Within, 0);
     const QByteArray program = QFile::encodeName(DecoderProgram());
     if (program.isEmpty())
         return Refused(QStringLiteral("no picture decoder beside the program"), false, false);

@@ -27,6 +27,11 @@ struct TRequestHead {
     std::int32_t PartTop;
     std::int32_t PartWidth;
     std::int32_t PartHeight;
+    std::int64_t Within;
+    std::int32_t WindowLeft;
+    std::int32_t WindowTop;
+    std::int32_t WindowWidth;
+    std::int32_t WindowHeight;
     std::int64_t Bytes;
 };
 
@@ -113,9 +118,11 @@ bool WriteAll(int fd, const void* from, std::size_t size, const TWaitUntil& wait
 bool WriteRequest(int fd, const QByteArray& bytes, const TDrawAt& drawAt, const TWaitUntil& waitUntil)
 {
     const QRect part = drawAt.Part;
-    const TRequestHead head{RequestMark,  drawAt.Size.width(), drawAt.Size.height(), drawAt.Scaled ? ScaledFlag : 0,
-                            part.left(),  part.top(),          part.width(),         part.height(),
-                            bytes.size()};
+    const QRect window = drawAt.Window;
+    const TRequestHead head{RequestMark,    drawAt.Size.width(), drawAt.Size.height(), drawAt.Scaled ? ScaledFlag : 0,
+                            part.left(),    part.top(),          part.width(),         part.height(),
+                            drawAt.Within,  window.left(),       window.top(),         window.width(),
+                            window.height(), bytes.size()};
     return WriteAll(fd, &head, sizeof head, waitUntil) &&
            WriteAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), waitUntil);
 }
@@ -127,12 +134,18 @@ bool ReadRequest(int fd, QByteArray& bytes, TDrawAt& drawAt)
         head.Bytes > MaxPictureBytes || head.Width < 0 || head.Height < 0 ||
         std::int64_t(head.Width) * head.Height > MaxPixels || (head.Flags & ~ScaledFlag) || head.PartLeft < 0 ||
         head.PartTop < 0 || head.PartWidth < 0 || head.PartHeight < 0 || head.PartLeft > MaxOwnSide ||
-        head.PartTop > MaxOwnSide || head.PartWidth > MaxOwnSide || head.PartHeight > MaxOwnSide)
+        head.PartTop > MaxOwnSide || head.PartWidth > MaxOwnSide || head.PartHeight > MaxOwnSide ||
+        head.Within < 0 || head.WindowLeft < 0 || head.WindowTop < 0 || head.WindowWidth < 0 || head.WindowHeight < 0 ||
+        head.WindowLeft > MaxOwnSide || head.WindowTop > MaxOwnSide || head.WindowWidth > MaxOwnSide ||
+        head.WindowHeight > MaxOwnSide)
         return false;
     drawAt = TDrawAt(QSize(head.Width, head.Height));
     drawAt.Scaled = head.Flags & ScaledFlag;
     if (head.PartWidth > 0 && head.PartHeight > 0)
         drawAt.Part = QRect(head.PartLeft, head.PartTop, head.PartWidth, head.PartHeight);
+    drawAt.Within = head.Within;
+    if (head.WindowWidth > 0 && head.WindowHeight > 0)
+        drawAt.Window = QRect(head.WindowLeft, head.WindowTop, head.WindowWidth, head.WindowHeight);
     bytes.resize(static_cast<qsizetype>(head.Bytes));
     return ReadAll(fd, bytes.data(), static_cast<std::size_t>(head.Bytes));
 }
@@ -178,7 +191,7 @@ bool ReadAnswer(int fd, const TDrawAt& drawAt, TDecodedPicture& decoded, QString
     const QSize own(head.OwnWidth, head.OwnHeight);
     const bool ownKnown = own.width() > 0 && own.height() > 0 && own.width() <= MaxOwnSide && own.height() <= MaxOwnSide;
     const bool sized = head.Width > 0 && head.Height > 0 && std::int64_t(head.Width) * head.Height <= MaxPixels &&
-                       ownKnown && QSize(head.Width, head.Height) == drawAt.For(own);
+                       ownKnown && QSize(head.Width, head.Height) == drawAt.Delivered(own).size();
     if (drawn ? !sized : (head.Width != 0 || head.Height != 0 || !own.isNull())) {
         nonsense = QStringLiteral("the decoder answered a picture of %1 x %2 pixels, its own %3 x %4")
                        .arg(head.Width).arg(head.Height).arg(own.width()).arg(own.height());

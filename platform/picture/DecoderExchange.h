@@ -13,9 +13,9 @@ namespace picture {
 
 // What the station and its decoder process say to each other over one socket. The decoder, once
 // started, sends one byte: it is ready, and its processor time from then on is the picture's. The
-// station then sends the request (the size to draw at, empty for the picture's own, and the bytes)
-// and the decoder answers with the outcome, the reason, the picture's own size and, for a picture,
-// its pixels at the size asked. Every count read is checked against what the other side may send
+// station then sends the request (the size to draw at, empty for the picture's own, the most pixels
+// and the window asked, and the bytes) and the decoder answers with the outcome, the reason, the
+// picture's own size and, for a picture, the pixels of the window asked at the size asked. Every count read is checked against what the other side may send
 // before it is used.
 namespace exchange {
 
@@ -42,7 +42,7 @@ bool ReadRequest(int fd, QByteArray& bytes, TDrawAt& drawAt);
 
 bool WriteAnswer(int fd, const TDecodedPicture& decoded);
 // The decoder's answer, or false with `nonsense` saying what was wrong with it. A picture must
-// come at the size `drawAt` gives for the own size it names.
+// come as the part `drawAt` delivers of the own size it names.
 bool ReadAnswer(int fd, const TDrawAt& drawAt, TDecodedPicture& decoded, QString& nonsense,
                 const TWaitUntil& waitUntil = {});
 

@@ -90,14 +90,20 @@ QImage TMetafile::ToImage(QSize imageSize, QString* error) const
 {
     if (imageSize.isEmpty())
         imageSize = size;
-    QImage image(imageSize, QImage::Format_ARGB32_Premultiplied);
+    return ToImage(imageSize, QRect(QPoint(0, 0), imageSize), error);
+}
+
+QImage TMetafile::ToImage(QSize imageSize, const QRect& window, QString* error) const
+{
+    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         if (error)
-            *error = QStringLiteral("no memory for a picture of %1 x %2 pixels").arg(imageSize.width()).arg(imageSize.height());
+            *error = QStringLiteral("no memory for a picture of %1 x %2 pixels").arg(window.width()).arg(window.height());
         return image;
     }
     image.fill(Qt::transparent);
     QPainter painter(&image);
+    painter.translate(-window.topLeft());
     const QString overspent = Draw(painter, QRectF(QPointF(0, 0), imageSize));
     if (overspent.isEmpty())
         return image;
@@ -116,17 +122,38 @@ TDrawAt TDrawAt::Shown(QSize shown, QRect part)
 
 QSize TDrawAt::For(QSize own) const
 {
-    if (Size.isEmpty() || own.isEmpty())
+    if (own.isEmpty())
         return own;
-    if (!Scaled)
-        return Size;
-    const QRect whole(QPoint(0, 0), own);
-    const QRect shown = !Part.isEmpty() && whole.contains(Part) ? Part : whole;
-    // Rounded up, so the shown part never has fewer pixels than the screen gives it.
-    const auto side = [](std::int64_t own, std::int64_t shownAt, std::int64_t part) {
-        return static_cast<int>(std::clamp<std::int64_t>((own * shownAt + part - 1) / part, 1, own));
-    };
-    return QSize(side(own.width(), Size.width(), shown.width()), side(own.height(), Size.height(), shown.height()));
+    QSize drawn = own;
+    if (!Size.isEmpty() && !Scaled) {
+        drawn = Size;
+    } else if (!Size.isEmpty()) {
+        const QRect whole(QPoint(0, 0), own);
+        const QRect shown = !Part.isEmpty() && whole.contains(Part) ? Part : whole;
+        // Rounded up, so the shown part never has fewer pixels than the screen gives it.
+        const auto side = [](std::int64_t own, std::int64_t shownAt, std::int64_t part) {
+            return static_cast<int>(std::clamp<std::int64_t>((own * shownAt + part - 1) / part, 1, own));
+        };
+        drawn = QSize(side(own.width(), Size.width(), shown.width()), side(own.height(), Size.height(), shown.height()));
+    }
+    const double pixels = double(drawn.width()) * drawn.height();
+    if (Within <= 0 || pixels <= double(Within))
+        return drawn;
+    // Rounded down, so the image never has more pixels than allowed; a side cut to its last pixel
+    // leaves the rest to the other.
+    const double factor = std::sqrt(double(Within) / pixels);
+    std::int64_t w = std::max(1, static_cast<int>(drawn.width() * factor));
+    std::int64_t h = std::max(1, static_cast<int>(drawn.height() * factor));
+    w = std::max<std::int64_t>(1, std::min(w, Within / h));
+    h = std::max<std::int64_t>(1, std::min(h, Within / w));
+    return QSize(static_cast<int>(w), static_cast<int>(h));
+}
+
+QRect TDrawAt::Delivered(QSize own) const
+{
+    const QRect drawn(QPoint(0, 0), For(own));
+    const QRect part = Window & drawn;
+    return part.isEmpty() ? drawn : part;
 }
 
 TDecodedPicture DecodePicture(const QByteArray& bytes, const TDrawAt& drawAt)
@@ -137,7 +164,7 @@ TDecodedPicture DecodePicture(const QByteArray& bytes, const TDrawAt& drawAt)
         const std::unique_ptr<TMetafile> metafile = TMetafile::Load(bytes, &decoded.Error);
         if (metafile) {
             decoded.OwnSize = metafile->DefaultSize();
-            decoded.Image = metafile->ToImage(drawAt.For(decoded.OwnSize), &decoded.Error);
+            decoded.Image = metafile->ToImage(drawAt.For(decoded.OwnSize), drawAt.Delivered(decoded.OwnSize), &decoded.Error);
             decoded.Costly = decoded.Image.isNull();
         } else {
             decoded.Damaged = true;
@@ -172,6 +199,8 @@ TDecodedPicture DecodePicture(const QByteArray& bytes, const TDrawAt& drawAt)
     size = drawAt.For(decoded.OwnSize);
     if (decoded.Image.size() != size)
         decoded.Image = decoded.Image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (const QRect window = drawAt.Delivered(decoded.OwnSize); window.size() != size)
+        decoded.Image = decoded.Image.copy(window);
     return decoded;
 }
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 namespace picture {
@@ -41,6 +42,9 @@ public:
     // The picture drawn at `size` (its own size when empty) on a transparent image; null with
     // `error` (when given) saying why when it asks more drawing than one picture may take.
     QImage ToImage(QSize size = {}, QString* error = nullptr) const;
+    // Only the part `window` (within an image of `size`) of the same drawing, as an image of its
+    // own: the pixels outside it are never held.
+    QImage ToImage(QSize size, const QRect& window, QString* error) const;
 
     ~TMetafile() override;
 
@@ -89,11 +93,20 @@ struct TDrawAt {
 
     // The size of the image drawn for a picture of `own` pixels.
     QSize For(QSize own) const;
+    // The part of that image delivered: the window within it, all of it without one (or with one
+    // that lies wholly outside it).
+    QRect Delivered(QSize own) const;
     bool operator==(const TDrawAt&) const = default;
 
     QSize Size;
     QRect Part;
     bool Scaled = false;
+    // The most pixels the image drawn may have (0: any): a larger one is drawn smaller, keeping
+    // its ratio, so that a view which shows a small part of a huge picture holds a coarse whole.
+    std::int64_t Within = 0;
+    // The part of the image drawn that is delivered, in its pixels (empty: all of it): the sharp
+    // part such a view shows, without the rest of the picture at that resolution.
+    QRect Window;
 };
 
 // The image of picture bytes in any format the program draws (PNG, JPEG, BMP, ICO and metafiles),

@@ -55,6 +55,12 @@ int DecodersAlive()
     return alive;
 }
 
+picture::TDrawAt Within(picture::TDrawAt at, std::int64_t pixels)
+{
+    at.Within = pixels;
+    return at;
+}
+
 TDecodedPicture Decoded(const QByteArray& bytes, const picture::TDrawAt& drawAt = {})
 {
     TPictureDecoding decoding;
@@ -194,9 +200,52 @@ TEST(DecoderChild, APictureShownScaledIsHeldAtTheResolutionOfItsShownPartNeverAb
         {"a tenth of it shown at 285 x 150", TDrawAt::Shown({285, 150}, QRect(100, 100, 570, 300)), QSize(2850, 1500)},
         {"a part beyond the picture counts as the whole", TDrawAt::Shown({570, 300}, QRect(5000, 0, 1000, 300)), QSize(570, 300)},
         {"a sliver shown large is held whole", TDrawAt::Shown({800, 800}, QRect(0, 0, 1, 1)), own},
+        {"its own size within a million pixels, ratio kept", Within(TDrawAt(), 1000000), QSize(1378, 725)},
+        {"a size already within stays", Within(TDrawAt::Shown({570, 300}), 1000000), QSize(570, 300)},
+        {"at least a pixel a side", Within(TDrawAt(QSize(100000, 1)), 10), QSize(10, 1)},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.at.For(own), c.held) << c.name;
+        EXPECT_LE(std::int64_t(c.held.width()) * c.held.height(), c.at.Within > 0 ? c.at.Within : INT64_MAX) << c.name;
+    }
+}
+
+TEST(DecoderChild, AWindowComesAsThatPartOfTheWholeDrawnAtTheSameSize)
+{
+    using picture::TDrawAt;
+    QImage gradient(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < gradient.height(); ++y)
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        TDrawAt drawAt;
+        QRect window;
+        QRect delivered;
+    };
+    for (const Case& c : {Case{"png at its own size", Png(gradient), {}, QRect(100, 50, 200, 120), QRect(100, 50, 200, 120)},
+                          Case{"png shown at a half", Png(gradient), TDrawAt::Shown({320, 240}), QRect(10, 20, 100, 100),
+                               QRect(10, 20, 100, 100)},
+                          Case{"a window over the edge is cut to it", Png(gradient), {}, QRect(600, 400, 100, 200),
+                               QRect(600, 400, 40, 80)},
+                          Case{"a window beside the picture delivers the whole", Png(gradient), TDrawAt::Shown({64, 48}),
+                               QRect(900, 900, 10, 10), QRect(0, 0, 64, 48)},
+                          Case{"metafile at its own size", fake::DemoEnhancedMetafile(), {}, QRect(200, 100, 300, 250),
+                               QRect(200, 100, 300, 250)},
+                          Case{"metafile shown at a fifth", fake::DemoEnhancedMetafile(), TDrawAt::Shown({160, 100}),
+                               QRect(40, 30, 80, 50), QRect(40, 30, 80, 50)}}) {
+        TDrawAt windowed = c.drawAt;
+        windowed.Window = c.window;
+        const TDecodedPicture whole = Decoded(c.bytes, c.drawAt);
+        const TDecodedPicture part = Decoded(c.bytes, windowed);
+        ASSERT_FALSE(part.Image.isNull()) << c.name << ": " << part.Error.toStdString();
+        EXPECT_EQ(part.OwnSize, whole.OwnSize) << c.name;
+        EXPECT_EQ(windowed.Delivered(part.OwnSize), c.delivered) << c.name;
+        EXPECT_TRUE(part.Image.convertToFormat(QImage::Format_RGB32) ==
+                    whole.Image.copy(c.delivered).convertToFormat(QImage::Format_RGB32))
+            << c.name;
+    }
 }
 
 TEST(DecoderChild, TheChildDrawsAsTheStationWouldTextIncluded)

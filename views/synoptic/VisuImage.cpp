@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +66,16 @@ void TVisuImageImage::TellShownSize(const QPainter& g)
     const QRect part = CropValid(own.width(), own.height())
                            ? QRect(CropFromX, CropFromY, CropToX - CropFromX, CropToY - CropFromY)
                            : QRect();
-    PictureObject->ShowAt(picture::TDrawAt::Shown(size, part));
+    // What of the picture is on the screen: a huge one is held sharp only there.
+    QRectF seen;
+    if (!ShownPart.isEmpty() && GetWidth() > 0 && GetHeight() > 0) {
+        const QRectF source = part.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(own)) : QRectF(part);
+        const double sx = source.width() / GetWidth();
+        const double sy = source.height() / GetHeight();
+        seen = QRectF(source.x() + ShownPart.x() * sx, source.y() + ShownPart.y() * sy, ShownPart.width() * sx,
+                      ShownPart.height() * sy);
+    }
+    PictureObject->ShowAt(picture::TDrawAt::Shown(size, part), seen);
 }
 
 bool TVisuImageImage::CropValid(std::int32_t w, std::int32_t h) const
@@ -101,11 +111,31 @@ bool EveryPixelOpaque(const QImage& image)
 
 } // namespace
 
-bool TVisuImageImage::CoversOpaquely() const
+const QImage* TVisuImageImage::PlainSource(QPoint& at) const
 {
     const QImage* image = Image();
-    if (!image || Options.Contains(BrakvelControls::coTransparent) || CropValid(OwnSize().width(), OwnSize().height()) ||
-        image->width() != GetWidth() || image->height() != GetHeight())
+    const QSize control(GetWidth(), GetHeight());
+    if (!image || CropValid(OwnSize().width(), OwnSize().height()))
+        return nullptr;
+    at = QPoint(0, 0);
+    if (image->size() == control)
+        return image;
+    const QImage& detail = PictureObject->Detail;
+    const QRectF area = PictureObject->DetailArea;
+    const QRect placed = area.toRect();
+    const QRect shown = ShownPart.isEmpty() ? QRect(QPoint(0, 0), control) : ShownPart;
+    if (detail.isNull() || OwnSize() != control || QRectF(placed) != area || detail.size() != placed.size() ||
+        !placed.contains(shown))
+        return nullptr;
+    at = placed.topLeft();
+    return &detail;
+}
+
+bool TVisuImageImage::CoversOpaquely() const
+{
+    QPoint at;
+    const QImage* image = PlainSource(at);
+    if (!image || Options.Contains(BrakvelControls::coTransparent))
         return false;
     if (checkedImage != image->cacheKey()) {
         checkedImage = image->cacheKey();
@@ -128,7 +158,8 @@ void TVisuImageImage::Paint(QPainter& g, const ui::Region& clip)
         PaintContentIn(g, clip);
         return;
     }
-    const QImage* image = Image();
+    QPoint at;
+    const QImage* image = PlainSource(at);
     if (image->hasAlphaChannel()) {
         if (plainOf != image->cacheKey()) {
             plainCopy = image->convertToFormat(QImage::Format_RGB32);
@@ -138,9 +169,10 @@ void TVisuImageImage::Paint(QPainter& g, const ui::Region& clip)
     }
     const bool clipped = g.hasClipping();
     g.setClipping(false);
+    const QRect placed(at, image->size());
     for (const QRect& rect : clip.Rects())
-        if (const QRect part = rect & image->rect(); !part.isEmpty())
-            g.drawImage(part.topLeft(), *image, part);
+        if (const QRect part = rect & placed; !part.isEmpty())
+            g.drawImage(part.topLeft(), *image, part.translated(-at));
     g.setClipping(clipped);
 }
 
@@ -153,9 +185,33 @@ void TVisuImageImage::PaintContent(QPainter& g, const rtl::TRect&)
     const std::int32_t h = OwnSize().height();
     const QRectF source = CropValid(w, h) ? QRectF(CropFromX, CropFromY, CropToX - CropFromX, CropToY - CropFromY)
                                           : QRectF(0, 0, w, h);
+    const QRectF target(0, 0, GetWidth(), GetHeight());
+    const QImage& detail = PictureObject->Detail;
+    const QRectF area = PictureObject->DetailArea;
+    const QRectF sharpPart = detail.isNull() || area.isEmpty() ? QRectF() : area & source;
     g.save();
     g.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    g.drawImage(QRectF(0, 0, GetWidth(), GetHeight()), *image, HeldRect(source));
+    if (sharpPart.isEmpty()) {
+        g.drawImage(target, *image, HeldRect(source));
+        g.restore();
+        return;
+    }
+    const double toX = target.width() / source.width();
+    const double toY = target.height() / source.height();
+    const QRectF sharp((sharpPart.x() - source.x()) * toX, (sharpPart.y() - source.y()) * toY, sharpPart.width() * toX,
+                       sharpPart.height() * toY);
+    // The coarse whole only around the detail, so that a see-through picture is not drawn twice.
+    const QRect inner(QPoint(static_cast<int>(std::ceil(sharp.left())), static_cast<int>(std::ceil(sharp.top()))),
+                      QPoint(static_cast<int>(std::floor(sharp.right())) - 1, static_cast<int>(std::floor(sharp.bottom())) - 1));
+    g.save();
+    g.setClipRegion(QRegion(target.toAlignedRect()).subtracted(QRegion(inner)), Qt::IntersectClip);
+    g.drawImage(target, *image, HeldRect(source));
+    g.restore();
+    const double fromX = detail.width() / area.width();
+    const double fromY = detail.height() / area.height();
+    g.drawImage(sharp, detail,
+                QRectF((sharpPart.x() - area.x()) * fromX, (sharpPart.y() - area.y()) * fromY, sharpPart.width() * fromX,
+                       sharpPart.height() * fromY));
     g.restore();
 }
 

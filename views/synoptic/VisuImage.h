@@ -44,6 +44,10 @@ private:
     QRectF HeldRect(const QRectF& own) const;
     // Tells the object the size the painter shows the picture at, so that it holds enough pixels.
     void TellShownSize(const QPainter& g);
+    // The image that is copied pixel for pixel onto the control, and where its first pixel lies
+    // there: the whole picture held at the control's size, or its detail when that is held so and
+    // covers all of the control that is shown. Null for a picture drawn scaled.
+    const QImage* PlainSource(QPoint& at) const;
     // Whether the picture, drawn pixel for pixel, leaves nothing of the control uncovered or
     // see-through: the clearing fill under it is then never seen.
     bool CoversOpaquely() const;

@@ -609,3 +609,84 @@ TEST_F(SynopticView, ABackgroundLargerThanItsFormIsHeldAtTheSizeShownAndKeepsIts
     EXPECT_LE(blob.Image.width(), drawing.width());
     EXPECT_EQ(blob.OwnSize, drawing.size());
 }
+
+TEST_F(SynopticView, AHugeBackgroundThatSizesItsFormIsHeldSharpOnlyWhereItIsSeen)
+{
+    // A plant drawing of 3,000 x 2,400 pixels in cells of a colour each, with a patch of
+    // one-pixel stripes near two corners: sharp, neighbouring pixels there are black and white.
+    QImage drawing(3000, 2400, QImage::Format_RGB32);
+    const auto cell = [](int x, int y) { return QColor(30 + 30 * (x / 500), 30 + 30 * (y / 400), 120); };
+    {
+        QPainter p(&drawing);
+        for (int x = 0; x < 3000; x += 500)
+            for (int y = 0; y < 2400; y += 400)
+                p.fillRect(x, y, 500, 400, cell(x, y));
+        for (const QPoint& corner : {QPoint(40, 40), QPoint(2700, 2300)})
+            for (int x = 0; x < 200; ++x)
+                p.fillRect(corner.x() + x, corner.y(), 1, 30, x % 2 ? Qt::white : Qt::black);
+    }
+    TRemoteGdiImageObject stored(session.get());
+    {
+        QBuffer buffer(&stored.Content().buffer());
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(drawing.save(&buffer, "PNG"));
+    }
+    ASSERT_TRUE(stored.SaveToServer());
+    Open(LocalForm(QStringLiteral("BackgroundID=%1").arg(stored.BlobID)));
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown; }, 5000)) << "the background shown";
+    TRemoteGdiImageObject& blob = *visual->ViewInfo()->Blob;
+    // The form takes the picture's size, the whole is held coarse.
+    EXPECT_EQ(blob.OwnSize, drawing.size());
+    EXPECT_EQ(visual->Background->GetPictureWidth(), 3000);
+    EXPECT_LE(std::int64_t(blob.Image.width()) * blob.Image.height(), TRemoteGdiImageObject::WholePixels);
+
+    const auto origin = [&] {
+        const rtl::TRect r = visual->Background->GetAbsoluteRect();
+        return QPoint(r.Left - visual->Background->ScrollX, r.Top - visual->Background->ScrollY);
+    };
+    // Sharp where the stripes are: each pixel as dark or light as drawn, not a blend.
+    const auto sharpAt = [&](const QImage& shown, QPoint stripes) {
+        const QPoint at = origin() + stripes + QPoint(10, 10);
+        for (int x = 0; x < 6; ++x) {
+            const int light = qGray(shown.pixel(at + QPoint(x, 0)));
+            if (x % 2 ? light < 230 : light > 25)
+                return false;
+        }
+        return true;
+    };
+    QImage shown;
+    ASSERT_TRUE(PumpUntil([&] {
+        shown = Grab("synoptic-huge-background");
+        return sharpAt(shown, {40, 40});
+    }, 10000)) << "sharp at the top left, as the form opens";
+    EXPECT_TRUE(NearColor(shown, origin() + QPoint(600, 300), cell(600, 300)));
+    const std::int64_t detailPixels = std::int64_t(blob.Detail.width()) * blob.Detail.height();
+    EXPECT_GT(detailPixels, 0);
+    EXPECT_LT(detailPixels, std::int64_t(drawing.width()) * drawing.height() / 4);
+
+    // Panned by the pointer to the far corner: the picture shows there at once, coarse, and
+    // sharp once the pan rests.
+    QApplication::processEvents();
+    visual->RootControl->Realign();
+    ASSERT_TRUE(visual->Background->HorzBar.Shown && visual->Background->VertBar.Shown) << "a form to pan";
+    // Stroke after stroke, as a hand pans a large drawing.
+    const QPoint press(700, 450);
+    const QPoint to(100, 50);
+    for (int stroke = 0; stroke < 12; ++stroke) {
+        visual->UIHost->MouseMove(NoKeys, press.x(), press.y());
+        visual->UIHost->MouseDown(ui::mbLeft, LeftHeld, press.x(), press.y());
+        visual->UIHost->MouseMove(LeftHeld, to.x(), to.y());
+        visual->UIHost->MouseUp(ui::mbLeft, NoKeys, to.x(), to.y());
+    }
+    ASSERT_GT(visual->Background->ScrollX, 2000);
+    ASSERT_GT(visual->Background->ScrollY, 1800);
+    shown = Grab("synoptic-huge-background-panned");
+    EXPECT_TRUE(NearColor(shown, origin() + QPoint(2600, 2250), cell(2600, 2250)));
+    ASSERT_TRUE(PumpUntil([&] {
+        shown = Grab("synoptic-huge-background-panned");
+        return sharpAt(shown, {2700, 2300});
+    }, 10000)) << "sharp at the bottom right, after the pan";
+    EXPECT_TRUE(NearColor(shown, origin() + QPoint(2600, 2250), cell(2600, 2250)));
+    EXPECT_LT(std::int64_t(blob.Detail.width()) * blob.Detail.height(), std::int64_t(drawing.width()) * drawing.height() / 4);
+    EXPECT_LE(std::int64_t(blob.Image.width()) * blob.Image.height(), TRemoteGdiImageObject::WholePixels);
+}
