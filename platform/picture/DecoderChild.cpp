@@ -23,9 +23,16 @@
 extern char** environ;
 
 #if defined(__SANITIZE_ADDRESS__)
-#define ZUR_DECODER_SANITIZED 1
+#define ZUR_DECODER_ADDRESS_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
+#define ZUR_DECODER_ADDRESS_SANITIZED 1
+#endif
+#endif
+#if defined(ZUR_DECODER_ADDRESS_SANITIZED) || defined(__SANITIZE_THREAD__)
+#define ZUR_DECODER_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
 #define ZUR_DECODER_SANITIZED 1
 #endif
 #endif
@@ -47,8 +54,9 @@ QString ExecutableFolder()
 }
 
 // The environment the child gets: the station's. A sanitized build reserves more address space
-// than any limit allows, so there the sanitizer's own memory limit stands in, and a child at it
-// ends as one out of memory.
+// than any limit allows. Under the address checker its own limit on the memory it maps stands in,
+// checked at each mapping as the kernel's is, and a child at it ends as one out of memory; the
+// thread checker has none that fits, so there the processor watch alone holds a greedy child.
 std::vector<std::string> ChildEnvironment()
 {
     std::vector<std::string> environment;
@@ -57,7 +65,7 @@ std::vector<std::string> ChildEnvironment()
     // Each thread's own heap reserves 64 MB of address space: within the child's limit they would
     // leave no room for the threads Qt draws with.
     environment.emplace_back("MALLOC_ARENA_MAX=2");
-#ifdef ZUR_DECODER_SANITIZED
+#ifdef ZUR_DECODER_ADDRESS_SANITIZED
     // Read after the station's own options, so these hold.
     std::string options = "ASAN_OPTIONS=";
     for (std::string& entry : environment)
@@ -66,7 +74,7 @@ std::vector<std::string> ChildEnvironment()
             entry.clear();
         }
     std::erase(environment, std::string());
-    options += "detect_leaks=0:abort_on_error=0:hard_rss_limit_mb=" + std::to_string(DecoderAddressSpace / (1024 * 1024)) +
+    options += "detect_leaks=0:abort_on_error=0:mmap_limit_mb=" + std::to_string(DecoderAddressSpace / (1024 * 1024)) +
                ":exitcode=" + std::to_string(DecoderOutOfMemory);
     environment.push_back(options);
 #endif

@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -97,11 +96,11 @@ void MisbehaveWhenAsked()
             turns.fetch_add(1, std::memory_order_relaxed);
     }
     if (asked == "allocate") {
+        // Taken, not filled: the limits count what is mapped, so the decoder reaches them within
+        // its processor time however slowly the machine hands out pages.
         std::vector<char*> held;
-        for (;;) {
+        for (;;)
             held.push_back(new char[64 * 1024 * 1024]);
-            std::memset(held.back(), 1, 64 * 1024 * 1024);
-        }
     }
     if (asked == "crash")
         std::abort();

@@ -8,7 +8,12 @@
 #include "platform/db/Query.h"
 #include "demo/server/FakeNames.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <map>
+
+#include <unistd.h>
 
 namespace {
 
@@ -146,6 +151,65 @@ TEST(BlobCacheRows, ALargeRowIsWrittenAsideReadBackMeanwhileAndNeverOvertakesANe
     EXPECT_EQ(newer->Data, QByteArray("newer"));
     EXPECT_EQ(newer->Stamp, 3);
     EXPECT_EQ(blobcache::Read(7, 71)->Data, QByteArray("small"));
+}
+
+TEST(BlobCacheRows, LargeRowsOfTwoServersWrittenAgainAndAgainAreReadWholeMeanwhile)
+{
+    UserDatabase userDB;
+    // The same blob of two servers, each written anew while the rows before are on their way: a read
+    // meanwhile gives the newest row of its own server or, while the file is being written, none.
+    std::map<std::int32_t, QByteArray> newest;
+    for (int round = 0; round < 4; ++round)
+        for (const std::int32_t server : {7, 8}) {
+            const QByteArray data(blobcache::BackgroundWriteBytes + round, char('a' + 2 * round + server - 7));
+            ASSERT_TRUE(blobcache::Write(server, 90, round, static_cast<std::uint32_t>(data.size()), data));
+            newest[server] = data;
+            for (const auto& [each, expected] : newest) {
+                if (const auto row = blobcache::Read(each, 90)) {
+                    EXPECT_TRUE(row->Data == expected) << "server " << each << " after round " << round;
+                }
+            }
+        }
+    blobcache::WaitUntilWritten();
+    EXPECT_EQ(userDB.Rows(), 2);
+    for (const auto& [server, expected] : newest) {
+        const auto row = blobcache::Read(server, 90);
+        ASSERT_TRUE(row) << server;
+        EXPECT_TRUE(row->Data == expected) << server;
+        EXPECT_EQ(row->Stamp, 3);
+    }
+}
+
+// Run in a child process of its own, which ends with its rows still on their way.
+TEST(BlobCacheRows, TheProgramsEndWaitsForTheRowsOnTheirWay)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    UserDatabase userDB;
+    // The child runs this test again from its start: the variable names the file of the first run.
+    constexpr char FileVariable[] = "ZUR_TEST_BLOB_CACHE_FILE";
+    if (!qEnvironmentVariableIsSet(FileVariable))
+        qputenv(FileVariable, QFile::encodeName(userDB.database.FileName));
+    const QByteArray large(blobcache::BackgroundWriteBytes, 'e');
+    EXPECT_EXIT(
+        {
+            ::alarm(60); // a child held at its end is killed, and so fails the test
+            userDB.database.Close();
+            userDB.folder.remove();
+            userDB.database.FileName = QFile::decodeName(qgetenv(FileVariable));
+            userDB.database.Open();
+            for (const std::int32_t server : {7, 8})
+                blobcache::Write(server, 95, server, static_cast<std::uint32_t>(large.size()), large);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    qunsetenv(FileVariable);
+    EXPECT_EQ(userDB.Rows(), 2);
+    for (const std::int32_t server : {7, 8}) {
+        const auto row = blobcache::Read(server, 95);
+        ASSERT_TRUE(row) << server;
+        EXPECT_TRUE(row->Data == large) << server;
+        EXPECT_EQ(row->Stamp, server);
+    }
 }
 
 TEST_F(BlobCache, RowsAreKeyedByServerAndBlobNotByOwner)

@@ -81,6 +81,18 @@ QByteArray Png(const QImage& image)
 
 } // namespace
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZUR_TEST_THREAD_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(ZUR_TEST_THREAD_SANITIZED)
+// The thread checker leaves the child without a memory limit: the processor watch ends a greedy one.
+constexpr char GreedyReason[] = "ms of the processor";
+#else
+constexpr char GreedyReason[] = "MB to decode";
+#endif
+
 TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGetsAFreshOne)
 {
     struct Case {
@@ -88,7 +100,7 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
         bool costly;
         const char* reason;
     };
-    for (const Case& c : {Case{"spin", true, "ms of the processor"}, Case{"allocate", true, "MB to decode"},
+    for (const Case& c : {Case{"spin", true, "ms of the processor"}, Case{"allocate", true, GreedyReason},
                           Case{"crash", false, "crashed"}, Case{"nonsense", false, "no decoder says"},
                           Case{"oversized", false, "64 x 64 pixels, its own 32 x 32"}}) {
         const std::chrono::milliseconds before = ChildrenProcessorTime();
