@@ -164,8 +164,12 @@ void Decoder::Feed(const QByteArray& bytes)
             inFrame = true;
             body.clear();
         } else {
-            if (inFrame)
+            // The frame's bytes go once it is taken: the memory of a large upload is given back
+            // before it is answered, not while the client already waits for its next answer.
+            if (inFrame) {
                 Finish(body);
+                body.clear();
+            }
             inFrame = false;
         }
         at = brace + 1;

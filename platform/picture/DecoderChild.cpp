@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -81,9 +82,25 @@ std::vector<std::string> ChildEnvironment()
     return environment;
 }
 
-// Between fork and exec only calls that take no lock: the station has other threads.
-[[noreturn]] void BecomeDecoder(int socket, const char* program, char* const* arguments, char* const* environment)
+// The child shares the station's memory until it runs the program (vfork: a fork would copy the
+// page tables of the whole station, and the station's main thread waits for the copy whenever it
+// maps memory or takes a page meanwhile). So up to the exec only calls that take no lock and
+// write no memory but this function's own frame, which lies below the waiting caller's: it is
+// never inlined into it. A signal for the station must not run the station's handler here: with
+// every signal still blocked the handlers go back to their defaults, then the caller's mask holds.
+[[noreturn]] __attribute__((noinline)) void BecomeDecoder(int socket, const char* program, char* const* arguments,
+                                                          char* const* environment, const sigset_t* callerMask)
 {
+    for (int number = 1; number < NSIG; ++number) {
+        struct sigaction handling {};
+        if (::sigaction(number, nullptr, &handling) == 0 && handling.sa_handler != SIG_DFL &&
+            handling.sa_handler != SIG_IGN) {
+            handling = {};
+            handling.sa_handler = SIG_DFL;
+            ::sigaction(number, &handling, nullptr);
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, callerMask, nullptr);
     // A child outlives neither the thread that waits for it nor the station.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::dup2(socket, 0);
@@ -253,9 +270,14 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     QByteArray programCopy = program;
     char* const arguments[] = {programCopy.data(), nullptr};
 
-    const pid_t child = ::fork();
+    sigset_t everySignal;
+    sigset_t callerMask;
+    ::sigfillset(&everySignal);
+    ::pthread_sigmask(SIG_SETMASK, &everySignal, &callerMask);
+    const pid_t child = ::vfork();
     if (child == 0)
-        BecomeDecoder(sockets[1], program.constData(), arguments, environmentPointers.data());
+        BecomeDecoder(sockets[1], program.constData(), arguments, environmentPointers.data(), &callerMask);
+    ::pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
     ::close(sockets[1]);
     const int socket = sockets[0];
     if (child < 0) {

@@ -12,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <optional>
+#include <thread>
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -40,9 +44,9 @@ std::chrono::milliseconds ChildrenProcessorTime()
 }
 
 // Decoder processes of this one still there (zombies included).
-int DecodersAlive()
+QStringList DecoderProcesses()
 {
-    int alive = 0;
+    QStringList found;
     const QString self = QString::number(getpid());
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
@@ -50,9 +54,32 @@ int DecodersAlive()
             continue;
         const QList<QByteArray> fields = stat.readAll().split(' ');
         if (fields.size() > 3 && fields[1] == "(zurpicturedecod)" && fields[3] == self.toLatin1())
-            ++alive;
+            found << entry;
     }
-    return alive;
+    return found;
+}
+
+int DecodersAlive()
+{
+    return static_cast<int>(DecoderProcesses().size());
+}
+
+// A signal set of a process's status ("SigBlk", "SigIgn", ...), as its bits.
+std::uint64_t SignalSet(const QString& process, const char* name)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(name) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().toULongLong(nullptr, 16);
+    return 0;
+}
+
+bool InSet(std::uint64_t set, int signal)
+{
+    return (set >> (signal - 1)) & 1;
 }
 
 picture::TDrawAt Within(picture::TDrawAt at, std::int64_t pixels)
@@ -158,6 +185,67 @@ TEST(DecoderChild, ADroppedOrNewerDecodeEndsItsChildAtOnce)
         << "the dropped and superseded decoders ended";
     EXPECT_FALSE(heard);
     EXPECT_FALSE(dropped.Busy());
+}
+
+TEST(DecoderChild, TheChildGetsTheSignalsItsLimitsNeedAndTheStationKeepsItsOwn)
+{
+    // The station's own handler and mask, which starting a child must leave as they are.
+    struct sigaction own {};
+    own.sa_handler = [](int) {};
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGUSR1, &own, &before), 0);
+    sigset_t usr2;
+    sigemptyset(&usr2);
+    sigaddset(&usr2, SIGUSR2);
+    sigset_t maskBefore;
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &usr2, &maskBefore), 0);
+    QStringList children;
+    {
+        // Asked on this thread, so that the child starts from its mask.
+        const TMisbehaviour sleeping("sleep");
+        picture::TDecoderChild child;
+        std::thread ender([&] {
+            for (int waited = 0; waited < LeastWaitMs && (children = DecoderProcesses()).isEmpty(); waited += 5)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (!children.isEmpty()) {
+                // The limit's signal reaches the child; a file it may not grow does not end it.
+                EXPECT_FALSE(InSet(SignalSet(children[0], "SigBlk"), SIGXCPU));
+                EXPECT_TRUE(InSet(SignalSet(children[0], "SigBlk"), SIGUSR2));
+                EXPECT_TRUE(InSet(SignalSet(children[0], "SigIgn"), SIGXFSZ));
+            }
+            child.End();
+        });
+        child.Decode(fake::DemoMetafile());
+        ender.join();
+    }
+    EXPECT_EQ(children.size(), 1) << "the sleeping child seen";
+    sigset_t maskAfter;
+    pthread_sigmask(SIG_SETMASK, &maskBefore, &maskAfter);
+    struct sigaction after {};
+    sigaction(SIGUSR1, &before, &after);
+    EXPECT_EQ(after.sa_handler, own.sa_handler);
+    EXPECT_TRUE(sigismember(&maskAfter, SIGUSR2));
+    EXPECT_FALSE(sigismember(&maskAfter, SIGXCPU));
+}
+
+TEST(DecoderChild, DecodesStartedTogetherEachGetTheirOwnPicture)
+{
+    // More than there are workers: children start side by side and one after another.
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan};
+    constexpr int Count = sizeof colours / sizeof colours[0];
+    TPictureDecoding decodings[Count];
+    std::optional<TDecodedPicture> results[Count];
+    for (int i = 0; i < Count; ++i) {
+        QImage image(40 + i, 30, QImage::Format_RGB32);
+        image.fill(colours[i]);
+        decodings[i].Start(Png(image), [&results, i](const TDecodedPicture& decoded) { results[i] = decoded; });
+    }
+    ASSERT_TRUE(PumpUntil([&] { return std::all_of(std::begin(results), std::end(results), [](const auto& r) { return r.has_value(); }); }))
+        << "every picture decoded";
+    for (int i = 0; i < Count; ++i) {
+        EXPECT_EQ(results[i]->Image.size(), QSize(40 + i, 30)) << i << ": " << results[i]->Error.toStdString();
+        EXPECT_EQ(results[i]->Image.pixelColor(20, 15), colours[i]) << i;
+    }
 }
 
 TEST(DecoderChild, ThePictureComesAtTheSizeAskedAndPlainWhenNothingShowsThrough)
