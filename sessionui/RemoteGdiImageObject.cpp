@@ -198,9 +198,17 @@ void TRemoteGdiImageObject::ShowAt(const picture::TDrawAt& shown, const QRectF& 
 void TRemoteGdiImageObject::HoldOwnSize(bool on)
 {
     holdOwnSize = on;
+    if (Image.isNull() || decoding.Busy())
+        return;
     // At once: a designer crops and renders from the image soon after.
-    if (on && !Image.isNull() && !decoding.Busy() && !SharpFor(Wanted(), seenPart))
+    if (on && !SharpFor(Wanted(), seenPart))
         Sharpen();
+    // The designer done, a huge picture held whole goes back to a coarse whole and its detail.
+    if (!on && HeldInPart() && std::int64_t(Image.width()) * Image.height() > WholePixels) {
+        const picture::TDrawAt coarse = Wanted();
+        sharpening.Start(Content().data(), coarse,
+                         [this, coarse](const picture::TDecodedPicture& decoded) { Sharpened(coarse, decoded); });
+    }
 }
 
 void TRemoteGdiImageObject::Sharpen()

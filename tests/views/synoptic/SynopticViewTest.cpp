@@ -689,4 +689,14 @@ TEST_F(SynopticView, AHugeBackgroundThatSizesItsFormIsHeldSharpOnlyWhereItIsSeen
     EXPECT_TRUE(NearColor(shown, origin() + QPoint(2600, 2250), cell(2600, 2250)));
     EXPECT_LT(std::int64_t(blob.Detail.width()) * blob.Detail.height(), std::int64_t(drawing.width()) * drawing.height() / 4);
     EXPECT_LE(std::int64_t(blob.Image.width()) * blob.Image.height(), TRemoteGdiImageObject::WholePixels);
+
+    // A designer works on the whole at its own size; done, the station holds no more than before.
+    visual->SetDesignMode(true);
+    ASSERT_TRUE(PumpUntil([&] { return blob.Image.size() == drawing.size(); }, 10000)) << "held whole for a designer";
+    visual->SetDesignMode(false);
+    ASSERT_TRUE(PumpUntil([&] {
+        shown = Grab("synoptic-huge-background-designed");
+        return std::int64_t(blob.Image.width()) * blob.Image.height() <= TRemoteGdiImageObject::WholePixels &&
+               sharpAt(shown, {2700, 2300});
+    }, 10000)) << "coarse again, sharp where seen, once the designer is done";
 }
