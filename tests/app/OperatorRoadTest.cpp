@@ -1313,6 +1313,79 @@ TEST_F(OperatorRoad, RememberMeLogsTheOperatorInNextTimeWithoutTheBand)
     EXPECT_EQ(server.ReceivedWith('U', 51).size(), 2u);
 }
 
+// The explorer after a restart: a folder left open shows as the tree holds it once its site is
+// opened by a click on the site's arrow, and each click on the folder's arrow does what it shows.
+TEST_F(OperatorRoad, AFolderLeftOpenShowsAsHeldAfterARestartAndItsArrowTogglesAtTheFirstClick)
+{
+    const auto row = [this](const QString& caption) -> QTreeWidgetItem* {
+        for (QTreeWidgetItemIterator it(form->ExplorerTree()); *it; ++it)
+            if ((*it)->text(0) == caption)
+                return *it;
+        return nullptr;
+    };
+    const auto clickArrow = [this](QTreeWidgetItem* item) {
+        TVuskTreeView* tree = form->ExplorerTree();
+        const QRect r = tree->visualItemRect(item);
+        const QPointF at(r.left() - tree->indentation() / 2, r.center().y());
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), button,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(tree->viewport(), &event);
+        }
+        QApplication::processEvents(); // what the click set going: the explorer fits its width
+    };
+    // Shown open: its rows are laid out below it.
+    const auto showsOpen = [this](QTreeWidgetItem* item) {
+        return item->childCount() > 0 && form->ExplorerTree()->visualItemRect(item->child(0)).isValid();
+    };
+    const QString north = QStringLiteral("Noord");
+    const QString folder = QStringLiteral("Kassen noord");
+
+    LoggedInWindow([](TLoginPanel& panel) {
+        TypeOperator(panel);
+        panel.Controls().RememberBox->setChecked(true);
+        panel.Controls().LoginButton->click();
+    });
+    const auto northShown = [&] {
+        return row(folder) && form->ExplorerTree()->visualItemRect(row(north)).isValid();
+    };
+    ASSERT_TRUE(PumpUntil(northShown, 10000)) << "the north site with its forms";
+    clickArrow(row(north));
+    ASSERT_TRUE(showsOpen(row(north)));
+    ASSERT_FALSE(showsOpen(row(folder)));
+    clickArrow(row(folder));
+    ASSERT_TRUE(showsOpen(row(folder))) << "the first session opens the folder";
+    form->close();
+    form.reset();
+    ASSERT_TRUE(server.WaitForLinkClosed());
+    FreeLoginPanel();
+
+    // The operator ticked "remember me": the next start logs in at once.
+    TVuskClient* session = StartWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Online(session); }, 8000)) << session->FailureCode.load();
+    ASSERT_TRUE(PumpUntil([&] { return row(folder) != nullptr; }, 10000)) << "the north forms again";
+    // This start adds the connection anew, shut: it is opened as the user would.
+    if (!form->ExplorerTree()->visualItemRect(row(north)).isValid())
+        clickArrow(row(north)->parent());
+    ASSERT_TRUE(form->ExplorerTree()->visualItemRect(row(north)).isValid());
+    ASSERT_FALSE(showsOpen(row(north)));
+    clickArrow(row(north));
+    ASSERT_TRUE(showsOpen(row(north)));
+    QTreeWidgetItem* item = row(folder);
+    TBaseNode* node = TVuskTreeView::NodeOf(item);
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->Expanded) << "the folder the last session left open";
+    EXPECT_EQ(item->isExpanded(), node->Expanded);
+    EXPECT_EQ(showsOpen(item), item->isExpanded()) << "the folder shows as the tree holds it";
+    for (int click = 1; click <= 3; ++click) {
+        const bool before = showsOpen(row(folder));
+        clickArrow(row(folder));
+        EXPECT_NE(showsOpen(row(folder)), before) << "click " << click << " on the folder's arrow";
+        EXPECT_EQ(TVuskTreeView::NodeOf(row(folder))->Expanded, showsOpen(row(folder))) << "click " << click;
+    }
+}
+
 // The table form opened, Enter on a value cell edits its parameter with a reason: the change set reaches the
 // installation, the cell shows what it pushes back, the editor's history shows the logged change;
 // a change the server refuses is reported and leaves the cell as it was.
