@@ -18,10 +18,10 @@
 #include "demo/plant/DemoImages.h"
 #include "platform/picture/PictureLimits.h"
 #include "tests/support/CostlyMetafile.h"
+#include "tests/support/PngBytes.h"
 #include "users/FrameShowImage.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -162,11 +162,7 @@ QByteArray LargeRasterPng()
     for (int i = 0; i < 40; ++i)
         painter.drawRect(100 + i * 130, 200 + (i % 7) * 700, 110, 500);
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return PngBytes(image);
 }
 
 // Processor time of the decoder processes that have ended.
@@ -238,10 +234,7 @@ QByteArray LargestBlob()
 {
     QImage image(64, 64, QImage::Format_RGB32);
     image.fill(QColor(90, 140, 60));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    QByteArray png = PngBytes(image);
     png.append(QByteArray(picture::MaxPictureBytes - png.size(), '\0'));
     return png;
 }

@@ -5,8 +5,8 @@
 #include "demo/plant/DemoImages.h"
 #include "tests/support/CostlyMetafile.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/PngBytes.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 
@@ -95,15 +95,6 @@ TDecodedPicture Decoded(const QByteArray& bytes, const picture::TDrawAt& drawAt 
     decoding.Start(bytes, drawAt, [&](const TDecodedPicture& decoded) { result = decoded; });
     EXPECT_TRUE(PumpUntil([&] { return result.has_value(); })) << "the decoded picture";
     return result.value_or(TDecodedPicture());
-}
-
-QByteArray Png(const QImage& image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
 }
 
 } // namespace
@@ -238,7 +229,7 @@ TEST(DecoderChild, DecodesStartedTogetherEachGetTheirOwnPicture)
     for (int i = 0; i < Count; ++i) {
         QImage image(40 + i, 30, QImage::Format_RGB32);
         image.fill(colours[i]);
-        decodings[i].Start(Png(image), [&results, i](const TDecodedPicture& decoded) { results[i] = decoded; });
+        decodings[i].Start(PngBytes(image), [&results, i](const TDecodedPicture& decoded) { results[i] = decoded; });
     }
     ASSERT_TRUE(PumpUntil([&] { return std::all_of(std::begin(results), std::end(results), [](const auto& r) { return r.has_value(); }); }))
         << "every picture decoded";
@@ -264,13 +255,13 @@ TEST(DecoderChild, ThePictureComesAtTheSizeAskedAndPlainWhenNothingShowsThrough)
         bool alpha;
     };
     for (const Case& c :
-         {Case{"opaque png at its own size", Png(opaque), {}, {300, 200}, {300, 200}, false},
-          Case{"opaque png smaller", Png(opaque), QSize(30, 20), {30, 20}, {300, 200}, false},
-          Case{"see-through png", Png(seeThrough), {}, {300, 200}, {300, 200}, true},
-          Case{"png shown at a third", Png(opaque), TDrawAt::Shown({100, 50}), {100, 50}, {300, 200}, false},
-          Case{"png cropped to a quarter, shown at its own", Png(opaque), TDrawAt::Shown({75, 50}, QRect(150, 100, 75, 50)),
+         {Case{"opaque png at its own size", PngBytes(opaque), {}, {300, 200}, {300, 200}, false},
+          Case{"opaque png smaller", PngBytes(opaque), QSize(30, 20), {30, 20}, {300, 200}, false},
+          Case{"see-through png", PngBytes(seeThrough), {}, {300, 200}, {300, 200}, true},
+          Case{"png shown at a third", PngBytes(opaque), TDrawAt::Shown({100, 50}), {100, 50}, {300, 200}, false},
+          Case{"png cropped to a quarter, shown at its own", PngBytes(opaque), TDrawAt::Shown({75, 50}, QRect(150, 100, 75, 50)),
                {300, 200}, {300, 200}, false},
-          Case{"png cropped to a half, shown at a half", Png(opaque), TDrawAt::Shown({75, 50}, QRect(0, 0, 150, 100)),
+          Case{"png cropped to a half, shown at a half", PngBytes(opaque), TDrawAt::Shown({75, 50}, QRect(0, 0, 150, 100)),
                {150, 100}, {300, 200}, false},
           Case{"metafile at the size asked", fake::DemoEnhancedMetafile(), QSize(160, 100), {160, 100}, {800, 500}, false},
           Case{"metafile shown at a tenth", fake::DemoEnhancedMetafile(), TDrawAt::Shown({80, 50}), {80, 50}, {800, 500}, false}}) {
@@ -279,7 +270,7 @@ TEST(DecoderChild, ThePictureComesAtTheSizeAskedAndPlainWhenNothingShowsThrough)
         EXPECT_EQ(decoded.OwnSize, c.own) << c.name;
         EXPECT_EQ(decoded.Image.hasAlphaChannel(), c.alpha) << c.name;
     }
-    EXPECT_EQ(Decoded(Png(opaque), QSize(30, 20)).Image.pixelColor(10, 10), QColor(20, 120, 200));
+    EXPECT_EQ(Decoded(PngBytes(opaque), QSize(30, 20)).Image.pixelColor(10, 10), QColor(20, 120, 200));
 }
 
 TEST(DecoderChild, APictureShownScaledIsHeldAtTheResolutionOfItsShownPartNeverAboveItsOwn)
@@ -324,12 +315,12 @@ TEST(DecoderChild, AWindowComesAsThatPartOfTheWholeDrawnAtTheSameSize)
         QRect window;
         QRect delivered;
     };
-    for (const Case& c : {Case{"png at its own size", Png(gradient), {}, QRect(100, 50, 200, 120), QRect(100, 50, 200, 120)},
-                          Case{"png shown at a half", Png(gradient), TDrawAt::Shown({320, 240}), QRect(10, 20, 100, 100),
+    for (const Case& c : {Case{"png at its own size", PngBytes(gradient), {}, QRect(100, 50, 200, 120), QRect(100, 50, 200, 120)},
+                          Case{"png shown at a half", PngBytes(gradient), TDrawAt::Shown({320, 240}), QRect(10, 20, 100, 100),
                                QRect(10, 20, 100, 100)},
-                          Case{"a window over the edge is cut to it", Png(gradient), {}, QRect(600, 400, 100, 200),
+                          Case{"a window over the edge is cut to it", PngBytes(gradient), {}, QRect(600, 400, 100, 200),
                                QRect(600, 400, 40, 80)},
-                          Case{"a window beside the picture delivers the whole", Png(gradient), TDrawAt::Shown({64, 48}),
+                          Case{"a window beside the picture delivers the whole", PngBytes(gradient), TDrawAt::Shown({64, 48}),
                                QRect(900, 900, 10, 10), QRect(0, 0, 64, 48)},
                           Case{"metafile at its own size", fake::DemoEnhancedMetafile(), {}, QRect(200, 100, 300, 250),
                                QRect(200, 100, 300, 250)},

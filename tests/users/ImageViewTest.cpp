@@ -14,10 +14,10 @@
 #include "tests/support/CostlyMetafile.h"
 #include "users/FrameShowImage.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/PngBytes.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -45,15 +45,15 @@ QImage Picture(int width, int height)
     return image;
 }
 
-QByteArray Png(const QImage& image)
+// The image view the dialog runner shows, the last one made; null without one.
+TfrmShowImage* ShownImageView()
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    TfrmShowImage* view = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* found = dynamic_cast<TfrmShowImage*>(widget))
+            view = found;
+    return view;
 }
-
 } // namespace
 
 TEST(ImageView, APictureFitsThePanelByWidthOrHeightKeepingItsAspect)
@@ -117,7 +117,7 @@ TEST_F(ImageViewFixture, AHelpPictureShowsUnscaledAndEscapeOrCloseEndTheDialog)
 TEST_F(ImageViewFixture, ABlobPictureIsFetchedFittedAndSavedWhereTheLastSaveWent)
 {
     const QImage blob = Picture(400, 300);
-    server.On('t', 27, [bytes = Png(blob)](fake::FakeServer& s, const fake::Frame& request) {
+    server.On('t', 27, [bytes = PngBytes(blob)](fake::FakeServer& s, const fake::Frame& request) {
         s.Send(fake::Frame{request.requestId, 0,
                            fake::Message('t', 27, QByteArray(12, 0) + fake::U32(static_cast<std::uint32_t>(bytes.size())) +
                                                       fake::F64(46000)),
@@ -144,9 +144,8 @@ TEST_F(ImageViewFixture, ABlobPictureIsFetchedFittedAndSavedWhereTheLastSaveWent
         EXPECT_EQ(drawn.pixelColor(fitted.width() - 3, fitted.height() - 3), QColor(40, 120, 200));
         EXPECT_NE(drawn.pixelColor(fitted.width() + 3, 5), QColor(40, 120, 200));
         Save(&dialog, QStringLiteral("attachment"));
-        for (QWidget* widget : QApplication::allWidgets())
-            if (auto* view = dynamic_cast<TfrmShowImage*>(widget))
-                view->mnuSaveToFile->trigger();
+        if (TfrmShowImage* view = ShownImageView())
+            view->mnuSaveToFile->trigger();
         return TfrmModal::mrOk;
     });
     ShowImageDialog(session, 1714, 55, nullptr);
@@ -177,7 +176,7 @@ TEST_F(ImageViewFixture, WithNeitherBlobNorImageAnErrorPopupAndNoDialog)
 
 TEST_F(ImageViewFixture, ABlobThatIsNoPictureIsDecodedOnceAndSaysWhyNothingShows)
 {
-    const QByteArray cutPng = Png(Picture(400, 300)).left(300);
+    const QByteArray cutPng = PngBytes(Picture(400, 300)).left(300);
     const struct {
         const char* what;
         QByteArray bytes;
@@ -202,15 +201,13 @@ TEST_F(ImageViewFixture, ABlobThatIsNoPictureIsDecodedOnceAndSaysWhyNothingShows
         int decodings = 0;
         SetDialogRunner([&](QDialog& dialog) {
             dialog.show();
-            TfrmShowImage* view = nullptr;
-            for (QWidget* widget : QApplication::allWidgets())
-                if (auto* found = dynamic_cast<TfrmShowImage*>(widget))
-                    view = found;
+            TfrmShowImage* view = ShownImageView();
             EXPECT_TRUE(view && PumpUntil([&] { return !view->Problem().isEmpty(); }, 10000));
             if (!view)
                 return TfrmModal::mrOk;
             auto* box = dialog.findChild<QWidget*>(QStringLiteral("pbxImage"));
-            for (int paint = 0; paint < 3; ++paint)
+            EXPECT_NE(box, nullptr) << "the runner was handed the image view's dialog";
+            for (int paint = 0; box && paint < 3; ++paint)
                 box->grab();
             problem = view->Problem();
             decodings = view->DecodeCount();
@@ -238,10 +235,7 @@ TEST_F(ImageViewFixture, AMetafileBlobIsDrawnFittedToThePanel)
     QColor sky;
     SetDialogRunner([&](QDialog& dialog) {
         dialog.show();
-        TfrmShowImage* view = nullptr;
-        for (QWidget* widget : QApplication::allWidgets())
-            if (auto* found = dynamic_cast<TfrmShowImage*>(widget))
-                view = found;
+        TfrmShowImage* view = ShownImageView();
         EXPECT_TRUE(view && PumpUntil([&] { return !view->ShownImage().isNull(); }, 10000));
         if (view) {
             shown = view->ShownImage().size();
@@ -262,7 +256,7 @@ TEST_F(ImageViewFixture, ALargePictureIsHeldAtTheSizeShownAndSavedWholeAsBefore)
     for (int x = 0; x < blob.width(); x += 2)
         for (int y = 0; y < 40; ++y)
             blob.setPixelColor(x, y, Qt::white);
-    const QByteArray bytes = Png(blob);
+    const QByteArray bytes = PngBytes(blob);
     server.On('t', 27, [bytes](fake::FakeServer& s, const fake::Frame& request) {
         s.Send(fake::Frame{request.requestId, 0,
                            fake::Message('t', 27, QByteArray(12, 0) + fake::U32(static_cast<std::uint32_t>(bytes.size())) +
@@ -283,10 +277,7 @@ TEST_F(ImageViewFixture, ALargePictureIsHeldAtTheSizeShownAndSavedWholeAsBefore)
     QSize held, own, panel;
     SetDialogRunner([&](QDialog& dialog) {
         dialog.show();
-        TfrmShowImage* view = nullptr;
-        for (QWidget* widget : QApplication::allWidgets())
-            if (auto* found = dynamic_cast<TfrmShowImage*>(widget))
-                view = found;
+        TfrmShowImage* view = ShownImageView();
         EXPECT_TRUE(view && PumpUntil([&] { return !view->ShownImage().isNull(); }, 10000)) << "the picture shown";
         if (!view)
             return TfrmModal::mrOk;

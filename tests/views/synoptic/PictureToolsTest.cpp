@@ -12,11 +12,11 @@
 #include "protocol/ScadaUserInfo.h"
 #include "demo/server/FakeFrames.h"
 #include "demo/plant/DemoImages.h"
+#include "tests/support/PngBytes.h"
 #include "views/synoptic/VisuResizer.h"
 #include "views/synoptic/VisualControl.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -332,10 +332,7 @@ TEST_F(PictureTools, AFileIsStoredOnlyWhenItIsAPicture)
     };
     QImage room(320, 240, QImage::Format_RGB32);
     room.fill(QColor(20, 120, 40));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    room.save(&buffer, "PNG");
+    const QByteArray png = PngBytes(room);
     OpenWithPicture(200, 200);
     visual->BackgroundID = 0;
 
@@ -374,9 +371,8 @@ TEST_F(PictureTools, TheClipboardGivesAPictureOnlyWhenItHoldsOne)
     // Another program's PNG comes as bytes; damaged ones are decoded on the worker and refused.
     QImage offered(260, 220, QImage::Format_RGB32);
     offered.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && offered.save(&buffer, "PNG"));
+    const QByteArray png = PngBytes(offered);
+    ASSERT_FALSE(png.isEmpty());
     for (const QByteArray& bytes : {png.left(200), png}) {
         auto* mime = new QMimeData;
         mime->setData(QStringLiteral("image/png"), bytes);
