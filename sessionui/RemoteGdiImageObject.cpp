@@ -204,7 +204,7 @@ void TRemoteGdiImageObject::HoldOwnSize(bool on)
     if (on && !SharpFor(Wanted(), seenPart))
         Sharpen();
     // The designer done, a huge picture held whole goes back to a coarse whole and its detail.
-    if (!on && HeldInPart() && std::int64_t(Image.width()) * Image.height() > WholePixels) {
+    if (!on && NeedsDetail(Wanted()) && std::int64_t(Image.width()) * Image.height() > WholePixels) {
         const picture::TDrawAt coarse = Wanted();
         sharpening.Start(Content().data(), coarse,
                          [this, coarse](const picture::TDecodedPicture& decoded) { Sharpened(coarse, decoded); });

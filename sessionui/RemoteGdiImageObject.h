@@ -64,8 +64,6 @@ public:
     bool SharpFor(const picture::TDrawAt& shown, const QRectF& seen = {}) const;
     // True while an image is being decoded again, sharper.
     bool Sharpening() const { return sharpening.Busy(); }
-    // Whether the views show so much of the picture that it is held coarse, with a detail.
-    bool HeldInPart() const { return NeedsDetail(Wanted()); }
 
     // How long the shown size rests before a sharper image is decoded.
     static constexpr int SharpenPauseMs = 250;

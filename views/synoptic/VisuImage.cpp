@@ -131,33 +131,17 @@ const QImage* TVisuImageImage::PlainSource(QPoint& at) const
     return &detail;
 }
 
-bool TVisuImageImage::TOpaqueCheck::Of(const QImage& image) const
-{
-    if (checked != image.cacheKey()) {
-        checked = image.cacheKey();
-        opaque = EveryPixelOpaque(image);
-    }
-    return opaque;
-}
-
 bool TVisuImageImage::CoversOpaquely() const
 {
     QPoint at;
     const QImage* image = PlainSource(at);
-    return image && !Options.Contains(BrakvelControls::coTransparent) && plainOpaque.Of(*image);
-}
-
-bool TVisuImageImage::CopiesHeldPicture() const
-{
-    return CoversOpaquely() || (PictureObject && PictureObject->HeldInPart() && ContentClearsSurface());
-}
-
-bool TVisuImageImage::ContentClearsSurface() const
-{
-    // Drawn scaled, an opaque picture still covers every pixel of the control. A fill under it
-    // would show at the soft edge of a clip that is no whole pixels (a zoomed form's).
-    const QImage* image = Image();
-    return image && !Options.Contains(BrakvelControls::coTransparent) && wholeOpaque.Of(*image);
+    if (!image || Options.Contains(BrakvelControls::coTransparent))
+        return false;
+    if (checkedImage != image->cacheKey()) {
+        checkedImage = image->cacheKey();
+        imageOpaque = EveryPixelOpaque(*image);
+    }
+    return imageOpaque;
 }
 
 void TVisuImageImage::Paint(QPainter& g, const ui::Region& clip)

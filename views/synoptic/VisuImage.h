@@ -36,11 +36,8 @@ public:
     void Paint(QPainter& g, const ui::Region& clip) override;
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
     void SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height) override;
-    // A full-size opaque picture needs no buffer besides itself, nor does one held coarse with a
-    // sharp detail: a buffer of the part shown would only copy those again, and go stale as the
-    // detail moves.
-    bool CopiesHeldPicture() const override;
-    bool ContentClearsSurface() const override;
+    // A full-size opaque picture needs no buffer besides itself.
+    bool CopiesHeldPicture() const override { return CoversOpaquely(); }
 
 private:
     // A rectangle in the picture's own pixels, in the pixels its image holds.
@@ -56,13 +53,8 @@ private:
     bool CoversOpaquely() const;
 
     // Which image was last looked through for see-through pixels, and the answer.
-    struct TOpaqueCheck {
-        bool Of(const QImage& image) const;
-        mutable qint64 checked = 0;
-        mutable bool opaque = false;
-    };
-    TOpaqueCheck plainOpaque;
-    TOpaqueCheck wholeOpaque;
+    mutable qint64 checkedImage = 0;
+    mutable bool imageOpaque = false;
     // An opaque picture with an alpha channel, made plain once: copying it is then a plain copy,
     // not a blend.
     QImage plainCopy;
