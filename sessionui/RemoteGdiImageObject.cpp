@@ -108,7 +108,6 @@ void TRemoteGdiImageObject::Hold(const QImage& image)
 void TRemoteGdiImageObject::ClearDetail()
 {
     Detail = QImage();
-    DetailArea = QRectF();
     detailDrawnAt = QSize();
     detailWindow = QRect();
 }
@@ -170,6 +169,15 @@ picture::TDrawAt TRemoteGdiImageObject::DetailFor(const QRectF& seen) const
     return detail;
 }
 
+QRectF TRemoteGdiImageObject::DetailArea() const
+{
+    if (Detail.isNull() || detailDrawnAt.isEmpty())
+        return {};
+    const double sx = double(OwnSize.width()) / detailDrawnAt.width();
+    const double sy = double(OwnSize.height()) / detailDrawnAt.height();
+    return QRectF(detailWindow.x() * sx, detailWindow.y() * sy, detailWindow.width() * sx, detailWindow.height() * sy);
+}
+
 bool TRemoteGdiImageObject::SharpFor(const picture::TDrawAt& shown, const QRectF& seen) const
 {
     if (Image.isNull())
@@ -218,9 +226,13 @@ void TRemoteGdiImageObject::Sharpen()
     if (bytes.isEmpty() || Image.isNull() || decoding.Busy() || SharpFor(wanted, seenPart))
         return;
     picture::TDrawAt asked = wanted;
-    if (NeedsDetail(wanted))
+    if (NeedsDetail(wanted)) {
+        // Until a view says what of it is on the screen, a detail would be the whole picture at
+        // full resolution: the very memory the coarse whole saves.
+        if (seenPart.isEmpty())
+            return;
         asked = DetailFor(seenPart);
-    else if (asked.Scaled)
+    } else if (asked.Scaled)
         asked.Size = wanted.Size * (SharpenRoomPercent / 100.0);
     // What was refused once is refused again: a repaint never asks it anew.
     if (refusedSharper && *refusedSharper == asked)
@@ -243,10 +255,6 @@ void TRemoteGdiImageObject::Sharpened(const picture::TDrawAt& asked, const pictu
         Detail = decoded.Image;
         detailDrawnAt = asked.For(OwnSize);
         detailWindow = asked.Delivered(OwnSize);
-        const double sx = double(OwnSize.width()) / detailDrawnAt.width();
-        const double sy = double(OwnSize.height()) / detailDrawnAt.height();
-        DetailArea = QRectF(detailWindow.x() * sx, detailWindow.y() * sy, detailWindow.width() * sx,
-                            detailWindow.height() * sy);
     }
     if (OnSharper)
         OnSharper();

@@ -32,10 +32,10 @@ public:
     QImage Image;
     // The picture's own size in pixels, whatever the image holds (empty without one).
     QSize OwnSize;
-    // The sharp part of a picture held coarse, and the area it covers in the picture's own
-    // pixels (null and empty while the image is sharp enough).
+    // The sharp part of a picture held coarse (null while the image is sharp enough).
     QImage Detail;
-    QRectF DetailArea;
+    // The area the detail covers in the picture's own pixels (empty without one).
+    QRectF DetailArea() const;
     // Why the content shows no image (None while it does).
     picture::TRefusal Refusal = picture::TRefusal::None;
     // Told when the image of the same content was decoded again at a higher resolution.

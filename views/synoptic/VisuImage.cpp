@@ -121,7 +121,7 @@ const QImage* TVisuImageImage::PlainSource(QPoint& at) const
     if (image->size() == control)
         return image;
     const QImage& detail = PictureObject->Detail;
-    const QRectF area = PictureObject->DetailArea;
+    const QRectF area = PictureObject->DetailArea();
     const QRect placed = area.toRect();
     const QRect shown = ShownPart.isEmpty() ? QRect(QPoint(0, 0), control) : ShownPart;
     if (detail.isNull() || OwnSize() != control || QRectF(placed) != area || detail.size() != placed.size() ||
@@ -187,7 +187,7 @@ void TVisuImageImage::PaintContent(QPainter& g, const rtl::TRect&)
                                           : QRectF(0, 0, w, h);
     const QRectF target(0, 0, GetWidth(), GetHeight());
     const QImage& detail = PictureObject->Detail;
-    const QRectF area = PictureObject->DetailArea;
+    const QRectF area = PictureObject->DetailArea();
     const QRectF sharpPart = detail.isNull() || area.isEmpty() ? QRectF() : area & source;
     g.save();
     g.setRenderHint(QPainter::SmoothPixmapTransform, true);

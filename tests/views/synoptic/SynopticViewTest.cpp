@@ -639,6 +639,11 @@ TEST_F(SynopticView, AHugeBackgroundThatSizesItsFormIsHeldSharpOnlyWhereItIsSeen
     EXPECT_EQ(blob.OwnSize, drawing.size());
     EXPECT_EQ(visual->Background->GetPictureWidth(), 3000);
     EXPECT_LE(std::int64_t(blob.Image.width()) * blob.Image.height(), TRemoteGdiImageObject::WholePixels);
+    // Not yet painted, nothing of it is on the screen: no detail is decoded, which would be the
+    // whole picture at full size.
+    EXPECT_FALSE(PumpFor([&] { return blob.Sharpening() || !blob.Detail.isNull(); },
+                           4 * TRemoteGdiImageObject::SharpenPauseMs))
+        << "a detail decoded before the form was painted";
 
     const auto origin = [&] {
         const rtl::TRect r = visual->Background->GetAbsoluteRect();
