@@ -149,6 +149,15 @@ QImage::Format FormatFor(const TBrakvelControl& c)
     return c.Options.Contains(coTransparent) ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
 }
 
+// The pixels a buffer of `scale` takes for a part of the control of `size`.
+QSize BufferSizeFor(QSize size, double scale)
+{
+    if (scale == 1.0)
+        return size;
+    return QSize(std::max(1, static_cast<int>(std::ceil(size.width() * scale))),
+                 std::max(1, static_cast<int>(std::ceil(size.height() * scale))));
+}
+
 } // namespace
 
 QImage::Format TBrakvelControl::WantedFormat() const
@@ -166,7 +175,7 @@ void TBrakvelControl::RecreateBackBuffer()
         BackBuffer = QImage();
         return;
     }
-    BackBuffer = QImage(part.size(), WantedFormat());
+    BackBuffer = QImage(BufferSizeFor(part.size(), BackBufferScale), WantedFormat());
     BackBuffer.fill(0);
     DrawnKeyHeld = false;
 }
@@ -367,12 +376,26 @@ void PrefetchRows(const QImage& image, const QRect& rect)
     }
 }
 
-// Whether the control's buffer cannot hold the part of it that is shown: a new one is drawn whole.
-bool NeedsNewBuffer(const TBrakvelControl& c, const QRect& shownPart)
+// The buffer's pixels per pixel of a control painted onto `target`: as many as the screen gives
+// it, never more than its own. A control shown smaller (zoomed out, or inside one that is) is
+// held at the size it is shown at, not at its own.
+double BufferScaleFor(const TBrakvelControl& c, const QPainter& target)
+{
+    const QTransform toDevice = target.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale)
+        return 1.0;
+    const double shown = std::min(std::abs(toDevice.m11()), std::abs(toDevice.m22())) / c.Zoom;
+    return shown > 0.0 && shown < 1.0 ? shown : 1.0;
+}
+
+// Whether the control's buffer cannot hold the part of it that is shown at that scale: a new one
+// is drawn whole.
+bool NeedsNewBuffer(const TBrakvelControl& c, const QRect& shownPart, double scale)
 {
     const QImage& buffer = c.BackBuffer;
-    return buffer.size() != shownPart.size() || c.BackBufferOrigin != shownPart.topLeft() ||
-           c.BackBufferFor != QSize(c.GetWidth(), c.GetHeight()) || buffer.format() != FormatFor(c);
+    return buffer.size() != BufferSizeFor(shownPart.size(), scale) || c.BackBufferScale != scale ||
+           c.BackBufferOrigin != shownPart.topLeft() || c.BackBufferFor != QSize(c.GetWidth(), c.GetHeight()) ||
+           buffer.format() != FormatFor(c);
 }
 
 void PaintThroughBackBuffer(TBrakvelControl& c, QPainter& target, const ui::Region& clip)
@@ -381,9 +404,12 @@ void PaintThroughBackBuffer(TBrakvelControl& c, QPainter& target, const ui::Regi
     const QRect destination = DestinationOf(c);
     c.ShownPart = ShownPartOf(c, target, destination);
     // A buffer made here holds nothing yet: all of it is drawn, not only the part in the clip.
-    const bool fresh = NeedsNewBuffer(c, c.ShownPart);
-    if (fresh)
+    const double scale = BufferScaleFor(c, target);
+    const bool fresh = NeedsNewBuffer(c, c.ShownPart, scale);
+    if (fresh) {
+        c.BackBufferScale = scale;
         c.RecreateBackBuffer();
+    }
     if (buffer.isNull())
         return;
     // A clean leaf with nothing drawn over it is copied as its buffer holds it: opening a painter
@@ -396,6 +422,7 @@ void PaintThroughBackBuffer(TBrakvelControl& c, QPainter& target, const ui::Regi
         return;
     }
     QPainter g(&buffer);
+    g.scale(c.BackBufferScale, c.BackBufferScale);
     g.translate(-c.BackBufferOrigin);
     // Only the part of the clip on the control concerns it: cut to that, the clip of a repaint of
     // many scattered controls costs little in every step below.
@@ -498,7 +525,7 @@ void TBrakvelControl::ComposeOnto(QPainter& target, const ui::Region& clip, cons
     // region Qt blends line by line (handing many lines to its drawing threads), and an enclosing
     // control that sets no clip of its own would take the whole buffer again. The clip handed
     // down is the target's own, so leaving it off for the blocks changes no pixel.
-    if (Zoom == 1.0 && !clip.IsInfinite() && !clip.IsPath()) {
+    if (Zoom == 1.0 && BackBufferScale == 1.0 && !clip.IsInfinite() && !clip.IsPath()) {
         const QPoint origin = destination.topLeft() - QPoint(ScrollX, ScrollY);
         // The buffer is seldom still in the cache: its rows in every block are asked for at once,
         // before the first is copied, not found missing row after row.
@@ -513,9 +540,10 @@ void TBrakvelControl::ComposeOnto(QPainter& target, const ui::Region& clip, cons
         target.setClipping(clipped);
         return;
     }
+    const double s = BackBufferScale;
     target.drawImage(QRectF(destination), BackBuffer,
-                     QRectF(ScrollX - BackBufferOrigin.x(), ScrollY - BackBufferOrigin.y(), destination.width() * Zoom,
-                            destination.height() * Zoom));
+                     QRectF((ScrollX - BackBufferOrigin.x()) * s, (ScrollY - BackBufferOrigin.y()) * s,
+                            destination.width() * Zoom * s, destination.height() * Zoom * s));
 }
 
 void TBrakvelControl::ClearSurface(QPainter& g, int width, int height, bool transparent)
@@ -628,7 +656,8 @@ QRect OpaquelyPainted(const TBrakvelControl& c, const QPainter& target, const QR
     const QRect shown = ShownPartOf(c, target, destination);
     if (opaque)
         return shown.translated(destination.topLeft());
-    if (NeedsNewBuffer(c, shown))
+    // A buffer held smaller than the control tells its opaque part only roughly.
+    if (NeedsNewBuffer(c, shown, BufferScaleFor(c, target)) || c.BackBufferScale != 1.0)
         return {};
     return c.OpaquePartOfBackBuffer().translated(c.BackBufferOrigin).intersected(shown).translated(
         destination.topLeft());

@@ -76,6 +76,9 @@ public:
     // the control's surface, and the control's size it was made for.
     QPoint BackBufferOrigin;
     QSize BackBufferFor;
+    // The buffer's pixels per pixel of the control: below 1 while the control is shown smaller
+    // than its own size, so that it holds no more pixels than the screen gives it.
+    double BackBufferScale = 1.0;
     // While the control paints: the part of its surface that is shown (its own coordinates). Its
     // children show no more of themselves than lies there.
     QRect ShownPart;

@@ -328,3 +328,33 @@ TEST(ControlPaint, AControlThatDescribesItsDrawingIsDrawnAgainOnlyWhenTheDescrip
     EXPECT_EQ(f.Picture().pixel(120, 30), qRgb(255, 255, 0)) << "a new buffer is drawn whatever its description";
     EXPECT_EQ(described->paints, 4);
 }
+
+TEST(ControlPaint, AControlShownSmallerHoldsBuffersOfTheScreenItTakes)
+{
+    // A form far larger than the window, zoomed out to a quarter: a container whose child lies
+    // over all of it, as a huge background does.
+    HostFixture f(300, 200);
+    auto* form = new MarkedControl(f.root, Qt::green);
+    form->SetBounds({0, 0, 5700, 5700});
+    form->Zoom = 4.0;
+    auto* background = new MarkedControl(form, Qt::yellow);
+    background->SetBounds({0, 0, 5700, 5700});
+    background->Options.Include(coTransparent);
+    const QImage picture = f.Picture();
+    for (const TBrakvelControl* buffered : {static_cast<TBrakvelControl*>(form), static_cast<TBrakvelControl*>(background)}) {
+        ASSERT_FALSE(buffered->BackBuffer.isNull());
+        EXPECT_LE(std::int64_t(buffered->BackBuffer.width()) * buffered->BackBuffer.height(), 300 * 200)
+            << "a buffer of " << buffered->BackBuffer.width() << " x " << buffered->BackBuffer.height();
+    }
+    // The marks at (100, 50) and (390, 240) of the child show at a quarter of their places.
+    EXPECT_EQ(picture.pixel(26, 13), qRgb(255, 0, 0));
+    EXPECT_EQ(picture.pixel(98, 61), qRgb(0, 0, 255));
+    EXPECT_EQ(picture.pixel(150, 150), qRgb(255, 255, 0));
+
+    // Back at its own size, the same form holds what the window shows of it, pixel for pixel.
+    form->Zoom = 1.0;
+    form->Invalidate();
+    const QImage unzoomed = f.Picture();
+    EXPECT_EQ(background->BackBuffer.size(), QSize(300, 200));
+    EXPECT_EQ(unzoomed.pixel(105, 55), qRgb(255, 0, 0));
+}

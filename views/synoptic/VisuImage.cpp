@@ -1,10 +1,12 @@
 #include "views/synoptic/VisuImage.h"
 
+#include "gfx/ImageByArea.h"
 #include "sessionui/RemoteGdiImageObject.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -153,8 +155,8 @@ void TVisuImageImage::Paint(QPainter& g, const ui::Region& clip)
     }
     // A full-size opaque picture needs no clearing, and it is copied as it stands: through a clip
     // region Qt would blend it line by line, so the rectangles still to paint go one by one. They
-    // lie within what the painter's own clip allows.
-    if (clip.IsInfinite() || clip.IsPath()) {
+    // lie within what the painter's own clip allows. Shown at another size, it is scaled instead.
+    if (clip.IsInfinite() || clip.IsPath() || DrawnScaled(g)) {
         PaintContentIn(g, clip);
         return;
     }
@@ -189,11 +191,8 @@ void TVisuImageImage::PaintContent(QPainter& g, const rtl::TRect&)
     const QImage& detail = PictureObject->Detail;
     const QRectF area = PictureObject->DetailArea();
     const QRectF sharpPart = detail.isNull() || area.isEmpty() ? QRectF() : area & source;
-    g.save();
-    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
     if (sharpPart.isEmpty()) {
-        g.drawImage(target, *image, HeldRect(source));
-        g.restore();
+        DrawImageByArea(g, target, *image, HeldRect(source));
         return;
     }
     const double toX = target.width() / source.width();
@@ -205,14 +204,18 @@ void TVisuImageImage::PaintContent(QPainter& g, const rtl::TRect&)
                       QPoint(static_cast<int>(std::floor(sharp.right())) - 1, static_cast<int>(std::floor(sharp.bottom())) - 1));
     g.save();
     g.setClipRegion(QRegion(target.toAlignedRect()).subtracted(QRegion(inner)), Qt::IntersectClip);
-    g.drawImage(target, *image, HeldRect(source));
+    DrawImageByArea(g, target, *image, HeldRect(source));
     g.restore();
     const double fromX = detail.width() / area.width();
     const double fromY = detail.height() / area.height();
-    g.drawImage(sharp, detail,
-                QRectF((sharpPart.x() - area.x()) * fromX, (sharpPart.y() - area.y()) * fromY, sharpPart.width() * fromX,
-                       sharpPart.height() * fromY));
-    g.restore();
+    DrawImageByArea(g, sharp, detail,
+                    QRectF((sharpPart.x() - area.x()) * fromX, (sharpPart.y() - area.y()) * fromY,
+                           sharpPart.width() * fromX, sharpPart.height() * fromY));
+}
+
+bool TVisuImageImage::DrawnScaled(const QPainter& g)
+{
+    return g.deviceTransform().type() > QTransform::TxTranslate;
 }
 
 void TVisuImageImage::SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height)
@@ -411,7 +414,7 @@ void TVisuImage::PaintContent(QPainter& g, const rtl::TRect&)
     }
     if (image && Picture->Cropping && Picture->CropFromX >= 0 && Picture->CropFromY >= 0 &&
         Picture->CropToX > Picture->CropFromX && Picture->CropToY > Picture->CropFromY) {
-        g.drawImage(QRectF(0, 0, w - 1, h - 1), *image, QRectF(0, 0, image->width(), image->height()));
+        DrawImageByArea(g, QRectF(0, 0, w - 1, h - 1), *image, QRectF(0, 0, image->width(), image->height()));
         g.fillRect(QRectF(0, 0, w - 1, h - 1), CropShade);
     }
 }

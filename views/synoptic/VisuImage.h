@@ -48,6 +48,8 @@ private:
     // there: the whole picture held at the control's size, or its detail when that is held so and
     // covers all of the control that is shown. Null for a picture drawn scaled.
     const QImage* PlainSource(QPoint& at) const;
+    // Whether the painter scales what is drawn: a picture is then not copied pixel for pixel.
+    static bool DrawnScaled(const QPainter& g);
     // Whether the picture, drawn pixel for pixel, leaves nothing of the control uncovered or
     // see-through: the clearing fill under it is then never seen.
     bool CoversOpaquely() const;

@@ -705,3 +705,53 @@ TEST_F(SynopticView, AHugeBackgroundThatSizesItsFormIsHeldSharpOnlyWhereItIsSeen
                sharpAt(shown, {2700, 2300});
     }, 10000)) << "coarse again, sharp where seen, once the designer is done";
 }
+
+TEST_F(SynopticView, FineStripesZoomedOutShowGreyAndTheBuffersHoldOnlyTheScreen)
+{
+    // One-pixel black and white stripes over a background too large to be held sharp whole.
+    QImage stripes(3000, 2400, QImage::Format_Grayscale8);
+    for (int y = 0; y < stripes.height(); ++y) {
+        uchar* line = stripes.scanLine(y);
+        for (int x = 0; x < stripes.width(); ++x)
+            line[x] = x % 2 ? 255 : 0;
+    }
+    TRemoteGdiImageObject stored(session.get());
+    {
+        QBuffer buffer(&stored.Content().buffer());
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(stripes.save(&buffer, "PNG"));
+    }
+    ASSERT_TRUE(stored.SaveToServer());
+    Open(LocalForm(QStringLiteral("BackgroundID=%1").arg(stored.BlobID)));
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown; }, 5000)) << "the background shown";
+    TRemoteGdiImageObject& blob = *visual->ViewInfo()->Blob;
+    const auto meanGrey = [](const QImage& image, const QRect& area) {
+        double sum = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                sum += qGray(image.pixel(x, y));
+        return sum / (double(area.width()) * area.height());
+    };
+    ASSERT_LT(blob.Image.width(), stripes.width()) << "held coarse whole";
+    EXPECT_NEAR(meanGrey(blob.Image, blob.Image.rect()), 127.5, 4) << "the coarse whole averages the stripes";
+
+    // Zoomed out as far as the wheel goes: a quarter of the picture's size.
+    Grab("synoptic-stripes");
+    for (int step = 0; step < 15; ++step)
+        visual->RootControl->DoMouseWheel(NoKeys, -120, {10, 10});
+    ASSERT_EQ(visual->Background->GetZoomPercent(), 25);
+    const QRect seen = HostRect(visual->Background->Picture) & QRect(0, 0, 820, 520);
+    ASSERT_GT(seen.width(), 400) << "the picture on the screen";
+    const QRect middle = seen.adjusted(20, 20, -20, -20);
+    QImage shown = Grab("synoptic-stripes-zoomed-out");
+    EXPECT_NEAR(meanGrey(shown, middle), 127.5, 8) << "grey where the stripes are";
+    int light = 0;
+    for (int x = middle.left(); x <= middle.right(); ++x)
+        light += qGray(shown.pixel(x, middle.center().y())) > 200;
+    EXPECT_LT(light, middle.width() / 20) << "no white where the stripes are";
+    for (const BrakvelControls::TBrakvelControl* buffered :
+         {static_cast<BrakvelControls::TBrakvelControl*>(visual->Background),
+          static_cast<BrakvelControls::TBrakvelControl*>(visual->Background->Picture)})
+        EXPECT_LE(std::int64_t(buffered->BackBuffer.width()) * buffered->BackBuffer.height(), 820 * 520)
+            << "a buffer of " << buffered->BackBuffer.width() << " x " << buffered->BackBuffer.height();
+}
