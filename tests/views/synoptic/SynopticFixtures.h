@@ -7,6 +7,7 @@
 #include "platform/ui/DragManager.h"
 #include "platform/rtl/StringList.h"
 #include "sessionui/RemoteGdiImageObject.h"
+#include "tests/support/PngBytes.h"
 #include "views/synoptic/FrameVisual.h"
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisuParameter.h"
@@ -229,6 +230,16 @@ protected:
     {
         localForms.push_back(NewForm(900 + static_cast<std::int32_t>(localForms.size()), keys));
         return localForms.back().get();
+    }
+    // Stores the picture as a new blob on the server and opens a form with it as background,
+    // until the background is shown.
+    void OpenOnBackground(const QImage& picture)
+    {
+        TRemoteGdiImageObject stored(session.get());
+        stored.Content().buffer() = PngBytes(picture);
+        ASSERT_TRUE(stored.SaveToServer());
+        Open(LocalForm(QStringLiteral("BackgroundID=%1").arg(stored.BlobID)));
+        ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown; }, 5000)) << "the background shown";
     }
     TVisuParameter* Value(std::int32_t objectID) const
     {

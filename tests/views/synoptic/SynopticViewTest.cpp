@@ -625,15 +625,9 @@ TEST_F(SynopticView, AHugeBackgroundThatSizesItsFormIsHeldSharpOnlyWhereItIsSeen
             for (int x = 0; x < 200; ++x)
                 p.fillRect(corner.x() + x, corner.y(), 1, 30, x % 2 ? Qt::white : Qt::black);
     }
-    TRemoteGdiImageObject stored(session.get());
-    {
-        QBuffer buffer(&stored.Content().buffer());
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(drawing.save(&buffer, "PNG"));
-    }
-    ASSERT_TRUE(stored.SaveToServer());
-    Open(LocalForm(QStringLiteral("BackgroundID=%1").arg(stored.BlobID)));
-    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown; }, 5000)) << "the background shown";
+    OpenOnBackground(drawing);
+    if (HasFatalFailure())
+        return;
     TRemoteGdiImageObject& blob = *visual->ViewInfo()->Blob;
     // The form takes the picture's size, the whole is held coarse.
     EXPECT_EQ(blob.OwnSize, drawing.size());
@@ -715,15 +709,9 @@ TEST_F(SynopticView, FineStripesZoomedOutShowGreyAndTheBuffersHoldOnlyTheScreen)
         for (int x = 0; x < stripes.width(); ++x)
             line[x] = x % 2 ? 255 : 0;
     }
-    TRemoteGdiImageObject stored(session.get());
-    {
-        QBuffer buffer(&stored.Content().buffer());
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(stripes.save(&buffer, "PNG"));
-    }
-    ASSERT_TRUE(stored.SaveToServer());
-    Open(LocalForm(QStringLiteral("BackgroundID=%1").arg(stored.BlobID)));
-    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown; }, 5000)) << "the background shown";
+    OpenOnBackground(stripes);
+    if (HasFatalFailure())
+        return;
     TRemoteGdiImageObject& blob = *visual->ViewInfo()->Blob;
     const auto meanGrey = [](const QImage& image, const QRect& area) {
         double sum = 0;
