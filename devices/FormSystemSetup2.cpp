@@ -760,8 +760,9 @@ void TfrmSystemSetup2::OnServerEvent(void* data, std::uint32_t source, std::uint
     if (code == DeviceListChanged)
         form->pbDeviceInfo->update();
     const bool bound = form->FClient && static_cast<std::uint32_t>(form->FClient->ServerID()) == source;
-    // Told once when the link goes, not again for each attempt to log in anew.
-    if (code == TVuskClient::SessionClosedCode && bound && !form->FServerLostTold) {
+    // Told once when the link goes, not again for each attempt to log in anew. A link the
+    // station ended itself (a log-off, going offline) is no loss: the session no longer wants it.
+    if (code == TVuskClient::SessionClosedCode && bound && !form->FServerLostTold && form->FClient->Online.load()) {
         form->FServerLostTold = true;
         form->TellServerLost();
     }

@@ -1,6 +1,7 @@
 #include "reports/odh/OdhDailyFigures.h"
 
 #include "foundation/ParStamp.h"
+#include "foundation/TimeUtils.h"
 #include "reports/logdata/LogDataRows.h"
 #include "reports/odh/OdhMovingWindow.h"
 
@@ -16,6 +17,7 @@ namespace bkv {
 namespace {
 
 constexpr std::uint32_t SecondsPerDay = 86400;
+constexpr std::uint32_t HalfDay = SecondsPerDay / 2;
 constexpr std::uint32_t MaxGap = 3600;
 constexpr std::int32_t WindowSize = 5;
 
@@ -89,15 +91,16 @@ struct SeriesReader {
 // need no sorting, merging or list of their own.
 class TimeMarks {
 public:
-    TimeMarks(const TLogDataRequest& reply, ParStamp from, ParStamp till, std::int64_t days) : from(from)
+    // `starts` holds the start of every day and, last, the end of the last day.
+    TimeMarks(const TLogDataRequest& reply, ParStamp from, ParStamp till, const std::vector<ParStamp>& starts) : from(from)
     {
-        const std::uint64_t daysEnd = from + static_cast<std::uint64_t>(std::max<std::int64_t>(days, 0)) * SecondsPerDay;
+        const std::uint64_t daysEnd = starts.empty() ? from : starts.back();
         const std::uint64_t last = std::max<std::uint64_t>(std::max<std::uint64_t>(till, daysEnd), from);
         span = last - from;
         words.assign(static_cast<std::size_t>(span / 64 + 1), 0);
         Mark(from);
-        for (std::int64_t k = 1; k < days; ++k)
-            Mark(from + static_cast<std::uint64_t>(k) * SecondsPerDay);
+        for (std::size_t k = 1; k + 1 < starts.size(); ++k)
+            Mark(starts[k]);
         Mark(till);
         for (const auto& rows : reply.Results) {
             if (rows.empty())
@@ -140,6 +143,62 @@ private:
     std::vector<std::uint64_t> words;
 };
 
+// Universal stamps of one series' samples, which come in time order while the local clock
+// reads an hour twice when summer time ends. Where the offset holds for hours around a sample,
+// the samples after it take that offset without asking the zone again.
+class UniversalClock {
+public:
+    ParStamp Next(ParStamp local)
+    {
+        if (plainFrom <= local && local < plainTill)
+            return previous = static_cast<ParStamp>(std::int64_t{local} + offset);
+        previous = UniversalStampAfter(local, previous);
+        const std::int64_t own = std::int64_t{previous} - local;
+        const ParStamp later = local + std::min<ParStamp>(HalfDay, std::numeric_limits<ParStamp>::max() - local);
+        // No change of offset within half a day: the hour a change repeats or skips lies well
+        // after the next few hours.
+        if (later - local == HalfDay && std::int64_t{UniversalStampAfter(later, 0)} - later == own &&
+            std::int64_t{local} + own >= 0) {
+            offset = own;
+            plainFrom = local;
+            plainTill = local + HalfDay - 2 * 3600;
+        }
+        return previous;
+    }
+
+private:
+    ParStamp previous = 0;
+    ParStamp plainFrom = 1;
+    ParStamp plainTill = 0;
+    std::int64_t offset = 0;
+};
+
+// Every series' samples, in all its rows, stamped in universal seconds: in order and a day's
+// length the hours it really has.
+void OnUniversalClock(TLogDataRequest& reply)
+{
+    for (auto& rows : reply.Results) {
+        UniversalClock clock;
+        for (TLogBlockResult& row : rows)
+            for (TParValue3& v : row.Values)
+                v.stamp = clock.Next(v.stamp);
+    }
+}
+
+// The universal start of each local day of the period and, last, the end of the last day.
+std::vector<ParStamp> UniversalDayStarts(ParStamp from, std::int64_t days)
+{
+    std::vector<ParStamp> starts;
+    starts.reserve(static_cast<std::size_t>(std::max<std::int64_t>(days, 0)) + 1);
+    ParStamp previous = 0;
+    for (std::int64_t k = 0; k <= std::max<std::int64_t>(days, 0); ++k) {
+        const std::uint64_t local = from + static_cast<std::uint64_t>(k) * SecondsPerDay;
+        previous = UniversalStampAfter(static_cast<ParStamp>(std::min<std::uint64_t>(local, std::numeric_limits<ParStamp>::max())), previous);
+        starts.push_back(previous);
+    }
+    return starts;
+}
+
 void FinishDay(OdhPeriodFigures& day, OdhMovingWindow (&windows)[2][3])
 {
     OdhPairStats* pairs[] = {&day.PairA, &day.PairB, &day.PairC};
@@ -160,17 +219,22 @@ void FinishDay(OdhPeriodFigures& day, OdhMovingWindow (&windows)[2][3])
 void ComputeDays(TLogDataRequest& reply, rtl::TDateTime periodStart, rtl::TDateTime periodEnd,
                  std::vector<OdhPeriodFigures>& days)
 {
+    // Summed by the local clock, the day summer time ends would count its repeated hour once and
+    // the day it starts an hour that never was: the walk runs on universal seconds.
+    OnUniversalClock(reply);
     logdata::MergeRows(reply);
-    const ParStamp from = DateTimeToSeconds2000(periodStart);
-    const ParStamp till = DateTimeToSeconds2000(periodEnd);
+    const ParStamp localFrom = DateTimeToSeconds2000(periodStart);
+    const std::int64_t dayCount =
+        static_cast<std::int64_t>(std::trunc(periodEnd)) - static_cast<std::int64_t>(std::trunc(periodStart));
+    const std::vector<ParStamp> dayStarts = UniversalDayStarts(localFrom, dayCount);
+    const ParStamp from = dayStarts.front();
+    const ParStamp till = UniversalStampAfter(DateTimeToSeconds2000(periodEnd), from);
     // Only the series the figures read need values at the period's ends: the others' samples
     // there would fall on the walk's first and last moments, which it has anyway.
     for (std::size_t i = 0; i < reply.Results.size() && i < std::size_t{odhseries::Count}; ++i)
         if (!reply.Results[i].empty())
             logdata::CompleteRowBoundaries(reply.Results[i].front(), from, till, MaxGap);
-    const std::int64_t dayCount =
-        static_cast<std::int64_t>(std::trunc(periodEnd)) - static_cast<std::int64_t>(std::trunc(periodStart));
-    const TimeMarks marks(reply, from, till, dayCount);
+    const TimeMarks marks(reply, from, till, dayStarts);
 
     // Only the series the figures read need to walk along.
     SeriesReader series[odhseries::Count];
@@ -191,12 +255,15 @@ void ComputeDays(TLogDataRequest& reply, rtl::TDateTime periodStart, rtl::TDateT
 
     for (std::int64_t d = 0; d < dayCount; ++d) {
         OdhPeriodFigures day;
-        day.FirstTime = from + static_cast<ParStamp>(d) * SecondsPerDay;
+        // The record names its day by the local clock, as the month it is summed into does.
+        day.FirstTime = localFrom + static_cast<ParStamp>(d) * SecondsPerDay;
         day.LastTime = day.FirstTime + SecondsPerDay;
+        const ParStamp dayStart = dayStarts[static_cast<std::size_t>(d)];
+        const ParStamp dayEnd = dayStarts[static_cast<std::size_t>(d) + 1];
         OdhMovingWindow windows[2][3] = {{OdhMovingWindow(WindowSize), OdhMovingWindow(WindowSize), OdhMovingWindow(WindowSize)},
                                          {OdhMovingWindow(WindowSize), OdhMovingWindow(WindowSize), OdhMovingWindow(WindowSize)}};
         ParStamp t0 = 0, t1 = 0;
-        for (bool more = marks.FirstFrom(day.FirstTime, t0); more && t0 < day.LastTime; t0 = t1) {
+        for (bool more = marks.FirstFrom(dayStart, t0); more && t0 < dayEnd; t0 = t1) {
             if (!marks.FirstFrom(std::uint64_t{t0} + 1, t1))
                 break;
             const ParStamp dt = t1 - t0;

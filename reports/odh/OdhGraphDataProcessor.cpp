@@ -5,6 +5,7 @@
 #include "foundation/DateHelpers.h"
 #include "foundation/DefinitionsServices.h"
 #include "foundation/ParStamp.h"
+#include "foundation/TimeUtils.h"
 #include "model/ReportLookups.h"
 #include "reports/logdata/LogDataRequestBuild.h"
 #include "reports/odh/OdhDailyFigures.h"
@@ -185,8 +186,11 @@ void OdhGraphDataProcessor::NextRequest()
     }
     Mark(ProcessingTime);
     ++RequestCount;
-    const auto days = static_cast<std::uint32_t>(WholeDays(NextBoundary) - WholeDays(Cursor));
-    const std::uint32_t wanted = days * 86400u / SampleInterval;
+    // The period's own length: a day of 23 or 25 hours asks for as many samples as it has
+    // intervals, so that they come at the interval of its kind.
+    const ParStamp start = UniversalStampAfter(DateTimeToSeconds2000(Cursor), 0);
+    const ParStamp end = UniversalStampAfter(DateTimeToSeconds2000(NextBoundary), start);
+    const std::uint32_t wanted = (end - start) / SampleInterval;
     logdata::InitFrom(Request, static_cast<std::uint32_t>(RequestCount), Cursor, NextBoundary, YearRangeLimit, wanted,
                       Request);
     const std::uint32_t key =

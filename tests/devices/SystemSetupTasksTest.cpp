@@ -334,6 +334,21 @@ TEST_F(SystemSetupTasks, AServerGoneIsToldAndItsCommandsAreRefusedWithTheReason)
     EXPECT_EQ(window->txtAppLog->toPlainText().count(lost), 1) << "told once, not at each new attempt";
 }
 
+// A log-off ends the link on purpose: the window says nothing of a lost one.
+TEST_F(SystemSetupTasks, ALogOffTellsNoLostLink)
+{
+    TVuskClient* session = LoggedInAsService();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(OpenOn(TerminalNode(1)));
+    session->SetOnline(false);
+    ASSERT_TRUE(PumpUntil([&] { return !session->TScadaConnection::IsConnected(); }, 10000)) << "the link ended";
+    PumpUntil([] { return false; }, 300);
+    const QString lost = VuskCore->GetText(122027).arg(session->ServerInfo.ServerName);
+    EXPECT_FALSE(window->txtAppLog->toPlainText().contains(lost)) << window->txtAppLog->toPlainText().toStdString();
+    EXPECT_TRUE(std::none_of(PopupStrip()->Messages().begin(), PopupStrip()->Messages().end(),
+                             [&](const auto& message) { return message->Text == lost; }));
+}
+
 class ServiceModeTask : public SystemSetupTasks, public ::testing::WithParamInterface<int> {
 protected:
     void TearDown() override

@@ -1,4 +1,5 @@
 #include "foundation/ParStamp.h"
+#include "foundation/TimeUtils.h"
 #include "reports/odh/OdhDailyFigures.h"
 #include "reports/odh/OdhMovingWindow.h"
 #include "tests/reports/LogDataSamples.h"
@@ -100,6 +101,58 @@ TEST(OdhDailyFigures, ASampleOnADayBoundaryBelongsToTheDayItStarts)
     EXPECT_EQ(days[1].Direction1Seconds, 86400u);
     EXPECT_NEAR(days[1].Direction1Volume, 86.4, 1e-9);
     EXPECT_EQ(days[1].FirstTime, F + 86400);
+}
+
+// The local clock's stamps of a moment of the day, as the logging client gives them.
+ParStamp Clock(rtl::TDateTime day, int hour, int minute)
+{
+    return DateTimeToSeconds2000(day) + static_cast<ParStamp>(hour * 3600 + minute * 60);
+}
+
+// The days summer time ends and starts, in a zone that has them: each counts the hours it has,
+// the repeated hour's second reading in its place after the first, no hour that never was.
+TEST(OdhDailyFigures, ChangeDaysCountTheHoursTheyHave)
+{
+    SetLocalTimeZone(QTimeZone("Europe/Amsterdam"));
+    const rtl::TDateTime autumn = rtl::EncodeDate(2027, 10, 31), spring = rtl::EncodeDate(2027, 3, 28);
+    const struct {
+        const char* what;
+        rtl::TDateTime day;
+        Samples direction;
+        std::uint32_t still, seconds1, seconds2;
+    } cases[] = {
+        // 00:00-02:30 (first reading) 1, to 02:15 (second reading) 2, to 03:00 still, then 1: by
+        // universal time 2.5 h + 21 h, 45 min and 45 min of a 25-hour day.
+        {"25-hour day", autumn,
+         {{Clock(autumn, 0, 0), 1}, {Clock(autumn, 2, 30), 2}, {Clock(autumn, 2, 15), 0}, {Clock(autumn, 3, 0), 1}},
+         2700, 84600, 2700},
+        // 00:00-01:30 1, to 03:30 (an hour after 01:30 went by) 2, then 1: 1.5 h + 20.5 h and 1 h of
+        // a 23-hour day.
+        {"23-hour day", spring, {{Clock(spring, 0, 0), 1}, {Clock(spring, 1, 30), 2}, {Clock(spring, 3, 30), 1}},
+         0, 79200, 3600},
+    };
+    for (const auto& c : cases) {
+        TLogDataRequest reply = Reply({{odhseries::FlowDirection, c.direction}, {odhseries::FlowPerHour, {{Clock(c.day, 0, 0), 36}}}});
+        std::vector<OdhPeriodFigures> days;
+        ComputeDays(reply, c.day, c.day + 2, days);
+        ASSERT_EQ(days.size(), 2u) << c.what;
+        const OdhPeriodFigures& d = days[0];
+        EXPECT_EQ(d.StillSeconds, c.still) << c.what;
+        EXPECT_EQ(d.Direction1Seconds, c.seconds1) << c.what;
+        EXPECT_EQ(d.Direction2Seconds, c.seconds2) << c.what;
+        EXPECT_NEAR(d.Direction1Volume, 36.0 * c.seconds1 / 3600, 1e-9) << c.what;
+        EXPECT_NEAR(d.Direction2Volume, 36.0 * c.seconds2 / 3600, 1e-9) << c.what;
+        EXPECT_EQ(d.FirstTime, Clock(c.day, 0, 0)) << c.what << ": the record names the local day";
+        EXPECT_EQ(days[1].Direction1Seconds, 86400u) << c.what << ": the next day starts at its local midnight";
+        EXPECT_EQ(days[1].FirstTime, Clock(c.day + 1, 0, 0)) << c.what;
+        OdhPeriodFigures month;
+        for (const OdhPeriodFigures& day : days)
+            month.Accumulate(day);
+        EXPECT_EQ(month.StillSeconds + month.Direction1Seconds + month.Direction2Seconds,
+                  c.still + c.seconds1 + c.seconds2 + 86400)
+            << c.what << ": the month holds the day's hours";
+    }
+    UseSystemTimeZone();
 }
 
 TEST(OdhPeriodFigures, AMonthTakesTheSmallestPositiveLowest)
