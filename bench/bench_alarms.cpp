@@ -7,6 +7,7 @@
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
 #include "client/VuskClientCanTerminals.h"
+#include "foundation/TimeUtils.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/Registry.h"
 
@@ -49,6 +50,7 @@ struct TAlarmInstallation {
             alarm->State = 2;
             alarm->SetCodeWord(static_cast<std::uint16_t>(i % 500));
             alarm->StartTime = now - (i % 7919) / 1440.0;
+            alarm->StartTimeUTC = LocalToUniversalTime(alarm->StartTime);
             alarm->ChangeTime = alarm->StartTime;
             alarm->AlarmText = QStringLiteral("Alarm %1 of the climate computer").arg(i % 997);
             alarm->StartText = QStringLiteral("15 Dec 2026 10:%1").arg(i % 60);

@@ -49,6 +49,7 @@ public:
     std::uint8_t Level = 0;           // 0-8
     std::uint16_t Address = 0xFFFF;   // on the terminal's bus; 0xFFFF: the terminal itself
     rtl::TDateTime StartTime = 0;     // local time
+    rtl::TDateTime StartTimeUTC = 0;  // the moment: orders the alarms of the hour the clock repeats
     rtl::TDateTime ChangeTime = 0;    // local time
     rtl::TDateTime ChangeTimeUTC = 0; // as received in the tree form, to tell changes
     std::uint8_t Flags = 0;

@@ -113,6 +113,7 @@ void TScadaClientAlarms::OnAlarmListFirstForm(TScadaConnection*, TScadaReply* re
                 break;
             }
             item->StartTime = GetF64(r + 8);
+            item->StartTimeUTC = LocalToUniversalTime(item->StartTime);
             item->ChangeTime = GetF64(r + 16);
             InsertSorted(item);
             UpdateAlarmFlags(item);
@@ -186,6 +187,7 @@ void TScadaClientAlarms::ReadRecordList(TScadaReply* reply)
             const std::uint16_t address = GetU16(r + 12);
             item->Address = address == 0 ? 0xFFFF : address;
             item->StartTime = GetF64(r + 14);
+            item->StartTimeUTC = LocalToUniversalTime(item->StartTime);
             if (now - item->StartTime < 5.0 / rtl::MinsPerDay)
                 item->SetFlag(TAlarmItem::FlagNew, true);
             InsertSorted(item);
@@ -295,6 +297,7 @@ void TScadaClientAlarms::ReadTreeList(TScadaReply* reply)
             if (recordAddress || address != 0)
                 item->Address = address;
             item->StartTime = UniversalToLocalTime(start);
+            item->StartTimeUTC = start;
             item->ScadaGroupID = scadaGroupID == 0xFFFFFFFF ? 0 : scadaGroupID;
             item->SetFlag(TAlarmItem::FlagNew, true);
             InsertSorted(item);

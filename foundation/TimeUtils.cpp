@@ -1,5 +1,7 @@
 #include "foundation/TimeUtils.h"
+#include "foundation/UniversalClock.h"
 
+#include "platform/rtl/ClockReadings.h"
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/LinearDays.h"
@@ -125,9 +127,21 @@ rtl::TDateTime UniversalToLocalTime(rtl::TDateTime t)
     return rtl::FromDateAndTime(local.date(), local.time());
 }
 
+// The local clock cannot tell the present during the hour it repeats; the universal one can.
 rtl::TDateTime NowUniversal()
 {
+    if (const std::optional<rtl::TDateTime> universal = rtl::UniversalNow())
+        return *universal;
     return LocalToUniversalTime(rtl::Now());
+}
+
+void SetUniversalClock(rtl::Clock universal)
+{
+    if (!universal) {
+        rtl::SetClock({});
+        return;
+    }
+    rtl::SetClock([universal] { return UniversalToLocalTime(universal()); }, universal);
 }
 
 namespace {

@@ -79,7 +79,7 @@ int CompareAlarms(int columnId, const TAlarmExItem* a, const TAlarmExItem* b, do
         result = a->AlarmText.compare(b->AlarmText, Qt::CaseInsensitive);
         return result != 0 ? result : CompareMessageTies(a, b);
     case TFrameAlarms::ColSince:
-        result = Sign(a->StartTime - b->StartTime);
+        result = Sign(a->StartTimeUTC - b->StartTimeUTC);
         if (result == 0)
             result = a->Level - b->Level;
         break;

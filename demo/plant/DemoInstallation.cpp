@@ -88,6 +88,31 @@ double LastStepIndex(double end, double step)
     return std::floor(end / step + 1e-6);
 }
 
+// Logging steps as a server keeps them: a whole number of milliseconds each, the stamp of a step
+// worked out from its number. Added up step by step, the fraction of a day drifts off the minute
+// within a month.
+class LoggingSteps {
+public:
+    LoggingSteps(double start, double step)
+        : stepMs(std::max<std::int64_t>(1, std::llround((step > 0 ? std::min(step, 1e6) : 0.0) * MsPerDay)))
+    {
+        const double first = FirstStepIndex(start * MsPerDay, static_cast<double>(stepMs));
+        // A start that counts no step (not a number, beyond the calendar) serves none.
+        valid = first >= -Countable / static_cast<double>(stepMs) && first <= Countable / static_cast<double>(stepMs);
+        firstIndex = valid ? static_cast<std::int64_t>(first) : 0;
+    }
+    bool Valid() const { return valid; }
+    // The stamp of the n-th step from the first at or after the start.
+    double At(std::uint32_t n) const { return static_cast<double>((firstIndex + n) * stepMs) / MsPerDay; }
+
+private:
+    static constexpr double MsPerDay = 86400000.0;
+    static constexpr double Countable = 1e15;
+    std::int64_t stepMs;
+    std::int64_t firstIndex = 0;
+    bool valid = false;
+};
+
 // The wide short answer of 19 bytes: code, the command at byte 10 and a result word.
 QByteArray ShortAnswer(char letter, std::uint8_t code, std::uint32_t terminal, std::uint8_t command,
                        std::uint32_t result)
@@ -983,8 +1008,11 @@ void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
             ++count;
         }
     } else {
-        const double step = asked ? (end - start) / limit : SampleStep;
-        for (double t = FirstStepIndex(start, step) * step; t <= end && t <= nowUtc && count < limit; t += step) {
+        const LoggingSteps steps(start, asked ? (end - start) / limit : SampleStep);
+        for (std::uint32_t n = 0; steps.Valid() && count < limit; ++n) {
+            const double t = steps.At(n);
+            if (!(t <= end && t <= nowUtc))
+                break;
             const double local = toLocal.Convert(t);
             if (asked && DemoPlant::InLoggingGap(local))
                 continue;
@@ -1043,7 +1071,11 @@ void DemoInstallation::ExportData(FakeServer& s, const Frame& f)
     TUniversalToLocal toLocal;
     TKPTObject rows;
     std::uint32_t count = 0;
-    for (double t = FirstStepIndex(from, interval) * interval; t <= to && count < SampleLimit; t += interval, ++count) {
+    const LoggingSteps steps(from, interval);
+    for (; steps.Valid() && count < SampleLimit; ++count) {
+        const double t = steps.At(count);
+        if (!(t <= to))
+            break;
         const double local = toLocal.Convert(t);
         TKPTNode* row = rows.AddChild(1);
         row->AddDouble(1, local);

@@ -1,5 +1,6 @@
 #include "platform/rtl/DateTime.h"
 
+#include "platform/rtl/ClockReadings.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/LinearDays.h"
 
@@ -48,6 +49,7 @@ void CivilFromDays(std::int64_t days, int& year, int& month, int& day)
 
 std::mutex clockGuard;
 Clock clockOverride;
+Clock universalOverride;
 
 } // namespace
 
@@ -153,6 +155,15 @@ TDateTime FromLinearDays(double days)
     return day >= 0 ? days : day - (days - day);
 }
 
+TDateTime RoundToMillisecond(TDateTime value)
+{
+    constexpr double Countable = 9.0e15; // whole numbers of milliseconds stay exact below 2^53
+    const double ms = std::round(ToLinearDays(value) * static_cast<double>(MSecsPerDay));
+    if (!(std::abs(ms) < Countable))
+        return value;
+    return FromLinearDays(ms / static_cast<double>(MSecsPerDay));
+}
+
 TDateTime FromDateAndTime(const QDate& date, const QTime& time)
 {
     const auto day = static_cast<double>(DaysFromCivil(date.year(), date.month(), date.day()));
@@ -175,8 +186,31 @@ bool ToDateAndTime(TDateTime value, QDate& date, QTime& time)
 
 void SetClock(Clock clock)
 {
+    SetClock(std::move(clock), {});
+}
+
+void SetClock(Clock local, Clock universal)
+{
     std::lock_guard lock(clockGuard);
-    clockOverride = std::move(clock);
+    clockOverride = std::move(local);
+    universalOverride = clockOverride ? std::move(universal) : Clock();
+}
+
+std::optional<TDateTime> UniversalNow()
+{
+    Clock local;
+    Clock universal;
+    {
+        std::lock_guard lock(clockGuard);
+        local = clockOverride;
+        universal = universalOverride;
+    }
+    if (universal)
+        return universal();
+    if (local)
+        return std::nullopt;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return FromDateAndTime(now.date(), now.time());
 }
 
 TDateTime Now()

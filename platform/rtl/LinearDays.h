@@ -8,5 +8,9 @@ namespace rtl {
 // time of day: -0.75 for the same moment) and turned back after.
 double ToLinearDays(TDateTime value);
 TDateTime FromLinearDays(double days);
+// The moment of the nearest whole millisecond, as the value nearest to it: what DecodeDateTime
+// reads, so that a file holds the moment and not the error a computed value carries. Not a
+// number and values too far off to count in milliseconds come back unchanged.
+TDateTime RoundToMillisecond(TDateTime value);
 
 } // namespace rtl

@@ -1,5 +1,7 @@
 #include "platform/xlsx/XlsxWorkbook.h"
 
+#include "platform/rtl/LinearDays.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
@@ -92,7 +94,9 @@ bool Workbook::WriteDateTime(std::uint32_t row, std::uint16_t column, double dat
 {
     if (!state || !state->sheet || !error.isEmpty())
         return Fail(QStringLiteral("The workbook is not open."));
-    return Check(worksheet_write_number(state->sheet, row, column, dateTime, state->dateFormat));
+    // A computed date-time is a hair off its moment; a reader that truncates to the second or
+    // groups by day would take 00:00 for 23:59:59.999 of the day before.
+    return Check(worksheet_write_number(state->sheet, row, column, rtl::RoundToMillisecond(dateTime), state->dateFormat));
 }
 
 void Workbook::SetColumnWidth(std::uint16_t column, double width)

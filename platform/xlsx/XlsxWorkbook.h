@@ -26,7 +26,7 @@ public:
     bool Open(const QString& path, const QString& sheetName);
     bool WriteString(std::uint32_t row, std::uint16_t column, const QString& text);
     bool WriteNumber(std::uint32_t row, std::uint16_t column, double value);
-    // A local date-time (days since 1899-12-30) shown as date and time.
+    // A local date-time (days since 1899-12-30) shown as date and time, to the millisecond.
     bool WriteDateTime(std::uint32_t row, std::uint16_t column, double dateTime);
     // Width in characters; applied when the workbook is committed.
     void SetColumnWidth(std::uint16_t column, double width);

@@ -1,5 +1,7 @@
 #include "reports/logdata/ExportColumn.h"
 
+#include "foundation/TimeUtils.h"
+
 #include <limits>
 #include <utility>
 
@@ -41,9 +43,13 @@ bool ExportColumn::Uses(std::int32_t terminal, std::int32_t groupDefId, std::int
 
 void ExportColumn::ClearAfter(ParStamp present)
 {
-    for (std::size_t r = 0; r < Stamps.size() && r < Values.size(); ++r)
-        if (Stamps[r] > present)
+    // The local clock reads the hour twice when summer time ends: the moments run on.
+    ParStamp moment = 0;
+    for (std::size_t r = 0; r < Stamps.size() && r < Values.size(); ++r) {
+        moment = UniversalStampAfter(Stamps[r], moment);
+        if (moment > present)
             Values[r] = std::numeric_limits<double>::quiet_NaN();
+    }
 }
 
 void ExportColumn::Take(TimeSeries series)

@@ -64,7 +64,8 @@ struct ExportColumn {
     // The column's series from the reply; false (column unchanged) when no source is present.
     bool EvaluateSum(const GraphReplyData& reply);
     bool EvaluateSeries(const GraphReplyData& reply);
-    // Empties the values of the points after `present`: nothing was logged there yet.
+    // Empties the values of the points after `present` (universal seconds since 2000): nothing
+    // was logged there yet. The points carry the local clock's stamps, in time order.
     void ClearAfter(ParStamp present);
     // Whether a source of either form is that parameter of that group.
     bool Uses(std::int32_t terminal, std::int32_t groupDefId, std::int32_t instance, std::uint32_t parId) const;

@@ -106,7 +106,7 @@ void GraphDataExporter::OnDataReply(TScadaClientLogging* client, TLogRequestEntr
         FillReply(finished);
         // A period that reaches past the present has nothing logged there: those rows stay
         // empty, also where an off signal, a day's running sum or a counter's start would fill them.
-        const ParStamp present = DateTimeToSeconds2000(rtl::Now());
+        const ParStamp present = DateTimeToSeconds2000(NowUniversal());
         for (ExportColumn& column : Columns) {
             if (!column.SumSources.empty())
                 column.EvaluateSum(Reply);

@@ -7,6 +7,7 @@
 #include "client/TerminalsList.h"
 
 #include <QMenu>
+#include <QTimeZone>
 
 namespace {
 
@@ -69,6 +70,28 @@ TEST_F(AlarmList, SortTiesFallBackToLevelThenToAFixedOrder)
     frame->SetSorted(bkv::controls::grids::csmAscending);
     frame->RefreshRows();
     EXPECT_EQ(RowIDs(*frame), (std::vector<std::uint32_t>{1, first[2], first[1], 4}));
+}
+
+// The day summer time ends: an alarm of 02:05 in winter time came after one of 02:50 in summer
+// time, and the list sorted by Since shows it first.
+TEST_F(AlarmList, SinceOrdersTheRepeatedHourByTheMoment)
+{
+    SetLocalTimeZone(QTimeZone("Europe/Amsterdam"));
+    const double summer = rtl::EncodeDate(2027, 10, 31) + rtl::EncodeTime(0, 50, 0, 0); // 02:50 local
+    const double winter = rtl::EncodeDate(2027, 10, 31) + rtl::EncodeTime(1, 5, 0, 0);  // 02:05 local
+    fake::ServerAlarm first = Alarm(1, 4, 6, 0);
+    fake::ServerAlarm second = Alarm(2, 4, 6, 0);
+    first.start = first.change = summer;
+    second.start = second.change = winter;
+    Deliver({first, second});
+    frame->SetSource(session, 0, 0);
+    const std::vector<std::uint32_t> newestFirst = RowIDs(*frame);
+    frame->SetSorted(bkv::controls::grids::csmAscending);
+    frame->RefreshRows();
+    const std::vector<std::uint32_t> oldestFirst = RowIDs(*frame);
+    UseSystemTimeZone();
+    EXPECT_EQ(newestFirst, (std::vector<std::uint32_t>{2, 1}));
+    EXPECT_EQ(oldestFirst, (std::vector<std::uint32_t>{1, 2}));
 }
 
 TEST_F(AlarmList, WithoutTheAlarmRightTheListHoldsNothingAndSaysWhy)

@@ -17,6 +17,7 @@
 #include "platform/sys/SaveFileDialog.h"
 #include "reports/wizards/ExportParEntry.h"
 #include "reports/wizards/WizardNewExportForm.h"
+#include "tests/client/WorkbookReader.h"
 
 #include <QDateEdit>
 #include <QDateTime>
@@ -26,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <cmath>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -102,13 +105,17 @@ protected:
     // The chosen columns of `day` at five minutes, as the written file's lines.
     std::vector<QStringList> ExportDay(const QDate& day)
     {
-        page->dateFrom->setDate(day);
-        page->dateTo->setDate(day);
-        page->txtInterval->setText(QStringLiteral("5"));
-        page->StartExport();
-        EXPECT_TRUE(PumpUntil([&] { return QFile::exists(file.Path); }, 10000)) << "the written file";
+        Export(day, day, 5);
         EXPECT_TRUE(opener.Opened.empty()) << "no workbook in place of the text file";
         return Cells();
+    }
+    void Export(const QDate& from, const QDate& to, int minutes)
+    {
+        page->dateFrom->setDate(from);
+        page->dateTo->setDate(to);
+        page->txtInterval->setText(QString::number(minutes));
+        page->StartExport();
+        EXPECT_TRUE(PumpUntil([&] { return QFile::exists(file.Path); }, 20000)) << "the written file";
     }
     // Each data line of `day`: a line every five minutes of the station's local day, from its
     // midnight to the next, its local time in one form (midnight with its time), then the logged
@@ -234,6 +241,49 @@ TEST_F(LoggedDataFile, TheDaysSummerTimeBeginsAndEndsHoldTheirOwnHours)
     // Each reading of the hour has the values the server logged for it.
     for (int row = 0; row < 12; ++row)
         EXPECT_NE(lines[4 + 2 * 12 + row][1], lines[4 + 3 * 12 + row][1]) << lines[4 + 3 * 12 + row][0].toStdString();
+}
+
+// A month at fifteen minutes into a workbook: each row's time is the whole minute the server
+// logged, to the millisecond, so a reader that groups the rows by day finds each day's own.
+TEST_F(LoggedDataFile, AMonthsWorkbookHoldsTheWholeMinutesTheServerLogged)
+{
+    SetLocalTimeZone(QTimeZone("Europe/Amsterdam"));
+    Choose(meteoGroup, DayFileOutsideTemperature);
+    file.Path = scratch.filePath(QStringLiteral("month.xlsx"));
+    const QDate first = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).addMonths(-1);
+    const QDate last = first.addDays(first.daysInMonth() - 1);
+    Export(first, last, 15);
+    const WorkbookContents book = ReadWorkbook(file.Path);
+    ASSERT_EQ(book.SheetName, QStringLiteral("Exported data"));
+    const QTimeZone zone = LocalTimeZone();
+    const QDateTime from(first, QTime(0, 0), zone);
+    const auto rows = static_cast<int>(from.secsTo(QDateTime(last.addDays(1), QTime(0, 0), zone)) / 900);
+    int headerRows = 0;
+    while (headerRows < 5 && book.Kind(QStringLiteral("A%1").arg(headerRows + 1)) != 'd')
+        ++headerRows;
+    ASSERT_EQ(headerRows, 3) << "the rows of samples follow the three header rows";
+    ASSERT_EQ(book.RowCount(), headerRows + rows);
+    std::map<double, int> rowsPerDay;
+    int offMinute = 0;
+    for (int row = 0; row < rows; ++row) {
+        const QString cell = QStringLiteral("A%1").arg(headerRows + 1 + row);
+        const QDateTime at = from.addSecs(900LL * row).toTimeZone(zone);
+        const double stored = book.Text(cell).toDouble();
+        // The moment as the station's clock reads it, to the millisecond.
+        const double want = rtl::FromDateAndTime(at.date(), at.time());
+        if (std::llround(stored * 86400000.0) != std::llround(want * 86400000.0) && offMinute++ < 5)
+            ADD_FAILURE() << cell.toStdString() << " holds " << book.Text(cell).toStdString() << " for "
+                          << at.toString(Qt::ISODate).toStdString();
+        ++rowsPerDay[std::floor(stored)];
+    }
+    EXPECT_EQ(offMinute, 0) << "times off their minute";
+    ASSERT_EQ(rowsPerDay.size(), static_cast<std::size_t>(first.daysInMonth()));
+    for (const auto& [day, count] : rowsPerDay) {
+        const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(day));
+        const QDateTime midnight(date, QTime(0, 0), zone);
+        EXPECT_EQ(count, midnight.secsTo(QDateTime(date.addDays(1), QTime(0, 0), zone)) / 900)
+            << date.toString(Qt::ISODate).toStdString();
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "client/SessionUnitServices.h"
 #include "model/ReportLookups.h"
 #include "foundation/TimeUtils.h"
+#include "foundation/UniversalClock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/Registry.h"
 #include "platform/sys/SaveFileDialog.h"
@@ -65,6 +66,7 @@ protected:
     }
     void TearDown() override
     {
+        SetUniversalClock({});
         ReportRunFixture::TearDown();
         UseSystemTimeZone();
         FreeSettingsRegistry();
@@ -260,6 +262,39 @@ TEST_F(PhytotronExportRun, TheDaysSummerTimeBeginsAndEndsHaveTheHoursThatPass)
         // Light control 1's on-time: the lit hours of the day at 23:59, a new day at midnight.
         EXPECT_EQ(cells(lines.size() - 3)[3 + 14].toDouble(), 15 * 3600.0);
         EXPECT_EQ(cells(lines.size() - 2)[3 + 14].toDouble(), 0.0);
+    }
+}
+
+// Today, exported at 02:40 of the second reading of the hour the clock repeats: the first
+// reading's minutes after 02:40 are past and keep their values, the second reading's are not.
+TEST_F(PhytotronExportRun, TodayDuringTheRepeatedHourIsWrittenUpToThePresentMoment)
+{
+    SetLocalTimeZone(QTimeZone("Europe/Amsterdam"));
+    const QDate today(2026, 10, 25);
+    const QDateTime midnight(today, QTime(0, 0), LocalTimeZone());
+    const QDateTime present = midnight.addSecs((3 * 60 + 40) * 60).toUTC();
+    ASSERT_EQ(present.toTimeZone(LocalTimeZone()).time(), QTime(2, 40)) << "the second reading of 02:40";
+    SetUniversalClock([at = rtl::FromDateAndTime(present.date(), present.time())] { return at; });
+    ExportDay(today);
+    ASSERT_TRUE(PumpUntil([&] { return !save.Requests.empty(); })) << "the export's file dialog";
+    const QStringList lines = WrittenLines();
+    ASSERT_EQ(lines.size(), 5 + 1501 + 1);
+    const int outside = static_cast<int>(lines[1].split(QLatin1Char('\t')).indexOf(QStringLiteral("[(0, 924, 1), 2]")));
+    ASSERT_GT(outside, 2);
+    const int presentMinute = 3 * 60 + 40;
+    for (int minute = 0; minute <= 1500; ++minute) {
+        const QStringList row = lines[5 + minute].split(QLatin1Char('\t'));
+        ASSERT_EQ(row.size(), 3 + 50 + 1) << minute;
+        if (minute <= presentMinute) {
+            EXPECT_FALSE(row[outside].isEmpty()) << row[0].toStdString() << ", minute " << minute << " of the day";
+            continue;
+        }
+        for (int k = 3; k < row.size(); ++k)
+            if (!row[k].isEmpty()) {
+                ADD_FAILURE() << row[0].toStdString() << ", minute " << minute << ", column " << k << ": "
+                              << row[k].toStdString();
+                break;
+            }
     }
 }
 
