@@ -11,6 +11,7 @@
 #include <QImageReader>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -86,6 +87,8 @@ void MisbehaveWhenAsked()
         exchange::WriteAnswer(StationSocket, claimed);
         _exit(DecoderDone);
     }
+    if (asked == "stop")
+        raise(SIGSTOP);
     if (asked == "sleep")
         for (;;)
             pause();

@@ -153,6 +153,38 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
     }
 }
 
+TEST(DecoderChild, ADecoderStoppedOrKilledFromOutsideIsToldSoSoonAndNotCountedCostly)
+{
+    {
+        const auto started = std::chrono::steady_clock::now();
+        TDecodedPicture refused;
+        {
+            const TMisbehaviour stopping("stop");
+            refused = Decoded(fake::DemoMetafile());
+        }
+        const auto waited = std::chrono::steady_clock::now() - started;
+        EXPECT_TRUE(refused.Error.contains(QLatin1String("was stopped"))) << refused.Error.toStdString();
+        EXPECT_FALSE(refused.Costly);
+        EXPECT_FALSE(refused.Damaged);
+        // Not the time a child waiting on something of its own is given.
+        EXPECT_LT(waited, picture::DecoderWallTime / 2);
+    }
+    {
+        const TMisbehaviour sleeping("sleep");
+        TPictureDecoding decoding;
+        std::optional<TDecodedPicture> refused;
+        decoding.Start(fake::DemoMetafile(), [&](const TDecodedPicture& decoded) { refused = decoded; });
+        QStringList children;
+        ASSERT_TRUE(PumpUntil([&] { return (children = DecoderProcesses()).size() == 1; })) << "the sleeping decoder";
+        // As the out-of-memory killer ends a process.
+        ASSERT_EQ(::kill(children[0].toInt(), SIGKILL), 0);
+        ASSERT_TRUE(PumpUntil([&] { return refused.has_value(); })) << "the refusal";
+        EXPECT_TRUE(refused->Error.contains(QLatin1String("ended from outside"))) << refused->Error.toStdString();
+        EXPECT_FALSE(refused->Costly);
+        EXPECT_FALSE(refused->Damaged);
+    }
+}
+
 TEST(DecoderChild, OneTextRecordOfAQuarterMillionCharactersEndsWithinTheLimitDrawnOrRefused)
 {
     // A dozen scripts with their combining marks in one run: shaped as one, within one record.
