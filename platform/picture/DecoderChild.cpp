@@ -181,6 +181,9 @@ TDecodedPicture RefusalForEnd(const siginfo_t& end, std::chrono::nanoseconds pro
 {
     if (end.si_code == CLD_EXITED && end.si_status == DecoderOutOfMemory)
         return Refused(QStringLiteral("the picture needs more than %1 MB to decode").arg(DecoderAddressSpace >> 20), true, false);
+    if (end.si_code == CLD_EXITED && end.si_status == DecoderNoThreads)
+        return Refused(QStringLiteral("the picture decoder could not start its threads (too few processes left to the user)"),
+                       false, false);
     if (end.si_code == CLD_EXITED && end.si_status == DecoderNotStarted)
         return Refused(QStringLiteral("the picture decoder could not be started"), false, false);
     // The kernel's limit kills at its hard limit; a kill before that came from outside (the

@@ -31,6 +31,18 @@ constexpr int StationSocket = 0;
     _exit(DecoderOutOfMemory);
 }
 
+QtMessageHandler otherMessages = nullptr;
+
+// A thread Qt cannot start leaves the work handed to it undone and the decode waiting for it for
+// ever: the decoder ends at once instead, with the exit the station tells as that.
+void EndWithoutThreads(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("QThread::start: Thread creation error")))
+        _exit(DecoderNoThreads);
+    if (otherMessages)
+        otherMessages(type, context, message);
+}
+
 // What a decode opens later it must find now: the image plug-ins are loaded and the font
 // database read before the process gives up opening files.
 void LoadWhatDecodingOpens()
@@ -99,6 +111,7 @@ void MisbehaveWhenAsked()
 int RunPictureDecoder(int argc, char** argv)
 {
     std::set_new_handler(&OutOfMemory);
+    otherMessages = qInstallMessageHandler(&EndWithoutThreads);
     // The decoder draws onto images only; it never shows a window.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);

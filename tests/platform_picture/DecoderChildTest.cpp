@@ -549,3 +549,33 @@ TEST(DecoderSandbox, EveryKindOfPictureStillDecodesInside)
         EXPECT_EQ(decoded.Image.size(), c.shown) << c.name << ": " << decoded.Error.toStdString();
     }
 }
+
+TEST(DecoderChild, ADecoderThatCannotStartItsThreadsIsToldSoAtOnce)
+{
+    // The decoder as a user with no process left to start a thread with (the process limit does
+    // not hold for the superuser this may run as).
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString script = folder.filePath(QStringLiteral("threadless-decoder"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QString decoder = picture::DecoderProgram();
+        file.write(QStringLiteral("#!/bin/sh\nexec %1 prlimit --nproc=1:1 %2\n")
+                       .arg(getuid() == 0 ? QStringLiteral("setpriv --reuid=65534 --regid=65534 --clear-groups") : QString(),
+                            decoder)
+                       .toLocal8Bit());
+    }
+    ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner));
+    // Large enough that Qt scales it on its threads.
+    QImage large(3000, 2000, QImage::Format_RGB32);
+    large.fill(QColor(200, 60, 30));
+    picture::SetDecoderProgram(script);
+    const auto started = std::chrono::steady_clock::now();
+    const TDecodedPicture refused = Decoded(Written(large, "jpeg", true), picture::TDrawAt::Shown({1000, 667}));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    picture::SetDecoderProgram({});
+    EXPECT_TRUE(refused.Error.contains(QLatin1String("could not start its threads"))) << refused.Error.toStdString();
+    EXPECT_FALSE(refused.Costly);
+    EXPECT_LT(waited, picture::DecoderWallTime / 2);
+}
