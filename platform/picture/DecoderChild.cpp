@@ -177,21 +177,27 @@ bool PeekEnd(pid_t child, siginfo_t& end, std::chrono::milliseconds patience)
     }
 }
 
+// A refusal for a cause of the decoder's own: the picture may well decode another time.
+TDecodedPicture Undecoded(const QString& reason)
+{
+    TDecodedPicture refused = Refused(reason, false, false);
+    refused.Undecoded = true;
+    return refused;
+}
+
 TDecodedPicture RefusalForEnd(const siginfo_t& end, std::chrono::nanoseconds processorTime, const QString& nonsense)
 {
     if (end.si_code == CLD_EXITED && end.si_status == DecoderOutOfMemory)
         return Refused(QStringLiteral("the picture needs more than %1 MB to decode").arg(DecoderAddressSpace >> 20), true, false);
     if (end.si_code == CLD_EXITED && end.si_status == DecoderNoThreads)
-        return Refused(QStringLiteral("the picture decoder could not start its threads (too few processes left to the user)"),
-                       false, false);
+        return Undecoded(QStringLiteral("the picture decoder could not start its threads (too few processes left to the user)"));
     if (end.si_code == CLD_EXITED && end.si_status == DecoderNotStarted)
-        return Refused(QStringLiteral("the picture decoder could not be started"), false, false);
+        return Undecoded(QStringLiteral("the picture decoder could not be started"));
     // The kernel's limit kills at its hard limit; a kill before that came from outside (the
     // out-of-memory killer, a user), which says nothing of the picture.
     const bool atKernelLimit = processorTime >= std::chrono::seconds(KernelProcessorSeconds);
     if ((end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED) && end.si_status == SIGKILL && !atKernelLimit)
-        return Refused(QStringLiteral("the picture's decoder was ended from outside (%1)").arg(QString::fromUtf8(strsignal(end.si_status))),
-                       false, false);
+        return Undecoded(QStringLiteral("the picture's decoder was ended from outside (%1)").arg(QString::fromUtf8(strsignal(end.si_status))));
     if ((end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED) && (end.si_status == SIGXCPU || end.si_status == SIGKILL))
         return Refused(QStringLiteral("the picture's decoder was ended at its limit (%1)").arg(QString::fromUtf8(strsignal(end.si_status))),
                        true, false);
@@ -289,10 +295,10 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     drawAt.Within = std::max<std::int64_t>(drawAt.Within, 0);
     const QByteArray program = QFile::encodeName(DecoderProgram());
     if (program.isEmpty())
-        return Refused(QStringLiteral("no picture decoder beside the program"), false, false);
+        return Undecoded(QStringLiteral("no picture decoder beside the program"));
     int sockets[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
-        return Refused(QStringLiteral("no socket for the picture decoder: %1").arg(QString::fromUtf8(strerror(errno))), false, false);
+        return Undecoded(QStringLiteral("no socket for the picture decoder: %1").arg(QString::fromUtf8(strerror(errno))));
     std::vector<std::string> environment = ChildEnvironment();
     std::vector<char*> environmentPointers;
     for (std::string& entry : environment)
@@ -313,8 +319,7 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     const int socket = sockets[0];
     if (child < 0) {
         ::close(socket);
-        return Refused(QStringLiteral("the picture decoder could not be started: %1").arg(QString::fromUtf8(strerror(errno))),
-                       false, false);
+        return Undecoded(QStringLiteral("the picture decoder could not be started: %1").arg(QString::fromUtf8(strerror(errno))));
     }
     if (!Started(child))
         ::kill(child, SIGKILL);
@@ -379,8 +384,7 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
         return Refused(QStringLiteral("the picture's decoder gave no answer within %1 s").arg(DecoderWallTime.count()),
                        true, false);
     if (over == TOver::Stopped)
-        return Refused(QStringLiteral("the picture's decoder was stopped for more than %1 s").arg(DecoderStoppedTime.count()),
-                       false, false);
+        return Undecoded(QStringLiteral("the picture's decoder was stopped for more than %1 s").arg(DecoderStoppedTime.count()));
     if (!endKnown)
         return Refused(nonsense, false, true);
     return RefusalForEnd(end, processorTime, nonsense);
