@@ -8,10 +8,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/prctl.h>
@@ -131,6 +134,25 @@ std::chrono::nanoseconds ProcessorTimeOf(pid_t child)
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+// Stopped by a signal or a tracer: its state in /proc.
+bool IsStopped(pid_t child)
+{
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(child));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char stat[512];
+    const ssize_t got = ::read(fd, stat, sizeof stat - 1);
+    ::close(fd);
+    if (got <= 0)
+        return false;
+    stat[got] = '\0';
+    // The name may hold any character: the state follows its last parenthesis.
+    const char* nameEnd = std::strrchr(stat, ')');
+    return nameEnd && nameEnd[1] == ' ' && (nameEnd[2] == 'T' || nameEnd[2] == 't');
+}
+
 TDecodedPicture Refused(const QString& reason, bool costly, bool damaged)
 {
     TDecodedPicture refused;
@@ -155,12 +177,27 @@ bool PeekEnd(pid_t child, siginfo_t& end, std::chrono::milliseconds patience)
     }
 }
 
-TDecodedPicture RefusalForEnd(const siginfo_t& end, const QString& nonsense)
+// A refusal for a cause of the decoder's own: the picture may well decode another time.
+TDecodedPicture Undecoded(const QString& reason)
+{
+    TDecodedPicture refused = Refused(reason, false, false);
+    refused.Undecoded = true;
+    return refused;
+}
+
+TDecodedPicture RefusalForEnd(const siginfo_t& end, std::chrono::nanoseconds processorTime, const QString& nonsense)
 {
     if (end.si_code == CLD_EXITED && end.si_status == DecoderOutOfMemory)
         return Refused(QStringLiteral("the picture needs more than %1 MB to decode").arg(DecoderAddressSpace >> 20), true, false);
+    if (end.si_code == CLD_EXITED && end.si_status == DecoderNoThreads)
+        return Undecoded(QStringLiteral("the picture decoder could not start its threads (too few processes left to the user)"));
     if (end.si_code == CLD_EXITED && end.si_status == DecoderNotStarted)
-        return Refused(QStringLiteral("the picture decoder could not be started"), false, false);
+        return Undecoded(QStringLiteral("the picture decoder could not be started"));
+    // The kernel's limit kills at its hard limit; a kill before that came from outside (the
+    // out-of-memory killer, a user), which says nothing of the picture.
+    const bool atKernelLimit = processorTime >= std::chrono::seconds(KernelProcessorSeconds);
+    if ((end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED) && end.si_status == SIGKILL && !atKernelLimit)
+        return Undecoded(QStringLiteral("the picture's decoder was ended from outside (%1)").arg(QString::fromUtf8(strsignal(end.si_status))));
     if ((end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED) && (end.si_status == SIGXCPU || end.si_status == SIGKILL))
         return Refused(QStringLiteral("the picture's decoder was ended at its limit (%1)").arg(QString::fromUtf8(strsignal(end.si_status))),
                        true, false);
@@ -258,10 +295,10 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     drawAt.Within = std::max<std::int64_t>(drawAt.Within, 0);
     const QByteArray program = QFile::encodeName(DecoderProgram());
     if (program.isEmpty())
-        return Refused(QStringLiteral("no picture decoder beside the program"), false, false);
+        return Undecoded(QStringLiteral("no picture decoder beside the program"));
     int sockets[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
-        return Refused(QStringLiteral("no socket for the picture decoder: %1").arg(QString::fromUtf8(strerror(errno))), false, false);
+        return Undecoded(QStringLiteral("no socket for the picture decoder: %1").arg(QString::fromUtf8(strerror(errno))));
     std::vector<std::string> environment = ChildEnvironment();
     std::vector<char*> environmentPointers;
     for (std::string& entry : environment)
@@ -282,15 +319,15 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     const int socket = sockets[0];
     if (child < 0) {
         ::close(socket);
-        return Refused(QStringLiteral("the picture decoder could not be started: %1").arg(QString::fromUtf8(strerror(errno))),
-                       false, false);
+        return Undecoded(QStringLiteral("the picture decoder could not be started: %1").arg(QString::fromUtf8(strerror(errno))));
     }
     if (!Started(child))
         ::kill(child, SIGKILL);
 
     const auto wallLimit = std::chrono::steady_clock::now() + DecoderWallTime;
     std::chrono::nanoseconds readyAt{-1};
-    enum class TOver { None, ProcessorTime, WallTime } over = TOver::None;
+    std::optional<std::chrono::steady_clock::time_point> stoppedSince;
+    enum class TOver { None, ProcessorTime, WallTime, Stopped } over = TOver::None;
     const exchange::TWaitUntil waitUntil = [&](int fd, short events) {
         for (;;) {
             if (Ended())
@@ -299,8 +336,17 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
                 over = TOver::ProcessorTime;
                 return false;
             }
-            if (std::chrono::steady_clock::now() > wallLimit) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now > wallLimit) {
                 over = TOver::WallTime;
+                return false;
+            }
+            if (!IsStopped(child)) {
+                stoppedSince.reset();
+            } else if (!stoppedSince) {
+                stoppedSince = now;
+            } else if (now - *stoppedSince > DecoderStoppedTime) {
+                over = TOver::Stopped;
                 return false;
             }
             pollfd watched{fd, events, 0};
@@ -322,8 +368,11 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     siginfo_t end{};
     const bool endKnown = !answered && over == TOver::None && !Ended() && PeekEnd(child, end, std::chrono::milliseconds(200));
     Finished();
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (::wait4(child, nullptr, 0, &usage) < 0 && errno == EINTR) {
     }
+    const auto time = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
+    const std::chrono::nanoseconds processorTime = time(usage.ru_utime) + time(usage.ru_stime);
     if (Ended())
         return Refused(QStringLiteral("the decode was dropped"), false, false);
     if (answered)
@@ -334,9 +383,11 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     if (over == TOver::WallTime)
         return Refused(QStringLiteral("the picture's decoder gave no answer within %1 s").arg(DecoderWallTime.count()),
                        true, false);
+    if (over == TOver::Stopped)
+        return Undecoded(QStringLiteral("the picture's decoder was stopped for more than %1 s").arg(DecoderStoppedTime.count()));
     if (!endKnown)
         return Refused(nonsense, false, true);
-    return RefusalForEnd(end, nonsense);
+    return RefusalForEnd(end, processorTime, nonsense);
 }
 
 } // namespace picture

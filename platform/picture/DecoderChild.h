@@ -17,6 +17,8 @@ constexpr std::chrono::milliseconds DecoderProcessorTime{1000};
 constexpr long long DecoderAddressSpace = 512LL * 1024 * 1024;
 // A child that neither works nor answers (waiting on something of its own) is ended after this.
 constexpr std::chrono::seconds DecoderWallTime{20};
+// A stopped child works no more and holds a worker: it is ended once stopped this long.
+constexpr std::chrono::seconds DecoderStoppedTime{1};
 
 // The program that decodes pictures: beside the executable, or the one built in this build tree
 // for a program of the tree. Tests may name another (empty restores the default).

@@ -56,6 +56,7 @@ TOutcome OutcomeOf(const TDecodedPicture& decoded)
     case TRefusal::Damaged:
         return TOutcome::Damaged;
     case TRefusal::NotAPicture:
+    case TRefusal::Undecoded:
         break;
     }
     return TOutcome::NotAPicture;

@@ -1,28 +1,23 @@
 #include "platform/picture/DecoderProcess.h"
 
 #include "platform/picture/DecoderExchange.h"
+#include "platform/picture/DecoderSandbox.h"
 #include "platform/rtl/AnsiString.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QLibraryInfo>
-#include <QStandardPaths>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <linux/landlock.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace picture {
@@ -36,6 +31,18 @@ constexpr int StationSocket = 0;
     _exit(DecoderOutOfMemory);
 }
 
+QtMessageHandler otherMessages = nullptr;
+
+// A thread Qt cannot start leaves the work handed to it undone and the decode waiting for it for
+// ever: the decoder ends at once instead, with the exit the station tells as that.
+void EndWithoutThreads(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("QThread::start: Thread creation error")))
+        _exit(DecoderNoThreads);
+    if (otherMessages)
+        otherMessages(type, context, message);
+}
+
 // What a decode opens later it must find now: the image plug-ins are loaded and the font
 // database read before the process gives up opening files.
 void LoadWhatDecodingOpens()
@@ -47,43 +54,16 @@ void LoadWhatDecodingOpens()
         reader.canRead();
     }
     QFontDatabase::families();
-    // Qt converts and scales large pictures on a pool of threads and waits for them: started now,
-    // before a picture takes the address space, they cannot fail to start later.
-    QImage(1024, 1024, QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
     // Metafile text in the Windows code page: the converter is loaded on first use.
     rtl::AnsiToString(QByteArray("A"));
 }
 
-// From here on the process opens nothing but fonts, and those only to read: the kernel holds
-// it to that. A kernel without the facility leaves the process as it is.
-void KeepToFonts()
+// Qt converts and scales large pictures on a pool of threads and waits for them: started now,
+// before a picture takes the address space, they cannot fail to start later. The kernel holds
+// only the threads started after the sandbox to its rules, so they start inside it.
+void StartDrawingThreads()
 {
-    landlock_ruleset_attr attributes{};
-    attributes.handled_access_fs = LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS_FS_WRITE_FILE |
-                                   LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_READ_DIR |
-                                   LANDLOCK_ACCESS_FS_REMOVE_DIR | LANDLOCK_ACCESS_FS_REMOVE_FILE |
-                                   LANDLOCK_ACCESS_FS_MAKE_CHAR | LANDLOCK_ACCESS_FS_MAKE_DIR |
-                                   LANDLOCK_ACCESS_FS_MAKE_REG | LANDLOCK_ACCESS_FS_MAKE_SOCK |
-                                   LANDLOCK_ACCESS_FS_MAKE_FIFO | LANDLOCK_ACCESS_FS_MAKE_BLOCK |
-                                   LANDLOCK_ACCESS_FS_MAKE_SYM;
-    const int ruleset = static_cast<int>(syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0));
-    if (ruleset < 0)
-        return;
-    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::FontsLocation);
-    folders << QStringLiteral("/usr/share/fonts") << QStringLiteral("/usr/local/share/fonts");
-    for (const QString& folder : folders) {
-        const int fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        landlock_path_beneath_attr rule{};
-        rule.allowed_access = LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_READ_DIR;
-        rule.parent_fd = fd;
-        syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &rule, 0);
-        ::close(fd);
-    }
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0)
-        syscall(SYS_landlock_restrict_self, ruleset, 0);
-    ::close(ruleset);
+    [[maybe_unused]] const QImage converted = QImage(1024, 1024, QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
 }
 
 // The misbehaviour a test asks of the decoder, after it has read its request.
@@ -119,6 +99,8 @@ void MisbehaveWhenAsked()
         exchange::WriteAnswer(StationSocket, claimed);
         _exit(DecoderDone);
     }
+    if (asked == "stop")
+        raise(SIGSTOP);
     if (asked == "sleep")
         for (;;)
             pause();
@@ -129,11 +111,13 @@ void MisbehaveWhenAsked()
 int RunPictureDecoder(int argc, char** argv)
 {
     std::set_new_handler(&OutOfMemory);
+    otherMessages = qInstallMessageHandler(&EndWithoutThreads);
     // The decoder draws onto images only; it never shows a window.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     LoadWhatDecodingOpens();
-    KeepToFonts();
+    EnterDecoderSandbox();
+    StartDrawingThreads();
     if (!exchange::WriteAll(StationSocket, &exchange::Ready, 1))
         return DecoderNoRequest;
     QByteArray bytes;

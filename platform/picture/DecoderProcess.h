@@ -7,6 +7,7 @@ enum TDecoderExit : int {
     DecoderDone = 0,
     DecoderNoRequest = 2, // the request did not come whole: nothing was decoded
     DecoderOutOfMemory = 3, // the picture needed more memory than a decode may take
+    DecoderNoThreads = 4, // a thread could not be started (few processes left to the user)
     DecoderNotStarted = 127, // the program could not be run
 };
 

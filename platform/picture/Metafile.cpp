@@ -208,6 +208,8 @@ TRefusal RefusalOf(const TDecodedPicture& decoded)
 {
     if (!decoded.Image.isNull())
         return TRefusal::None;
+    if (decoded.Undecoded)
+        return TRefusal::Undecoded;
     if (decoded.Costly)
         return TRefusal::Costly;
     return decoded.Damaged ? TRefusal::Damaged : TRefusal::NotAPicture;

@@ -75,10 +75,11 @@ struct TDecodedPicture {
     bool Metafile = false; // the bytes start as a metafile
     bool Costly = false; // refused for what decoding or drawing it would cost
     bool Damaged = false; // of a kind the program reads, but it cannot be read
+    bool Undecoded = false; // the decoder failed for a cause of its own, which says nothing of the picture
 };
 
 // Why picture bytes show no picture, as a window tells it.
-enum class TRefusal { None, NotAPicture, Damaged, Costly };
+enum class TRefusal { None, NotAPicture, Damaged, Costly, Undecoded };
 TRefusal RefusalOf(const TDecodedPicture& decoded);
 
 // The size a picture is drawn at when decoded: its own (empty), an exact one, or the size one part

@@ -7,8 +7,12 @@
 #include "tests/support/EventPump.h"
 #include "tests/support/PngBytes.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,8 +22,14 @@
 #include <optional>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using picture::TDecodedPicture;
@@ -140,6 +150,38 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
                   << refused.Error.toStdString() << "\n";
         const TDecodedPicture next = Decoded(fake::DemoMetafile());
         EXPECT_FALSE(next.Image.isNull()) << c.how << ": the next picture: " << next.Error.toStdString();
+    }
+}
+
+TEST(DecoderChild, ADecoderStoppedOrKilledFromOutsideIsToldSoSoonAndNotCountedCostly)
+{
+    {
+        const auto started = std::chrono::steady_clock::now();
+        TDecodedPicture refused;
+        {
+            const TMisbehaviour stopping("stop");
+            refused = Decoded(fake::DemoMetafile());
+        }
+        const auto waited = std::chrono::steady_clock::now() - started;
+        EXPECT_TRUE(refused.Error.contains(QLatin1String("was stopped"))) << refused.Error.toStdString();
+        EXPECT_FALSE(refused.Costly);
+        EXPECT_FALSE(refused.Damaged);
+        // Not the time a child waiting on something of its own is given.
+        EXPECT_LT(waited, picture::DecoderWallTime / 2);
+    }
+    {
+        const TMisbehaviour sleeping("sleep");
+        TPictureDecoding decoding;
+        std::optional<TDecodedPicture> refused;
+        decoding.Start(fake::DemoMetafile(), [&](const TDecodedPicture& decoded) { refused = decoded; });
+        QStringList children;
+        ASSERT_TRUE(PumpUntil([&] { return (children = DecoderProcesses()).size() == 1; })) << "the sleeping decoder";
+        // As the out-of-memory killer ends a process.
+        ASSERT_EQ(::kill(children[0].toInt(), SIGKILL), 0);
+        ASSERT_TRUE(PumpUntil([&] { return refused.has_value(); })) << "the refusal";
+        EXPECT_TRUE(refused->Error.contains(QLatin1String("ended from outside"))) << refused->Error.toStdString();
+        EXPECT_FALSE(refused->Costly);
+        EXPECT_FALSE(refused->Damaged);
     }
 }
 
@@ -376,4 +418,164 @@ TEST(DecoderChild, WithoutTheDecoderProgramThePictureIsRefusedWithTheReason)
     EXPECT_TRUE(refused.Image.isNull());
     EXPECT_FALSE(refused.Costly);
     EXPECT_TRUE(refused.Error.contains(QLatin1String("could not be started"))) << refused.Error.toStdString();
+}
+
+namespace {
+
+QByteArray Written(const QImage& image, const char* format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+// A TCP listener on 127.0.0.1 that never accepts: a connection made to it waits in its queue.
+class TListener {
+public:
+    TListener() : fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(fd, 8) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~TListener() { ::close(fd); }
+    bool Connected() const
+    {
+        const int accepted = ::accept(fd, nullptr, nullptr);
+        if (accepted >= 0)
+            ::close(accepted);
+        return accepted >= 0;
+    }
+
+    const int fd;
+    int port = 0;
+};
+
+struct TFileState {
+    off_t size;
+    mode_t mode;
+    timespec modified;
+    QByteArray kept;
+    bool probed;
+};
+
+TFileState StateOf(const QByteArray& path)
+{
+    struct stat status {};
+    ::stat(path.constData(), &status);
+    char value[16] = {};
+    const ssize_t length = ::getxattr(path.constData(), "user.kept", value, sizeof value);
+    const bool probed = ::getxattr(path.constData(), "user.probe", nullptr, 0) >= 0;
+    return {status.st_size, status.st_mode & 07777, status.st_mtim, QByteArray(value, std::max<ssize_t>(length, 0)),
+            probed};
+}
+
+} // namespace
+
+// The decoder's sandbox: a decoder taken over by a picture changes no file of the user and makes
+// no connection, while every kind of picture still decodes inside it.
+TEST(DecoderSandbox, ADecoderTakenOverChangesNoFileOfTheUserAndConnectsNowhere)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("settings.ini")));
+    {
+        QFile file(QString::fromLocal8Bit(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    ASSERT_EQ(::chmod(path.constData(), 0640), 0);
+    const timespec stamp[2] = {{1700000000, 0}, {1700000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), stamp, 0), 0);
+    // Where the file system keeps no attributes of the user, their part is moot.
+    const bool attributes = ::setxattr(path.constData(), "user.kept", "1", 1, 0) == 0;
+    const TListener listener;
+    ASSERT_GT(listener.port, 0) << "a listener on 127.0.0.1";
+
+    QProcess probe;
+    probe.start(QStringLiteral(ZUR_DECODER_SANDBOX_PROBE), {QString::fromLocal8Bit(path), QString::number(listener.port)});
+    ASSERT_TRUE(probe.waitForFinished(LeastWaitMs)) << "the probe ended";
+    const QString told = QString::fromLocal8Bit(probe.readAllStandardOutput());
+    std::cout << told.toStdString();
+    const QStringList lines = told.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 10) << told.toStdString();
+    for (const QString& line : lines.mid(1, 8))
+        EXPECT_TRUE(line.contains(QLatin1String(": refused"))) << line.toStdString();
+    EXPECT_EQ(lines.last(), QStringLiteral("thread: done"));
+
+    const TFileState after = StateOf(path);
+    EXPECT_EQ(after.size, 4);
+    EXPECT_EQ(after.mode, 0640U);
+    EXPECT_EQ(after.modified.tv_sec, 1700000000);
+    if (attributes) {
+        EXPECT_EQ(after.kept, QByteArray("1"));
+        EXPECT_FALSE(after.probed);
+    }
+    EXPECT_FALSE(listener.Connected()) << "the probe reached the listener";
+}
+
+TEST(DecoderSandbox, EveryKindOfPictureStillDecodesInside)
+{
+    QImage plain(320, 200, QImage::Format_RGB32);
+    plain.fill(QColor(20, 120, 200));
+    // Large enough that Qt scales it on its threads.
+    QImage large(3000, 2000, QImage::Format_RGB32);
+    large.fill(QColor(200, 60, 30));
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='80'>"
+                           "<rect width='120' height='80' fill='#1478c8'/><text x='10' y='40'>Kas 1</text></svg>";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        picture::TDrawAt at;
+        QSize shown;
+    } cases[] = {
+        {"png", PngBytes(plain), {}, {320, 200}},
+        {"jpeg", Written(plain, "jpeg"), {}, {320, 200}},
+        {"progressive jpeg drawn scaled", Written(large, "jpeg", true), picture::TDrawAt::Shown({1000, 667}), {1000, 667}},
+        {"svg", svg, {}, {120, 80}},
+        {"wmf", fake::DemoMetafile(), QSize(200, 100), {200, 100}},
+        {"emf", fake::DemoEnhancedMetafile(), QSize(160, 100), {160, 100}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.name;
+        const TDecodedPicture decoded = Decoded(c.bytes, c.at);
+        EXPECT_EQ(decoded.Image.size(), c.shown) << c.name << ": " << decoded.Error.toStdString();
+    }
+}
+
+TEST(DecoderChild, ADecoderThatCannotStartItsThreadsIsToldSoAtOnce)
+{
+    // The decoder as a user with no process left to start a thread with (the process limit does
+    // not hold for the superuser this may run as).
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString script = folder.filePath(QStringLiteral("threadless-decoder"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QString decoder = picture::DecoderProgram();
+        file.write(QStringLiteral("#!/bin/sh\nexec %1 prlimit --nproc=1:1 %2\n")
+                       .arg(getuid() == 0 ? QStringLiteral("setpriv --reuid=65534 --regid=65534 --clear-groups") : QString(),
+                            decoder)
+                       .toLocal8Bit());
+    }
+    ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner));
+    // Large enough that Qt scales it on its threads.
+    QImage large(3000, 2000, QImage::Format_RGB32);
+    large.fill(QColor(200, 60, 30));
+    picture::SetDecoderProgram(script);
+    const auto started = std::chrono::steady_clock::now();
+    const TDecodedPicture refused = Decoded(Written(large, "jpeg", true), picture::TDrawAt::Shown({1000, 667}));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    picture::SetDecoderProgram({});
+    EXPECT_TRUE(refused.Error.contains(QLatin1String("could not start its threads"))) << refused.Error.toStdString();
+    EXPECT_FALSE(refused.Costly);
+    EXPECT_LT(waited, picture::DecoderWallTime / 2);
 }

@@ -24,10 +24,11 @@
 namespace {
 
 constexpr unsigned WM_STORED_RECT = sys::WM_APP + 521;
-// Why a background is not shown: not a picture, too costly to show, damaged.
+// Why a background is not shown: not a picture, too costly to show, damaged, not decoded.
 constexpr std::int32_t NoPictureTextID = 17401;
 constexpr std::int32_t CostlyPictureTextID = 17406;
 constexpr std::int32_t DamagedPictureTextID = 17407;
+constexpr std::int32_t UndecodedPictureTextID = 17408;
 // The least side of a form without its background, as a new form without a picture has.
 constexpr std::int32_t LeastMissingSide = 200 + 8;
 constexpr std::int32_t SmallestStoredSide = 101;
@@ -39,6 +40,7 @@ std::int32_t RefusalTextID(picture::TRefusal refusal)
     switch (refusal) {
     case picture::TRefusal::Costly: return CostlyPictureTextID;
     case picture::TRefusal::Damaged: return DamagedPictureTextID;
+    case picture::TRefusal::Undecoded: return UndecodedPictureTextID;
     default: return NoPictureTextID;
     }
 }

@@ -1,6 +1,7 @@
 // The synoptic view on the demo installation: the picture form with its background and live
 // values, the form keys that size the background, the value editor, and what repaints.
 #include "SynopticFixtures.h"
+#include "platform/picture/DecoderChild.h"
 
 #include "app/core/EventChannels.h"
 #include "app/core/PopupMessages.h"
@@ -381,12 +382,16 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
         QString keys; // beside the background's
         QString reason;
         QSize size; // the form's, 0 where it takes in its controls
+        QString decoder = {}; // the decoder program, when not the one built
     } cases[] = {
         {"costly metafile", CostlyMetafile(), QStringLiteral(",FormWidth=640,FormHeight=400"), costly, {640, 400}},
         {"metafile cut off in its records", fake::DemoMetafile().left(301), {}, damaged, {}},
         {"damaged PNG", damagedPng, QStringLiteral(",FormWidth=500,FormHeight=300"), damaged, {500, 300}},
         {"no picture at all", QByteArray("just some text, no picture"), {},
          QStringLiteral("The background of this form is not shown: not a picture."), {}},
+        {"a picture without the decoder beside the program", fake::DemoMetafile(), {},
+         QStringLiteral("The background of this form is not shown: the program could not decode the picture."), {},
+         QStringLiteral("/nonexistent/zurpicturedecoder")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -400,9 +405,11 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
         panel.args.clear();
         panel.rects.clear();
         visual = new TFrameVisual(&panel);
+        picture::SetDecoderProgram(c.decoder);
         Open(PictureForm());
-        ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundMissing && Value(1) && Value(2); }, 5000))
-            << "the form without its background, with its values";
+        const bool missing = PumpUntil([&] { return visual->BackgroundMissing && Value(1) && Value(2); }, 5000);
+        picture::SetDecoderProgram({});
+        ASSERT_TRUE(missing) << "the form without its background, with its values";
         const auto* bar = visual->findChild<QLabel*>(QStringLiteral("lblBackgroundMissing"));
         ASSERT_NE(bar, nullptr);
         EXPECT_FALSE(bar->isHidden());

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace picture {
+
+// What the kernel holds a decoder process to once it has loaded what decoding needs.
+struct TDecoderSandbox {
+    // The Landlock version the rules were made for; 0 on a kernel without it.
+    int LandlockAbi = 0;
+    // True when the system-call filter is in place.
+    bool Filtered = false;
+};
+
+// From here on the calling process opens nothing but the fonts, and those only to read, makes no
+// connection, and changes no file: no truncation, no mode, times or attributes, no new process.
+// Every right the running kernel knows is handled; a kernel without Landlock or without a
+// system-call filter leaves the process held by what it does have. Irreversible.
+TDecoderSandbox EnterDecoderSandbox();
+
+} // namespace picture
