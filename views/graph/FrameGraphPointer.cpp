@@ -339,8 +339,13 @@ void TfrmGraph::Timer1Timer()
         return;
     }
     labAge->setText(rtl::TimeToStr(info->Now() - info->LastUpdate));
-    // The legend repaints itself when the view marks it changed.
-    info->LegendChanged = false;
+    // Figures that changed since (a reply's statistics, new captions) are shown now, also while
+    // the pointer is away from the plot.
+    if (info->LegendChanged) {
+        info->LegendChanged = false;
+        if (grdLegend)
+            grdLegend->InvalidateGrid();
+    }
     QString clock = QStringLiteral("-");
     const TGraphItem* line = TGraphViewInfo::FindLineByRecordID(info->Lines.get(), info->CurrentLineID);
     TVuskClientCanTerminals* terminals = info->Connection ? TVuskClientCanTerminals::Of(info->Connection) : nullptr;
