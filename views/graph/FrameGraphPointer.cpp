@@ -340,9 +340,12 @@ void TfrmGraph::Timer1Timer()
     }
     labAge->setText(rtl::TimeToStr(info->Now() - info->LastUpdate));
     // Figures that changed since (a reply's statistics, new captions) are shown now, also while
-    // the pointer is away from the plot.
+    // the pointer is away from the plot; a cursor left on the plot takes its values anew from the
+    // samples that came, not from those of the period before.
     if (info->LegendChanged) {
         info->LegendChanged = false;
+        if (CursorX != -1)
+            UpdateCursorValues(CursorX);
         if (grdLegend)
             grdLegend->InvalidateGrid();
     }

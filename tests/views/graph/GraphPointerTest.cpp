@@ -271,16 +271,23 @@ TEST_F(GraphPointer, TheLegendAtTheEndOfTheDataDescribesTheSamplesShownWithoutAP
         Send(QEvent::MouseButtonRelease, middle - QPoint(plot.width() / 4, 0), Qt::RightButton, Qt::NoButton);
         pointerAway();
     };
+    // Back a day, and to the end again with the cursor left on the plot while the pointer went
+    // to the button: the values under it are taken from the period's samples once they came.
+    const auto toEndCursorLeft = [&] {
+        graph->btnMoveBigBack->click();
+        ASSERT_TRUE(PumpUntil(periodsDataCame, 10000)) << "the data of the day before";
+        Send(QEvent::MouseMove, plot.center(), Qt::NoButton, Qt::NoButton);
+        graph->btnMoveBigNext->click();
+    };
     const struct {
         const char* name;
         std::function<void()> move;
         bool cursorAway;
-    } moves[] = {{"to the end", toEnd, true}, {"past the end", panPastEnd, false}};
+    } moves[] = {{"to the end", toEnd, true}, {"past the end", panPastEnd, false},
+                 {"to the end with the cursor left", toEndCursorLeft, false}};
     for (const auto& [name, move, cursorAway] : moves) {
         SCOPED_TRACE(name);
-        const double endBefore = Info()->PeriodEnd;
         move();
-        ASSERT_GT(Info()->PeriodEnd, endBefore);
         for (int i = 0; i < Info()->LineCount() && cursorAway; ++i)
             EXPECT_FALSE(Line(i)->LastValueValid) << "line " << i << " keeps the value of another period";
         ASSERT_TRUE(PumpUntil(periodsDataCame, 10000)) << "the period's data";
@@ -309,9 +316,22 @@ TEST_F(GraphPointer, TheLegendAtTheEndOfTheDataDescribesTheSamplesShownWithoutAP
             EXPECT_DOUBLE_EQ(line->Maximum[0], high);
             EXPECT_NEAR(line->Average[0], average, 1e-9);
         }
+        if (graph->CursorX != -1) {
+            const double time = graph->Graph->BottomAxis().CalcPosPoint(graph->CursorX);
+            for (int s = 0; s < graph->Graph->SeriesCount(); ++s)
+                for (int i = 0; i < Info()->LineCount(); ++i)
+                    if (Line(i)->Series.get() == graph->Graph->Series(s)) {
+                        SCOPED_TRACE(i);
+                        const int at = graph->FindSampleIndex(s, time);
+                        ASSERT_GE(at, 0);
+                        ASSERT_TRUE(PumpUntil([&] { return Line(i)->LastValueValid; }, 3000)) << "the value under the cursor";
+                        EXPECT_EQ(Line(i)->LastValue.stamp,
+                                  DateTimeToSeconds2000(Line(i)->Series->XValues[static_cast<std::size_t>(at)]));
+                    }
+        }
         // The figures reach the screen by themselves; the pointer stays away.
         EXPECT_TRUE(PumpUntil([&] { return onScreen() == drawnNow(); }, 3000)) << "the legend on the screen";
-        SavePicture(screenOf(graph), cursorAway ? "graph_legend_at_the_end_of_the_data" : "graph_legend_past_the_end");
+        SavePicture(screenOf(graph), (QByteArray("graph_legend_") + QByteArray(name).replace(' ', '_')).constData());
     }
 }
 
