@@ -39,6 +39,12 @@ void FakeLogging::SetWide(bool value)
     wide = value;
 }
 
+void FakeLogging::SetAskedPeriodOnly(bool only)
+{
+    std::lock_guard lock(guard);
+    askedPeriodOnly = only;
+}
+
 void FakeLogging::SetReplyGroup(std::uint32_t group)
 {
     std::lock_guard lock(guard);
@@ -91,7 +97,16 @@ void FakeLogging::Answer(FakeServer& s, const Frame& f)
         std::lock_guard lock(guard);
         const std::uint32_t tag = U32At(f.payload, 2);
         if (f.payload.size() == 40) {
-            payload = Reply(tag, fixedGroup ? replyGroup : U32At(f.payload, 30), samples, wide);
+            std::vector<Sample> answered;
+            if (askedPeriodOnly) {
+                const double start = F64At(f.payload, 10);
+                const double end = F64At(f.payload, 18);
+                for (const Sample& sample : samples)
+                    if (sample.Time >= start && sample.Time <= end)
+                        answered.push_back(sample);
+            }
+            payload = Reply(tag, fixedGroup ? replyGroup : U32At(f.payload, 30), askedPeriodOnly ? answered : samples,
+                            wide);
         } else if (f.payload.size() == 32) {
             payload = Message('L', 15, U32(tag) + U16(U16At(f.payload, 6)) + U16(U16At(f.payload, 8)) + U32(0) +
                                            U16(static_cast<std::uint16_t>(samples.size())));

@@ -29,6 +29,8 @@ public:
 
     void SetSamples(std::vector<Sample> samples);
     void SetWide(bool wide);
+    // Answers a UTC-layout request with the samples of its own period only, as a server does.
+    void SetAskedPeriodOnly(bool only);
     // The scada group id the UTC layout carries at 10; unset: the request's group.
     void SetReplyGroup(std::uint32_t group);
     // Holds replies back until `Release` (tests that answer out of order).
@@ -47,6 +49,7 @@ private:
     mutable std::mutex guard;
     std::vector<Sample> samples;
     bool wide = false;
+    bool askedPeriodOnly = false;
     bool hold = false;
     bool fixedGroup = false;
     std::uint32_t replyGroup = 0;

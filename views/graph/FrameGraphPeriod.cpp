@@ -107,9 +107,13 @@ void TfrmGraph::PeriodChanged(bool notify)
     info->PeriodStart = Graph->BottomAxis().Minimum();
     info->PeriodEnd = Graph->BottomAxis().Maximum();
     // The legend's figures follow the shown period at once, from the samples at hand, and again
-    // when the period's own data come.
-    for (int i = 0; i < info->LineCount(); ++i)
-        info->UpdateLineStatistics(info->LineAt(i));
+    // when the period's own data come. A value under the cursor or from a reply belongs to the
+    // period before: the cursor takes it anew at the new place, a reply from the period's data.
+    for (int i = 0; i < info->LineCount(); ++i) {
+        TGraphItem* line = info->LineAt(i);
+        line->LastValueValid = false;
+        info->UpdateLineStatistics(line);
+    }
     if (grdLegend)
         grdLegend->update();
     // One request per line after the last of a burst of changes.

@@ -339,8 +339,16 @@ void TfrmGraph::Timer1Timer()
         return;
     }
     labAge->setText(rtl::TimeToStr(info->Now() - info->LastUpdate));
-    // The legend repaints itself when the view marks it changed.
-    info->LegendChanged = false;
+    // Figures that changed since (a reply's statistics, new captions) are shown now, also while
+    // the pointer is away from the plot; a cursor left on the plot takes its values anew from the
+    // samples that came, not from those of the period before.
+    if (info->LegendChanged) {
+        info->LegendChanged = false;
+        if (CursorX != -1)
+            UpdateCursorValues(CursorX);
+        if (grdLegend)
+            grdLegend->InvalidateGrid();
+    }
     QString clock = QStringLiteral("-");
     const TGraphItem* line = TGraphViewInfo::FindLineByRecordID(info->Lines.get(), info->CurrentLineID);
     TVuskClientCanTerminals* terminals = info->Connection ? TVuskClientCanTerminals::Of(info->Connection) : nullptr;

@@ -198,6 +198,11 @@ void TGraphViewInfo::UpdateLineStatistics(TGraphItem* line)
             return TVariant32::ValueOf(word);
         };
         const auto x = [&](int k) { return series->XValues[static_cast<std::size_t>(shown[static_cast<std::size_t>(k)])]; };
+        // The first and last intervals reach the period's edges only where the series' samples do:
+        // a stretch of the period before the first sample or after the last holds no value, and
+        // weighing it would lean the average to the sample beside it.
+        const double weighedFrom = std::max(from, series->XValues.front());
+        const double weighedTo = std::min(to, series->XValues.back());
         for (int i = 0; i < n; ++i) {
             if (n >= 5 && (x(i) < EarliestX || x(i) > LatestX))
                 continue;
@@ -212,7 +217,7 @@ void TGraphViewInfo::UpdateLineStatistics(TGraphItem* line)
             }
             if (i == 0 || std::isnan(v))
                 continue;
-            double dt = i == 1 ? x(1) - PeriodStart : (i == n - 1 && n > 2) ? PeriodEnd - x(n - 2) : x(i) - x(i - 1);
+            double dt = i == 1 ? x(1) - weighedFrom : (i == n - 1 && n > 2) ? weighedTo - x(n - 2) : x(i) - x(i - 1);
             if (dt > LongInterval)
                 dt = PeriodEnd - PeriodStart;
             if (!interpolated) {

@@ -122,16 +122,40 @@ TEST_F(GraphLines, AutomaticAxesFollowTheLinesStatistics)
     EXPECT_NEAR(Range(automatic).second, 20.01, 1e-9);
 }
 
+// Step values 10, 20 and 30 at 0, 1 and 2 hours: each value from the second on counts for the
+// time up to it, the last for the rest of the period where the data go on after it. A stretch of
+// the period before the first sample or after the last holds no value and weighs nothing.
 TEST_F(GraphLines, TheAverageWeighsEachValueByItsTime)
 {
     OpenGraphForm();
-    Info()->PeriodStart = 46000.0;
-    Info()->PeriodEnd = 46000.0 + 4.0 / 24;
-    TGraphItem* line = AutomaticLine({{46000.0, 10}, {46000.0 + 1.0 / 24, 20}, {46000.0 + 2.0 / 24, 30}});
-    ASSERT_EQ(line->Average.size(), 1u);
-    EXPECT_NEAR(line->Average[0], 27.5, 1e-9);
-    EXPECT_DOUBLE_EQ(line->Minimum[0], 10);
-    EXPECT_DOUBLE_EQ(line->Maximum[0], 20); // the last step sample is not part of the range
+    constexpr double Day = 46000.0;
+    constexpr double H = 1.0 / 24;
+    const std::vector<std::pair<double, double>> shown = {{Day, 10}, {Day + H, 20}, {Day + 2 * H, 30}};
+    auto withLater = shown;
+    withLater.emplace_back(Day + 5 * H, 40);
+    const struct {
+        const char* name;
+        double start;
+        std::vector<std::pair<double, double>> points;
+        double average;
+    } cases[] = {
+        // 20 x 1 h + 30 x 3 h over 4 h.
+        {"the data go on after the period", Day, withLater, 27.5},
+        // 20 x 1 h + 30 x 1 h over 2 h.
+        {"the period runs past the last sample", Day, shown, 25.0},
+        // The two hours before the first sample left out: 20 x 1 h + 30 x 3 h over 4 h.
+        {"the period starts before the first sample", Day - 2 * H, withLater, 27.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Info()->PeriodStart = c.start;
+        Info()->PeriodEnd = Day + 4 * H;
+        TGraphItem* line = AutomaticLine(c.points);
+        ASSERT_EQ(line->Average.size(), 1u);
+        EXPECT_NEAR(line->Average[0], c.average, 1e-9);
+        EXPECT_DOUBLE_EQ(line->Minimum[0], 10);
+        EXPECT_DOUBLE_EQ(line->Maximum[0], c.points.size() == 3 ? 20 : 30); // a step line's final sample is not in its range
+    }
 }
 
 TEST_F(GraphLines, ABinaryLinesMaximumIsItsHighestSetBit)

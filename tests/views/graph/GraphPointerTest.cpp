@@ -20,7 +20,10 @@
 #include "tests/platform/FormatTestSettings.h"
 
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <QLabel>
+#include <QScreen>
 
 namespace {
 
@@ -178,6 +181,157 @@ TEST_F(GraphPointer, AShortPeriodsFiguresAreItsOneSampleOrNothing)
             for (int y = cell.Top + 1; y < cell.Bottom - 1; ++y)
                 ink += qGray(picture.pixel(x, y)) < 90 ? 1 : 0;
         EXPECT_EQ(ink, 0);
+    }
+}
+
+// The legend at the end of the data, as an operator gets there: three zooms, "▶▶" and a pan
+// past the last sample, with the pointer away from the plot and a server that answers each
+// request with its own period. Once a period's data came, the legend shows without a move of
+// the pointer the minimum, maximum and time-weighted average of the samples drawn, none of them
+// leaning to the last sample for the empty stretch after it, and no value under a cursor that
+// was at another period. Each sample holds the logged interval up to its time.
+TEST_F(GraphPointer, TheLegendAtTheEndOfTheDataDescribesTheSamplesShownWithoutAPointerMove)
+{
+    // A wave of 0.1 day whose last sample, 0.01 day before now, lies well above the middle
+    // without being an extreme.
+    std::vector<fake::FakeLogging::Sample> samples = Ramp(now - 2, 0.01, 200, 0, 0);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i].Value = 15 + 2 * std::sin(2 * std::numbers::pi * (double(i) - 199) / 10 + std::numbers::pi / 6);
+    logging.SetSamples(samples);
+    logging.SetAskedPeriodOnly(true);
+    const QRect plot = graph->Graph->ChartRect();
+    const auto shownOf = [&](const TGraphItem* line) {
+        std::vector<std::pair<double, double>> shown;
+        const auto* series = line->Series.get();
+        for (int i = 0; i < series->Count(); ++i)
+            if (const double x = series->XValues[static_cast<std::size_t>(i)];
+                x >= Info()->PeriodStart && x <= Info()->PeriodEnd)
+                shown.emplace_back(x, series->YValues[static_cast<std::size_t>(i)]);
+        return shown;
+    };
+    const auto periodsDataCame = [&] {
+        if (graph->TimerRunning(TfrmGraph::RequestTimer))
+            return false;
+        for (int i = 0; i < Info()->LineCount(); ++i)
+            if (shownOf(Line(i)).size() < 5)
+                return false;
+        return true;
+    };
+    // The point of line 0's drawn series nearest to a share of the plot's width.
+    const auto onSeriesAt = [&](double share) {
+        const auto* series = Line(0)->Series.get();
+        const int target = plot.left() + static_cast<int>(share * plot.width());
+        QPoint best(-1, -1);
+        for (int i = 0; i < series->Count(); ++i)
+            if (std::abs(series->CalcXPos(i) - target) < std::abs(best.x() - target))
+                best = {series->CalcXPos(i) + 1, series->CalcYPos(i)};
+        return best;
+    };
+    const auto pointerAway = [&] { Send(QEvent::MouseMove, QPoint(1, 1), Qt::NoButton, Qt::NoButton); };
+    // What the screen holds of the legend's value and figure cells, against a drawing of them now.
+    const auto figureCells = [&](const QImage& legend) {
+        TVuskDrawGrid* grid = graph->grdLegend;
+        const rtl::TRect first = grid->CellRect(grid->IndexOfVisibleColumnId(3), grid->FixedRows());
+        const rtl::TRect last =
+            grid->CellRect(grid->IndexOfVisibleColumnId(6), grid->FixedRows() + Info()->LineCount() - 1);
+        const QPoint origin = grid->viewport()->mapTo(grid, QPoint(0, 0));
+        return legend.copy(QRect(QPoint(first.Left, first.Top) + origin, QPoint(last.Right - 1, last.Bottom - 1) + origin));
+    };
+    const auto screenOf = [&](QWidget* widget) {
+        QWidget* top = widget->window();
+        const QImage window = top->screen()->grabWindow(top->winId()).toImage();
+        return window.copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size())).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto onScreen = [&] { return figureCells(screenOf(graph->grdLegend)); };
+    const auto drawnNow = [&] { return figureCells(graph->grdLegend->grab().toImage().convertToFormat(QImage::Format_RGB32)); };
+
+    graph->SetPeriodRange(now - 2, now);
+    graph->PeriodChanged(false);
+    for (int zoom = 0; zoom < 3; ++zoom) {
+        ASSERT_TRUE(PumpUntil(periodsDataCame, 10000)) << "the data of zoom " << zoom;
+        // The cursor's values at this zoom, then the pointer leaves the plot.
+        Send(QEvent::MouseMove, plot.center(), Qt::NoButton, Qt::NoButton);
+        ASSERT_TRUE(Line(3)->LastValueValid);
+        pointerAway();
+        const QPoint from = onSeriesAt(0.2);
+        Drag(from, from + QPoint(plot.width() * 6 / 10, 10));
+    }
+    ASSERT_LT(Info()->PeriodEnd, now - 0.5) << "three zooms in the past";
+    ASSERT_TRUE(PumpUntil(periodsDataCame, 10000)) << "the third zoom's data";
+    Send(QEvent::MouseMove, plot.center(), Qt::NoButton, Qt::NoButton);
+    pointerAway();
+
+    const auto toEnd = [&] { graph->btnMoveBigNext->click(); };
+    // The pan leaves the cursor at the new place, with the values there: the value column tells
+    // of the cursor only after "▶▶", which the pointer gives away from the plot.
+    const auto panPastEnd = [&] {
+        const QPoint middle = plot.center();
+        Send(QEvent::MouseButtonPress, middle, Qt::RightButton, Qt::RightButton);
+        Send(QEvent::MouseMove, middle - QPoint(plot.width() / 4, 0), Qt::NoButton, Qt::RightButton);
+        Send(QEvent::MouseButtonRelease, middle - QPoint(plot.width() / 4, 0), Qt::RightButton, Qt::NoButton);
+        pointerAway();
+    };
+    // Back a day, and to the end again with the cursor left on the plot while the pointer went
+    // to the button: the values under it are taken from the period's samples once they came.
+    const auto toEndCursorLeft = [&] {
+        graph->btnMoveBigBack->click();
+        ASSERT_TRUE(PumpUntil(periodsDataCame, 10000)) << "the data of the day before";
+        Send(QEvent::MouseMove, plot.center(), Qt::NoButton, Qt::NoButton);
+        graph->btnMoveBigNext->click();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> move;
+        bool cursorAway;
+    } moves[] = {{"to the end", toEnd, true}, {"past the end", panPastEnd, false},
+                 {"to the end with the cursor left", toEndCursorLeft, false}};
+    for (const auto& [name, move, cursorAway] : moves) {
+        SCOPED_TRACE(name);
+        move();
+        for (int i = 0; i < Info()->LineCount() && cursorAway; ++i)
+            EXPECT_FALSE(Line(i)->LastValueValid) << "line " << i << " keeps the value of another period";
+        ASSERT_TRUE(PumpUntil(periodsDataCame, 10000)) << "the period's data";
+        ASSERT_GT(Info()->PeriodEnd, samples.back().Time + 0.02) << "the period runs past the last sample";
+        for (int i = 0; i < Info()->LineCount(); ++i) {
+            SCOPED_TRACE(i);
+            const TGraphItem* line = Line(i);
+            if (cursorAway) {
+                EXPECT_FALSE(line->LastValueValid) << "the demo's logged values are scaled: a reply brings no value";
+            }
+            const auto shown = shownOf(line);
+            double low = INFINITY;
+            double high = -INFINITY;
+            for (const auto& [x, y] : shown) {
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+            ASSERT_LT(low, shown.back().second);
+            ASSERT_GT(high, shown.back().second);
+            ASSERT_LT(shown.back().first, Info()->PeriodEnd - 0.02);
+            double sum = 0;
+            for (std::size_t k = 1; k < shown.size(); ++k)
+                sum += shown[k].second * (shown[k].first - shown[k - 1].first);
+            const double average = sum / (shown.back().first - shown.front().first);
+            EXPECT_DOUBLE_EQ(line->Minimum[0], low);
+            EXPECT_DOUBLE_EQ(line->Maximum[0], high);
+            EXPECT_NEAR(line->Average[0], average, 1e-9);
+        }
+        if (graph->CursorX != -1) {
+            const double time = graph->Graph->BottomAxis().CalcPosPoint(graph->CursorX);
+            for (int s = 0; s < graph->Graph->SeriesCount(); ++s)
+                for (int i = 0; i < Info()->LineCount(); ++i)
+                    if (Line(i)->Series.get() == graph->Graph->Series(s)) {
+                        SCOPED_TRACE(i);
+                        const int at = graph->FindSampleIndex(s, time);
+                        ASSERT_GE(at, 0);
+                        ASSERT_TRUE(PumpUntil([&] { return Line(i)->LastValueValid; }, 3000)) << "the value under the cursor";
+                        EXPECT_EQ(Line(i)->LastValue.stamp,
+                                  DateTimeToSeconds2000(Line(i)->Series->XValues[static_cast<std::size_t>(at)]));
+                    }
+        }
+        // The figures reach the screen by themselves; the pointer stays away.
+        EXPECT_TRUE(PumpUntil([&] { return onScreen() == drawnNow(); }, 3000)) << "the legend on the screen";
+        SavePicture(screenOf(graph), (QByteArray("graph_legend_") + QByteArray(name).replace(' ', '_')).constData());
     }
 }
 
