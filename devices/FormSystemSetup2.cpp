@@ -1,4 +1,5 @@
 #include "devices/FormSystemSetup2.h"
+#include "devices/SetupLog.h"
 
 #include "devices/LeastSize.h"
 #include "devices/DevicePageBinding.h"
@@ -295,6 +296,11 @@ void TfrmSystemSetup2::BuildSidePanel()
     PageControl1->addTab(txtAppLog, CoreText(LogTabText));
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { LeastWidthChanged(); });
     BuildLogMenu();
+    // The main window keeps the log for the next window; without one the window keeps its own.
+    QWidget* main = MainFormWidget();
+    FLog = TSetupLog::Of(main ? static_cast<QObject*>(main) : this);
+    if (!FLog->Lines().isEmpty())
+        ShowInLog(FLog->Lines().join(QLatin1Char('\n')));
 }
 
 void TfrmSystemSetup2::FillApplicationTypes()

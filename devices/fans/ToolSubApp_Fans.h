@@ -289,6 +289,8 @@ private:
     void ReadFansAgain(bool listAgain);
     // The switch's state line; a switch under way ends when the controller's program has.
     void FollowSwitch();
+    // Says how the swap went in the switch window and keeps it in the set-up log.
+    void TellSwitch(const QString& text) const;
 
     // Measurement states.
     void MeasurementOpen();
