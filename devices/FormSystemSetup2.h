@@ -247,6 +247,8 @@ private:
     void AppendToLog(const QString& lines);
     // Shows lines at the end of the log panel, kept or not.
     void ShowInLog(const QString& lines);
+    // Finds the log kept above the window and shows what it holds.
+    void ShowKeptLog();
     void FillApplicationTypes();
     void SetButtonStates();
     void DetachToolApp();

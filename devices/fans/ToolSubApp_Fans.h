@@ -291,6 +291,8 @@ private:
     void FollowSwitch();
     // Says how the swap went in the switch window and keeps it in the set-up log.
     void TellSwitch(const QString& text) const;
+    // Keeps an outcome of a fan program in the set-up window's log.
+    void LogOutcome(const QString& text) const;
 
     // Measurement states.
     void MeasurementOpen();

@@ -88,7 +88,13 @@ void TToolSubApp_Fans::FollowSwitch()
 void TToolSubApp_Fans::TellSwitch(const QString& text) const
 {
     Frame->labSwitchState->setText(text);
-    LogSetupOutcome(Frame.get(), text);
+    LogOutcome(text);
+}
+
+void TToolSubApp_Fans::LogOutcome(const QString& text) const
+{
+    // The fan frame's dialogs stand apart from the set-up window; the tool's host sits in it.
+    LogSetupOutcome(ToolApp->HostContainer, text);
 }
 
 bool TToolSubApp_Fans::FanSwitchStep(bool& idle)
@@ -194,10 +200,10 @@ bool TToolSubApp_Fans::FanDefaultsStep(bool& idle)
             if (ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramDefaults, TBaseToolApp::FlagsAtOnce) == TBaseToolApp::Done) {
                 // No fan has its number any more: the list stays empty until they are addressed.
                 ReadFansAgain(false);
-                LogSetupOutcome(Frame.get(), fantext::Text(fantext::DefaultsSet));
+                LogOutcome(fantext::Text(fantext::DefaultsSet));
                 ShowMessageText(fantext::Text(fantext::DefaultsSet));
             } else {
-                LogSetupOutcome(Frame.get(), fantext::Text(fantext::DefaultsRefused));
+                LogOutcome(fantext::Text(fantext::DefaultsRefused));
                 TellNotWritten(fantext::Text(fantext::DefaultsRefused));
             }
         }
