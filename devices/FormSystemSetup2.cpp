@@ -1,4 +1,5 @@
 #include "devices/FormSystemSetup2.h"
+#include "devices/SetupLog.h"
 
 #include "devices/LeastSize.h"
 #include "devices/DevicePageBinding.h"
@@ -191,6 +192,7 @@ void TfrmSystemSetup2::FormCreate()
     BuildToolbars();
     FillApplicationTypes();
     BuildTaskBox();
+    ShowKeptLog();
     panBootblock = new TBootblockPanel(this);
     SubscribeEvent(TVuskClient::SessionChannel, &TfrmSystemSetup2::OnServerEvent, this);
     SubscribeEvent(TVuskClient::ApplicationChannel, &TfrmSystemSetup2::OnApplicationEvent, this);
@@ -295,6 +297,15 @@ void TfrmSystemSetup2::BuildSidePanel()
     PageControl1->addTab(txtAppLog, CoreText(LogTabText));
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { LeastWidthChanged(); });
     BuildLogMenu();
+}
+
+void TfrmSystemSetup2::ShowKeptLog()
+{
+    // The main window keeps the log for the next window; without one the window keeps its own.
+    QWidget* main = MainFormWidget();
+    FLog = TSetupLog::Of(main ? static_cast<QObject*>(main) : this);
+    if (!FLog->Lines().isEmpty())
+        ShowInLog(FLog->Lines().join(QLatin1Char('\n')));
 }
 
 void TfrmSystemSetup2::FillApplicationTypes()

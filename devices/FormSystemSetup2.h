@@ -19,6 +19,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class TSetupLog;
 class QTabWidget;
 class QTimer;
 class QAction;
@@ -203,6 +204,8 @@ public:
     bool FServerLostTold = false;
     // The longest line of the log, in pixels of its font.
     int FLogLineWidth = 0;
+    // The log's lines, kept above the window so that it shows them again when opened again.
+    QPointer<TSetupLog> FLog;
     // The least width the main window was last asked to leave the window.
     int FLeastWidth = -1;
 
@@ -242,6 +245,10 @@ private:
     // Appends lines at the end of the log and shows them from their beginnings: the log does not
     // wrap, and a line wider than the panel would show only its end.
     void AppendToLog(const QString& lines);
+    // Shows lines at the end of the log panel, kept or not.
+    void ShowInLog(const QString& lines);
+    // Finds the log kept above the window and shows what it holds.
+    void ShowKeptLog();
     void FillApplicationTypes();
     void SetButtonStates();
     void DetachToolApp();

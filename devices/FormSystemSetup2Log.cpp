@@ -9,6 +9,7 @@
 #include "app/core/VuskCore.h"
 #include "client/VuskClient.h"
 #include "devices/ExDeviceInfo.h"
+#include "devices/SetupLog.h"
 #include "platform/rtl/RtlObject.h"
 
 #include <QFontMetrics>
@@ -111,6 +112,8 @@ void TfrmSystemSetup2::BuildLogMenu()
 
 void TfrmSystemSetup2::Clear1Click()
 {
+    if (FLog)
+        FLog->Clear();
     txtAppLog->clear();
     FLogLineWidth = 0;
     LeastWidthChanged();
@@ -156,6 +159,13 @@ void TfrmSystemSetup2::Showlog1Click()
 }
 
 void TfrmSystemSetup2::AppendToLog(const QString& lines)
+{
+    if (FLog)
+        FLog->Append(lines);
+    ShowInLog(lines);
+}
+
+void TfrmSystemSetup2::ShowInLog(const QString& lines)
 {
     txtAppLog->appendPlainText(lines);
     // The caret goes to the last line's start, which is where the memo scrolls to when shown.

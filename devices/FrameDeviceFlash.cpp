@@ -1,4 +1,5 @@
 #include "devices/FrameDeviceFlash.h"
+#include "devices/SetupOutcome.h"
 
 #include "devices/LeastSize.h"
 #include "devices/FrameDeviceTransparent.h"
@@ -324,8 +325,10 @@ void TfrmDeviceFlash::AddDestination(TExBaseDevice* device, TVuskClient* client)
     Watch(FDevicesList->FClient);
     if (refusal == TFlashDevicesInfoList::TRefusal::None)
         ClearAttempt();
-    if (const std::int32_t text = RefusalTextID(refusal))
+    if (const std::int32_t text = RefusalTextID(refusal)) {
+        LogSetupOutcome(this, CoreText(text));
         ShowWarningBox(CoreText(text));
+    }
 }
 
 void TfrmDeviceFlash::grdFlashDestDragOver(QObject* source, bool& accept)

@@ -5,6 +5,7 @@
 
 #include "devices/DevicePageBinding.h"
 #include "devices/FlashPageTexts.h"
+#include "devices/SetupOutcome.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/BaseDeviceData.h"
@@ -90,6 +91,7 @@ void TfrmDeviceFlash::ShowOutcome(bool done, TText why)
     FOutcomeIsFault = !done;
     FOutcome = why ? std::move(why) : TText([done] { return CoreText(done ? DoneTextID : NotDoneTextID); });
     ShowOutcomeText();
+    LogSetupOutcome(this, FOutcome());
 }
 
 void TfrmDeviceFlash::ShowRunning(std::int32_t textId)
@@ -168,6 +170,7 @@ void TfrmDeviceFlash::Button11Click()
     auto* client = FDevicesList->FClient;
     if (!client || client->GetSessionLevel() < DeviceWriteLevel) {
         AddLog(DeviceWriteLevelTextID);
+        LogSetupOutcome(this, CoreText(DeviceWriteLevelTextID));
         ShowWarningBox(CoreText(DeviceWriteLevelTextID));
         return;
     }
@@ -263,6 +266,7 @@ void TfrmDeviceFlash::ServerHasImage()
         return;
     FServerHasImage = true;
     AddLog(ServerHasImageTextID);
+    LogSetupOutcome(this, CoreText(ServerHasImageTextID));
     ShowRunning(ServerHasImageTextID);
 }
 

@@ -6,6 +6,11 @@
 void TellSetupOutcome(QWidget* from, const QString& text, int kind)
 {
     ShowPopupMessage(text, kind);
+    LogSetupOutcome(from, text);
+}
+
+void LogSetupOutcome(QWidget* from, const QString& text)
+{
     for (QWidget* widget = from; widget; widget = widget->parentWidget())
         if (auto* window = dynamic_cast<TfrmSystemSetup2*>(widget)) {
             window->LogOutcome(text);

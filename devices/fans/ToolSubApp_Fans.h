@@ -289,6 +289,10 @@ private:
     void ReadFansAgain(bool listAgain);
     // The switch's state line; a switch under way ends when the controller's program has.
     void FollowSwitch();
+    // Says how the swap went in the switch window and keeps it in the set-up log.
+    void TellSwitch(const QString& text) const;
+    // Keeps an outcome of a fan program in the set-up window's log.
+    void LogOutcome(const QString& text) const;
 
     // Measurement states.
     void MeasurementOpen();

@@ -8,6 +8,7 @@
 #include "controls/VuskComboBox.h"
 #include "devices/fans/FanTexts.h"
 #include "devices/fans/FrameRS485_VKR.h"
+#include "devices/SetupOutcome.h"
 #include "devices/tools/ToolApp_Tarn.h"
 #include "devices/tools/ToolFansList.h"
 #include "platform/sys/Beep.h"
@@ -74,8 +75,26 @@ void TToolSubApp_Fans::FollowSwitch()
     if (!SwitchUnderWay || ProgramState != ProgramEnded)
         return;
     SwitchUnderWay = false;
-    Frame->labSwitchState->setText(fantext::Text(fantext::Switched).arg(SwitchingFirst).arg(SwitchingSecond));
+    // A swap done is not offered again: the fans of the next one are picked anew, also once the
+    // list read again would find the old picks in it.
+    for (TVuskComboBox* choice : {Frame->cbFanNr01, Frame->cbFanNr02}) {
+        KeptFanPicks.erase(choice);
+        choice->SetItemIndex(0);
+    }
+    TellSwitch(fantext::Text(fantext::Switched).arg(SwitchingFirst).arg(SwitchingSecond));
     ReadFansAgain(true);
+}
+
+void TToolSubApp_Fans::TellSwitch(const QString& text) const
+{
+    Frame->labSwitchState->setText(text);
+    LogOutcome(text);
+}
+
+void TToolSubApp_Fans::LogOutcome(const QString& text) const
+{
+    // The fan frame's dialogs stand apart from the set-up window; the tool's host sits in it.
+    LogSetupOutcome(ToolApp->HostContainer, text);
 }
 
 bool TToolSubApp_Fans::FanSwitchStep(bool& idle)
@@ -148,7 +167,7 @@ void TToolSubApp_Fans::FanSwitchButtonClick(QObject* sender)
         SwitchUnderWay = true;
         f.labSwitchState->setText(fantext::Text(fantext::Switching).arg(first).arg(second));
     } else {
-        f.labSwitchState->setText(fantext::Text(fantext::SwitchRefused));
+        TellSwitch(fantext::Text(fantext::SwitchRefused));
         TellNotWritten(fantext::Text(fantext::SwitchRefused));
     }
     // The next step disables it again once the runner sees the controller's program.
@@ -181,8 +200,10 @@ bool TToolSubApp_Fans::FanDefaultsStep(bool& idle)
             if (ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramDefaults, TBaseToolApp::FlagsAtOnce) == TBaseToolApp::Done) {
                 // No fan has its number any more: the list stays empty until they are addressed.
                 ReadFansAgain(false);
+                LogOutcome(fantext::Text(fantext::DefaultsSet));
                 ShowMessageText(fantext::Text(fantext::DefaultsSet));
             } else {
+                LogOutcome(fantext::Text(fantext::DefaultsRefused));
                 TellNotWritten(fantext::Text(fantext::DefaultsRefused));
             }
         }

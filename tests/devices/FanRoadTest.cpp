@@ -41,6 +41,8 @@
 #include <QInputDialog>
 #include <QSpinBox>
 #include <QTimer>
+#include <QRegularExpression>
+#include <QPlainTextEdit>
 #include <QStyleOptionComboBox>
 #include <QWindow>
 
@@ -674,6 +676,59 @@ TEST_P(FanCommandsRoad, FansOmwisselenSaysItRunsThenThatItIsDoneAndTheListShowsT
     app->SwitchButton->click();
     EXPECT_EQ(messages, QStringList{Text(98500)});
     EXPECT_EQ(f.labSwitchState->text(), Text(98500));
+    app->Dialog->done(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubSwitch; }));
+}
+
+// A swap done is not offered again: the list read again after it does not bring the old picks
+// back, so a second click cannot swap the fans back; the engineer's new pick offers the next swap.
+// The swap is kept in the set-up window's log under its time.
+TEST_P(FanCommandsRoad, ASwapDoneIsNotOfferedAgainUntilTheFansArePickedAnew)
+{
+    Fans* app = Open();
+    ASSERT_NE(app, nullptr);
+    TfrmRS485_VKR& f = *app->Frame;
+    C& controller = Controller(Bus::ControllerA);
+    AnswerDialogs(mrOk, [](QDialog&) { return 0; });
+
+    app->FanTaskGroup->Tasks()[4]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubSwitch && app->SwitchButton && f.panSwitch->isEnabled(); }))
+        << "the switch dialog";
+    app->Dialog->show();
+    // Picked with the arrow key, as on the keyboard.
+    const auto pick = [](TVuskComboBox* choice, const QString& fan) {
+        for (int i = 0; i < choice->count() && choice->Text() != fan; ++i) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QApplication::sendEvent(choice, &down);
+        }
+        return choice->Text() == fan;
+    };
+    ASSERT_TRUE(pick(f.cbFanNr01, QStringLiteral("2")));
+    ASSERT_TRUE(pick(f.cbFanNr02, QStringLiteral("3")));
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SwitchButton->isEnabled(); })) << "the switch button for fans 2 and 3";
+    app->SwitchButton->click();
+    const QString switched = Text(139401).arg(2).arg(3);
+    ASSERT_TRUE(PumpWithIdle([&] { return f.labSwitchState->text() == switched; }))
+        << "the switch told done; it reads " << f.labSwitchState->text().toStdString();
+    EXPECT_EQ(controller.Value(C::FanNumber, 1), 3);
+    EXPECT_EQ(controller.Value(C::FanNumber, 2), 2);
+    // The fan list read again in full, and the dialog's procedure some rounds after it.
+    ASSERT_TRUE(PumpWithIdle([&] { return f.cbFanNr01->Items().Count() == 7 && f.cbFanNr02->Items().Count() == 7; }))
+        << "the choices to come back";
+    PumpWithIdle([] { return false; }, 500);
+    EXPECT_EQ(f.cbFanNr01->GetItemIndex(), 0) << f.cbFanNr01->Text().toStdString();
+    EXPECT_EQ(f.cbFanNr02->GetItemIndex(), 0) << f.cbFanNr02->Text().toStdString();
+    EXPECT_FALSE(app->SwitchButton->isEnabled()) << "the swap done offered again";
+    app->SwitchButton->click();
+    PumpWithIdle([] { return false; }, 300);
+    EXPECT_EQ(controller.Value(C::FanNumber, 1), 3) << "swapped back";
+    EXPECT_EQ(controller.Value(C::FanNumber, 2), 2) << "swapped back";
+
+    EXPECT_TRUE(LoggedWithTime(window, switched)) << window->txtAppLog->toPlainText().toStdString();
+
+    ASSERT_TRUE(pick(f.cbFanNr01, QStringLiteral("1")));
+    ASSERT_TRUE(pick(f.cbFanNr02, QStringLiteral("4")));
+    EXPECT_TRUE(PumpWithIdle([&] { return app->SwitchButton->isEnabled(); })) << "the switch button for the new pick";
     app->Dialog->done(1);
     ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubSwitch; }));
 }

@@ -17,7 +17,10 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollBar>
+
+#include <cmath>
 
 namespace {
 
@@ -442,3 +445,57 @@ TEST_P(FlashLanguage, ThePageFollowsALanguageSwitchWithoutCutCaptions)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FlashLanguage, ::testing::Values(1, 2));
+
+namespace {
+
+using FlashLogRoad = FlashRoad;
+
+// What the flash page tells is kept in the window's log under its time: a board of the wrong type
+// refused, an image with a bad checksum refused, the upload done; every line can be read whole,
+// and the window closed and opened again shows them all again.
+TEST_F(FlashLogRoad, TheFlashOutcomesAreKeptInTheLogAlsoWhenTheWindowIsOpenedAgain)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    Drop(page, 1, IoBoard);
+    Drop(page, 1, MainBoard | 13);
+    const QString otherType = QStringLiteral("Dit apparaat is van een ander type dan de apparaten in de lijst.");
+    EXPECT_TRUE(LoggedWithTime(window, otherType)) << window->txtAppLog->toPlainText().toStdString();
+    page->Edit4->setText(Damaged(IoImage, [](QByteArray& b) {
+        b[b.indexOf("\r\n") - 1] = b[b.indexOf("\r\n") - 1] == '0' ? '1' : '0';
+    }));
+    page->Button11->click();
+    const QString checksum = QStringLiteral("Regel 1: de controlesom klopt niet.");
+    EXPECT_TRUE(LoggedWithTime(window, checksum)) << window->txtAppLog->toPlainText().toStdString();
+    page->Button1->click();
+    ListBothSensors(page);
+    RunUpload(page);
+    ASSERT_TRUE(page->UploadDone()) << page->Log->toPlainText().toStdString();
+    const QString done = QStringLiteral("Voltooid: de firmware is geladen.");
+    EXPECT_TRUE(LoggedWithTime(window, done)) << window->txtAppLog->toPlainText().toStdString();
+
+    // Whole: the widest line fits the panel or its scroll bar reaches its end, past the margin
+    // before the text.
+    window->PageControl1->setCurrentWidget(window->txtAppLog);
+    PumpFor(50);
+    QPlainTextEdit* log = window->txtAppLog;
+    const QFontMetrics metrics(log->font());
+    int widest = 0;
+    for (const QString& line : log->toPlainText().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int margin = static_cast<int>(std::ceil(log->document()->documentMargin()));
+    EXPECT_GE(log->viewport()->width() + log->horizontalScrollBar()->maximum(), margin + widest);
+    EXPECT_TRUE(QRect(QPoint(0, 0), window->size()).contains(window->panTasks->geometry())) << "the panel inside the window";
+    const QString kept = log->toPlainText();
+
+    QPointer<TfrmSystemSetup2> closed = window;
+    window->parentWidget()->close();
+    ASSERT_TRUE(PumpUntil([&] { return closed.isNull(); }, 5000)) << "the window to go";
+    window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->txtAppLog->toPlainText().startsWith(kept)) << window->txtAppLog->toPlainText().toStdString();
+    for (const QString& text : {otherType, checksum, done})
+        EXPECT_TRUE(LoggedWithTime(window, text)) << text.toStdString();
+}
+
+} // namespace

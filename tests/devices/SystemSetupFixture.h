@@ -30,8 +30,18 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
+
+// True when the set-up window's log holds `text` as a line of its own under the time it was told.
+inline bool LoggedWithTime(const TfrmSystemSetup2* window, const QString& text)
+{
+    const QRegularExpression line(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  ") + QRegularExpression::escape(text) + QLatin1Char('$'),
+                                  QRegularExpression::MultilineOption);
+    return line.match(window->txtAppLog->toPlainText()).hasMatch();
+}
 
 class SystemSetupFixture : public MainWindowFixture {
 protected:
