@@ -633,6 +633,19 @@ protected:
             return nullptr;
         return ChooseFan3(window, tool);
     }
+    // Opens "Fans omwisselen" from fan 3's task box, every box answered with OK; null when the
+    // dialog did not come with its choices ready.
+    Fans* OpenSwitchDialog()
+    {
+        Fans* app = Open();
+        if (!app)
+            return nullptr;
+        AnswerDialogs(mrOk, [](QDialog&) { return 0; });
+        app->FanTaskGroup->Tasks()[4]->Execute();
+        const bool ready = PumpWithIdle(
+            [&] { return app->SubTask == Fans::SubSwitch && app->SwitchButton && app->Frame->panSwitch->isEnabled(); });
+        return ready ? app : nullptr;
+    }
 
     TfrmSystemSetup2* window = nullptr;
     TToolApp_Tarn* tool = nullptr;
@@ -640,14 +653,10 @@ protected:
 
 TEST_P(FanCommandsRoad, FansOmwisselenSaysItRunsThenThatItIsDoneAndTheListShowsTheNewNumbers)
 {
-    Fans* app = Open();
-    ASSERT_NE(app, nullptr);
+    Fans* app = OpenSwitchDialog();
+    ASSERT_NE(app, nullptr) << "the switch dialog";
     TfrmRS485_VKR& f = *app->Frame;
     C& controller = Controller(Bus::ControllerA);
-    AnswerDialogs(mrOk, [](QDialog&) { return 0; });
-
-    app->FanTaskGroup->Tasks()[4]->Execute();
-    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubSwitch && app->SwitchButton; })) << "the switch dialog";
     EXPECT_EQ(app->Dialog->windowTitle(), Text(5243));
     f.cbFanNr01->SetItemIndex(f.cbFanNr01->Items().IndexOf(QStringLiteral("2")));
     f.cbFanNr02->SetItemIndex(f.cbFanNr02->Items().IndexOf(QStringLiteral("5")));
@@ -685,15 +694,10 @@ TEST_P(FanCommandsRoad, FansOmwisselenSaysItRunsThenThatItIsDoneAndTheListShowsT
 // The swap is kept in the set-up window's log under its time.
 TEST_P(FanCommandsRoad, ASwapDoneIsNotOfferedAgainUntilTheFansArePickedAnew)
 {
-    Fans* app = Open();
-    ASSERT_NE(app, nullptr);
+    Fans* app = OpenSwitchDialog();
+    ASSERT_NE(app, nullptr) << "the switch dialog";
     TfrmRS485_VKR& f = *app->Frame;
     C& controller = Controller(Bus::ControllerA);
-    AnswerDialogs(mrOk, [](QDialog&) { return 0; });
-
-    app->FanTaskGroup->Tasks()[4]->Execute();
-    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubSwitch && app->SwitchButton && f.panSwitch->isEnabled(); }))
-        << "the switch dialog";
     app->Dialog->show();
     // Picked with the arrow key, as on the keyboard.
     const auto pick = [](TVuskComboBox* choice, const QString& fan) {
