@@ -196,7 +196,8 @@ void TServerContentBuilder::RebuildContent(TNodeServer& server)
         bracket.emplace(server.Tree);
     const TRecordNodeIndex index(&server);
     SyncSiteNodes(server);
-    if (!server.ExpandedRecordsLoaded) {
+    const bool firstBuild = !server.ExpandedRecordsLoaded;
+    if (firstBuild) {
         server.ExpandedRecordsLoaded = true;
         LoadExpandedNodes(server);
     }
@@ -211,6 +212,8 @@ void TServerContentBuilder::RebuildContent(TNodeServer& server)
     PruneRecordGroups(server);
     TNodeHost::RemoveIfEmpty(server.GetHostGroup(TNodeHost::SavedForms, ServerSiteKey));
     PlaceUnplaced(server, pending);
+    if (firstBuild)
+        OpenHostGroupsAsLeft(server);
     scroll.Restore();
 }
 

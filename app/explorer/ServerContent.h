@@ -21,4 +21,6 @@ public:
     static void SyncSiteNodes(TNodeServer& server);
     // Takes the user's expanded records of this server from the registry, once per server node.
     static void LoadExpandedNodes(TNodeServer& server);
+    // The host groups open or shut as the user left their records, once their rows are placed.
+    static void OpenHostGroupsAsLeft(TNodeServer& server);
 };

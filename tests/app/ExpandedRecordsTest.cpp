@@ -5,6 +5,7 @@
 #include "client/NodesList.h"
 #include "client/VuskClientTables.h"
 #include "app/explorer/ExplorerSearches.h"
+#include "app/explorer/NodeHost.h"
 #include "app/explorer/NodeNodeBase.h"
 #include "tests/app/ContentFixtures.h"
 
@@ -206,6 +207,29 @@ TEST_F(ExpandedRecordNodes, TreeOpensWhatWasStoredAndStoresWhatTheUserToggles)
     builder.RebuildContent(*server);
     EXPECT_TRUE(session->Tables->Nodes->FindByID(1303)->Expanded);
     EXPECT_FALSE(session->Tables->Nodes->FindByID(1002)->Expanded);
+}
+
+// A host group stands for a record of the Nodes list too ("Rapporten" of a site, the user's forms):
+// it comes back as the user left it, and what the user does with it is stored.
+TEST_F(ExpandedRecordNodes, AHostGroupComesBackAsLeftAndItsTogglesAreStored)
+{
+    Store(sys::HKEY_CURRENT_USER, UserKey(), EncodeExpandedIDs({100}));
+    ASSERT_TRUE(Connect({SitesRecord(1, 0, "Main")},
+                        {NodesRecord(100, 0, 9, "", "\"Structure=100,1002\"", 100), NodesRecord(1002, 100, 12, "Folder"),
+                         NodesRecord(1003, 1002, 10, "Inner")},
+                        {{4, "Four"}}));
+    ASSERT_TRUE(PumpUntil([&] { return Record(1003) != nullptr; }, 3000)) << Outline(server);
+    TBaseNode* group = Record(1002)->Parent;
+    ASSERT_TRUE(dynamic_cast<TNodeHost*>(group) && group->Item);
+    EXPECT_TRUE(group->Item->isExpanded());
+    EXPECT_TRUE(group->Expanded);
+    EXPECT_FALSE(Record(1002)->Item->isExpanded());
+
+    group->Item->setExpanded(false);
+    EXPECT_EQ(Stored(sys::HKEY_CURRENT_USER, UserKey()), QByteArray(""));
+    group->Item->setExpanded(true);
+    Record(1002)->Item->setExpanded(true);
+    EXPECT_EQ(Stored(sys::HKEY_CURRENT_USER, UserKey()), EncodeExpandedIDs({100, 1002}));
 }
 
 } // namespace
