@@ -1,9 +1,9 @@
 #include "app/core/ProgressPanel.h"
 
 #include "app/core/VuskCore.h"
+#include "platform/sys/MessageTarget.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QPainter>
 #include <chrono>
 
@@ -31,7 +31,7 @@ void TAnimThread::Execute(QWidget* panel)
     std::unique_lock<std::mutex> lock(stopping);
     while (!terminated) {
         // Queued with the panel as context: a repaint still queued when the panel goes is dropped.
-        QMetaObject::invokeMethod(panel, [panel] { panel->update(4, 4, ProgressFlameSize, ProgressFlameSize); }, Qt::QueuedConnection);
+        sys::PostQueued(panel, [panel] { panel->update(4, 4, ProgressFlameSize, ProgressFlameSize); });
         // Every panel of a long command ends this way: the command's end waits for no frame.
         if (stopped.wait_for(lock, std::chrono::milliseconds(50), [this] { return terminated; }))
             break;

@@ -22,6 +22,18 @@ std::mutex& DeliveryFence()
 
 } // namespace
 
+bool PostQueued(QObject* context, std::function<void()> call)
+{
+    std::lock_guard fence(DeliveryFence());
+    return QMetaObject::invokeMethod(
+        context,
+        [call = std::move(call)] {
+            { std::lock_guard passed(DeliveryFence()); }
+            call();
+        },
+        Qt::QueuedConnection);
+}
+
 // The receiving object and the flag that closes the target are shared with posted deliveries, so
 // a delivery that runs after destruction finds the target closed instead of a freed handler.
 struct MessageTarget::State {
@@ -61,11 +73,9 @@ bool MessageTarget::PostMessage(unsigned message, WParam wParam, LParam lParam)
     if (!state->open)
         return false;
     std::weak_ptr<State> weak = state;
-    std::lock_guard fence(DeliveryFence());
-    return QMetaObject::invokeMethod(
+    return PostQueued(
         state->receiver.get(),
         [weak, message, wParam, lParam] {
-            { std::lock_guard passed(DeliveryFence()); }
             auto target = weak.lock();
             if (!target)
                 return;
@@ -82,8 +92,7 @@ bool MessageTarget::PostMessage(unsigned message, WParam wParam, LParam lParam)
             } catch (...) {
                 ShowEscapedException();
             }
-        },
-        Qt::QueuedConnection);
+        });
 }
 
 LResult MessageTarget::SendMessage(unsigned message, WParam wParam, LParam lParam)

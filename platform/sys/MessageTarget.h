@@ -3,7 +3,14 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 namespace sys {
+
+// Queues `call` for the thread of `context` (dropped when `context` goes first), as a queued
+// invokeMethod does, and lets a thread checker see the hand-off that Qt makes under its own locks.
+// Thread-safe.
+bool PostQueued(QObject* context, std::function<void()> call);
 
 // Base of the program's numbered messages (the WM_APP+n codes).
 constexpr unsigned WM_APP = 0x8000;

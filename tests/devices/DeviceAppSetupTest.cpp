@@ -3,6 +3,7 @@
 #include "DeviceAppSetupFixture.h"
 
 #include "app/core/PopupMessages.h"
+#include "platform/sys/ModalWait.h"
 
 #include "tests/support/TypedKeys.h"
 
@@ -353,6 +354,11 @@ TEST_F(DeviceAppSetup, AnAliasTypedInTheGridIsToldAsTheServerStoredIt)
     const auto typeAlias = [&](const QString& alias) {
         TScadaGroupRow* row = Row(page, 51);
         ASSERT_NE(row, nullptr);
+        // The engineer's click into the grid makes its window the active one. A store slow enough
+        // to show the wait panel leaves none active on the offscreen platform, which activates
+        // every window shown, the panel too; focus moves in a window not active tell no widget, so
+        // leaving the grid would post nothing.
+        QApplication::setActiveWindow(window->window());
         page->grdScadaGroups->setFocus();
         page->grdScadaGroups->SetRow(page->grdScadaGroups->FixedRows() + page->FScadaGroups->IndexOf(row));
         page->grdScadaGroups->SetCol(page->grdScadaGroups->IndexOfVisibleColumnId(TScadaGroupsInfoList::AliasColumn));
@@ -372,7 +378,10 @@ TEST_F(DeviceAppSetup, AnAliasTypedInTheGridIsToldAsTheServerStoredIt)
         QApplication::processEvents();
     };
 
+    // A slow first store: its wait shows the wait panel, as on a slow station or over a slow link.
+    plant.StoredGroups().StoreAnswerDelayMs = sys::ModalWait::PanelDelayMs + 500;
     typeAlias(QStringLiteral("Scherm west"));
+    plant.StoredGroups().StoreAnswerDelayMs = 0;
     EXPECT_EQ(page->grdScadaGroups->EditState(), 0);
     EXPECT_EQ(storedAlias(), QStringLiteral("Scherm west"));
     EXPECT_EQ(told(), QStringLiteral("Scherm zuid: de server heeft de alias \"Scherm west\" opgeslagen."));

@@ -5,6 +5,7 @@
 // "Meting instellen..." calibrates a measurement. The MP-Bus interface lists its actuators,
 // switches the auto commissioning and replaces a serial number.
 #include "ToolSubAppFixture.h"
+#include "tests/support/HandClock.h"
 #include "app/core/PopupMessages.h"
 #include "tests/support/LayoutFaults.h"
 
@@ -216,9 +217,9 @@ TEST_F(FanAddressingRoad, TheDebugPageGivesWayToTheFanListOfTheInterfaceChosenAf
 TEST_F(FanAddressingRoad, AdresserenFromTheTaskBoxRunsTheProgramToItsEnd)
 {
     ASSERT_TRUE(Start());
-    std::chrono::milliseconds busClock{1000000};
+    HandClock busClock;
     C& controller = Controller(Bus::ControllerA);
-    controller.SetFanClock([&] { return busClock; });
+    controller.SetFanClock([&] { return busClock.Now(); });
     TfrmSystemSetup2* window = nullptr;
     TToolApp_Tarn* tool = nullptr;
     Fans* app = ChooseFan3(window, tool);
@@ -580,9 +581,9 @@ TEST_F(FanAddressingRoad, AServerLostUnderAFanDialogIsToldWholeAndTheDialogGoesW
 TEST_F(FanAddressingRoad, MetingInstellenCalibratesMeasurement1Against107And138Ohm)
 {
     ASSERT_TRUE(Start());
-    std::chrono::milliseconds busClock{1000000};
+    HandClock busClock;
     C& controller = Controller(Bus::ControllerA);
-    controller.SetFanClock([&] { return busClock; });
+    controller.SetFanClock([&] { return busClock.Now(); });
     TfrmSystemSetup2* window = nullptr;
     TToolApp_Tarn* tool = nullptr;
     Fans* app = ChooseFan3(window, tool);
@@ -741,9 +742,9 @@ TEST_P(FanCommandsRoad, FabriekswaardenSaysWhatItDidAndAdresserenBringsTheFansBa
 {
     Fans* app = Open();
     ASSERT_NE(app, nullptr);
-    std::chrono::milliseconds busClock{1000000};
+    HandClock busClock;
     C& controller = Controller(Bus::ControllerA);
-    controller.SetFanClock([&] { return busClock; });
+    controller.SetFanClock([&] { return busClock.Now(); });
     AnswerDialogs(mrOk, [](QDialog&) { return 0; });
 
     // Refused first: the reason, and the list stays.

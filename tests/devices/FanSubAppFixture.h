@@ -2,6 +2,7 @@
 // The fan interface of the demo installation's controllers, stepped by the test as the controller
 // tool steps it; dialogs stay open (their runner returns 0) unless a test answers them.
 #include "ControllerToolFixture.h"
+#include "tests/support/HandClock.h"
 
 #include "app/core/VuskCore.h"
 #include "devices/fans/FrameRS485_VKR.h"
@@ -85,10 +86,10 @@ protected:
     // The fan buses' clock, moved by hand.
     void HoldFanClock(std::uint8_t address)
     {
-        Controller(address).SetFanClock([this] { return busClock; });
+        Controller(address).SetFanClock([this] { return busClock.Now(); });
     }
 
     std::vector<std::unique_ptr<Fans>> apps;
     QString typed;
-    std::chrono::milliseconds busClock{1000000};
+    HandClock busClock;
 };

@@ -1,6 +1,7 @@
 // The MP-Bus interface on the demo controller: the scan of the five device tables, the driver's
 // search and poll, auto commissioning, the header and the replacement of a serial number.
 #include "ControllerToolFixture.h"
+#include "tests/support/HandClock.h"
 
 #include "app/core/VuskCore.h"
 #include "controls/TaskItems.h"
@@ -136,9 +137,9 @@ TEST_F(MPBusTool, TheSearchSwitchFollowsTheMPBusFunctionsVersion)
 TEST_F(MPBusTool, FindsItsDriverPollsItAndSwitchesTheCommissioning)
 {
     ASSERT_TRUE(Start());
-    std::chrono::milliseconds busClock{1000000};
+    HandClock busClock;
     C& controller = Controller(Bus::ControllerA);
-    controller.SetFanClock([&] { return busClock; });
+    controller.SetFanClock([&] { return busClock.Now(); });
     TToolApp_Tarn& a = ToolA();
     MPBus& app = App(a);
     app.PollTimer->Force();
