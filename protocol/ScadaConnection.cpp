@@ -179,7 +179,7 @@ void TScadaConnection::EndOutage()
 void TScadaConnection::StartRound()
 {
     RoundSettled = false;
-    RoundStartTick = LastReceiveTick = TickCount();
+    RoundStartTick = LastReceiveTick = LastSpokenTick = TickCount();
     ReceivedSinceOpen = false;
     StallSeen = false;
     ProbeAsked = false;
@@ -187,7 +187,6 @@ void TScadaConnection::StartRound()
     FrameUnfinished = false;
     FramesDroppedSeen = Reader->FramesAbandoned; // a drop on an earlier link is no fault of this one
     WholeFramesSeen = Reader->FramesWhole;
-    DroppedAtLastWhole = Reader->FramesAbandoned;
     DroppedAtLastContent = Reader->FramesAbandoned;
     ContentSinceOpen = false;
 }
@@ -228,13 +227,21 @@ std::uint32_t TScadaConnection::QuietSince() const
     // A reply cannot be late before its request went out, so a link that owes replies has been
     // silent since the oldest of them went out, when that came after its last whole frame. (Not the
     // newest: a station asking again and again would never see its link stall.)
+    const std::uint32_t heard = HeardSince();
     if (PendingRequests.empty())
-        return LastReceiveTick;
+        return heard;
     std::uint32_t oldest = PendingRequests.front()->SentTick;
     for (const TScadaRequestItem* item : PendingRequests)
         if (std::int32_t(item->SentTick - oldest) < 0)
             oldest = item->SentTick;
-    return std::int32_t(oldest - LastReceiveTick) > 0 ? oldest : LastReceiveTick;
+    return std::int32_t(oldest - heard) > 0 ? oldest : heard;
+}
+
+std::uint32_t TScadaConnection::HeardSince() const
+{
+    // Once a frame was lost with nothing of use after it, a keep-alive no longer shows that the
+    // server still answers: a gateway makes its own, and a lost answer leaves nothing owed.
+    return Reader->FramesAbandoned != DroppedAtLastContent ? LastSpokenTick : LastReceiveTick;
 }
 
 bool TScadaConnection::LinkQuietTooLong() const
@@ -242,7 +249,7 @@ bool TScadaConnection::LinkQuietTooLong() const
     // An unfinished frame has its own bound; an answer begun now would only end it unread.
     return SilenceLimitMs > 0 && !ProbeAsked && !FrameOpen && ReceivedSinceOpen && PendingRequests.empty() &&
            Online.load() &&
-           std::int32_t(TickCount() - LastReceiveTick) >= SilenceLimitMs;
+           std::int32_t(TickCount() - HeardSince()) >= SilenceLimitMs;
 }
 
 bool TScadaConnection::BringsContent(const TScadaReply& reply, const TScadaRequestItem* answered)
@@ -250,8 +257,13 @@ bool TScadaConnection::BringsContent(const TScadaReply& reply, const TScadaReque
     if (answered)
         return answered->Callback != TScadaRequestCallback(this, &TScadaConnection::ProbeAnswered);
     // A late answer nobody waits for any more, or a keep-alive, serves no one.
+    return reply.RequestID.load(std::memory_order_relaxed) == 0 && reply.HasMessageID() && !IsKeepAlive(reply);
+}
+
+bool TScadaConnection::IsKeepAlive(const TScadaReply& reply)
+{
     return reply.RequestID.load(std::memory_order_relaxed) == 0 && reply.HasMessageID() &&
-           !(reply.Payload[0] == '?' && reply.Payload[1] == 3);
+           reply.Payload[0] == '?' && reply.Payload[1] == 3;
 }
 
 bool TScadaConnection::DroppingSinceContent() const
@@ -478,7 +490,7 @@ bool TScadaConnection::LinkedPass()
         // Half a reply and then silence with the link open, or nothing whole for as long: only
         // closing it tells the session.
         StallSeen = false;
-        EndBrokenLink(Reader->FramesAbandoned != DroppedAtLastWhole ? EC_LINKNOTHINGWHOLE : EC_LINKSTALLED);
+        EndBrokenLink(Reader->FramesAbandoned != DroppedAtLastContent ? EC_LINKNOTHINGWHOLE : EC_LINKSTALLED);
     } else if (LinkUp && LinkBringsNothingUsable()) {
         EndBrokenLink(EC_LINKNOTHINGWHOLE);
     }
@@ -539,7 +551,6 @@ void TScadaConnection::HeardWhole()
     // Only a whole frame shows that the server still speaks: bytes that never make one, damaged
     // frames among them, keep no link alive.
     WholeFramesSeen = Reader->FramesWhole;
-    DroppedAtLastWhole = Reader->FramesAbandoned;
     FramesWhole.store(WholeFramesSeen, std::memory_order_relaxed);
     LastReceiveTick = TickCount();
     ReceivedSinceOpen = true;

@@ -439,6 +439,8 @@ private:
     // Worker only: when the current link last brought bytes (or opened) and when it opened;
     // links in a row that ended before the session settled.
     std::uint32_t LastReceiveTick = 0;
+    // Worker only: when the link last brought a whole frame other than a keep-alive.
+    std::uint32_t LastSpokenTick = 0;
     std::uint32_t RoundStartTick = 0;
     bool ReceivedSinceOpen = false;
     bool StallSeen = false;
@@ -451,9 +453,8 @@ private:
     std::uint32_t FrameBegunCount = 0;
     // Worker only: the reader's count of dropped frames when the link was last looked at.
     std::uint32_t FramesDroppedSeen = 0;
-    // Worker only: the reader's count of whole frames last noted, and of dropped ones then.
+    // Worker only: the reader's count of whole frames last noted.
     std::uint32_t WholeFramesSeen = 0;
-    std::uint32_t DroppedAtLastWhole = 0;
     // Worker only: the reader's count of dropped frames when the link last brought the session
     // something whole (a reply to one of its requests or a pushed message; a probe's answer or a
     // keep-alive brings nothing), and when it dropped the first frame since and the last one.
@@ -486,11 +487,14 @@ private:
     // Worker: the tick since which the link has been silent: its last whole frame, or the oldest
     // request still owed when that went out after it.
     std::uint32_t QuietSince() const;
+    // Worker: the tick of the last whole frame that shows the server still answers.
+    std::uint32_t HeardSince() const;
     // Worker: an online link that owes nothing and has been quiet for the bound.
     bool LinkQuietTooLong() const;
     // Worker: a whole frame that brings the session something; `answered` is the request it
     // answers, if any.
     bool BringsContent(const TScadaReply& reply, const TScadaRequestItem* answered);
+    static bool IsKeepAlive(const TScadaReply& reply);
     // Worker: the link keeps dropping frames, with nothing for the session among what came whole
     // since the first of them (before the login, a greeting lost leaves a link that a gateway's
     // keep-alives would keep for ever).

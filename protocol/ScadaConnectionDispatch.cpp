@@ -94,6 +94,8 @@ bool TScadaConnection::DispatchMessage(TScadaReply* reply)
             answered = item;
         }
     }
+    if (!IsKeepAlive(*reply))
+        LastSpokenTick = TickCount();
     if (BringsContent(*reply, answered)) {
         DroppedAtLastContent = Reader->FramesAbandoned;
         ContentSinceOpen = true;

@@ -411,6 +411,7 @@ private:
     struct TStatusBarLook {
         const TVuskClient* Connection = nullptr;
         bool Ready = false;
+        bool Online = false;
         bool Restricted = false;
         bool AlarmsShown = false;
         int AlarmState = 1;
@@ -519,6 +520,10 @@ private:
     // explorer search, the log-off and password commands and the wait animation.
     void RetranslateMainForm();
     void FormResize();
+    // Whether the server panel shows the connection online: ready, with values shown as current.
+    static bool ShowsOnline(TVuskClient* connection);
+    // The notice panel's width: its design width, or more when its caption needs it.
+    int NoticePanelWidth() const;
     void TimerDisplayTimer();
     void DisplayTick();
     void WakeRestingDisplay();

@@ -237,6 +237,7 @@ void TfrmMain::RefreshConnectionNotice()
 {
     // The free panel beside the version says it in short; resting the mouse on it says it all.
     TVuskStatusBarPanel* panel = VuskStatusBar1->Panels().GetItem(NoticePanel);
+    const QString shown = panel->Caption();
     const TVuskClient* session = SessionOfServer(NoticeServer);
     const auto notice = session ? session->DamageNotice() : std::nullopt;
     if (!notice) {
@@ -254,6 +255,8 @@ void TfrmMain::RefreshConnectionNotice()
                               .replace(QLatin1String("%s2"), since));
         panel->Hint = ConnectionText(NoticeServer, linkEnded ? EC_LINKNOTHINGWHOLE : EC_LINKDAMAGED);
     }
+    if (panel->Caption() != shown)
+        FormResize(); // the panel fits its new text
     VuskStatusBar1->update();
 }
 

@@ -15,6 +15,7 @@
 #include "client/ClientAlarmsEx.h"
 #include "client/ExBaseDevice.h"
 #include "client/TerminalsList.h"
+#include "client/SessionUsable.h"
 #include "client/UsersList.h"
 #include "client/VuskClient.h"
 #include "client/VuskClientTables.h"
@@ -176,7 +177,7 @@ void TfrmMain::VuskStatusBar1PanelDraw(QObject*, ui::TCanvas& canvas, TVuskStatu
 void TfrmMain::DrawServerPanel(ui::TCanvas& canvas, const rtl::TRect& rect, rtl::TRect text)
 {
     QString glyph = QStringLiteral("TREEVIEW_CONNECTGRAY");
-    if (FActiveConnection && FActiveConnection->IsReady())
+    if (ShowsOnline(FActiveConnection))
         glyph = FActiveConnection->IsRestricted() ? QStringLiteral("TREEVIEW_LOCKED")
                                                   : QStringLiteral("TREEVIEW_CONNECTGREEN");
     if (const QImage* image = GetResourceImage(glyph, 20, 20))
@@ -392,6 +393,7 @@ TfrmMain::TStatusBarLook TfrmMain::StatusBarLook()
         return look;
     look.Connection = connection;
     look.Ready = connection->IsReady();
+    look.Online = ShowsOnline(connection);
     look.Restricted = look.Ready && connection->IsRestricted();
     look.AlarmsShown = look.Ready && connection->HasRight(AlarmRight);
     look.ServerName = connection->GetServerInfo().ServerName;
@@ -410,9 +412,27 @@ void TfrmMain::resizeEvent(QResizeEvent* event)
     FormResize();
 }
 
+bool TfrmMain::ShowsOnline(TVuskClient* connection)
+{
+    // Values that a lost frame may have changed are not shown as current, nor is the link that
+    // brings them.
+    return connection && connection->IsReady() && SessionUsableAtOpen(*connection);
+}
+
+int TfrmMain::NoticePanelWidth() const
+{
+    // The notice is read whole: its panel grows to its text (and the 2 pixels the bar keeps free
+    // on either side), and the version panel beside it gives up the room.
+    const QString caption = VuskStatusBar1->Panels().GetItem(NoticePanel)->Caption();
+    const int textWidth = caption.isEmpty() ? 0 : VuskStatusBar1->fontMetrics().horizontalAdvance(caption) + 5;
+    return std::max(PanelDesigns[static_cast<std::size_t>(NoticePanel)].Width, textWidth);
+}
+
 void TfrmMain::FormResize()
 {
-    const TStatusBarLayout layout = LayoutStatusBar(VuskStatusBar1->width(), DesignWidths());
+    std::array<int, 9> widths = DesignWidths();
+    widths[NoticePanel] = NoticePanelWidth();
+    const TStatusBarLayout layout = LayoutStatusBar(VuskStatusBar1->width(), widths);
     for (int i = 0; i < VuskStatusBar1->Panels().Count(); ++i)
         VuskStatusBar1->Panels().GetItem(i)->SetWidth(layout.Widths[static_cast<std::size_t>(i)]);
     VuskStatusBar1->update();

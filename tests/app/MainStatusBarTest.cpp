@@ -1,3 +1,4 @@
+#include "LinkedSessionFixtures.h"
 #include "MainWindowFixtures.h"
 
 #include "app/core/EnvironmentChecks.h"
@@ -20,6 +21,7 @@
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskSimpleMenu.h"
 #include "controls/VuskStatusBar.h"
+#include "protocol/ResultCodes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,8 +35,10 @@
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QPainter>
 
+#include <chrono>
 #include <map>
 
 namespace {
@@ -680,6 +684,63 @@ TEST_F(MainLanguage, AnEntryWithoutLanguageIsOnlyWidened)
     w = 10;
     MenuItemMeasureHandler(entry)(entry, w, h);
     EXPECT_GT(w, 22);
+}
+
+
+// A link that brings only damaged frames: the server panel leaves its online look from the first
+// drop, and the notice beside the version says it in its own words, whole, also once the link is
+// ended for it.
+class DamagedLinkStatusBar : public LinkedSessionFixture {
+protected:
+    QImage ServerGlyph()
+    {
+        TVuskStatusBar* bar = form->VuskStatusBar1;
+        QImage image(bar->size(), QImage::Format_ARGB32);
+        bar->render(&image);
+        const rtl::TRect r = bar->PanelRect(0);
+        return image.copy(r.Left, r.Top, 20, 20);
+    }
+    // Whether the notice panel's caption fits the rectangle the bar draws its text in.
+    ::testing::AssertionResult NoticeReadsWhole()
+    {
+        TVuskStatusBar* bar = form->VuskStatusBar1;
+        const QString caption = bar->Panels().GetItem(7)->Caption();
+        const rtl::TRect r = bar->PanelRect(7);
+        const int room = r.Width() - 4;
+        const int needed = QFontMetrics(bar->font()).horizontalAdvance(caption);
+        if (caption.isEmpty() || needed > room)
+            return ::testing::AssertionFailure() << "\"" << caption.toStdString() << "\" needs " << needed
+                                                 << " pixels, the panel gives " << room;
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(DamagedLinkStatusBar, SaysTheValuesAreUnsureInWordsReadWhole)
+{
+    form->resize(1024, 500);
+    form->show();
+    const QImage online = ServerGlyph();
+    const auto now = std::chrono::steady_clock::now();
+    server.DamageFrames(1, now, now + std::chrono::minutes(5));
+    fake::Frame push;
+    push.payload = fake::Message('E', 6, QByteArray(40, 'a'));
+    for (int i = 0; i < 5; ++i)
+        server.Send(push, 50 * i);
+    TVuskStatusBarPanel* notice = form->VuskStatusBar1->Panels().GetItem(7);
+    ASSERT_TRUE(PumpUntil([&] { return session->FramesLost.load() >= 5 && notice->Caption().startsWith("5 "); }, 8000))
+        << "the notice; frames lost " << session->FramesLost.load() << ", caption "
+        << notice->Caption().toStdString();
+    EXPECT_TRUE(notice->Caption().contains(VuskCore->GetText(129002).section(QLatin1Char(' '), 1, 2)))
+        << notice->Caption().toStdString();
+    EXPECT_TRUE(NoticeReadsWhole());
+    EXPECT_TRUE(ServerGlyph() != online) << "the server panel kept its online look";
+
+    // The link is ended for it: the notice says so, whole as well.
+    session->FailureCode = EC_LINKNOTHINGWHOLE;
+    const QString ended = VuskCore->GetText(129003).section(QLatin1Char(' '), 0, 1);
+    ASSERT_TRUE(PumpUntil([&] { return notice->Caption().startsWith(ended); }, 4000)) << notice->Caption().toStdString();
+    EXPECT_TRUE(NoticeReadsWhole());
+    EXPECT_TRUE(ServerGlyph() != online) << "the server panel took its online look again";
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -69,6 +71,20 @@ protected:
         const QByteArray payload = Message(letter, code, QByteArray(6, 0));
         session->PostMessageCB(payload.constData(), static_cast<std::uint32_t>(payload.size()), 0,
                                TScadaRequestCallback(&outcomes, &ReplyRecorder::Answered));
+    }
+};
+
+// A server's keep-alive every `intervalMs` on its own thread, until `on` is cleared.
+struct KeepAliveBeat {
+    FakeServer& server;
+    int intervalMs;
+    std::shared_ptr<std::atomic<bool>> on = std::make_shared<std::atomic<bool>>(true);
+    void operator()() const
+    {
+        if (!on->load())
+            return;
+        server.Send(Unsolicited(Message('?', 3)));
+        server.Later(intervalMs, *this);
     }
 };
 
@@ -214,6 +230,61 @@ TEST_F(LinkTrouble, AQuietOnlineLinkIsAskedToAnswerAndStaysWhileTheServerDoes)
     EXPECT_TRUE(session->LinkUp.load());
     EXPECT_EQ(server.Connections(), 1);
     EXPECT_TRUE(mainForm.Failures.empty());
+}
+
+// Keep-alives that pass whole after a lost frame show no server that answers: a link whose
+// answer was lost and that then brings only keep-alives is renewed as a silent one, while an
+// idle link that answers being asked stays.
+TEST_F(LinkTrouble, KeepAlivesAfterALostFrameKeepALinkOnlyWhileTheServerAnswers)
+{
+    constexpr int silenceLimitMs = 400;
+    struct Case {
+        const char* name;
+        bool answerLost; // else a message the server pushed
+    };
+    for (const Case& c : {Case{"only keep-alives after a lost answer", true},
+                          Case{"an idle link that answers after one lost push", false}}) {
+        SCOPED_TRACE(c.name);
+        StartAfresh();
+        const int firstLink = server.Connections() + 1;
+        server.On('T', 7, [firstLink](FakeServer& s, const Frame& f) {
+            Frame reply;
+            reply.requestId = f.requestId;
+            reply.payload = Message('T', 8, QByteArray(4, 0));
+            if (s.Connections() == firstLink)
+                s.SendDamaged(reply, FakeServer::Damage::Checksum);
+            else
+                s.Send(reply);
+        });
+        if (c.answerLost) // nor is the first link's probe answered
+            server.On('c', 21, [firstLink](FakeServer& s, const Frame& f) {
+                if (s.Connections() > firstLink)
+                    s.Answer(f, Message('c', 15, QByteArray(4, 0)));
+            });
+        const KeepAliveBeat beat{server, silenceLimitMs / 4};
+        server.Later(0, beat);
+        session->SilenceLimitMs = silenceLimitMs;
+        session->SetOnline(true);
+        ASSERT_TRUE(WaitOnline());
+        if (c.answerLost)
+            Ask('T', 7);
+        else
+            server.SendDamaged(Unsolicited(Message('E', 6, QByteArray(40, 'a'))), FakeServer::Damage::Checksum);
+        ASSERT_TRUE(PumpUntil([&] { return session->FramesLost.load() == 1; }, 4000)) << "the lost frame";
+
+        if (c.answerLost) {
+            EXPECT_TRUE(PumpUntil([&] { return server.Connections() > firstLink; }, 3 * silenceLimitMs + 4000))
+                << "a new link";
+            EXPECT_EQ(FailuresWith(EC_LINKNOTHINGWHOLE), 1u);
+            EXPECT_TRUE(WaitOnline()) << "online on the new link";
+        } else {
+            PumpFor(6 * silenceLimitMs);
+            EXPECT_GE(server.ReceivedWith('c', 21).size(), 2u) << "the link was not asked to answer";
+            EXPECT_EQ(server.Connections(), firstLink);
+            EXPECT_TRUE(mainForm.Failures.empty());
+        }
+        *beat.on = false;
+    }
 }
 
 TEST_F(LinkTrouble, ASilentServerOrAFrameNeverFinishedIsALostLinkSaidAndLinkedAgain)
