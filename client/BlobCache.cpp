@@ -7,6 +7,9 @@
 #include <QDebug>
 
 #include <condition_variable>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <deque>
 #include <map>
 #include <memory>
@@ -139,7 +142,7 @@ private:
             Write(job);
             // Its pages go with the connection: a station keeps no copy of a large row.
             if (last)
-                connection->Close();
+                CloseAndGiveBack();
             {
                 const std::lock_guard<std::mutex> hold(lock);
                 writing = false;
@@ -149,6 +152,16 @@ private:
             }
             jobDone.notify_all();
         }
+    }
+
+    // The pages of a row are many small blocks in this thread's heap: freed, the heap would
+    // still hold them for the next row rather than give them back.
+    void CloseAndGiveBack()
+    {
+        connection->Close();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
     }
 
     void Write(const TJob& job)
