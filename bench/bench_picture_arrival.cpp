@@ -6,9 +6,10 @@
 // than a picture may be, and each file of the folder named by ZUR_BENCH_METAFILES (the script
 // tests/platform_picture/make_costly_metafiles.py writes full-size costly ones), a raster
 // background of 5,700 x 5,700 pixels (shown whole, and on a form of 800 x 800 that shows it at
-// that size), and the largest blob a picture may be (a small PNG followed by zeros). Each road runs
-// three times; the iteration time is the time to the answer, and the station's resident memory
-// once it came and the pixels the background holds are reported beside the longest hold.
+// that size), and the largest blob a picture may be and one of 63 MB (a small PNG followed by
+// zeros). Each road runs three times; the iteration time is the time to the answer, and the
+// station's resident memory once it came, what a run raised it to at most and what it left, and
+// the pixels the background holds are reported beside the longest hold.
 #include "OffscreenBenchmarks.h"
 #include "tests/views/synoptic/SynopticFixtures.h"
 
@@ -183,9 +184,31 @@ double ResidentMegabytes()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
 }
 
+// The most the process held resident since the last StartPeak (since its start where the kernel
+// cannot start it anew).
+double PeakResidentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+void StartPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 void Arrive(benchmark::State& state, const QByteArray& bytes, const QString& formKeys, bool imageView)
 {
     double longest = 0;
+    double peakRise = 0;
+    double keptRise = 0;
     bool allAnswered = true;
     const double childrenBefore = ChildrenProcessorMs();
     for (auto _ : state) {
@@ -195,16 +218,28 @@ void Arrive(benchmark::State& state, const QByteArray& bytes, const QString& for
             state.SkipWithError("the server did not store the picture");
             return;
         }
+        // The rows of the run before are in: their writing is not this run's.
+        blobcache::WaitUntilWritten();
+        const double residentBefore = ResidentMegabytes();
+        StartPeak();
         state.ResumeTiming();
         bool answered = false;
         longest = std::max(longest, imageView ? Installation->OpenImageView(blobID, answered)
                                               : Installation->OpenForm(blobID, formKeys, answered));
         allAnswered = allAnswered && answered;
+        state.PauseTiming();
+        blobcache::WaitUntilWritten();
+        peakRise = std::max(peakRise, PeakResidentMegabytes() - residentBefore);
+        keptRise = std::max(keptRise, ResidentMegabytes() - residentBefore);
+        state.ResumeTiming();
     }
     if (!allAnswered)
         state.SkipWithError("no picture and no refusal within the limit");
     state.counters["longest_hold_ms"] = longest;
     state.counters["station_rss_mb"] = ResidentMegabytes();
+    // What a run added at its most and what it left, the fake server's sending of the blob included.
+    state.counters["peak_rise_mb"] = peakRise;
+    state.counters["kept_rise_mb"] = keptRise;
     if (!imageView)
         state.counters["held_picture_mb"] = Installation->HeldBackgroundMegabytes();
     state.counters["decoder_cpu_ms"] = (ChildrenProcessorMs() - childrenBefore) / Runs;
@@ -229,13 +264,13 @@ void Register(const QString& name, const QByteArray& bytes)
     RegisterRoad(QStringLiteral("ImageView/") + name, bytes, ownSize, true);
 }
 
-// The largest blob a picture may be: a small PNG the zeros after it leave readable.
-QByteArray LargestBlob()
+// A small PNG the zeros after it leave readable, padded to `size` bytes.
+QByteArray PaddedBlob(qsizetype size)
 {
     QImage image(64, 64, QImage::Format_RGB32);
     image.fill(QColor(90, 140, 60));
     QByteArray png = PngBytes(image);
-    png.append(QByteArray(picture::MaxPictureBytes - png.size(), '\0'));
+    png.append(QByteArray(size - png.size(), '\0'));
     return png;
 }
 
@@ -252,7 +287,9 @@ int main(int argc, char** argv)
     Register(QStringLiteral("large-background.png"), LargeRasterPng());
     RegisterRoad(QStringLiteral("Background/large-background.png-on-800x800-form"), LargeRasterPng(),
                  QStringLiteral("ImgW=800,ImgH=800,FormWidth=800,FormHeight=800"), false);
-    Register(QStringLiteral("largest-blob.png"), LargestBlob());
+    // The largest blob a picture may be, and one just under it as a site's padded file is.
+    Register(QStringLiteral("largest-blob.png"), PaddedBlob(picture::MaxPictureBytes));
+    Register(QStringLiteral("padded-63mb.png"), PaddedBlob(63 * 1024 * 1024));
     if (const QString folder = qEnvironmentVariable("ZUR_BENCH_METAFILES"); !folder.isEmpty()) {
         const QDir dir(folder);
         for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {

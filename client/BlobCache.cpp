@@ -1,12 +1,17 @@
 #include "client/BlobCache.h"
 
+#include "platform/db/BlobWrite.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Savepoint.h"
 
 #include <QDebug>
 
 #include <condition_variable>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <deque>
 #include <map>
 #include <memory>
@@ -36,18 +41,28 @@ bool WriteRow(db::TDatabase& database, std::int32_t serverID, std::uint32_t blob
     try {
         db::TSavepoint transaction(database);
         const std::vector<db::TDbValue> key{db::TDbValue(serverID), db::TDbValue(static_cast<std::int64_t>(blobID))};
+        // The row takes room for the bytes first and the bytes then go straight into its pages:
+        // a row built whole would hold the bytes once more.
+        const db::TDbValue room(static_cast<std::int64_t>(data.size()));
         db::TQuery update(&database);
-        update.SQL = QStringLiteral("UPDATE Blob SET Stamp = ?, Size = ?, Data = ? WHERE CanServerID = ? AND ID = ?");
-        update.Params = {db::TDbValue(stamp), db::TDbValue(static_cast<std::int64_t>(size)), db::TDbValue::Blob(data),
-                         key[0], key[1]};
+        update.SQL = QStringLiteral("UPDATE Blob SET Stamp = ?, Size = ?, Data = zeroblob(?) WHERE CanServerID = ? AND ID = ?");
+        update.Params = {db::TDbValue(stamp), db::TDbValue(static_cast<std::int64_t>(size)), room, key[0], key[1]};
         update.ExecSQL();
         if (update.RowsAffected() == 0) {
             db::TQuery insert(&database);
-            insert.SQL = QStringLiteral("INSERT INTO Blob (CanServerID, ID, Stamp, Size, Data) VALUES (?, ?, ?, ?, ?)");
-            insert.Params = {key[0], key[1], db::TDbValue(stamp), db::TDbValue(static_cast<std::int64_t>(size)),
-                             db::TDbValue::Blob(data)};
+            insert.SQL = QStringLiteral("INSERT INTO Blob (CanServerID, ID, Stamp, Size, Data) VALUES (?, ?, ?, ?, zeroblob(?))");
+            insert.Params = {key[0], key[1], db::TDbValue(stamp), db::TDbValue(static_cast<std::int64_t>(size)), room};
             insert.ExecSQL();
         }
+        db::TQuery row(&database);
+        row.SQL = QStringLiteral("SELECT rowid FROM Blob WHERE CanServerID = ? AND ID = ?");
+        row.Params = key;
+        row.Open();
+        if (row.Eof())
+            throw db::EDatabaseError("the row written is not found");
+        const std::int64_t rowid = row.Fields(0).AsLargeInt();
+        row.Close();
+        db::WriteBlobInPlace(database, QStringLiteral("Blob"), QStringLiteral("Data"), rowid, data);
         transaction.Commit();
         return true;
     } catch (const std::exception& error) {
@@ -139,7 +154,7 @@ private:
             Write(job);
             // Its pages go with the connection: a station keeps no copy of a large row.
             if (last)
-                connection->Close();
+                CloseAndGiveBack();
             {
                 const std::lock_guard<std::mutex> hold(lock);
                 writing = false;
@@ -149,6 +164,16 @@ private:
             }
             jobDone.notify_all();
         }
+    }
+
+    // The pages of a row are many small blocks in this thread's heap: freed, the heap would
+    // still hold them for the next row rather than give them back.
+    void CloseAndGiveBack()
+    {
+        connection->Close();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
     }
 
     void Write(const TJob& job)

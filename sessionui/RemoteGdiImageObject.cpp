@@ -118,10 +118,22 @@ void TRemoteGdiImageObject::Decoded(const picture::TDecodedPicture& decoded)
     OwnSize = Image.isNull() ? QSize() : decoded.OwnSize;
     ClearDetail();
     Refusal = picture::RefusalOf(decoded);
+    if (HoldsAllTheBytesGive(decoded)) {
+        Content().buffer() = QByteArray();
+        Content().seek(0);
+    }
     TExRemoteBlobObject::Changed();
     // The views may have asked more while it was decoded.
     if (!Image.isNull() && !SharpFor(Wanted(), seenPart))
         sharpenPause->start();
+}
+
+bool TRemoteGdiImageObject::HoldsAllTheBytesGive(const picture::TDecodedPicture& decoded) const
+{
+    // A raster at its own size is never decoded sharper, and one of this size never held coarser;
+    // a metafile is drawn again at every size shown.
+    return !decoded.Metafile && !Image.isNull() && Image.size() == OwnSize &&
+           std::int64_t(Image.width()) * Image.height() <= WholePixels;
 }
 
 bool TRemoteGdiImageObject::StoreImage(const QImage& image)

@@ -17,7 +17,8 @@ class QTimer;
 // The image of a picture record (a metafile drawn at its own size); a null image for damaged bytes.
 QImage DecodePicture(const TPictureRecord& picture);
 
-// A remote blob whose content is an image drawn by the views. The content keeps the bytes; the
+// A remote blob whose content is an image drawn by the views. The content keeps the bytes while
+// the image may be decoded from them again (a raster held whole at its own size drops them); the
 // image is decoded from them on a worker after every change, and the observers hear of the change
 // once it is decoded (null when the bytes cannot be). Meanwhile the image decoded before stays.
 // The image holds no more pixels than the views show: the whole picture at the resolution its
@@ -79,6 +80,9 @@ private:
     picture::TDrawAt DetailFor(const QRectF& seen) const;
     void ClearDetail();
     void Decoded(const picture::TDecodedPicture& decoded);
+    // Whether the image just decoded is all its content can give, so that the bytes need not be
+    // kept beside it.
+    bool HoldsAllTheBytesGive(const picture::TDecodedPicture& decoded) const;
     void Sharpen();
     void Sharpened(const picture::TDrawAt& asked, const picture::TDecodedPicture& decoded);
 

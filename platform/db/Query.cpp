@@ -31,18 +31,19 @@ QString TQuery::Describe() const
     return database ? database->Describe() : QStringLiteral("Query");
 }
 
-void TQuery::Prepare()
+void TQuery::Prepare(TStatement::TBytes bytes)
 {
     if (!database)
         throw EDatabaseError("A query bound to no database cannot run");
     statement = std::make_unique<TStatement>(database->Handle(), SQL, Describe());
-    statement->Bind(Params);
+    statement->Bind(Params, 1, bytes);
 }
 
 void TQuery::Open()
 {
     Close();
-    Prepare();
+    // Rows are read while the caller may change the parameters: the statement keeps copies.
+    Prepare(TStatement::TBytes::Copied);
     QStringList names;
     for (int i = 0; i < statement->ColumnCount(); ++i)
         names << statement->ColumnName(i);
@@ -69,7 +70,9 @@ void TQuery::Close()
 void TQuery::ExecSQL()
 {
     Close();
-    Prepare();
+    // The statement is gone before the parameters can change: a blob is written from where it
+    // is, not from a copy of it.
+    Prepare(TStatement::TBytes::Shared);
     try {
         while (statement->Step()) {
         }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/db/DbValue.h"
+#include "platform/db/Statement.h"
 
 #include <QString>
 
@@ -10,7 +11,6 @@
 namespace db {
 
 class TDatabase;
-class TStatement;
 
 // One SQL statement with positional parameters ("?"): values are bound, never spliced into the
 // text. `Open` runs a query and stands on its first row; `ExecSQL` runs a statement that
@@ -43,7 +43,7 @@ public:
     QString Describe() const override;
 
 private:
-    void Prepare();
+    void Prepare(TStatement::TBytes bytes);
 
     TDatabase* database;
     std::unique_ptr<TStatement> statement;

@@ -61,14 +61,15 @@ TStatement::~TStatement()
     TStatementCache::Keep(connection, text, statement);
 }
 
-void TStatement::Bind(const std::vector<TDbValue>& values, int first)
+void TStatement::Bind(const std::vector<TDbValue>& values, int first, TBytes bytes)
 {
     for (std::size_t i = 0; i < values.size(); ++i)
-        Bind(first + static_cast<int>(i), values[i]);
+        Bind(first + static_cast<int>(i), values[i], bytes);
 }
 
-void TStatement::Bind(int index, const TDbValue& value)
+void TStatement::Bind(int index, const TDbValue& value, TBytes bytes)
 {
+    const sqlite3_destructor_type keep = bytes == TBytes::Shared ? SQLITE_STATIC : SQLITE_TRANSIENT;
     int code = SQLITE_OK;
     switch (value.kind) {
     case TDbValue::Kind::Null:
@@ -82,11 +83,11 @@ void TStatement::Bind(int index, const TDbValue& value)
         break;
     case TDbValue::Kind::Text:
         code = sqlite3_bind_text64(statement, index, value.bytes.constData(),
-                                   static_cast<sqlite3_uint64>(value.bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+                                   static_cast<sqlite3_uint64>(value.bytes.size()), keep, SQLITE_UTF8);
         break;
     case TDbValue::Kind::Blob:
         code = sqlite3_bind_blob64(statement, index, value.bytes.constData(),
-                                   static_cast<sqlite3_uint64>(value.bytes.size()), SQLITE_TRANSIENT);
+                                   static_cast<sqlite3_uint64>(value.bytes.size()), keep);
         break;
     }
     if (code == SQLITE_RANGE)

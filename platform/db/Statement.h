@@ -20,9 +20,12 @@ public:
     TStatement(const TStatement&) = delete;
     TStatement& operator=(const TStatement&) = delete;
 
+    // How a text or blob is bound: copied, or read where it is, which the caller keeps alive and
+    // unchanged until this statement is destroyed (the kept statements drop their bindings).
+    enum class TBytes { Copied, Shared };
     // Binds values to the placeholders from `first` (1-based) on.
-    void Bind(const std::vector<TDbValue>& values, int first = 1);
-    void Bind(int index, const TDbValue& value);
+    void Bind(const std::vector<TDbValue>& values, int first = 1, TBytes bytes = TBytes::Copied);
+    void Bind(int index, const TDbValue& value, TBytes bytes = TBytes::Copied);
     // True when a row is ready.
     bool Step();
     void Reset();

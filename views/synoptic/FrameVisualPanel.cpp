@@ -100,8 +100,8 @@ void TFrameVisual::ShowDebugInfo()
         ids += QStringLiteral(",OrigID:") + QString::number(BGOrigID);
     values << ids;
     if (viewInfo && viewInfo->Blob) {
-        const qint64 size = viewInfo->Blob->Content().size();
-        values << (size > 0 ? QString::number(size) : QStringLiteral("0"));
+        // The bytes of a picture held whole are not kept: the size is the one the server told.
+        values << QString::number(viewInfo->Blob->Size);
     } else {
         values << QString();
     }

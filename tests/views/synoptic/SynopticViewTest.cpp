@@ -536,6 +536,17 @@ TEST_F(SynopticView, ADoubleClickInRunModeOpensTheEditorForAParameterTheUserMayW
 
 } // namespace
 
+TEST_F(SynopticView, ABackgroundHeldWholeAtItsOwnSizeKeepsNoBytesBesideIt)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(90, 140, 60));
+    OpenOnBackground(picture);
+    TRemoteGdiImageObject& blob = *visual->ViewInfo()->Blob;
+    EXPECT_EQ(blob.Image.size(), picture.size());
+    EXPECT_EQ(blob.Content().size(), 0) << "the bytes kept beside the picture made from them";
+    EXPECT_EQ(blob.Image.pixelColor(30, 20), QColor(90, 140, 60));
+}
+
 TEST_F(SynopticView, ABackgroundLargerThanItsFormIsHeldAtTheSizeShownAndKeepsItsStoredSizes)
 {
     // A plant drawing of 2,400 x 1,800 pixels, left half red, right half blue.
