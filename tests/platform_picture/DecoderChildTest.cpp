@@ -128,7 +128,8 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
         bool costly;
         const char* reason;
     };
-    for (const Case& c : {Case{"spin", true, "ms of the processor"}, Case{"allocate", true, GreedyReason},
+    for (const Case& c : {Case{"spin", true, "ms of the processor"}, Case{"spin on threads", true, "ms of the processor"},
+                          Case{"allocate", true, GreedyReason},
                           Case{"crash", false, "crashed"}, Case{"nonsense", false, "no decoder says"},
                           Case{"oversized", false, "64 x 64 pixels, its own 32 x 32"}}) {
         const std::chrono::milliseconds before = ChildrenProcessorTime();
@@ -146,6 +147,8 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
         // The watch ends a spinning child after a second of its own; the kernel at the latest
         // at the hard limit it was started with.
         EXPECT_LE(spent, std::chrono::seconds(4)) << c.how;
+        // However many threads spend it, the bound is about a second of the processor.
+        EXPECT_LT(spent, picture::DecoderProcessorTime + std::chrono::milliseconds(150)) << c.how;
         std::cout << c.how << ": refused after " << spent.count() << " ms of the child's processor: "
                   << refused.Error.toStdString() << "\n";
         const TDecodedPicture next = Decoded(fake::DemoMetafile());
@@ -164,6 +167,7 @@ TEST(DecoderChild, ADecoderStoppedOrKilledFromOutsideIsToldSoSoonAndNotCountedCo
         }
         const auto waited = std::chrono::steady_clock::now() - started;
         EXPECT_TRUE(refused.Error.contains(QLatin1String("was stopped"))) << refused.Error.toStdString();
+        EXPECT_EQ(refused.Undecoded, picture::TRefusal::DecoderStopped);
         EXPECT_FALSE(refused.Costly);
         EXPECT_FALSE(refused.Damaged);
         // Not the time a child waiting on something of its own is given.
@@ -180,9 +184,26 @@ TEST(DecoderChild, ADecoderStoppedOrKilledFromOutsideIsToldSoSoonAndNotCountedCo
         ASSERT_EQ(::kill(children[0].toInt(), SIGKILL), 0);
         ASSERT_TRUE(PumpUntil([&] { return refused.has_value(); })) << "the refusal";
         EXPECT_TRUE(refused->Error.contains(QLatin1String("ended from outside"))) << refused->Error.toStdString();
+        EXPECT_EQ(refused->Undecoded, picture::TRefusal::DecoderEndedFromOutside);
         EXPECT_FALSE(refused->Costly);
         EXPECT_FALSE(refused->Damaged);
     }
+}
+
+TEST(DecoderChild, ADecoderThatSleepsWithoutAnAnswerIsNotCountedCostly)
+{
+    const TMisbehaviour sleeping("sleep");
+    TPictureDecoding decoding;
+    std::optional<TDecodedPicture> result;
+    decoding.Start(fake::DemoMetafile(), [&](const TDecodedPicture& decoded) { result = decoded; });
+    const auto givenUp = std::chrono::duration_cast<std::chrono::milliseconds>(picture::DecoderWallTime).count() + 10000;
+    ASSERT_TRUE(PumpUntil([&] { return result.has_value(); }, static_cast<int>(givenUp))) << "the refusal";
+    const TDecodedPicture& refused = *result;
+    EXPECT_TRUE(refused.Error.contains(QLatin1String("gave no answer"))) << refused.Error.toStdString();
+    EXPECT_EQ(refused.Undecoded, picture::TRefusal::DecoderNoAnswer);
+    EXPECT_EQ(picture::RefusalOf(refused), picture::TRefusal::DecoderNoAnswer);
+    EXPECT_FALSE(refused.Costly);
+    EXPECT_FALSE(refused.Damaged);
 }
 
 TEST(DecoderChild, OneTextRecordOfAQuarterMillionCharactersEndsWithinTheLimitDrawnOrRefused)
