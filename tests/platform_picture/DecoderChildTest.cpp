@@ -1,6 +1,7 @@
 // The decoder process: a child that passes a limit, crashes or answers nonsense is ended and the
 // picture refused with the reason, and the next picture is decoded by a fresh one.
 #include "platform/picture/DecoderChild.h"
+#include "platform/picture/DecoderExchange.h"
 #include "platform/picture/PictureDecoding.h"
 #include "demo/plant/DemoImages.h"
 #include "tests/support/CostlyMetafile.h"
@@ -9,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QProcess>
@@ -29,6 +31,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -188,6 +191,45 @@ TEST(DecoderChild, ADecoderStoppedOrKilledFromOutsideIsToldSoSoonAndNotCountedCo
         EXPECT_FALSE(refused->Costly);
         EXPECT_FALSE(refused->Damaged);
     }
+}
+
+TEST(DecoderChild, ADecoderOnManyThreadsEndsItselfAtItsProcessorTimeWithNoStationLooking)
+{
+    // The decoder started without the station's watch and the kernel's limits, asked to spin on
+    // every processor: only its own bound can end it.
+    const QByteArray program = QFile::encodeName(picture::DecoderProgram());
+    ASSERT_FALSE(program.isEmpty());
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
+    const TMisbehaviour spinning("spin on threads");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(sockets[1], 0);
+        ::execl(program.constData(), program.constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    ::close(sockets[1]);
+    char ready = 0;
+    EXPECT_TRUE(picture::exchange::ReadAll(sockets[0], &ready, 1)) << "the decoder ready";
+    EXPECT_TRUE(picture::exchange::WriteRequest(sockets[0], fake::DemoMetafile(), picture::TDrawAt(QSize(0, 0))));
+    int status = 0;
+    rusage usage{};
+    const auto givenUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    pid_t ended = 0;
+    while ((ended = ::wait4(child, &status, WNOHANG, &usage)) == 0 && std::chrono::steady_clock::now() < givenUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::wait4(child, &status, 0, &usage);
+    }
+    ::close(sockets[0]);
+    ASSERT_EQ(ended, child) << "the decoder ended by itself";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) << status;
+    const auto ms = [](const timeval& t) { return std::int64_t(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    const std::chrono::milliseconds spent(ms(usage.ru_utime) + ms(usage.ru_stime));
+    EXPECT_LT(spent, picture::DecoderProcessorTime + std::chrono::milliseconds(150));
+    std::cout << "ended itself after " << spent.count() << " ms of its processor\n";
 }
 
 TEST(DecoderChild, ADecoderThatSleepsWithoutAnAnswerIsNotCountedCostly)
