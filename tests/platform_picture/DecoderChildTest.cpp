@@ -480,7 +480,8 @@ TEST(DecoderChild, WithoutTheDecoderProgramThePictureIsRefusedWithTheReason)
     picture::SetDecoderProgram({});
     EXPECT_TRUE(refused.Image.isNull());
     EXPECT_FALSE(refused.Costly);
-    EXPECT_TRUE(refused.Error.contains(QLatin1String("could not be started"))) << refused.Error.toStdString();
+    EXPECT_TRUE(refused.Error.contains(QLatin1String("decoder is missing"))) << refused.Error.toStdString();
+    EXPECT_EQ(refused.Undecoded, picture::TRefusal::DecoderMissing);
 }
 
 namespace {
@@ -639,6 +640,7 @@ TEST(DecoderChild, ADecoderThatCannotStartItsThreadsIsToldSoAtOnce)
     const auto waited = std::chrono::steady_clock::now() - started;
     picture::SetDecoderProgram({});
     EXPECT_TRUE(refused.Error.contains(QLatin1String("could not start its threads"))) << refused.Error.toStdString();
+    EXPECT_EQ(refused.Undecoded, picture::TRefusal::DecoderNoThreads);
     EXPECT_FALSE(refused.Costly);
     EXPECT_LT(waited, picture::DecoderWallTime / 2);
 }
