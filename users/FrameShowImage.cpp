@@ -3,6 +3,7 @@
 #include "app/core/HostedPanel.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/ModalHost.h"
+#include "app/core/PictureRefusalText.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/SettingsRegistry.h"
 #include "app/core/VuskCore.h"
@@ -165,9 +166,13 @@ void TfrmShowImage::BlobDecoded(const picture::TDecodedPicture& decoded, qsizety
     if (!Decoded.isNull())
         return;
     QString problem = decoded.Error;
-    // What is wrong inside a metafile goes to the log; the window says it in its own language:
-    // a metafile that loads was refused for what drawing it would cost, not as damaged.
-    if (decoded.Metafile) {
+    // A decoder that failed for a cause of its own says nothing of the picture: the window names
+    // that cause. What is wrong inside a metafile goes to the log; the window says it in its own
+    // language: a metafile that loads was refused for what drawing it would cost, not as damaged.
+    if (const QString decoderFailure = DecoderFailureText(picture::RefusalOf(decoded)); !decoderFailure.isEmpty()) {
+        qWarning("A picture of %lld bytes cannot be shown: %s", static_cast<long long>(size), qPrintable(problem));
+        problem = decoderFailure;
+    } else if (decoded.Metafile) {
         qWarning("A metafile of %lld bytes cannot be shown: %s", static_cast<long long>(size), qPrintable(problem));
         problem = CoreText(decoded.Costly ? CostlyMetafileTextID : DamagedMetafileTextID);
     }

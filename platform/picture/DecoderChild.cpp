@@ -122,7 +122,7 @@ std::vector<std::string> ChildEnvironment()
     ::signal(SIGXFSZ, SIG_IGN);
     limit(RLIMIT_CORE, 0, 0);
     ::execve(program, arguments, environment);
-    ::_exit(DecoderNotStarted);
+    ::_exit(errno == ENOENT ? DecoderMissing : DecoderNotStarted);
 }
 
 std::chrono::nanoseconds ProcessorTimeOf(pid_t child)
@@ -178,11 +178,17 @@ bool PeekEnd(pid_t child, siginfo_t& end, std::chrono::milliseconds patience)
 }
 
 // A refusal for a cause of the decoder's own: the picture may well decode another time.
-TDecodedPicture Undecoded(const QString& reason)
+TDecodedPicture Undecoded(TRefusal cause, const QString& reason)
 {
     TDecodedPicture refused = Refused(reason, false, false);
-    refused.Undecoded = true;
+    refused.Undecoded = cause;
     return refused;
+}
+
+TDecodedPicture OverProcessorTime()
+{
+    return Refused(QStringLiteral("the picture takes more than %1 ms of the processor to decode").arg(DecoderProcessorTime.count()),
+                   true, false);
 }
 
 TDecodedPicture RefusalForEnd(const siginfo_t& end, std::chrono::nanoseconds processorTime, const QString& nonsense)
@@ -190,15 +196,20 @@ TDecodedPicture RefusalForEnd(const siginfo_t& end, std::chrono::nanoseconds pro
     if (end.si_code == CLD_EXITED && end.si_status == DecoderOutOfMemory)
         return Refused(QStringLiteral("the picture needs more than %1 MB to decode").arg(DecoderAddressSpace >> 20), true, false);
     if (end.si_code == CLD_EXITED && end.si_status == DecoderNoThreads)
-        return Undecoded(QStringLiteral("the picture decoder could not start its threads (too few processes left to the user)"));
+        return Undecoded(TRefusal::DecoderNoThreads, QStringLiteral("the picture decoder could not start its threads (too few processes left to the user)"));
+    if (end.si_code == CLD_EXITED && end.si_status == DecoderMissing)
+        return Undecoded(TRefusal::DecoderMissing, QStringLiteral("the picture decoder is missing"));
     if (end.si_code == CLD_EXITED && end.si_status == DecoderNotStarted)
-        return Undecoded(QStringLiteral("the picture decoder could not be started"));
+        return Undecoded(TRefusal::DecoderNotStarted, QStringLiteral("the picture decoder could not be started"));
     // The kernel's limit kills at its hard limit; a kill before that came from outside (the
     // out-of-memory killer, a user), which says nothing of the picture.
     const bool atKernelLimit = processorTime >= std::chrono::seconds(KernelProcessorSeconds);
     if ((end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED) && end.si_status == SIGKILL && !atKernelLimit)
-        return Undecoded(QStringLiteral("the picture's decoder was ended from outside (%1)").arg(QString::fromUtf8(strsignal(end.si_status))));
-    if ((end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED) && (end.si_status == SIGXCPU || end.si_status == SIGKILL))
+        return Undecoded(TRefusal::DecoderEndedFromOutside, QStringLiteral("the picture's decoder was ended from outside (%1)").arg(QString::fromUtf8(strsignal(end.si_status))));
+    // The decoder's own watch ends it at its processor time, as the kernel's soft limit does.
+    if ((end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED) && end.si_status == SIGXCPU)
+        return OverProcessorTime();
+    if ((end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED) && end.si_status == SIGKILL)
         return Refused(QStringLiteral("the picture's decoder was ended at its limit (%1)").arg(QString::fromUtf8(strsignal(end.si_status))),
                        true, false);
     if (end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED)
@@ -295,10 +306,10 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     drawAt.Within = std::max<std::int64_t>(drawAt.Within, 0);
     const QByteArray program = QFile::encodeName(DecoderProgram());
     if (program.isEmpty())
-        return Undecoded(QStringLiteral("no picture decoder beside the program"));
+        return Undecoded(TRefusal::DecoderMissing, QStringLiteral("no picture decoder beside the program"));
     int sockets[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
-        return Undecoded(QStringLiteral("no socket for the picture decoder: %1").arg(QString::fromUtf8(strerror(errno))));
+        return Undecoded(TRefusal::DecoderNotStarted, QStringLiteral("no socket for the picture decoder: %1").arg(QString::fromUtf8(strerror(errno))));
     std::vector<std::string> environment = ChildEnvironment();
     std::vector<char*> environmentPointers;
     for (std::string& entry : environment)
@@ -319,13 +330,14 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     const int socket = sockets[0];
     if (child < 0) {
         ::close(socket);
-        return Undecoded(QStringLiteral("the picture decoder could not be started: %1").arg(QString::fromUtf8(strerror(errno))));
+        return Undecoded(TRefusal::DecoderNotStarted, QStringLiteral("the picture decoder could not be started: %1").arg(QString::fromUtf8(strerror(errno))));
     }
     if (!Started(child))
         ::kill(child, SIGKILL);
 
     const auto wallLimit = std::chrono::steady_clock::now() + DecoderWallTime;
     std::chrono::nanoseconds readyAt{-1};
+    std::chrono::nanoseconds workedAtWallLimit{0};
     std::optional<std::chrono::steady_clock::time_point> stoppedSince;
     enum class TOver { None, ProcessorTime, WallTime, Stopped } over = TOver::None;
     const exchange::TWaitUntil waitUntil = [&](int fd, short events) {
@@ -338,6 +350,8 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
             }
             const auto now = std::chrono::steady_clock::now();
             if (now > wallLimit) {
+                if (readyAt.count() >= 0)
+                    workedAtWallLimit = ProcessorTimeOf(child) - readyAt;
                 over = TOver::WallTime;
                 return false;
             }
@@ -378,13 +392,17 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     if (answered)
         return decoded;
     if (over == TOver::ProcessorTime)
-        return Refused(QStringLiteral("the picture takes more than %1 ms of the processor to decode")
-                           .arg(DecoderProcessorTime.count()), true, false);
+        return OverProcessorTime();
+    // Only a decoder that spent the picture's processor time on it says the picture is costly; one
+    // that slept or waited on something of its own says nothing of the picture.
+    if (over == TOver::WallTime && workedAtWallLimit >= DecoderProcessorTime)
+        return OverProcessorTime();
     if (over == TOver::WallTime)
-        return Refused(QStringLiteral("the picture's decoder gave no answer within %1 s").arg(DecoderWallTime.count()),
-                       true, false);
+        return Undecoded(TRefusal::DecoderNoAnswer, QStringLiteral("the picture's decoder gave no answer within %1 s, having worked %2 ms")
+                                                      .arg(DecoderWallTime.count())
+                                                      .arg(std::chrono::duration_cast<std::chrono::milliseconds>(workedAtWallLimit).count()));
     if (over == TOver::Stopped)
-        return Undecoded(QStringLiteral("the picture's decoder was stopped for more than %1 s").arg(DecoderStoppedTime.count()));
+        return Undecoded(TRefusal::DecoderStopped, QStringLiteral("the picture's decoder was stopped for more than %1 s").arg(DecoderStoppedTime.count()));
     if (!endKnown)
         return Refused(nonsense, false, true);
     return RefusalForEnd(end, processorTime, nonsense);

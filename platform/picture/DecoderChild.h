@@ -11,8 +11,9 @@
 namespace picture {
 
 // The limits one picture's decoder process runs under. The kernel keeps the address space and
-// the files; processor time is watched on the child's own clock from the moment it is ready, with
-// a kernel limit behind the watch for a station too busy to keep it.
+// the files; processor time is counted by the kernel for all the child's threads, on a timer the
+// child arms before it is ready, and watched by the station on the child's clock from the moment
+// it is ready, with a kernel limit behind both.
 constexpr std::chrono::milliseconds DecoderProcessorTime{1000};
 constexpr long long DecoderAddressSpace = 512LL * 1024 * 1024;
 // A child that neither works nor answers (waiting on something of its own) is ended after this.

@@ -55,8 +55,7 @@ TOutcome OutcomeOf(const TDecodedPicture& decoded)
         return TOutcome::Costly;
     case TRefusal::Damaged:
         return TOutcome::Damaged;
-    case TRefusal::NotAPicture:
-    case TRefusal::Undecoded:
+    default:
         break;
     }
     return TOutcome::NotAPicture;

@@ -1,5 +1,6 @@
 #include "platform/picture/DecoderProcess.h"
 
+#include "platform/picture/DecoderChild.h"
 #include "platform/picture/DecoderExchange.h"
 #include "platform/picture/DecoderSandbox.h"
 #include "platform/rtl/AnsiString.h"
@@ -10,14 +11,18 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <ctime>
 #include <unistd.h>
 
 namespace picture {
@@ -66,14 +71,43 @@ void StartDrawingThreads()
     [[maybe_unused]] const QImage converted = QImage(1024, 1024, QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
 }
 
+// The processor time of all its threads together, from now on, ends the decoder with the signal
+// the kernel's own limit sends. The kernel counts it at each tick of any of its threads, so the
+// bound holds however many threads draw and however late the station looks. Armed before the
+// sandbox, which leaves the decoder no call to disarm it.
+void LimitProcessorTime()
+{
+    sigevent atLimit{};
+    atLimit.sigev_notify = SIGEV_SIGNAL;
+    atLimit.sigev_signo = SIGXCPU;
+    timer_t timer;
+    if (::timer_create(CLOCK_PROCESS_CPUTIME_ID, &atLimit, &timer) != 0)
+        return;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(DecoderProcessorTime);
+    itimerspec limit{};
+    limit.it_value.tv_sec = static_cast<time_t>(seconds.count());
+    limit.it_value.tv_nsec = static_cast<long>(std::chrono::nanoseconds(DecoderProcessorTime - seconds).count());
+    ::timer_settime(timer, 0, &limit, nullptr);
+}
+
+[[noreturn]] void Spin()
+{
+    std::atomic<std::uint64_t> turns{0};
+    for (;;)
+        turns.fetch_add(1, std::memory_order_relaxed);
+}
+
 // The misbehaviour a test asks of the decoder, after it has read its request.
 void MisbehaveWhenAsked()
 {
     const QByteArray asked = qgetenv("ZUR_PICTURE_DECODER_MISBEHAVE");
-    if (asked == "spin") {
-        std::atomic<std::uint64_t> turns{0};
-        for (;;)
-            turns.fetch_add(1, std::memory_order_relaxed);
+    if (asked == "spin")
+        Spin();
+    if (asked == "spin on threads") {
+        // As a picture drawn on the pool of threads Qt scales with, one on each processor.
+        for (unsigned thread = 1; thread < std::max(std::thread::hardware_concurrency(), 2U); ++thread)
+            std::thread(&Spin).detach();
+        Spin();
     }
     if (asked == "allocate") {
         // Taken, not filled: the limits count what is mapped, so the decoder reaches them within
@@ -101,9 +135,13 @@ void MisbehaveWhenAsked()
     }
     if (asked == "stop")
         raise(SIGSTOP);
+    // As the out-of-memory killer ends a process.
+    if (asked == "killed")
+        raise(SIGKILL);
+    // The sandbox leaves no call to pause with: the decoder sleeps instead.
     if (asked == "sleep")
         for (;;)
-            pause();
+            ::sleep(1000);
 }
 
 } // namespace
@@ -116,6 +154,7 @@ int RunPictureDecoder(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     LoadWhatDecodingOpens();
+    LimitProcessorTime();
     EnterDecoderSandbox();
     StartDrawingThreads();
     if (!exchange::WriteAll(StationSocket, &exchange::Ready, 1))

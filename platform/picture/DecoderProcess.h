@@ -8,6 +8,7 @@ enum TDecoderExit : int {
     DecoderNoRequest = 2, // the request did not come whole: nothing was decoded
     DecoderOutOfMemory = 3, // the picture needed more memory than a decode may take
     DecoderNoThreads = 4, // a thread could not be started (few processes left to the user)
+    DecoderMissing = 125, // there is no program of the name the station runs
     DecoderNotStarted = 127, // the program could not be run
 };
 

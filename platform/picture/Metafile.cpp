@@ -208,11 +208,30 @@ TRefusal RefusalOf(const TDecodedPicture& decoded)
 {
     if (!decoded.Image.isNull())
         return TRefusal::None;
-    if (decoded.Undecoded)
-        return TRefusal::Undecoded;
+    if (IsDecoderFailure(decoded.Undecoded))
+        return decoded.Undecoded;
     if (decoded.Costly)
         return TRefusal::Costly;
     return decoded.Damaged ? TRefusal::Damaged : TRefusal::NotAPicture;
+}
+
+bool IsDecoderFailure(TRefusal refusal)
+{
+    switch (refusal) {
+    case TRefusal::None:
+    case TRefusal::NotAPicture:
+    case TRefusal::Damaged:
+    case TRefusal::Costly:
+        return false;
+    case TRefusal::DecoderMissing:
+    case TRefusal::DecoderNotStarted:
+    case TRefusal::DecoderNoThreads:
+    case TRefusal::DecoderStopped:
+    case TRefusal::DecoderEndedFromOutside:
+    case TRefusal::DecoderNoAnswer:
+        return true;
+    }
+    return false;
 }
 
 QImage DecodePictureBytes(const QByteArray& bytes, QString* error)

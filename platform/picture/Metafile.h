@@ -65,6 +65,22 @@ constexpr std::chrono::milliseconds ProcessorTimePerDrawing{1000};
 using TProcessorClock = std::chrono::nanoseconds (*)();
 void SetProcessorClock(TProcessorClock clock);
 
+// Why picture bytes show no picture, as a window tells it: for the picture (not a picture, damaged,
+// too costly) or for the decoder (missing, not started, without threads, stopped, ended from
+// outside, no answer while it hardly worked).
+enum class TRefusal {
+    None,
+    NotAPicture,
+    Damaged,
+    Costly,
+    DecoderMissing,
+    DecoderNotStarted,
+    DecoderNoThreads,
+    DecoderStopped,
+    DecoderEndedFromOutside,
+    DecoderNoAnswer
+};
+
 // Picture bytes decoded: the image, or why there is none. A refusal is too costly (Costly), of a
 // picture that cannot be read (Damaged) or, with neither, of bytes that are no picture.
 struct TDecodedPicture {
@@ -75,12 +91,14 @@ struct TDecodedPicture {
     bool Metafile = false; // the bytes start as a metafile
     bool Costly = false; // refused for what decoding or drawing it would cost
     bool Damaged = false; // of a kind the program reads, but it cannot be read
-    bool Undecoded = false; // the decoder failed for a cause of its own, which says nothing of the picture
+    // The decoder failed for a cause of its own, which says nothing of the picture: one of the
+    // the decoder's refusals above, None for the rest.
+    TRefusal Undecoded = TRefusal::None;
 };
 
-// Why picture bytes show no picture, as a window tells it.
-enum class TRefusal { None, NotAPicture, Damaged, Costly, Undecoded };
 TRefusal RefusalOf(const TDecodedPicture& decoded);
+// One of the decoder's own refusals, which say nothing of the picture.
+bool IsDecoderFailure(TRefusal refusal);
 
 // The size a picture is drawn at when decoded: its own (empty), an exact one, or the size one part
 // of it is shown at on the screen. A view that shows a large picture small then holds no more

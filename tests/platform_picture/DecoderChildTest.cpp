@@ -1,6 +1,7 @@
 // The decoder process: a child that passes a limit, crashes or answers nonsense is ended and the
 // picture refused with the reason, and the next picture is decoded by a fresh one.
 #include "platform/picture/DecoderChild.h"
+#include "platform/picture/DecoderExchange.h"
 #include "platform/picture/PictureDecoding.h"
 #include "demo/plant/DemoImages.h"
 #include "tests/support/CostlyMetafile.h"
@@ -9,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QProcess>
@@ -29,6 +31,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -128,7 +131,8 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
         bool costly;
         const char* reason;
     };
-    for (const Case& c : {Case{"spin", true, "ms of the processor"}, Case{"allocate", true, GreedyReason},
+    for (const Case& c : {Case{"spin", true, "ms of the processor"}, Case{"spin on threads", true, "ms of the processor"},
+                          Case{"allocate", true, GreedyReason},
                           Case{"crash", false, "crashed"}, Case{"nonsense", false, "no decoder says"},
                           Case{"oversized", false, "64 x 64 pixels, its own 32 x 32"}}) {
         const std::chrono::milliseconds before = ChildrenProcessorTime();
@@ -146,6 +150,8 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
         // The watch ends a spinning child after a second of its own; the kernel at the latest
         // at the hard limit it was started with.
         EXPECT_LE(spent, std::chrono::seconds(4)) << c.how;
+        // However many threads spend it, the bound is about a second of the processor.
+        EXPECT_LT(spent, picture::DecoderProcessorTime + std::chrono::milliseconds(150)) << c.how;
         std::cout << c.how << ": refused after " << spent.count() << " ms of the child's processor: "
                   << refused.Error.toStdString() << "\n";
         const TDecodedPicture next = Decoded(fake::DemoMetafile());
@@ -164,6 +170,7 @@ TEST(DecoderChild, ADecoderStoppedOrKilledFromOutsideIsToldSoSoonAndNotCountedCo
         }
         const auto waited = std::chrono::steady_clock::now() - started;
         EXPECT_TRUE(refused.Error.contains(QLatin1String("was stopped"))) << refused.Error.toStdString();
+        EXPECT_EQ(refused.Undecoded, picture::TRefusal::DecoderStopped);
         EXPECT_FALSE(refused.Costly);
         EXPECT_FALSE(refused.Damaged);
         // Not the time a child waiting on something of its own is given.
@@ -180,9 +187,65 @@ TEST(DecoderChild, ADecoderStoppedOrKilledFromOutsideIsToldSoSoonAndNotCountedCo
         ASSERT_EQ(::kill(children[0].toInt(), SIGKILL), 0);
         ASSERT_TRUE(PumpUntil([&] { return refused.has_value(); })) << "the refusal";
         EXPECT_TRUE(refused->Error.contains(QLatin1String("ended from outside"))) << refused->Error.toStdString();
+        EXPECT_EQ(refused->Undecoded, picture::TRefusal::DecoderEndedFromOutside);
         EXPECT_FALSE(refused->Costly);
         EXPECT_FALSE(refused->Damaged);
     }
+}
+
+TEST(DecoderChild, ADecoderOnManyThreadsEndsItselfAtItsProcessorTimeWithNoStationLooking)
+{
+    // The decoder started without the station's watch and the kernel's limits, asked to spin on
+    // every processor: only its own bound can end it.
+    const QByteArray program = QFile::encodeName(picture::DecoderProgram());
+    ASSERT_FALSE(program.isEmpty());
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
+    const TMisbehaviour spinning("spin on threads");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(sockets[1], 0);
+        ::execl(program.constData(), program.constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    ::close(sockets[1]);
+    char ready = 0;
+    EXPECT_TRUE(picture::exchange::ReadAll(sockets[0], &ready, 1)) << "the decoder ready";
+    EXPECT_TRUE(picture::exchange::WriteRequest(sockets[0], fake::DemoMetafile(), picture::TDrawAt(QSize(0, 0))));
+    int status = 0;
+    rusage usage{};
+    const auto givenUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    pid_t ended = 0;
+    while ((ended = ::wait4(child, &status, WNOHANG, &usage)) == 0 && std::chrono::steady_clock::now() < givenUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::wait4(child, &status, 0, &usage);
+    }
+    ::close(sockets[0]);
+    ASSERT_EQ(ended, child) << "the decoder ended by itself";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) << status;
+    const auto ms = [](const timeval& t) { return std::int64_t(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    const std::chrono::milliseconds spent(ms(usage.ru_utime) + ms(usage.ru_stime));
+    EXPECT_LT(spent, picture::DecoderProcessorTime + std::chrono::milliseconds(150));
+    std::cout << "ended itself after " << spent.count() << " ms of its processor\n";
+}
+
+TEST(DecoderChild, ADecoderThatSleepsWithoutAnAnswerIsNotCountedCostly)
+{
+    const TMisbehaviour sleeping("sleep");
+    TPictureDecoding decoding;
+    std::optional<TDecodedPicture> result;
+    decoding.Start(fake::DemoMetafile(), [&](const TDecodedPicture& decoded) { result = decoded; });
+    const auto givenUp = std::chrono::duration_cast<std::chrono::milliseconds>(picture::DecoderWallTime).count() + 10000;
+    ASSERT_TRUE(PumpUntil([&] { return result.has_value(); }, static_cast<int>(givenUp))) << "the refusal";
+    const TDecodedPicture& refused = *result;
+    EXPECT_TRUE(refused.Error.contains(QLatin1String("gave no answer"))) << refused.Error.toStdString();
+    EXPECT_EQ(refused.Undecoded, picture::TRefusal::DecoderNoAnswer);
+    EXPECT_EQ(picture::RefusalOf(refused), picture::TRefusal::DecoderNoAnswer);
+    EXPECT_FALSE(refused.Costly);
+    EXPECT_FALSE(refused.Damaged);
 }
 
 TEST(DecoderChild, OneTextRecordOfAQuarterMillionCharactersEndsWithinTheLimitDrawnOrRefused)
@@ -417,7 +480,8 @@ TEST(DecoderChild, WithoutTheDecoderProgramThePictureIsRefusedWithTheReason)
     picture::SetDecoderProgram({});
     EXPECT_TRUE(refused.Image.isNull());
     EXPECT_FALSE(refused.Costly);
-    EXPECT_TRUE(refused.Error.contains(QLatin1String("could not be started"))) << refused.Error.toStdString();
+    EXPECT_TRUE(refused.Error.contains(QLatin1String("decoder is missing"))) << refused.Error.toStdString();
+    EXPECT_EQ(refused.Undecoded, picture::TRefusal::DecoderMissing);
 }
 
 namespace {
@@ -576,6 +640,7 @@ TEST(DecoderChild, ADecoderThatCannotStartItsThreadsIsToldSoAtOnce)
     const auto waited = std::chrono::steady_clock::now() - started;
     picture::SetDecoderProgram({});
     EXPECT_TRUE(refused.Error.contains(QLatin1String("could not start its threads"))) << refused.Error.toStdString();
+    EXPECT_EQ(refused.Undecoded, picture::TRefusal::DecoderNoThreads);
     EXPECT_FALSE(refused.Costly);
     EXPECT_LT(waited, picture::DecoderWallTime / 2);
 }

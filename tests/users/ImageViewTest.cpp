@@ -8,6 +8,7 @@
 #include "app/core/SettingsRegistry.h"
 #include "app/core/VuskCore.h"
 #include "controls/VuskButton.h"
+#include "platform/picture/DecoderChild.h"
 #include "platform/rtl/Variant.h"
 #include "platform/sys/SaveFileDialog.h"
 #include "demo/plant/DemoImages.h"
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <optional>
 
@@ -74,6 +76,40 @@ protected:
         sys::SetSaveFileDialog(nullptr);
         delete PopupStrip();
         ChatFixture::TearDown();
+    }
+
+    struct TShownProblem {
+        QString problem;
+        int decodings = 0;
+    };
+
+    // The blob with these bytes opened in the image view: what its panel says instead of a picture.
+    TShownProblem ProblemShownFor(const QByteArray& bytes, std::uint32_t blobID)
+    {
+        server.On('t', 27, [bytes](fake::FakeServer& s, const fake::Frame& request) {
+            s.Send(fake::Frame{request.requestId, 0,
+                               fake::Message('t', 27, QByteArray(12, 0) +
+                                                          fake::U32(static_cast<std::uint32_t>(bytes.size())) +
+                                                          fake::F64(46000)),
+                               true, bytes});
+        });
+        TShownProblem shown;
+        SetDialogRunner([&](QDialog& dialog) {
+            dialog.show();
+            TfrmShowImage* view = ShownImageView();
+            EXPECT_TRUE(view && PumpUntil([&] { return !view->Problem().isEmpty(); }, 10000));
+            if (!view)
+                return TfrmModal::mrOk;
+            auto* box = dialog.findChild<QWidget*>(QStringLiteral("pbxImage"));
+            EXPECT_NE(box, nullptr) << "the runner was handed the image view's dialog";
+            for (int paint = 0; box && paint < 3; ++paint)
+                box->grab();
+            shown.problem = view->Problem();
+            shown.decodings = view->DecodeCount();
+            return TfrmModal::mrOk;
+        });
+        ShowImageDialog(session, 1714, blobID, nullptr);
+        return shown;
     }
 };
 
@@ -190,35 +226,46 @@ TEST_F(ImageViewFixture, ABlobThatIsNoPictureIsDecodedOnceAndSaysWhyNothingShows
     std::uint32_t blobID = 55;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        server.On('t', 27, [bytes = c.bytes](fake::FakeServer& s, const fake::Frame& request) {
-            s.Send(fake::Frame{request.requestId, 0,
-                               fake::Message('t', 27, QByteArray(12, 0) +
-                                                          fake::U32(static_cast<std::uint32_t>(bytes.size())) +
-                                                          fake::F64(46000)),
-                               true, bytes});
-        });
-        QString problem;
-        int decodings = 0;
-        SetDialogRunner([&](QDialog& dialog) {
-            dialog.show();
-            TfrmShowImage* view = ShownImageView();
-            EXPECT_TRUE(view && PumpUntil([&] { return !view->Problem().isEmpty(); }, 10000));
-            if (!view)
-                return TfrmModal::mrOk;
-            auto* box = dialog.findChild<QWidget*>(QStringLiteral("pbxImage"));
-            EXPECT_NE(box, nullptr) << "the runner was handed the image view's dialog";
-            for (int paint = 0; box && paint < 3; ++paint)
-                box->grab();
-            problem = view->Problem();
-            decodings = view->DecodeCount();
-            return TfrmModal::mrOk;
-        });
-        ShowImageDialog(session, 1714, blobID++, nullptr);
+        const auto [problem, decodings] = ProblemShownFor(c.bytes, blobID++);
         EXPECT_TRUE(problem.startsWith(CoreText(28736))) << problem.toStdString();
         EXPECT_GT(problem.size(), CoreText(28736).size() + 1) << "and why";
         if (c.metafileTextID != 0)
             EXPECT_TRUE(problem.endsWith(CoreText(c.metafileTextID))) << problem.toStdString();
         EXPECT_EQ(decodings, 1);
+    }
+}
+
+TEST_F(ImageViewFixture, APictureTheDecoderFailedOnNamesTheDecodersCauseNotThePictures)
+{
+    QTemporaryFile notAProgram;
+    ASSERT_TRUE(notAProgram.open());
+    const QByteArray png = PngBytes(Picture(400, 300));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString decoder; // the decoder program, when not the one built
+        const char* misbehave; // what the decoder is asked to do instead of decoding
+        QString cause; // in the station's language
+    } cases[] = {
+        {"a PNG without the decoder", png, QStringLiteral("/nonexistent/zurpicturedecoder"), "",
+         QStringLiteral("De afbeeldingsdecoder staat niet naast het programma.")},
+        {"a metafile without the decoder", fake::DemoMetafile(), QStringLiteral("/nonexistent/zurpicturedecoder"), "",
+         QStringLiteral("De afbeeldingsdecoder staat niet naast het programma.")},
+        {"a decoder that is no program", png, notAProgram.fileName(), "",
+         QStringLiteral("De afbeeldingsdecoder kon niet worden gestart.")},
+        {"a decoder stopped", png, {}, "stop", QStringLiteral("De afbeeldingsdecoder was langer dan 1 s stilgezet.")},
+        {"a metafile's decoder killed from outside", fake::DemoMetafile(), {}, "killed",
+         QStringLiteral("De afbeeldingsdecoder is van buitenaf beëindigd.")},
+    };
+    std::uint32_t blobID = 75;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        picture::SetDecoderProgram(c.decoder);
+        qputenv("ZUR_PICTURE_DECODER_MISBEHAVE", c.misbehave);
+        const TShownProblem shown = ProblemShownFor(c.bytes, blobID++);
+        qunsetenv("ZUR_PICTURE_DECODER_MISBEHAVE");
+        picture::SetDecoderProgram({});
+        EXPECT_EQ(shown.problem.toStdString(), (CoreText(28736) + QLatin1Char('\n') + c.cause).toStdString());
     }
 }
 

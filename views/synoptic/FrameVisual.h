@@ -58,6 +58,7 @@ class TObject;
 }
 namespace picture {
 class TPictureDecoding;
+struct TDecodedPicture;
 }
 namespace BrakvelControls {
 class TBrakvelUIHost;
@@ -461,7 +462,7 @@ private:
     // Tells the blob the size the form shows its picture at, before it comes.
     void ShowBackgroundAt(TRemoteGdiImageObject& blob);
     // Stores a picked file's picture as the background once it is decoded; says so when it is none.
-    void PickedPictureDecoded(const QByteArray& bytes, const QString& shownName, const QImage& picture);
+    void PickedPictureDecoded(const QByteArray& bytes, const QString& shownName, const picture::TDecodedPicture& decoded);
     // Stores the clipboard's picture as the background once it is decoded; nothing when it is none.
     void ClipboardPictureDecoded(const QByteArray& png, const QImage& picture);
     // Writes a value into a size edit without it counting as typed.

@@ -24,11 +24,17 @@
 namespace {
 
 constexpr unsigned WM_STORED_RECT = sys::WM_APP + 521;
-// Why a background is not shown: not a picture, too costly to show, damaged, not decoded.
+// Why a background is not shown: not a picture, too costly to show, damaged, or the decoder's own
+// cause. Each a whole text, which a change of language translates with the frame.
 constexpr std::int32_t NoPictureTextID = 17401;
 constexpr std::int32_t CostlyPictureTextID = 17406;
 constexpr std::int32_t DamagedPictureTextID = 17407;
-constexpr std::int32_t UndecodedPictureTextID = 17408;
+constexpr std::int32_t DecoderMissingTextID = 17408;
+constexpr std::int32_t DecoderNotStartedTextID = 17418;
+constexpr std::int32_t DecoderNoThreadsTextID = 17419;
+constexpr std::int32_t DecoderStoppedTextID = 17420;
+constexpr std::int32_t DecoderEndedFromOutsideTextID = 17421;
+constexpr std::int32_t DecoderNoAnswerTextID = 17422;
 // The least side of a form without its background, as a new form without a picture has.
 constexpr std::int32_t LeastMissingSide = 200 + 8;
 constexpr std::int32_t SmallestStoredSide = 101;
@@ -40,9 +46,16 @@ std::int32_t RefusalTextID(picture::TRefusal refusal)
     switch (refusal) {
     case picture::TRefusal::Costly: return CostlyPictureTextID;
     case picture::TRefusal::Damaged: return DamagedPictureTextID;
-    case picture::TRefusal::Undecoded: return UndecodedPictureTextID;
-    default: return NoPictureTextID;
+    case picture::TRefusal::DecoderMissing: return DecoderMissingTextID;
+    case picture::TRefusal::DecoderNotStarted: return DecoderNotStartedTextID;
+    case picture::TRefusal::DecoderNoThreads: return DecoderNoThreadsTextID;
+    case picture::TRefusal::DecoderStopped: return DecoderStoppedTextID;
+    case picture::TRefusal::DecoderEndedFromOutside: return DecoderEndedFromOutsideTextID;
+    case picture::TRefusal::DecoderNoAnswer: return DecoderNoAnswerTextID;
+    case picture::TRefusal::None:
+    case picture::TRefusal::NotAPicture: break;
     }
+    return NoPictureTextID;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // crop modes, and the size edits.
 #include "views/synoptic/FrameVisual.h"
 
+#include "app/core/PictureRefusalText.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
 #include "client/FormsList.h"
@@ -39,7 +40,11 @@ namespace {
 
 constexpr std::int32_t SaveFailedTextID = 2421;
 constexpr std::int32_t ChooseBackgroundTextID = 10312;
+// Why a picked file is not stored: not a picture, too costly, damaged, or the decoder's own cause.
 constexpr std::int32_t NoPictureFileTextID = 17405;
+constexpr std::int32_t UndecodedFileTextID = 17415;
+constexpr std::int32_t CostlyFileTextID = 17416;
+constexpr std::int32_t DamagedFileTextID = 17417;
 constexpr std::int32_t MinimumSizeTextID = 2613;
 constexpr int ErrorKind = 3;
 constexpr std::int32_t MinimumSide = 200;
@@ -54,6 +59,17 @@ void SetButtonGlyph(QLabel* button, const char* name)
         button->setPixmap(QPixmap::fromImage(*image));
     button->setProperty("Glyph", QLatin1String(name));
     button->update();
+}
+
+QString RefusedFileText(const QString& shownName, picture::TRefusal refusal)
+{
+    const QString name = QStringLiteral("%s1");
+    if (picture::IsDecoderFailure(refusal))
+        return CoreText(UndecodedFileTextID).replace(QStringLiteral("%s2"), DecoderFailureText(refusal)).replace(name, shownName);
+    const std::int32_t textID = refusal == picture::TRefusal::Costly    ? CostlyFileTextID
+                                : refusal == picture::TRefusal::Damaged ? DamagedFileTextID
+                                                                        : NoPictureFileTextID;
+    return CoreText(textID).replace(name, shownName);
 }
 
 // The clipboard's picture as PNG: as another program offered it, undecoded, else the image this
@@ -218,7 +234,7 @@ void TFrameVisual::LoadBackgroundFromFile()
     // a file picked meanwhile drops this one.
     const QString shownName = QFileInfo(fileName).fileName();
     PickedPicture->Start(bytes, [this, bytes, shownName](const picture::TDecodedPicture& decoded) {
-        PickedPictureDecoded(bytes, shownName, decoded.Image);
+        PickedPictureDecoded(bytes, shownName, decoded);
     });
 }
 
@@ -227,12 +243,14 @@ bool TFrameVisual::DecodingPickedPicture() const
     return PickedPicture->Busy();
 }
 
-void TFrameVisual::PickedPictureDecoded(const QByteArray& bytes, const QString& shownName, const QImage& picture)
+void TFrameVisual::PickedPictureDecoded(const QByteArray& bytes, const QString& shownName,
+                                        const picture::TDecodedPicture& decoded)
 {
     if (!viewInfo)
         return;
+    const QImage& picture = decoded.Image;
     if (picture.isNull()) {
-        ShowPopupMessage(CoreText(NoPictureFileTextID).replace(QStringLiteral("%s1"), shownName), ErrorKind);
+        ShowPopupMessage(RefusedFileText(shownName, picture::RefusalOf(decoded)), ErrorKind);
         return;
     }
     if (BackgroundID > 0)

@@ -7,11 +7,13 @@
 #include "client/FormsList.h"
 #include "client/VuskClientTables.h"
 #include "controls/VuskDrawGrid.h"
+#include "platform/picture/DecoderChild.h"
 #include "platform/sys/ErrorMessage.h"
 #include "platform/sys/OpenFileDialog.h"
 #include "protocol/ScadaUserInfo.h"
 #include "demo/server/FakeFrames.h"
 #include "demo/plant/DemoImages.h"
+#include "tests/support/CostlyMetafile.h"
 #include "tests/support/PngBytes.h"
 #include "views/synoptic/VisuResizer.h"
 #include "views/synoptic/VisualControl.h"
@@ -336,15 +338,32 @@ TEST_F(PictureTools, AFileIsStoredOnlyWhenItIsAPicture)
     OpenWithPicture(200, 200);
     visual->BackgroundID = 0;
 
-    dialog.path = write("notes.txt", "pumps and fans");
-    PickFile();
-    dialog.path = write("plan.wmf", QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(60, 'x'));
-    PickFile();
+    // Each refusal told with its cause: a picture the decoder failed on is never told as none.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString decoder; // the decoder program, when not the one built
+        QString told;
+    } refused[] = {
+        {"notes.txt", "pumps and fans", {}, QStringLiteral("notes.txt is no picture; nothing was stored.")},
+        {"plan.wmf", QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(60, 'x'), {},
+         QStringLiteral("plan.wmf is damaged; nothing was stored.")},
+        {"busy.wmf", CostlyMetafile(), {}, QStringLiteral("busy.wmf is too costly to show; nothing was stored.")},
+        {"hall.png", png, QStringLiteral("/nonexistent/zurpicturedecoder"),
+         QStringLiteral("hall.png was not stored: the program could not decode the picture. "
+                        "The picture decoder is not beside the program.")},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        picture::SetDecoderProgram(r.decoder);
+        dialog.path = write(r.name, r.bytes);
+        PickFile();
+        picture::SetDecoderProgram({});
+        EXPECT_TRUE(Told(r.told));
+    }
     EXPECT_TRUE(Stores().empty()) << "nothing is stored";
     EXPECT_EQ(visual->BackgroundID, 0);
     EXPECT_EQ(visual->Background->GetPictureImage()->width(), 200);
-    EXPECT_TRUE(Told(QStringLiteral("notes.txt is no picture; nothing was stored.")));
-    EXPECT_TRUE(Told(QStringLiteral("plan.wmf is no picture; nothing was stored."))) << "a damaged metafile";
 
     dialog.path = write("room.png", png);
     PickFile();

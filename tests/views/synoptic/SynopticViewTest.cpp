@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QDialog>
 #include <QPaintEvent>
+#include <QTemporaryFile>
 #include <QApplication>
 
 namespace {
@@ -374,6 +375,9 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
         image.save(&buffer, "PNG");
     }
     damagedPng = damagedPng.left(60) + QByteArray(40, '\x55');
+    // A file that is there but cannot be run.
+    QTemporaryFile notAProgram;
+    ASSERT_TRUE(notAProgram.open());
     const QString costly = QStringLiteral("The background of this form is not shown: too costly to show.");
     const QString damaged = QStringLiteral("The background of this form is not shown: damaged.");
     const struct {
@@ -383,6 +387,8 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
         QString reason;
         QSize size; // the form's, 0 where it takes in its controls
         QString decoder = {}; // the decoder program, when not the one built
+        const char* misbehave = ""; // what the decoder is asked to do instead of decoding
+        int waitMs = 5000;
     } cases[] = {
         {"costly metafile", CostlyMetafile(), QStringLiteral(",FormWidth=640,FormHeight=400"), costly, {640, 400}},
         {"metafile cut off in its records", fake::DemoMetafile().left(301), {}, damaged, {}},
@@ -390,8 +396,20 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
         {"no picture at all", QByteArray("just some text, no picture"), {},
          QStringLiteral("The background of this form is not shown: not a picture."), {}},
         {"a picture without the decoder beside the program", fake::DemoMetafile(), {},
-         QStringLiteral("The background of this form is not shown: the program could not decode the picture."), {},
+         QStringLiteral("The background of this form is not shown: the picture decoder is not beside the program."), {},
          QStringLiteral("/nonexistent/zurpicturedecoder")},
+        {"a decoder that is no program", fake::DemoMetafile(), {},
+         QStringLiteral("The background of this form is not shown: the picture decoder could not be started."), {},
+         notAProgram.fileName()},
+        {"a decoder stopped", fake::DemoMetafile(), {},
+         QStringLiteral("The background of this form is not shown: the picture decoder was stopped for more than 1 s."), {},
+         {}, "stop"},
+        {"a decoder killed from outside", fake::DemoMetafile(), {},
+         QStringLiteral("The background of this form is not shown: the picture decoder was ended from outside."), {}, {},
+         "killed"},
+        {"a decoder that sleeps", fake::DemoMetafile(), {},
+         QStringLiteral("The background of this form is not shown: the picture decoder gave no answer within 20 s."), {}, {},
+         "sleep", 30000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -406,8 +424,10 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
         panel.rects.clear();
         visual = new TFrameVisual(&panel);
         picture::SetDecoderProgram(c.decoder);
+        qputenv("ZUR_PICTURE_DECODER_MISBEHAVE", c.misbehave);
         Open(PictureForm());
-        const bool missing = PumpUntil([&] { return visual->BackgroundMissing && Value(1) && Value(2); }, 5000);
+        const bool missing = PumpUntil([&] { return visual->BackgroundMissing && Value(1) && Value(2); }, c.waitMs);
+        qunsetenv("ZUR_PICTURE_DECODER_MISBEHAVE");
         picture::SetDecoderProgram({});
         ASSERT_TRUE(missing) << "the form without its background, with its values";
         const auto* bar = visual->findChild<QLabel*>(QStringLiteral("lblBackgroundMissing"));
