@@ -71,9 +71,10 @@ void StartDrawingThreads()
     [[maybe_unused]] const QImage converted = QImage(1024, 1024, QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
 }
 
-// The processor time of all its threads together, from now on, ends the decoder with the signal
-// the kernel's own limit sends. The kernel counts it at each tick of any of its threads, so the
-// bound holds however many threads draw and however late the station looks. Armed before the
+// The processor time of all its threads together, counted from the decoder's start as the
+// station's watch counts it, ends the decoder with the signal the kernel's own limit sends. The
+// kernel counts it at each tick of any of its threads, so the bound holds however many threads
+// draw, however late the station looks and however long the start took. Armed before the
 // sandbox, which leaves the decoder no call to disarm it.
 void LimitProcessorTime()
 {
@@ -87,7 +88,7 @@ void LimitProcessorTime()
     itimerspec limit{};
     limit.it_value.tv_sec = static_cast<time_t>(seconds.count());
     limit.it_value.tv_nsec = static_cast<long>(std::chrono::nanoseconds(DecoderProcessorTime - seconds).count());
-    ::timer_settime(timer, 0, &limit, nullptr);
+    ::timer_settime(timer, TIMER_ABSTIME, &limit, nullptr);
 }
 
 [[noreturn]] void Spin()
