@@ -1,10 +1,10 @@
 #include "devices/BootblockPanel.h"
 
-#include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/BaseDeviceData.h"
 #include "controls/VuskComboBox.h"
 #include "devices/DeviceDataView.h"
+#include "devices/SetupOutcome.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/SysDB.h"
 
@@ -138,7 +138,7 @@ bool TBootblockPanel::ValidateRangeEdit(QLineEdit* edit, std::int32_t min, std::
     if (problem == 0)
         return true;
     const QString what = problem == NotAnIntegerText ? CoreText(problem).arg(text) : CoreText(problem);
-    ShowMessageText(what + QLatin1Char('\n') + CoreText(RangeText).arg(min).arg(max));
+    TellSetupBox(edit, what + QLatin1Char('\n') + CoreText(RangeText).arg(min).arg(max), TSetupBox::Message);
     edit->setText(restore);
     edit->setFocus();
     return false;

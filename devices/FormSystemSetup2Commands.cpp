@@ -11,6 +11,7 @@
 #include "client/VuskClient.h"
 #include "client/VuskClientCanTerminals.h"
 #include "devices/BootblockPanel.h"
+#include "devices/SetupOutcome.h"
 
 #include <QAction>
 #include <QLabel>
@@ -158,7 +159,7 @@ void TfrmSystemSetup2::ExecuteNodeCommand(QAction* action)
         return;
     TVuskClient* session = SessionOf(node);
     if (!session || session->GetEffectiveUserLevel() < 30) {
-        ShowMessageText(CoreText(99920));
+        TellSetupBox(this, CoreText(99920), TSetupBox::Message);
         return;
     }
     auto* terminalData = dynamic_cast<TTerminalDeviceData*>(data);
@@ -216,11 +217,13 @@ void TfrmSystemSetup2::SendBootblock()
     bool sent = false;
     if (data && session && panBootblock->CheckAll()) {
         if (session->GetEffectiveUserLevel() < 30) {
-            ShowMessageText(CoreText(99920));
+            TellSetupBox(this, CoreText(99920), TSetupBox::Message);
         } else {
             const QByteArray message = BootblockMessage(panBootblock->Changes(*data), ProtocolOf(session));
             sent = session->Send(message.constData(), static_cast<std::uint32_t>(message.size()));
         }
     }
-    panBootblock->txtStatus->setText(CoreText(sent ? TextBootblockSent : TextBootblockNotSent));
+    const QString status = CoreText(sent ? TextBootblockSent : TextBootblockNotSent);
+    panBootblock->txtStatus->setText(status);
+    LogSetupOutcome(this, status);
 }

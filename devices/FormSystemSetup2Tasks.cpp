@@ -179,12 +179,12 @@ void TfrmSystemSetup2::UpdateConfigValidTask(rtl::TObject* item)
 bool TfrmSystemSetup2::MayCommandDevices() const
 {
     if (!FClient || FClient->GetEffectiveUserLevel() < DeviceCommandLevel) {
-        ShowMessageText(VuskCore ? VuskCore->GetText(DeviceCommandLevelTextID) : QString());
+        TellSetupBox(this, VuskCore ? VuskCore->GetText(DeviceCommandLevelTextID) : QString(), TSetupBox::Message);
         return false;
     }
     // Offline the command would only wait for an answer that cannot come.
     if (!FClient->TScadaConnection::IsConnected()) {
-        ShowMessageText(CoreText(NotConnectedText));
+        TellSetupBox(this, CoreText(NotConnectedText), TSetupBox::Message);
         return false;
     }
     return true;

@@ -1,6 +1,5 @@
 #include "devices/FrameDeviceDebug.h"
 
-#include "devices/DevicePageBinding.h"
 #include "app/core/ComponentTranslation.h"
 #include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
@@ -11,7 +10,9 @@
 #include "client/VuskClientCanTerminals.h"
 #include "controls/VuskComboBox.h"
 #include "controls/VuskSimpleMenu.h"
+#include "devices/DevicePageBinding.h"
 #include "devices/MemoryMenu.h"
+#include "devices/SetupOutcome.h"
 #include "model/KPTObject.h"
 #include "platform/rtl/StringList.h"
 #include "platform/sys/SaveFileDialog.h"
@@ -276,7 +277,7 @@ void TfrmDeviceDebug::Button1Click()
         return;
     QFile file(chosen);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ShowErrorBox(CoreText(CannotCreateText).arg(chosen, file.errorString()));
+        TellSetupBox(this, CoreText(CannotCreateText).arg(chosen, file.errorString()), TSetupBox::Error);
         return;
     }
     file.write(FMemView->Text());
@@ -290,7 +291,7 @@ void TfrmDeviceDebug::Button2Click()
     if (!FClient || !data)
         return;
     if (FClient->GetSessionLevel() < DeviceWriteLevel) {
-        ShowWarningBox(CoreText(DeviceWriteLevelTextID));
+        TellSetupBox(this, CoreText(DeviceWriteLevelTextID), TSetupBox::Warning);
         return;
     }
     if (auto* replica = dynamic_cast<TVuskClientCanTerminals*>(FClient->CanTerminals.get()))

@@ -326,8 +326,7 @@ void TfrmDeviceFlash::AddDestination(TExBaseDevice* device, TVuskClient* client)
     if (refusal == TFlashDevicesInfoList::TRefusal::None)
         ClearAttempt();
     if (const std::int32_t text = RefusalTextID(refusal)) {
-        LogSetupOutcome(this, CoreText(text));
-        ShowWarningBox(CoreText(text));
+        TellSetupBox(this, CoreText(text), TSetupBox::Warning);
     }
 }
 

@@ -3,9 +3,6 @@
 // link drops.
 #include "devices/FrameDeviceFlash.h"
 
-#include "devices/DevicePageBinding.h"
-#include "devices/FlashPageTexts.h"
-#include "devices/SetupOutcome.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/BaseDeviceData.h"
@@ -14,6 +11,9 @@
 #include "client/IntelHexImage.h"
 #include "client/VuskClient.h"
 #include "controls/VuskDrawGrid.h"
+#include "devices/DevicePageBinding.h"
+#include "devices/FlashPageTexts.h"
+#include "devices/SetupOutcome.h"
 #include "localdb/DeviceRecords.h"
 #include "protocol/ScadaConnection.h"
 
@@ -170,8 +170,7 @@ void TfrmDeviceFlash::Button11Click()
     auto* client = FDevicesList->FClient;
     if (!client || client->GetSessionLevel() < DeviceWriteLevel) {
         AddLog(DeviceWriteLevelTextID);
-        LogSetupOutcome(this, CoreText(DeviceWriteLevelTextID));
-        ShowWarningBox(CoreText(DeviceWriteLevelTextID));
+        TellSetupBox(this, CoreText(DeviceWriteLevelTextID), TSetupBox::Warning);
         return;
     }
     QByteArray file;

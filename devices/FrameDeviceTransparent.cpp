@@ -2,19 +2,19 @@
 
 #include "app/core/ComponentTranslation.h"
 #include "app/core/EventChannels.h"
-#include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/BaseDeviceData.h"
 #include "client/ExBaseDevice.h"
 #include "client/VuskClient.h"
 #include "client/VuskClientCanTerminals.h"
+#include "controls/VuskColumn.h"
 #include "controls/VuskComboBox.h"
 #include "controls/VuskDrawGrid.h"
-#include "controls/VuskColumn.h"
 #include "controls/VuskSimpleMenu.h"
 #include "devices/DeviceDataView.h"
 #include "devices/DevicePageBinding.h"
 #include "devices/OutcomeMark.h"
+#include "devices/SetupOutcome.h"
 #include "devices/TransReadList.h"
 
 #include <QAction>
@@ -399,7 +399,7 @@ bool TfrmDeviceTransparent::ValidateRangeEdit(QLineEdit* edit, int format, doubl
                              ? CoreText(RangeText)
                                    .arg(HexText(static_cast<std::uint64_t>(lower), digits), HexText(static_cast<std::uint64_t>(upper), digits))
                              : CoreText(RangeText).arg(Number(lower), Number(upper));
-    ShowMessageText(problem + QLatin1Char('\n') + hint);
+    TellSetupBox(this, problem + QLatin1Char('\n') + hint, TSetupBox::Message);
     edit->setFocus();
     return false;
 }
@@ -437,9 +437,10 @@ void TfrmDeviceTransparent::edPWExit()
     // Floating values are checked as numbers whatever the format.
     if (EncodeTransparentValue(*type, edPW->text()))
         return;
-    ShowMessageText(CoreText(PasswordNotANumberText).arg(edPW->text()) +
+    TellSetupBox(this, CoreText(PasswordNotANumberText).arg(edPW->text()) +
                     QLatin1Char('\n') +
-                    CoreText(RangeText).arg(Number(info.Lower), Number(info.Upper)));
+                    CoreText(RangeText).arg(Number(info.Lower), Number(info.Upper)),
+                 TSetupBox::Message);
     edPW->setFocus();
 }
 
@@ -544,10 +545,10 @@ std::optional<TfrmDeviceTransparent::Target> TfrmDeviceTransparent::FieldTarget(
     const int mode = AddressMode();
     if (!FClient || !FDevice || !FDevice->GetData() || mode < ModeSingleList || mode > ModeFunctions)
         return std::nullopt;
-    const auto read = [](QLineEdit* edit) -> std::optional<std::int64_t> {
+    const auto read = [this](QLineEdit* edit) -> std::optional<std::int64_t> {
         const std::optional<std::int64_t> value = ParseFieldNumber(edit->text());
         if (!value)
-            ShowErrorBox(ConversionError(edit->text()));
+            TellSetupBox(this, ConversionError(edit->text()), TSetupBox::Error);
         return value;
     };
     std::int64_t segment = 0, function = 0, index = 0, kind = 0;
@@ -572,9 +573,10 @@ std::optional<TfrmDeviceTransparent::Target> TfrmDeviceTransparent::FieldTarget(
     // another parameter.
     const std::int64_t last = (*pn & 0xFFFF) + words - 1;
     if (last > PNLimit) {
-        ShowMessageText((CoreText(TooLargeText) + QLatin1Char('\n') + CoreText(RangeText))
+        TellSetupBox(this, (CoreText(TooLargeText) + QLatin1Char('\n') + CoreText(RangeText))
                             .arg(0)
-                            .arg(PNLimit + 1 - static_cast<std::uint32_t>(words)));
+                            .arg(PNLimit + 1 - static_cast<std::uint32_t>(words)),
+                     TSetupBox::Message);
         edPN->setFocus();
         return std::nullopt;
     }
@@ -599,7 +601,7 @@ bool TfrmDeviceTransparent::MayWrite() const
 {
     if (FClient && FClient->GetEffectiveUserLevel() >= WriteLevel)
         return true;
-    ShowMessageText(VuskCore ? VuskCore->GetText(LevelTextID) : QString());
+    TellSetupBox(this, VuskCore ? VuskCore->GetText(LevelTextID) : QString(), TSetupBox::Message);
     return false;
 }
 

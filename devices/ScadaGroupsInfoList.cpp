@@ -1,6 +1,5 @@
 #include "devices/ScadaGroupsInfoList.h"
 
-#include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
@@ -274,7 +273,7 @@ bool TScadaGroupsInfoList::PostItem(void* item)
             handler->RequestGroupTable(static_cast<std::int32_t>(FTerminalID));
         else if (Grid)
             Grid->CancelEdit();
-        ShowMessageText(message);
+        TellSetupBox(Grid, message, TSetupBox::Message);
         if (Grid)
             Grid->setFocus();
         if (!unknown)
@@ -332,6 +331,6 @@ bool TScadaGroupsInfoList::DeleteItem(void* item)
         return true;
     }
     group->Kind = kind;
-    ShowMessageText(CoreText(DeleteRefusedTextID).arg(group->GetCaption()));
+    TellSetupBox(Grid, CoreText(DeleteRefusedTextID).arg(group->GetCaption()), TSetupBox::Message);
     return false;
 }

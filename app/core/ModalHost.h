@@ -30,6 +30,8 @@ public:
     TVuskButton* AddResultButton(const QString& caption, int result);
 
     void ClientResize(QWidget* sender);
+    // What opened the dialog: its parent is the main form, whoever opened it.
+    QObject* Owner() const { return FOwner; }
 
     QWidget* FFocusControl = nullptr;
     bool FCloseOnEscape = false;

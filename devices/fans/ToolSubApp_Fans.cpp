@@ -2,8 +2,8 @@
 
 #include "client/BaseDeviceData.h"
 #include "client/VuskClient.h"
-#include "app/core/MessageDialogs.h"
 #include "controls/TaskItems.h"
+#include "devices/SetupOutcome.h"
 #include "devices/fans/FanTexts.h"
 #include "devices/fans/FrameRS485_VKR.h"
 #include "devices/tools/DeviceInterfaceItem.h"
@@ -146,7 +146,7 @@ void TToolSubApp_Fans::FanTaskClick(rtl::TObject* sender)
     PollTimer->Force();
     // The command runs once the controller's bus is reached again; the engineer is told it waits.
     if (!ToolApp || !ToolApp->IsReady() || ToolApp->State != TBaseToolApp::StateRunning || FTaskData.InitState < 3)
-        ShowMessageText(fantext::Text(fantext::WaitsForController));
+        TellSetupBox(ToolApp->HostContainer, fantext::Text(fantext::WaitsForController), TSetupBox::Message);
 }
 
 void TToolSubApp_Fans::SetProgramState(std::uint16_t state)

@@ -8,6 +8,7 @@
 #include "devices/fans/FanTexts.h"
 #include "devices/fans/FanWords.h"
 #include "devices/fans/FrameRS485_VKR.h"
+#include "devices/SetupOutcome.h"
 #include "devices/fans/TypedNumber.h"
 #include "devices/tools/ToolApp_Tarn.h"
 #include "devices/tools/ToolFansList.h"
@@ -240,6 +241,7 @@ void TToolSubApp_Fans::AddressingPoll(bool& idle)
         SubFase = addressstep::PollAgain;
         return;
     }
+    LogSetupOutcome(ToolApp->HostContainer, fantext::Text(fantext::AddressingFull));
     QMessageBox box(QMessageBox::Information, fantext::Text(fantext::SetupTitle),
                     fantext::Text(fantext::AddressingFull), QMessageBox::Ok, Dialog);
     ShowDialogModal(box);

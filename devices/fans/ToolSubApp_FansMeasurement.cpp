@@ -7,6 +7,7 @@
 #include "app/core/ModalHost.h"
 #include "controls/VuskButton.h"
 #include "controls/VuskComboBox.h"
+#include "devices/SetupOutcome.h"
 #include "devices/fans/FanTexts.h"
 #include "devices/fans/FrameRS485_VKR.h"
 #include "devices/fans/TypedNumber.h"
@@ -318,11 +319,11 @@ void TToolSubApp_Fans::SaveMeasurement()
     double gain = 0;
     double offset = 0;
     if (!LocaleNumber(f.edCalibratieGain->text(), gain)) {
-        ShowWarningBox(fantext::Text(fantext::NotANumber).arg(f.edCalibratieGain->text(), Caption(f.Label52)));
+        TellSetupBox(ToolApp->HostContainer, fantext::Text(fantext::NotANumber).arg(f.edCalibratieGain->text(), Caption(f.Label52)), TSetupBox::Warning);
         return;
     }
     if (!LocaleNumber(f.edCalibratieOffset->text(), offset)) {
-        ShowWarningBox(fantext::Text(fantext::NotANumber).arg(f.edCalibratieOffset->text(), Caption(f.Label51)));
+        TellSetupBox(ToolApp->HostContainer, fantext::Text(fantext::NotANumber).arg(f.edCalibratieOffset->text(), Caption(f.Label51)), TSetupBox::Warning);
         return;
     }
     const auto index = static_cast<std::uint16_t>(SelectedMeasurement - 1);
@@ -341,7 +342,9 @@ void TToolSubApp_Fans::SaveMeasurement()
     for (QLineEdit* edit : {static_cast<QLineEdit*>(f.edMetingNr), f.edCalibratieOffset, f.edCalibratieGain})
         edit->setModified(false);
     MeasSaveButton->setEnabled(false);
-    f.labProgress->setText(fantext::Text(fantext::MeasurementSaved).arg(SelectedMeasurement));
+    const QString saved = fantext::Text(fantext::MeasurementSaved).arg(SelectedMeasurement);
+    f.labProgress->setText(saved);
+    LogSetupOutcome(ToolApp->HostContainer, saved);
 }
 
 void TToolSubApp_Fans::Pause(std::uint32_t ms)
@@ -362,7 +365,7 @@ void TToolSubApp_Fans::ScanMeasurements()
     if (!ToolApp->ReadWordDirect(ScanStartProperty >> 24, (ScanStartProperty >> 16) & 0xFF, ScanStartProperty & 0xFFFF,
                                  proposal, Index())) {
         f.labProgress->setText(fantext::Text(fantext::ScanNotStarted));
-        ShowWarningBox(fantext::Text(fantext::ScanNotStarted));
+        TellSetupBox(ToolApp->HostContainer, fantext::Text(fantext::ScanNotStarted), TSetupBox::Warning);
         return;
     }
     QString answer = QString::number(proposal);
@@ -417,7 +420,10 @@ bool TToolSubApp_Fans::CalibrationStep()
         Frame->panMeting->setCursor(Qt::WaitCursor);
         c.Phase = PhaseAsk;
         return false;
-    case PhaseCancelled: Frame->labProgress->setText(fantext::Text(fantext::Cancelled)); [[fallthrough]];
+    case PhaseCancelled:
+        Frame->labProgress->setText(fantext::Text(fantext::Cancelled));
+        LogSetupOutcome(ToolApp->HostContainer, fantext::Text(fantext::Cancelled));
+        [[fallthrough]];
     case PhaseEnd: CalibrationEnd(); return true;
     case PhaseAsk:
         if (CalibrationAsk())
@@ -540,7 +546,7 @@ void TToolSubApp_Fans::CalibrationCompute()
     const double r0 = c.Points[0].Reference;
     const double r1 = c.Points[1].Reference;
     if (a0 == a1) {
-        ShowWarningBox(fantext::Text(fantext::EqualAverages));
+        TellSetupBox(ToolApp->HostContainer, fantext::Text(fantext::EqualAverages), TSetupBox::Warning);
         return;
     }
     const auto offset = static_cast<std::uint16_t>(RoundHalfAway((a0 * r1 - a1 * r0) / (a0 - a1)));

@@ -6,6 +6,7 @@
 #include "app/core/ModalHost.h"
 #include "controls/VuskButton.h"
 #include "controls/VuskComboBox.h"
+#include "devices/SetupOutcome.h"
 #include "devices/fans/FanTexts.h"
 #include "devices/fans/FanWords.h"
 #include "devices/fans/FrameRS485_VKR.h"
@@ -298,7 +299,7 @@ bool TToolSubApp_Fans::WriteSetting(std::uint32_t property, std::uint16_t index,
 {
     if (ToolApp->WriteParam(property, index, static_cast<std::uint16_t>(value), TBaseToolApp::FlagsNow) == TBaseToolApp::Done)
         return true;
-    ShowWarningBox(fantext::Text(fantext::NotSaved).arg(name));
+    TellSetupBox(ToolApp->HostContainer, fantext::Text(fantext::NotSaved).arg(name), TSetupBox::Warning);
     return false;
 }
 

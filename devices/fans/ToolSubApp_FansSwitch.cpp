@@ -6,9 +6,9 @@
 #include "app/core/ModalHost.h"
 #include "controls/VuskButton.h"
 #include "controls/VuskComboBox.h"
+#include "devices/SetupOutcome.h"
 #include "devices/fans/FanTexts.h"
 #include "devices/fans/FrameRS485_VKR.h"
-#include "devices/SetupOutcome.h"
 #include "devices/tools/ToolApp_Tarn.h"
 #include "devices/tools/ToolFansList.h"
 #include "platform/sys/Beep.h"
@@ -50,7 +50,7 @@ void TToolSubApp_Fans::TellNotWritten(const QString& what) const
     if (!ToolApp->MayWrite())
         ToolApp->TellWriteRefused();
     else
-        ShowWarningBox(what);
+        TellSetupBox(ToolApp->HostContainer, what, TSetupBox::Warning);
 }
 
 void TToolSubApp_Fans::ReadFansAgain(bool listAgain)
@@ -201,7 +201,7 @@ bool TToolSubApp_Fans::FanDefaultsStep(bool& idle)
                 // No fan has its number any more: the list stays empty until they are addressed.
                 ReadFansAgain(false);
                 LogOutcome(fantext::Text(fantext::DefaultsSet));
-                ShowMessageText(fantext::Text(fantext::DefaultsSet));
+                TellSetupBox(ToolApp->HostContainer, fantext::Text(fantext::DefaultsSet), TSetupBox::Message);
             } else {
                 LogOutcome(fantext::Text(fantext::DefaultsRefused));
                 TellNotWritten(fantext::Text(fantext::DefaultsRefused));

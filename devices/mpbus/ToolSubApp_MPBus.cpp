@@ -1,10 +1,10 @@
 #include "devices/mpbus/ToolSubApp_MPBus.h"
 
-#include "app/core/MainWindowLink.h"
-#include "app/core/MessageDialogs.h"
 #include "app/core/HostedPanel.h"
+#include "app/core/MainWindowLink.h"
 #include "client/VuskClient.h"
 #include "controls/TaskItems.h"
+#include "devices/SetupOutcome.h"
 #include "devices/mpbus/FrameToolTarn_MPBus.h"
 #include "devices/mpbus/MPBusTexts.h"
 #include "devices/tools/DeviceInterfaceItem.h"
@@ -243,7 +243,7 @@ void TToolSubApp_MPBus::ReplaceSerial()
         if (!ToolApp->MayWrite())
             ToolApp->TellWriteRefused();
         else
-            ShowWarningBox(mptext::Text(mptext::SerialNotWritten).arg(missed.join(QStringLiteral(", "))));
+            TellSetupBox(ToolApp->HostContainer, mptext::Text(mptext::SerialNotWritten).arg(missed.join(QStringLiteral(", "))), TSetupBox::Warning);
         // The list shows what the device holds, not a mix it may not have.
         for (std::uint32_t n = 0; n < 4; ++n) {
             std::uint16_t value = 0;

@@ -269,11 +269,11 @@ void TBaseToolApp::LoadDefaults()
         const auto value = static_cast<std::uint16_t>((std::uint8_t(DeviceRestoreWord[2 * i]) << 8) |
                                                       std::uint8_t(DeviceRestoreWord[2 * i + 1]));
         if (!WriteWordRetry(RestoreDefaultsProperty, 0, value)) {
-            ShowErrorBox(ToolText(DefaultsFailedText).arg(i + 1));
+            TellSetupBox(HostContainer, ToolText(DefaultsFailedText).arg(i + 1), TSetupBox::Error);
             return;
         }
     }
-    ShowMessageText(ToolText(SucceededText));
+    TellSetupBox(HostContainer, ToolText(SucceededText), TSetupBox::Message);
 }
 
 bool TBaseToolApp::MayWrite() const
@@ -283,7 +283,7 @@ bool TBaseToolApp::MayWrite() const
 
 void TBaseToolApp::TellWriteRefused() const
 {
-    ShowWarningBox(ToolText(WriteRefusedText));
+    TellSetupBox(HostContainer, ToolText(WriteRefusedText), TSetupBox::Warning);
 }
 
 // ---- start-up ----

@@ -6,6 +6,7 @@
 #include "client/TerminalDeviceData.h"
 #include "client/VuskClient.h"
 #include "controls/VuskComboBox.h"
+#include "devices/SetupOutcome.h"
 #include "devices/tools/BaseToolApp.h"
 #include "foundation/BrakvelTimers.h"
 #include "foundation/TimeUtils.h"
@@ -606,7 +607,7 @@ void TfrmToolCalibration::CalibrationStep()
 void TfrmToolCalibration::Tell(const QString& reason)
 {
     labProgress->setText(reason);
-    ShowErrorBox(reason);
+    TellSetupBox(ToolApp ? ToolApp->HostContainer : nullptr, reason, TSetupBox::Error);
 }
 
 void TfrmToolCalibration::Detect()

@@ -2,6 +2,7 @@
 // and saving of the interface settings.
 #include "devices/tools/FrameToolTarn.h"
 
+#include "app/core/HostedPanel.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/BaseDeviceData.h"
@@ -10,9 +11,9 @@
 #include "client/VuskClientCanTerminals.h"
 #include "controls/VuskComboBox.h"
 #include "devices/DevicePageBinding.h"
+#include "devices/SetupOutcome.h"
 #include "devices/tools/DeviceInterfaceItem.h"
 #include "devices/tools/InterfaceTexts.h"
-#include "app/core/HostedPanel.h"
 #include "devices/tools/ToolApp_Tarn.h"
 #include "devices/tools/ToolInterfacesList.h"
 #include "platform/ui/MaskEdit.h"
@@ -278,7 +279,7 @@ void TfrmToolTarn::SaveInterfaceSettings()
         ZoneModified = !saved;
     }
     if (!saved) {
-        ShowErrorBox(CoreText(SaveFailedText));
+        TellSetupBox(this, CoreText(SaveFailedText), TSetupBox::Error);
         boxHeader->update();
         return;
     }

@@ -2,9 +2,9 @@
 // bus registers and dumps of the tool's lists into the diagnostic list.
 #include "devices/tools/FrameToolTarn.h"
 
-#include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/VuskClient.h"
+#include "devices/SetupOutcome.h"
 #include "devices/tools/DeviceInterfaceItem.h"
 #include "devices/tools/InterfaceTexts.h"
 #include "devices/tools/ToolApp_Tarn.h"
@@ -69,13 +69,13 @@ bool TfrmToolTarn::ReadMailboxLengths(int& n, int& m) const
         n = rtl::StrToInt(Cell(LengthColumn, 1));
         m = rtl::StrToInt(Cell(LengthColumn, 2));
     } catch (const std::exception& e) {
-        ShowErrorBox(QString::fromUtf8(e.what()));
+        TellSetupBox(this, QString::fromUtf8(e.what()), TSetupBox::Error);
         return false;
     }
     const int most = MailboxMaxLength();
     for (const int length : {n, m})
         if (length < 0 || length > most) {
-            ShowWarningBox(CoreText(LengthRefusedText).arg(length).arg(most));
+            TellSetupBox(this, CoreText(LengthRefusedText).arg(length).arg(most), TSetupBox::Warning);
             return false;
         }
     return true;
@@ -104,7 +104,7 @@ bool TfrmToolTarn::AwaitMailbox(std::uint16_t& status)
         if (status != StatusBusy)
             return true;
         if (waited.elapsed() >= MailboxTimeoutMs) {
-            ShowWarningBox(CoreText(MailboxTimeoutText));
+            TellSetupBox(this, CoreText(MailboxTimeoutText), TSetupBox::Warning);
             return false;
         }
     }
@@ -127,7 +127,7 @@ void TfrmToolTarn::Button1Click()
     if (!ToolApp)
         return;
     if (!ToolApp->Connection || ToolApp->Connection->GetEffectiveUserLevel() < MailboxLevel) {
-        ShowWarningBox(CoreText(MailboxLevelText));
+        TellSetupBox(this, CoreText(MailboxLevelText), TSetupBox::Warning);
         return;
     }
     int n = 0;

@@ -4,6 +4,7 @@
 #include "app/core/MessageDialogs.h"
 #include "app/core/ModalHost.h"
 #include "app/core/VuskCore.h"
+#include "devices/SetupOutcome.h"
 #include "devices/tools/BaseToolApp.h"
 #include "devices/tools/NodeDeviceInterface.h"
 #include "gfx/ResourceImages.h"
@@ -76,11 +77,11 @@ bool TNodeToolApp_Device::CreateNew()
     std::uint16_t index = 0;
     if (!tool->ReadFunctionStatus(MPTableFunction, index) || !tool)
         return false;
-    ShowMessageText(FormatWord(index));
+    TellSetupBox(tool->HostContainer, FormatWord(index), TSetupBox::Message);
     if (!tool)
         return false;
     if (!WriteSerial(index, *serial)) {
-        ShowMessageText(CoreText(NotRegisteredText));
+        TellSetupBox(tool->HostContainer, CoreText(NotRegisteredText), TSetupBox::Message);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "app/core/VuskCore.h"
 #include "client/VuskClient.h"
 #include "controls/TaskItems.h"
+#include "devices/SetupOutcome.h"
 #include "devices/tools/FrameToolTarn.h"
 
 #include <QPointer>
@@ -47,7 +48,7 @@ void TToolApp_Tarn::ServiceTaskExecute(rtl::TObject*)
 void TToolApp_Tarn::ShowServiceDialog()
 {
     if (!MayUseService()) {
-        ShowWarningBox(CoreText(ServiceLevelText));
+        TellSetupBox(HostContainer, CoreText(ServiceLevelText), TSetupBox::Warning);
         return;
     }
     if (!ControllerFrame)

@@ -1,11 +1,11 @@
 #include "devices/tools/ToolSubApp_QVBus.h"
 
-#include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/BaseDeviceData.h"
 #include "client/ScadaClientParameters.h"
 #include "client/VuskClient.h"
 #include "controls/TaskItems.h"
+#include "devices/SetupOutcome.h"
 #include "devices/tools/ToolApp_Tarn.h"
 
 namespace {
@@ -95,12 +95,12 @@ bool TToolSubApp_QVBus::WriteMap(const std::vector<TQVRegisterEntry>& map)
         if (result == TWriteResult::Skipped)
             ++skipped;
         if (result == TWriteResult::Failed) {
-            ShowMessageText(CoreText(FailedText).arg(entry.Register));
+            TellSetupBox(ToolApp->HostContainer, CoreText(FailedText).arg(entry.Register), TSetupBox::Message);
             return false;
         }
     }
     if (skipped > 0)
-        ShowMessageText(CoreText(SkippedText).arg(skipped).arg(map.size()));
+        TellSetupBox(ToolApp->HostContainer, CoreText(SkippedText).arg(skipped).arg(map.size()), TSetupBox::Message);
     return skipped == 0;
 }
 

@@ -393,8 +393,13 @@ TEST_F(DeviceAppSetup, AnAliasTypedInTheGridIsToldAsTheServerStoredIt)
     plant.StoredGroups().RefuseStores = true;
     const QString before = told();
     typeAlias(QStringLiteral("Scherm oost"));
-    EXPECT_EQ(told(), before);
-    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("Opslaan mislukt!\nDe server heeft de groep geweigerd.")});
+    // The strip tells no alias; the refusal's box is kept in the log after it.
+    const QString refusal = QStringLiteral("Opslaan mislukt!\nDe server heeft de groep geweigerd.");
+    ASSERT_TRUE(PopupStrip() && !PopupStrip()->Messages().empty());
+    EXPECT_EQ(PopupStrip()->Messages().back()->Text, before);
+    EXPECT_TRUE(window->txtAppLog->toPlainText().endsWith(refusal)) << window->txtAppLog->toPlainText().toStdString();
+    EXPECT_TRUE(LoggedWithTime(window, refusal));
+    EXPECT_EQ(messages, std::vector<QString>{refusal});
     EXPECT_EQ(Row(page, 51)->Group()->Name, QString());
 }
 

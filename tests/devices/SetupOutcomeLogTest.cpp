@@ -1,0 +1,96 @@
+// What the set-up window, its pages and the device tools it opens tell in a box stays in the
+// window's log under the time it was told, beside the box the user closed.
+#include "DeviceToolFixture.h"
+
+#include "controls/TaskItems.h"
+#include "devices/FrameDeviceDebug.h"
+#include "devices/FrameDeviceTransparent.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SetupOutcomeLog : public DeviceToolFixture {
+protected:
+    void ShowPage(TVuskToolbarItem* button)
+    {
+        for (int i = 0; i < window->tbDeviceInfo->Buttons().Count(); ++i)
+            if (window->tbDeviceInfo->Buttons().GetItem(i) == button)
+                window->tbDeviceInfoClickItem(window->tbDeviceInfo, i);
+    }
+    static TTaskItem* Task(TTaskGroup* group, std::int32_t id)
+    {
+        for (int i = 0; group && i < group->Tasks().Count(); ++i)
+            if (group->Tasks()[i]->ID() == id)
+                return group->Tasks()[i];
+        return nullptr;
+    }
+
+    TfrmSystemSetup2* window = nullptr;
+};
+
+// An operator, below the level that commands devices, meets a refusal on each road: the window's
+// own device task, the controller's tool, the transparent page's field check and the debug page's
+// halt. Each box is shown and each text is in the log as told, with its time.
+TEST_F(SetupOutcomeLog, TheBoxesOfTheWindowItsPagesAndItsToolsAreKeptWithTheirTime)
+{
+    ASSERT_TRUE(Start(QStringLiteral("operator")));
+    AnswerDialogs(mrYes);
+    window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char* road;
+        std::function<void()> tell;
+        QString text;
+    };
+    const Case cases[] = {
+        {"the window's device task",
+         [&] {
+             Select(DeviceNode(1, NoSub | 12));
+             TTaskItem* clear = Task(window->FTasksDevice.get(), 1);
+             ASSERT_NE(clear, nullptr);
+             clear->Execute();
+         },
+         Text(99920)},
+        {"the controller's tool",
+         [&] {
+             Select(DeviceNode(Bus::ControllerTerminal, NoSub | Bus::ControllerA));
+             ASSERT_NE(window->FToolApp, nullptr);
+             window->FToolApp->DeviceTasks->Tasks()[1]->Execute();
+         },
+         Text(99703)},
+        {"the transparent page",
+         [&] {
+             Select(DeviceNode(1, NoSub | 13));
+             ShowPage(window->FBtnTransparent);
+             auto* page = dynamic_cast<TfrmDeviceTransparent*>(window->FPageTransparent);
+             ASSERT_NE(page, nullptr);
+             page->pmnItemClick(page->pmnDecimal);
+             page->edSegment->setText(QStringLiteral("-05"));
+             QFocusEvent out(QEvent::FocusOut);
+             QApplication::sendEvent(page->edSegment, &out);
+         },
+         QStringLiteral("De opgegeven waarde is te klein.\nGeef een waarde tussen 0 en 255 op.")},
+        {"the debug page",
+         [&] {
+             Select(DeviceNode(1, NoSub | 12));
+             ShowPage(window->FBtnDebug);
+             auto* page = dynamic_cast<TfrmDeviceDebug*>(window->FPageDebug);
+             ASSERT_NE(page, nullptr);
+             page->Button2->click();
+         },
+         Text(99660)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        messages.clear();
+        c.tell();
+        EXPECT_TRUE(messages.contains(c.text)) << "the box; shown: " << messages.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(LoggedWithTime(window, c.text)) << window->txtAppLog->toPlainText().toStdString();
+    }
+}
+
+} // namespace
