@@ -127,10 +127,13 @@ rtl::TDateTime UniversalToLocalTime(rtl::TDateTime t)
     return rtl::FromDateAndTime(local.date(), local.time());
 }
 
-// The local clock cannot tell the present during the hour it repeats; the universal one can.
+// The local clock cannot tell the present during the hour it repeats; the universal one can. The
+// system's universal clock matches the local one only in the system's own zone: with a zone set
+// apart from it (tests), the local clock is read through that zone, as every conversion is.
 rtl::TDateTime NowUniversal()
 {
-    if (const std::optional<rtl::TDateTime> universal = rtl::UniversalNow())
+    const std::optional<rtl::TDateTime> universal = rtl::UniversalNow();
+    if (universal && (rtl::ClockSet() || LocalTimeZone() == QTimeZone::systemTimeZone()))
         return *universal;
     return LocalToUniversalTime(rtl::Now());
 }

@@ -11,5 +11,7 @@ void SetClock(Clock local, Clock universal);
 // The current universal date-time where the clock tells it: the system clock and a clock set with
 // both readings do, a clock set with its local reading alone does not.
 std::optional<TDateTime> UniversalNow();
+// Whether a clock is set in place of the system's.
+bool ClockSet();
 
 } // namespace rtl

@@ -213,6 +213,12 @@ std::optional<TDateTime> UniversalNow()
     return FromDateAndTime(now.date(), now.time());
 }
 
+bool ClockSet()
+{
+    std::lock_guard lock(clockGuard);
+    return static_cast<bool>(clockOverride);
+}
+
 TDateTime Now()
 {
     Clock clock;
