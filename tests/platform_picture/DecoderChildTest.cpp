@@ -560,6 +560,8 @@ TEST(DecoderSandbox, ADecoderTakenOverChangesNoFileOfTheUserAndConnectsNowhere)
     ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), stamp, 0), 0);
     // Where the file system keeps no attributes of the user, their part is moot.
     const bool attributes = ::setxattr(path.constData(), "user.kept", "1", 1, 0) == 0;
+    // As this file system tells it: a faked clock shifts the times it reports.
+    const TFileState before = StateOf(path);
     const TListener listener;
     ASSERT_GT(listener.port, 0) << "a listener on 127.0.0.1";
 
@@ -577,7 +579,7 @@ TEST(DecoderSandbox, ADecoderTakenOverChangesNoFileOfTheUserAndConnectsNowhere)
     const TFileState after = StateOf(path);
     EXPECT_EQ(after.size, 4);
     EXPECT_EQ(after.mode, 0640U);
-    EXPECT_EQ(after.modified.tv_sec, 1700000000);
+    EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
     if (attributes) {
         EXPECT_EQ(after.kept, QByteArray("1"));
         EXPECT_FALSE(after.probed);
@@ -625,7 +627,8 @@ TEST(DecoderChild, ADecoderThatCannotStartItsThreadsIsToldSoAtOnce)
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         const QString decoder = picture::DecoderProgram();
-        file.write(QStringLiteral("#!/bin/sh\nexec %1 prlimit --nproc=1:1 %2\n")
+        // Without a preloaded clock faker: the other user cannot reach the faker's shared memory.
+        file.write(QStringLiteral("#!/bin/sh\nexec env -u LD_PRELOAD %1 prlimit --nproc=1:1 %2\n")
                        .arg(getuid() == 0 ? QStringLiteral("setpriv --reuid=65534 --regid=65534 --clear-groups") : QString(),
                             decoder)
                        .toLocal8Bit());
