@@ -28,6 +28,8 @@ struct ZoneCache {
 
 std::mutex zoneGuard;
 QTimeZone localZone = QTimeZone::systemTimeZone();
+// Asked at each reading of the present: the system's zone is looked up only when the zone is set.
+bool localZoneIsSystem = true;
 ZoneCache cache;
 
 rtl::TDateTime FromUtc(const QDateTime& utc, int offsetSeconds)
@@ -82,6 +84,7 @@ void SetLocalTimeZone(const QTimeZone& zone)
 {
     std::lock_guard lock(zoneGuard);
     localZone = zone;
+    localZoneIsSystem = zone == QTimeZone::systemTimeZone();
     cache = ZoneCache();
 }
 
@@ -133,7 +136,12 @@ rtl::TDateTime UniversalToLocalTime(rtl::TDateTime t)
 rtl::TDateTime NowUniversal()
 {
     const std::optional<rtl::TDateTime> universal = rtl::UniversalNow();
-    if (universal && (rtl::ClockSet() || LocalTimeZone() == QTimeZone::systemTimeZone()))
+    bool systemZone = false;
+    {
+        std::lock_guard lock(zoneGuard);
+        systemZone = localZoneIsSystem;
+    }
+    if (universal && (rtl::ClockSet() || systemZone))
         return *universal;
     return LocalToUniversalTime(rtl::Now());
 }
