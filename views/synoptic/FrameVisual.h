@@ -463,8 +463,9 @@ private:
     void ShowBackgroundAt(TRemoteGdiImageObject& blob);
     // Stores a picked file's picture as the background once it is decoded; says so when it is none.
     void PickedPictureDecoded(const QByteArray& bytes, const QString& shownName, const picture::TDecodedPicture& decoded);
-    // Stores the clipboard's picture as the background once it is decoded; nothing when it is none.
-    void ClipboardPictureDecoded(const QByteArray& png, const QImage& picture);
+    // Stores the clipboard's picture as the background once it is decoded; says why when it is
+    // refused or its store fails.
+    void ClipboardPictureDecoded(const QByteArray& png, const picture::TDecodedPicture& decoded);
     // Writes a value into a size edit without it counting as typed.
     void ShowSizeText(QLineEdit* edit, std::int32_t value);
     // Binds the property grid and its list editors, and the background tools, to the frame.

@@ -40,11 +40,13 @@ namespace {
 
 constexpr std::int32_t SaveFailedTextID = 2421;
 constexpr std::int32_t ChooseBackgroundTextID = 10312;
-// Why a picked file is not stored: not a picture, too costly, damaged, or the decoder's own cause.
+// Why a picked file or the clipboard's picture is not stored: not a picture, too costly, damaged,
+// or the decoder's own cause.
 constexpr std::int32_t NoPictureFileTextID = 17405;
 constexpr std::int32_t UndecodedFileTextID = 17415;
 constexpr std::int32_t CostlyFileTextID = 17416;
 constexpr std::int32_t DamagedFileTextID = 17417;
+constexpr std::int32_t ClipboardContentTextID = 17423;
 constexpr std::int32_t MinimumSizeTextID = 2613;
 constexpr int ErrorKind = 3;
 constexpr std::int32_t MinimumSide = 200;
@@ -61,15 +63,16 @@ void SetButtonGlyph(QLabel* button, const char* name)
     button->update();
 }
 
-QString RefusedFileText(const QString& shownName, picture::TRefusal refusal)
+// `source` names what the picture came from: the file's name, or the clipboard's content.
+QString RefusedPictureText(const QString& source, picture::TRefusal refusal)
 {
     const QString name = QStringLiteral("%s1");
     if (picture::IsDecoderFailure(refusal))
-        return CoreText(UndecodedFileTextID).replace(QStringLiteral("%s2"), DecoderFailureText(refusal)).replace(name, shownName);
+        return CoreText(UndecodedFileTextID).replace(QStringLiteral("%s2"), DecoderFailureText(refusal)).replace(name, source);
     const std::int32_t textID = refusal == picture::TRefusal::Costly    ? CostlyFileTextID
                                 : refusal == picture::TRefusal::Damaged ? DamagedFileTextID
                                                                         : NoPictureFileTextID;
-    return CoreText(textID).replace(name, shownName);
+    return CoreText(textID).replace(name, source);
 }
 
 // The clipboard's picture as PNG: as another program offered it, undecoded, else the image this
@@ -250,7 +253,7 @@ void TFrameVisual::PickedPictureDecoded(const QByteArray& bytes, const QString& 
         return;
     const QImage& picture = decoded.Image;
     if (picture.isNull()) {
-        ShowPopupMessage(RefusedFileText(shownName, picture::RefusalOf(decoded)), ErrorKind);
+        ShowPopupMessage(RefusedPictureText(shownName, picture::RefusalOf(decoded)), ErrorKind);
         return;
     }
     if (BackgroundID > 0)
@@ -299,19 +302,25 @@ void TFrameVisual::imgFromClipboardClick()
         return;
     // Another program's PNG is decoded on a worker; a picture picked meanwhile drops this one.
     PickedPicture->Start(png, [this, png](const picture::TDecodedPicture& decoded) {
-        ClipboardPictureDecoded(png, decoded.Image);
+        ClipboardPictureDecoded(png, decoded);
     });
 }
 
-void TFrameVisual::ClipboardPictureDecoded(const QByteArray& png, const QImage& picture)
+void TFrameVisual::ClipboardPictureDecoded(const QByteArray& png, const picture::TDecodedPicture& decoded)
 {
-    if (picture.isNull() || !viewInfo)
+    if (!viewInfo)
         return;
+    const QImage& picture = decoded.Image;
+    if (picture.isNull()) {
+        ShowPopupMessage(RefusedPictureText(CoreText(ClipboardContentTextID), picture::RefusalOf(decoded)), ErrorKind);
+        return;
+    }
     TRemoteGdiImageObject& blob = *viewInfo->Blob;
     const QByteArray previous = blob.Content().data();
     if (!blob.StorePngImage(png)) {
         blob.Content().buffer() = previous;
         blob.Content().seek(0);
+        ShowPopupMessage(CoreText(SaveFailedTextID), ErrorKind);
         return;
     }
     blob.StoreToCache();

@@ -27,8 +27,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QtEndian>
 
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -48,6 +51,18 @@ public:
     sys::OpenFileRequest asked;
     int runs = 0;
 };
+
+// The PNG with its header claiming w × h pixels: its size is read before its pixels are.
+QByteArray PngClaiming(QByteArray png, std::uint32_t w, std::uint32_t h)
+{
+    constexpr int HeaderAt = 12; // the IHDR chunk's type, after the signature and its length
+    constexpr int HeaderBytes = 17; // type, width, height and five bytes more
+    qToBigEndian(w, png.data() + HeaderAt + 4);
+    qToBigEndian(h, png.data() + HeaderAt + 8);
+    const auto* header = reinterpret_cast<const Bytef*>(png.constData() + HeaderAt);
+    qToBigEndian(static_cast<std::uint32_t>(crc32(0, header, HeaderBytes)), png.data() + HeaderAt + HeaderBytes);
+    return png;
+}
 
 class PictureTools : public SynopticView {
 protected:
@@ -411,6 +426,58 @@ TEST_F(PictureTools, TheClipboardGivesAPictureOnlyWhenItHoldsOne)
     EXPECT_EQ(visual->Background->GetPictureImage()->size(), QSize(300, 220));
     EXPECT_EQ(visual->Background->GetWidth(), 300);
     EXPECT_EQ(visual->Background->GetHeight(), 220);
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(PictureTools, AClipboardPictureNotStoredSaysWhy)
+{
+    OpenWithPicture(200, 200);
+    const auto paste = [&](const QByteArray& bytes) {
+        auto* mime = new QMimeData;
+        mime->setData(QStringLiteral("image/png"), bytes);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        visual->imgFromClipboardClick();
+        return PumpUntil([&] { return !visual->DecodingPickedPicture(); });
+    };
+    QImage room(320, 240, QImage::Format_RGB32);
+    room.fill(QColor(20, 120, 40));
+    const QByteArray png = PngBytes(room);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString decoder; // the decoder program, when not the one built
+        QString told;
+    } refused[] = {
+        {"text", "pumps and fans", {}, QStringLiteral("The clipboard's content is no picture; nothing was stored.")},
+        {"a PNG cut short", png.left(200), {}, QStringLiteral("The clipboard's content is damaged; nothing was stored.")},
+        {"a PNG claiming 30,000 pixels square", PngClaiming(png, 30000, 30000), {},
+         QStringLiteral("The clipboard's content is too costly to show; nothing was stored.")},
+        {"a costly metafile", CostlyMetafile(), {},
+         QStringLiteral("The clipboard's content is too costly to show; nothing was stored.")},
+        {"no decoder", png, QStringLiteral("/nonexistent/zurpicturedecoder"),
+         QStringLiteral("The clipboard's content was not stored: the program could not decode the picture. "
+                        "The picture decoder is not beside the program.")},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        picture::SetDecoderProgram(r.decoder);
+        ASSERT_TRUE(paste(r.bytes)) << "the offered bytes decoded";
+        picture::SetDecoderProgram({});
+        EXPECT_TRUE(Told(r.told));
+    }
+    EXPECT_TRUE(Stores().empty()) << "nothing is stored";
+
+    // A store the server refuses is told as a picked file's is, and the picture shown stays.
+    storedID = 0;
+    ASSERT_TRUE(paste(png));
+    EXPECT_EQ(Stores().size(), 1u);
+    EXPECT_TRUE(Told(QStringLiteral("Save changes failed")));
+    EXPECT_EQ(visual->Background->GetPictureImage()->size(), QSize(200, 200));
+
+    storedID = 4321;
+    ASSERT_TRUE(paste(png));
+    ASSERT_EQ(Stores().size(), 2u);
+    EXPECT_EQ(visual->Background->GetPictureImage()->size(), QSize(320, 240));
     QGuiApplication::clipboard()->clear();
 }
 
