@@ -64,6 +64,31 @@ QByteArray PngClaiming(QByteArray png, std::uint32_t w, std::uint32_t h)
     return png;
 }
 
+// Bytes either road refuses, each with the sentence that tells why after the name of where they
+// came from: a picture the decoder failed on is never told as none.
+struct TRefusedPicture {
+    const char* name; // as a file
+    QByteArray bytes;
+    QString decoder; // the decoder program, when not the one built
+    QString told;
+};
+
+std::vector<TRefusedPicture> RefusedPictures(const QByteArray& png)
+{
+    const QString costly = QStringLiteral(" is too costly to show; nothing was stored.");
+    const QString damaged = QStringLiteral(" is damaged; nothing was stored.");
+    return {
+        {"notes.txt", "pumps and fans", {}, QStringLiteral(" is no picture; nothing was stored.")},
+        {"plan.wmf", QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(60, 'x'), {}, damaged},
+        {"cut.png", png.left(200), {}, damaged},
+        {"busy.wmf", CostlyMetafile(), {}, costly},
+        {"huge.png", PngClaiming(png, 30000, 30000), {}, costly},
+        {"hall.png", png, QStringLiteral("/nonexistent/zurpicturedecoder"),
+         QStringLiteral(" was not stored: the program could not decode the picture. "
+                        "The picture decoder is not beside the program.")},
+    };
+}
+
 class PictureTools : public SynopticView {
 protected:
     void SetUp() override
@@ -353,28 +378,13 @@ TEST_F(PictureTools, AFileIsStoredOnlyWhenItIsAPicture)
     OpenWithPicture(200, 200);
     visual->BackgroundID = 0;
 
-    // Each refusal told with its cause: a picture the decoder failed on is never told as none.
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        QString decoder; // the decoder program, when not the one built
-        QString told;
-    } refused[] = {
-        {"notes.txt", "pumps and fans", {}, QStringLiteral("notes.txt is no picture; nothing was stored.")},
-        {"plan.wmf", QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(60, 'x'), {},
-         QStringLiteral("plan.wmf is damaged; nothing was stored.")},
-        {"busy.wmf", CostlyMetafile(), {}, QStringLiteral("busy.wmf is too costly to show; nothing was stored.")},
-        {"hall.png", png, QStringLiteral("/nonexistent/zurpicturedecoder"),
-         QStringLiteral("hall.png was not stored: the program could not decode the picture. "
-                        "The picture decoder is not beside the program.")},
-    };
-    for (const auto& r : refused) {
+    for (const TRefusedPicture& r : RefusedPictures(png)) {
         SCOPED_TRACE(r.name);
         picture::SetDecoderProgram(r.decoder);
         dialog.path = write(r.name, r.bytes);
         PickFile();
         picture::SetDecoderProgram({});
-        EXPECT_TRUE(Told(r.told));
+        EXPECT_TRUE(Told(QLatin1String(r.name) + r.told));
     }
     EXPECT_TRUE(Stores().empty()) << "nothing is stored";
     EXPECT_EQ(visual->BackgroundID, 0);
@@ -442,28 +452,12 @@ TEST_F(PictureTools, AClipboardPictureNotStoredSaysWhy)
     QImage room(320, 240, QImage::Format_RGB32);
     room.fill(QColor(20, 120, 40));
     const QByteArray png = PngBytes(room);
-    const struct {
-        const char* what;
-        QByteArray bytes;
-        QString decoder; // the decoder program, when not the one built
-        QString told;
-    } refused[] = {
-        {"text", "pumps and fans", {}, QStringLiteral("The clipboard's content is no picture; nothing was stored.")},
-        {"a PNG cut short", png.left(200), {}, QStringLiteral("The clipboard's content is damaged; nothing was stored.")},
-        {"a PNG claiming 30,000 pixels square", PngClaiming(png, 30000, 30000), {},
-         QStringLiteral("The clipboard's content is too costly to show; nothing was stored.")},
-        {"a costly metafile", CostlyMetafile(), {},
-         QStringLiteral("The clipboard's content is too costly to show; nothing was stored.")},
-        {"no decoder", png, QStringLiteral("/nonexistent/zurpicturedecoder"),
-         QStringLiteral("The clipboard's content was not stored: the program could not decode the picture. "
-                        "The picture decoder is not beside the program.")},
-    };
-    for (const auto& r : refused) {
-        SCOPED_TRACE(r.what);
+    for (const TRefusedPicture& r : RefusedPictures(png)) {
+        SCOPED_TRACE(r.name);
         picture::SetDecoderProgram(r.decoder);
         ASSERT_TRUE(paste(r.bytes)) << "the offered bytes decoded";
         picture::SetDecoderProgram({});
-        EXPECT_TRUE(Told(r.told));
+        EXPECT_TRUE(Told(QStringLiteral("The clipboard's content") + r.told));
     }
     EXPECT_TRUE(Stores().empty()) << "nothing is stored";
 
