@@ -241,10 +241,11 @@ TEST_F(ExpandedRecordNodes, ASiteComesBackAsLeftAndItsTogglesAreStoredApartFromT
 {
     Store(sys::HKEY_CURRENT_USER, UserKey(), EncodeExpandedIDs({2}), SitesValueName);
     ASSERT_TRUE(Connect({SitesRecord(2, 0, "Noord"), SitesRecord(3, 0, "Zuid")},
-                        {NodesRecord(300, 3, 9, "", "\"Structure=300,2\"", 100), NodesRecord(2, 300, 12, "Folder"),
-                         NodesRecord(1003, 2, 10, "Inner")},
+                        {NodesRecord(200, 2, 9, "", "\"Structure=200,1201\"", 100), NodesRecord(1201, 200, 12, "Kassen"),
+                         NodesRecord(1202, 1201, 10, "Kas"), NodesRecord(300, 3, 9, "", "\"Structure=300,2\"", 100),
+                         NodesRecord(2, 300, 12, "Folder"), NodesRecord(1003, 2, 10, "Inner")},
                         {{4, "Four"}}));
-    ASSERT_TRUE(PumpUntil([&] { return Record(1003) != nullptr; }, 3000)) << Outline(server);
+    ASSERT_TRUE(PumpUntil([&] { return Record(1003) && Record(1202); }, 3000)) << Outline(server);
     TBaseNode* north = Site(2);
     TBaseNode* south = Site(3);
     ASSERT_TRUE(north && north->Item && south && south->Item) << Outline(server);
@@ -252,6 +253,11 @@ TEST_F(ExpandedRecordNodes, ASiteComesBackAsLeftAndItsTogglesAreStoredApartFromT
     EXPECT_TRUE(north->Expanded);
     EXPECT_FALSE(south->Item->isExpanded());
     EXPECT_FALSE(Record(2)->Item->isExpanded());
+    // The site's forms stay shut as they were left: its first opening was had before the restart.
+    TBaseNode* northForms = Record(1201)->Parent;
+    north->Item->setExpanded(false);
+    north->Item->setExpanded(true);
+    EXPECT_FALSE(northForms->Item->isExpanded());
 
     south->Item->setExpanded(true);
     EXPECT_EQ(Stored(sys::HKEY_CURRENT_USER, UserKey(), SitesValueName), EncodeExpandedIDs({2, 3}));
