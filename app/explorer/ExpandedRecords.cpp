@@ -14,6 +14,7 @@
 namespace {
 
 const QString ExpandedValueName = QStringLiteral("ExpandedNodes");
+const QString ExpandedSitesValueName = QStringLiteral("ExpandedSites");
 
 TNodesList* NodesOf(TVuskClient& session)
 {
@@ -53,6 +54,29 @@ void CopyLegacyValue(const TVuskClient& session)
     user.CloseKey();
 }
 
+// The IDs a value of the connection's current-user key holds; false when it cannot be read.
+bool ReadStoredIDs(TVuskClient& session, const QString& name, std::vector<std::int32_t>& ids)
+{
+    QByteArray value;
+    try {
+        if (!session.ReadRegistryBinary(0, name, value))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    ids = DecodeExpandedIDs(value);
+    return true;
+}
+
+void WriteStoredIDs(TVuskClient& session, const QString& name, const std::vector<std::int32_t>& ids)
+{
+    try {
+        session.WriteRegistryBinary(0, name, EncodeExpandedIDs(ids));
+    } catch (const std::exception&) {
+        // A failed write keeps the previous value.
+    }
+}
+
 } // namespace
 
 std::vector<std::int32_t> DecodeExpandedIDs(const QByteArray& value)
@@ -86,14 +110,10 @@ void LoadExpandedRecords(TVuskClient& session)
         return;
     for (int i = 0; i < nodes->Count(); ++i)
         nodes->NodeAt(i)->Expanded = false;
-    QByteArray value;
-    try {
-        if (!session.ReadRegistryBinary(0, ExpandedValueName, value))
-            return;
-    } catch (const std::exception&) {
+    std::vector<std::int32_t> ids;
+    if (!ReadStoredIDs(session, ExpandedValueName, ids))
         return;
-    }
-    for (const std::int32_t id : DecodeExpandedIDs(value))
+    for (const std::int32_t id : ids)
         if (TNodeRecord* record = nodes->FindByID(id))
             record->Expanded = true;
 }
@@ -107,9 +127,17 @@ void SaveExpandedRecords(TVuskClient& session)
     for (int i = 0; i < nodes->Count(); ++i)
         if (const TNodeRecord* record = nodes->NodeAt(i); record->Expanded)
             ids.push_back(record->ID);
-    try {
-        session.WriteRegistryBinary(0, ExpandedValueName, EncodeExpandedIDs(ids));
-    } catch (const std::exception&) {
-        // A failed write keeps the previous value.
-    }
+    WriteStoredIDs(session, ExpandedValueName, ids);
+}
+
+std::vector<std::int32_t> LoadExpandedSites(TVuskClient& session)
+{
+    std::vector<std::int32_t> siteIDs;
+    ReadStoredIDs(session, ExpandedSitesValueName, siteIDs);
+    return siteIDs;
+}
+
+void SaveExpandedSites(TVuskClient& session, const std::vector<std::int32_t>& siteIDs)
+{
+    WriteStoredIDs(session, ExpandedSitesValueName, siteIDs);
 }

@@ -22,3 +22,12 @@ void LoadExpandedRecords(TVuskClient& session);
 // Stores the IDs of the expanded records. When none is expanded the value is stored empty, so the
 // records the user closed stay closed after a restart. A server without records writes nothing.
 void SaveExpandedRecords(TVuskClient& session);
+
+// Which of a server's sites the user keeps open, in the value "ExpandedSites" of the same key and
+// in the same layout. Site numbers are not records of the Nodes list and could equal a record's
+// ID, so they have a value of their own.
+
+// The stored site numbers; none when the value is missing or unreadable.
+std::vector<std::int32_t> LoadExpandedSites(TVuskClient& session);
+// Stores the numbers of the open sites; an empty list is stored too, so closed sites stay closed.
+void SaveExpandedSites(TVuskClient& session, const std::vector<std::int32_t>& siteIDs);

@@ -314,7 +314,8 @@ void TNodeServer::DrawExtras(QPainter& canvas, QRect&, QRect& row)
 
 std::int32_t TNodeServer::Notify(std::int32_t code, TBaseNode* subject, std::int32_t param, std::int32_t direction)
 {
-    // A record below this server opened or closed: remembered here, of no concern further up.
+    // A record, group or site below this server opened or closed: remembered here, of no concern
+    // further up.
     if ((code == ncCollapsed || code == ncExpanded) && direction != ndDown && subject && subject != this &&
         subject->HasAncestor(this)) {
         if (IServerContentBuilder* builder = ServerContentBuilder())

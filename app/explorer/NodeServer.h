@@ -142,7 +142,7 @@ public:
     virtual void SyncTerminalNodes(TNodeServer& server) = 0;
     // The forms of the lamp application of that terminal's controller.
     virtual void BuildLampApplication(TNodeServer& server, std::uint32_t terminal) = 0;
-    // A descendant record node collapsed (3) or expanded (4).
+    // A descendant record node, host group or site collapsed (3) or expanded (4).
     virtual void RecordExpansionChanged(TNodeServer& server, std::int32_t code, TBaseNode* node) = 0;
 };
 IServerContentBuilder* ServerContentBuilder();

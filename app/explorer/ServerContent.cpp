@@ -212,8 +212,10 @@ void TServerContentBuilder::RebuildContent(TNodeServer& server)
     PruneRecordGroups(server);
     TNodeHost::RemoveIfEmpty(server.GetHostGroup(TNodeHost::SavedForms, ServerSiteKey));
     PlaceUnplaced(server, pending);
-    if (firstBuild)
+    if (firstBuild) {
+        OpenSitesAsLeft(server);
         OpenHostGroupsAsLeft(server);
+    }
     scroll.Restore();
 }
 

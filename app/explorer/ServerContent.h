@@ -23,4 +23,6 @@ public:
     static void LoadExpandedNodes(TNodeServer& server);
     // The host groups open or shut as the user left their records, once their rows are placed.
     static void OpenHostGroupsAsLeft(TNodeServer& server);
+    // The site nodes open or shut as the user left them.
+    static void OpenSitesAsLeft(TNodeServer& server);
 };

@@ -7,6 +7,7 @@
 #include "app/explorer/ExplorerSearches.h"
 #include "app/explorer/NodeHost.h"
 #include "app/explorer/NodeNodeBase.h"
+#include "app/explorer/NodeSite.h"
 #include "tests/app/ContentFixtures.h"
 
 namespace {
@@ -35,24 +36,25 @@ private:
 };
 
 const QString ValueName = QStringLiteral("ExpandedNodes");
+const QString SitesValueName = QStringLiteral("ExpandedSites");
 
 // The stored value below a key: null when there is none, empty when it is empty.
-QByteArray Stored(sys::HKEY root, const QString& key)
+QByteArray Stored(sys::HKEY root, const QString& key, const QString& name = ValueName)
 {
     TBrakvelRegistry registry;
     registry.SetRootKey(root);
-    if (!registry.OpenKeyReadOnly(key) || !registry.ValueExists(ValueName))
+    if (!registry.OpenKeyReadOnly(key) || !registry.ValueExists(name))
         return QByteArray();
-    const QByteArray value = registry.ReadBinaryData(ValueName);
+    const QByteArray value = registry.ReadBinaryData(name);
     return value.isNull() ? QByteArray("") : value;
 }
 
-void Store(sys::HKEY root, const QString& key, const QByteArray& value)
+void Store(sys::HKEY root, const QString& key, const QByteArray& value, const QString& name = ValueName)
 {
     TBrakvelRegistry registry;
     registry.SetRootKey(root);
     ASSERT_TRUE(registry.OpenKey(key, true));
-    registry.WriteBinaryData(ValueName, value);
+    registry.WriteBinaryData(name, value);
 }
 
 QString LegacyKey()
@@ -179,6 +181,7 @@ protected:
     }
     static QString UserKey() { return GetRegKeyViewer(sys::HKEY_CURRENT_USER) + QStringLiteral("\\1"); }
     TBaseNode* Record(std::int32_t id) { return FindNodeByData<TNodeNodeBase>(server, id); }
+    TBaseNode* Site(std::int32_t id) { return FindNodeByData<TNodeSite>(server, id); }
 };
 
 TEST_F(ExpandedRecordNodes, TreeOpensWhatWasStoredAndStoresWhatTheUserToggles)
@@ -230,6 +233,39 @@ TEST_F(ExpandedRecordNodes, AHostGroupComesBackAsLeftAndItsTogglesAreStored)
     group->Item->setExpanded(true);
     Record(1002)->Item->setExpanded(true);
     EXPECT_EQ(Stored(sys::HKEY_CURRENT_USER, UserKey()), EncodeExpandedIDs({100, 1002}));
+}
+
+// A site comes back as the user left it, and what the user does with it is stored. Site numbers
+// are counted apart from record IDs: the open site 2 is no open folder 2.
+TEST_F(ExpandedRecordNodes, ASiteComesBackAsLeftAndItsTogglesAreStoredApartFromTheRecords)
+{
+    Store(sys::HKEY_CURRENT_USER, UserKey(), EncodeExpandedIDs({2}), SitesValueName);
+    ASSERT_TRUE(Connect({SitesRecord(2, 0, "Noord"), SitesRecord(3, 0, "Zuid")},
+                        {NodesRecord(200, 2, 9, "", "\"Structure=200,1201\"", 100), NodesRecord(1201, 200, 12, "Kassen"),
+                         NodesRecord(1202, 1201, 10, "Kas"), NodesRecord(300, 3, 9, "", "\"Structure=300,2\"", 100),
+                         NodesRecord(2, 300, 12, "Folder"), NodesRecord(1003, 2, 10, "Inner")},
+                        {{4, "Four"}}));
+    ASSERT_TRUE(PumpUntil([&] { return Record(1003) && Record(1202); }, 3000)) << Outline(server);
+    TBaseNode* north = Site(2);
+    TBaseNode* south = Site(3);
+    ASSERT_TRUE(north && north->Item && south && south->Item) << Outline(server);
+    EXPECT_TRUE(north->Item->isExpanded());
+    EXPECT_TRUE(north->Expanded);
+    EXPECT_FALSE(south->Item->isExpanded());
+    EXPECT_FALSE(Record(2)->Item->isExpanded());
+    // The site's forms stay shut as they were left: its first opening was had before the restart.
+    TBaseNode* northForms = Record(1201)->Parent;
+    north->Item->setExpanded(false);
+    north->Item->setExpanded(true);
+    EXPECT_FALSE(northForms->Item->isExpanded());
+
+    south->Item->setExpanded(true);
+    EXPECT_EQ(Stored(sys::HKEY_CURRENT_USER, UserKey(), SitesValueName), EncodeExpandedIDs({2, 3}));
+    north->Item->setExpanded(false);
+    south->Item->setExpanded(false);
+    EXPECT_EQ(Stored(sys::HKEY_CURRENT_USER, UserKey(), SitesValueName), QByteArray("")) << "the last collapse is stored too";
+    // The records' value holds only the forms group that the site's first opening opened.
+    EXPECT_EQ(Stored(sys::HKEY_CURRENT_USER, UserKey()), EncodeExpandedIDs({300}));
 }
 
 } // namespace
