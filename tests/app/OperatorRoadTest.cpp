@@ -1313,8 +1313,8 @@ TEST_F(OperatorRoad, RememberMeLogsTheOperatorInNextTimeWithoutTheBand)
     EXPECT_EQ(server.ReceivedWith('U', 51).size(), 2u);
 }
 
-// The explorer after a restart: a folder left open shows as the tree holds it once its site is
-// opened by a click on the site's arrow, and each click on the folder's arrow does what it shows.
+// The explorer after a restart: the site and the folder left open show as the tree holds them, and
+// each click on the site's or the folder's arrow does what it shows.
 TEST_F(OperatorRoad, AFolderLeftOpenShowsAsHeldAfterARestartAndItsArrowTogglesAtTheFirstClick)
 {
     const auto row = [this](const QString& caption) -> QTreeWidgetItem* {
@@ -1369,7 +1369,9 @@ TEST_F(OperatorRoad, AFolderLeftOpenShowsAsHeldAfterARestartAndItsArrowTogglesAt
     if (!form->ExplorerTree()->visualItemRect(row(north)).isValid())
         clickArrow(row(north)->parent());
     ASSERT_TRUE(form->ExplorerTree()->visualItemRect(row(north)).isValid());
-    ASSERT_FALSE(showsOpen(row(north)));
+    ASSERT_TRUE(showsOpen(row(north))) << "the site the last session left open";
+    clickArrow(row(north));
+    ASSERT_FALSE(showsOpen(row(north))) << "the first click on the site's arrow shuts it";
     clickArrow(row(north));
     ASSERT_TRUE(showsOpen(row(north)));
     QTreeWidgetItem* item = row(folder);
