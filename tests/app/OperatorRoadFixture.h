@@ -529,14 +529,24 @@ protected:
 
     // The window at the operator's screen size with the plant server configured, picked in the
     // explorer (which makes its connection the active one) and connecting.
+    // Starts the window as the program starts. The first start makes the connection to the fake
+    // server and stores its settings, as the connection dialog does; a start after a window
+    // closed takes the connection that window stored, as a restarted program would, rather than
+    // adding a second one of the same number. A closed window leaves the event channels shut, as
+    // the process it ends would; the start opens them again.
     TVuskClient* StartWindow()
     {
+        SetApplicationTerminating(false);
         MakeForm();
         form->resize(1280, 1024);
-        TNodeServer* node = AddServerNode(1);
+        auto* node = dynamic_cast<TNodeServer*>(FindNodeByData<TNodeServer>(form->ExplorerTree()->Root(), 1));
+        if (!node) {
+            node = AddServerNode(1);
+            node->Session()->Port = server.Port();
+            node->Session()->Hosts = QStringList{QStringLiteral("127.0.0.1")};
+            node->SaveSettings();
+        }
         TVuskClient* session = node->Session();
-        session->Port = server.Port();
-        session->Hosts = QStringList{QStringLiteral("127.0.0.1")};
         session->ShutdownWaitMs = 1000;
         form->show();
         QApplication::setActiveWindow(form.get());

@@ -1365,7 +1365,7 @@ TEST_F(OperatorRoad, AFolderLeftOpenShowsAsHeldAfterARestartAndItsArrowTogglesAt
     TVuskClient* session = StartWindow();
     ASSERT_TRUE(PumpUntil([&] { return Online(session); }, 8000)) << session->FailureCode.load();
     ASSERT_TRUE(PumpUntil([&] { return row(folder) != nullptr; }, 10000)) << "the north forms again";
-    // This start adds the connection anew, shut: it is opened as the user would.
+    // The connection's own row is opened as the user would, unless its login opened it.
     if (!form->ExplorerTree()->visualItemRect(row(north)).isValid())
         clickArrow(row(north)->parent());
     ASSERT_TRUE(form->ExplorerTree()->visualItemRect(row(north)).isValid());
