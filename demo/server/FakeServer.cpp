@@ -626,6 +626,7 @@ void FakeServer::StopListening()
             listenFd = -1;
         },
         false);
+    Barrier(); // a test's next connect must find the port refusing
 }
 
 void FakeServer::Listen()

@@ -69,7 +69,8 @@ public:
     void CloseLink(int delayMs = 0);
     // Aborts the link: the client sees a reset instead of an orderly end.
     void ResetLink(int delayMs = 0);
-    // Stops accepting: later connects are refused until Listen is called again.
+    // Stops accepting: connects made once it returns (from a handler: once the handler returns)
+    // are refused until Listen is called again.
     void StopListening();
     // Listens again on the same port (a TCP server only), as a restarted server would. A server on
     // an ephemeral port keeps the port its own meanwhile.

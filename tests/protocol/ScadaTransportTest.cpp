@@ -141,7 +141,6 @@ TEST(ScadaTCPConnection, MapsConnectFailuresAndMovesToTheNextHost)
 {
     FakeServer gone; // a server that keeps its port while nobody listens there
     gone.StopListening();
-    gone.Barrier();
     FakeServer server;
     auto connection = MakeTcpConnection(server);
     connection->Port = gone.Port();
@@ -188,7 +187,6 @@ TEST(ScadaTCPConnection, ConnectAttemptsBackOffWhileTheServerIsAwayYetFindItWith
 {
     FakeServer server;
     server.StopListening();
-    server.Barrier();
     TTimedTcpConnection connection;
     LinkToFakeServer(connection, server);
     connection.Hosts = {"plant-server"};
