@@ -199,6 +199,8 @@ TEST(ScadaTCPConnection, ConnectAttemptsBackOffWhileTheServerIsAwayYetFindItWith
     for (std::size_t i = 1; i < away.size(); ++i)
         EXPECT_GE(away[i] - away[i - 1], 500u) << "attempt " << i;
 
+    // Back just after an attempt, the server waits out a whole pause: the longest it can wait.
+    ASSERT_TRUE(PumpUntil([&] { return connection.Attempts().size() > away.size(); })) << "the next attempt";
     server.Listen();
     ASSERT_TRUE(PumpUntil([&] { return connection.LinkUpTick().has_value(); })) << "the link to the server back";
     // Timed from the moment the server listened to the connect that found it, on the clock the
