@@ -637,6 +637,7 @@ void FakeServer::Listen()
             if (listenFd >= 0)
                 return;
             {
+                // Noted first: no client can be linked before it.
                 std::lock_guard lock(guard);
                 listenedAt = std::chrono::steady_clock::now();
             }
