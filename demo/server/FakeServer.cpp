@@ -42,21 +42,48 @@ std::uint16_t Key(char letter, std::uint8_t code)
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(letter) | (code << 8));
 }
 
-// A listening loopback socket on `port` (0: any free port).
-int ListenOnLoopback(std::uint16_t port)
+sockaddr_in Loopback(std::uint16_t port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // never anything but loopback
+    address.sin_port = htons(port);
+    return address;
+}
+
+// A listening loopback socket on `port` (0: any free port). A `held` port can be kept bound by
+// `HoldPort` while nobody listens on it.
+int ListenOnLoopback(std::uint16_t port, bool held)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         throw std::runtime_error("fake server: socket failed");
     const int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // never anything but loopback
-    address.sin_port = htons(port);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
+    if (held)
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
+    const sockaddr_in address = Loopback(port);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
         ::close(fd);
         throw std::runtime_error("fake server: cannot listen on 127.0.0.1");
+    }
+    return fd;
+}
+
+// A socket bound to the held `port` of a listener, without listening: connects to the port are
+// refused, and no other program is given the port (a free port is handed out by the system
+// only when nothing is bound to it, and sharing a bound one takes the same option and user).
+int HoldPort(std::uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        throw std::runtime_error("fake server: socket failed");
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
+    const sockaddr_in address = Loopback(port);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        throw std::runtime_error("fake server: cannot hold its port on 127.0.0.1");
     }
     return fd;
 }
@@ -65,9 +92,9 @@ int ListenOnLoopback(std::uint16_t port)
 
 FakeServer::FakeServer() : FakeServer(std::uint16_t(0)) {}
 
-FakeServer::FakeServer(std::uint16_t wantedPort)
+FakeServer::FakeServer(std::uint16_t wantedPort) : holdsPort(wantedPort == 0)
 {
-    const int fd = ListenOnLoopback(wantedPort);
+    const int fd = ListenOnLoopback(wantedPort, holdsPort);
     sockaddr_in address{};
     socklen_t length = sizeof address;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
@@ -111,6 +138,8 @@ FakeServer::~FakeServer()
         ::close(linkFd);
     if (listenFd >= 0)
         ::close(listenFd);
+    if (heldFd >= 0)
+        ::close(heldFd);
     ::close(wakeFd);
     if (!socketPath.isEmpty())
         ::unlink(socketPath.toLocal8Bit().constData());
@@ -587,11 +616,17 @@ void FakeServer::StopListening()
     Schedule(
         0,
         [this] {
-            if (listenFd >= 0)
-                ::close(listenFd);
+            if (listenFd < 0)
+                return;
+            // Held first, so the port is never free: a client trying again meanwhile must be
+            // refused, not reach another program's server, and listening again must not fail.
+            if (holdsPort)
+                heldFd = HoldPort(port);
+            ::close(listenFd);
             listenFd = -1;
         },
         false);
+    Barrier(); // a test's next connect must find the port refusing
 }
 
 void FakeServer::Listen()
@@ -599,8 +634,17 @@ void FakeServer::Listen()
     Schedule(
         0,
         [this] {
-            if (listenFd < 0)
-                listenFd = ListenOnLoopback(port);
+            if (listenFd >= 0)
+                return;
+            {
+                // Noted first: no client can be linked before it.
+                std::lock_guard lock(guard);
+                listenedAt = std::chrono::steady_clock::now();
+            }
+            listenFd = ListenOnLoopback(port, holdsPort);
+            if (heldFd >= 0)
+                ::close(heldFd);
+            heldFd = -1;
         },
         false);
 }
@@ -651,6 +695,12 @@ bool FakeServer::LinkOpen() const
 {
     std::lock_guard lock(guard);
     return linkOpen;
+}
+
+std::chrono::steady_clock::time_point FakeServer::ListenedAt() const
+{
+    std::lock_guard lock(guard);
+    return listenedAt;
 }
 
 // The limit is at least 15 seconds, as with the tests' event pump: on a loaded two-core machine the

@@ -69,10 +69,14 @@ public:
     void CloseLink(int delayMs = 0);
     // Aborts the link: the client sees a reset instead of an orderly end.
     void ResetLink(int delayMs = 0);
-    // Stops accepting: later connects are refused until Listen is called again.
+    // Stops accepting: connects made once it returns (from a handler: once the handler returns)
+    // are refused until Listen is called again.
     void StopListening();
-    // Listens again on the same port (a TCP server only), as a restarted server would.
+    // Listens again on the same port (a TCP server only), as a restarted server would. A server on
+    // an ephemeral port keeps the port its own meanwhile.
     void Listen();
+    // When Listen last began to listen (the clock's epoch until it has).
+    std::chrono::steady_clock::time_point ListenedAt() const;
     // Takes no more bytes from any link, as a server that hangs would: the client's writes
     // fill the socket buffers and then wait.
     void StopReading();
@@ -158,11 +162,13 @@ private:
     int checksumErrors = 0;
     bool linkOpen = false;
     bool stopping = false;
+    std::chrono::steady_clock::time_point listenedAt;
     std::uint64_t rounds = 0; // turns of the server loop, for Barrier
 
     // Owned by the server thread.
     Decoder decoder;
     int listenFd = -1;
+    int heldFd = -1; // the port's placeholder while nobody listens
     int linkFd = -1;
     bool reading = true;
     int pace = 0;                 // bytes per second; 0: unpaced
@@ -178,6 +184,7 @@ private:
     std::int64_t readDueUs = 0;   // a paced link is read again from then on
     int wakeFd = -1;
     std::uint16_t port = 0;
+    bool holdsPort = false; // an ephemeral TCP port, kept while nobody listens
     QString socketPath;
     std::thread thread;
 };

@@ -384,7 +384,7 @@ TEST_F(ScadaConnection, TheWaitsOwnBoundFollowsARaisedAndARestartedTimeOut)
         sys::ModalWait::SetIdleHook(previous);
         EXPECT_NE(answer, nullptr) << "failure " << connection->Answer.Failure.load();
         if (answer) {
-            EXPECT_EQ(PayloadOf(answer), Message('U', 8, {c.code == 53 ? 'r' : 's'}));
+            EXPECT_EQ(PayloadOf(answer), Message('U', 8, {std::uint8_t(c.code == 53 ? 'r' : 's')}));
             FreeReply(answer);
         }
     }

@@ -6,6 +6,13 @@
 #include "demo/server/FakeNames.h"
 
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +28,52 @@ public:
     }
     std::atomic<std::int32_t> Largest{0};
 };
+
+// A TCP connection that notes, on the clock of its own time-keeping, when each connect attempt
+// began and when its link came up.
+class TTimedTcpConnection : public TScadaTCPConnection {
+public:
+    TTimedTcpConnection()
+    {
+        // Each attempt to reach a host by name resolves it first (the first attempt in choosing
+        // the host, the later ones in connecting to the next host as written).
+        Resolve = [this](const std::string&) {
+            std::lock_guard lock(guard);
+            attempts.push_back(TickCount());
+            return std::optional<std::string>("127.0.0.1");
+        };
+    }
+    ~TTimedTcpConnection() override { StopWorker(); }
+    void Open() override
+    {
+        TScadaTCPConnection::Open();
+        std::lock_guard lock(guard);
+        if (LinkUp && !linkUpTick)
+            linkUpTick = TickCount();
+    }
+    std::vector<std::uint32_t> Attempts() const
+    {
+        std::lock_guard lock(guard);
+        return attempts;
+    }
+    std::optional<std::uint32_t> LinkUpTick() const
+    {
+        std::lock_guard lock(guard);
+        return linkUpTick;
+    }
+
+private:
+    mutable std::mutex guard;
+    std::vector<std::uint32_t> attempts;
+    std::optional<std::uint32_t> linkUpTick;
+};
+
+// A moment of the steady clock as the connection's tick count.
+std::uint32_t TickOf(std::chrono::steady_clock::time_point moment)
+{
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(duration_cast<milliseconds>(moment.time_since_epoch()).count());
+}
 
 TScadaTCPConnection::LocalAddressList Locals(std::vector<TScadaTCPConnection::TLocalAddress> list)
 {
@@ -86,14 +139,11 @@ TEST(ScadaTCPConnection, ChoosesAHostInTheLocalSubnetFirstAndRotatesAfterFailure
 
 TEST(ScadaTCPConnection, MapsConnectFailuresAndMovesToTheNextHost)
 {
-    std::uint16_t closedPort;
-    {
-        FakeServer gone; // a port that was just free: nobody listens there any more
-        closedPort = gone.Port();
-    }
+    FakeServer gone; // a server that keeps its port while nobody listens there
+    gone.StopListening();
     FakeServer server;
     auto connection = MakeTcpConnection(server);
-    connection->Port = closedPort;
+    connection->Port = gone.Port();
     connection->Hosts = {"127.0.0.1", "localhost"};
     connection->LoginStateMachine(0);
     ASSERT_TRUE(PumpUntil([&] { return connection->FailureCode.load() != 0; }));
@@ -137,24 +187,27 @@ TEST(ScadaTCPConnection, ConnectAttemptsBackOffWhileTheServerIsAwayYetFindItWith
 {
     FakeServer server;
     server.StopListening();
-    PumpFor(50);
-    auto connection = MakeTcpConnection(server);
-    // Each connect resolves the host name first: the resolver counts the attempts.
-    std::atomic<int> attempts{0};
-    connection->Hosts = {"plant-server"};
-    connection->Resolve = [&](const std::string&) {
-        ++attempts;
-        return std::optional<std::string>("127.0.0.1");
-    };
-    connection->LoginStateMachine(0);
+    TTimedTcpConnection connection;
+    LinkToFakeServer(connection, server);
+    connection.Hosts = {"plant-server"};
+    connection.LoginStateMachine(0);
     PumpFor(10000);
-    EXPECT_GE(attempts.load(), 5);
-    EXPECT_LT(attempts.load(), 30);
-    EXPECT_FALSE(connection->LinkUp);
+    EXPECT_FALSE(connection.LinkUp);
+    const std::vector<std::uint32_t> away = connection.Attempts();
+    EXPECT_GE(away.size(), 5u);
+    // The gaps are the program's pauses, which a loaded machine can only lengthen.
+    for (std::size_t i = 1; i < away.size(); ++i)
+        EXPECT_GE(away[i] - away[i - 1], 500u) << "attempt " << i;
 
+    // Back just after an attempt, the server waits out a whole pause: the longest it can wait.
+    ASSERT_TRUE(PumpUntil([&] { return connection.Attempts().size() > away.size(); })) << "the next attempt";
     server.Listen();
-    EXPECT_TRUE(PumpUntil([&] { return connection->LinkUp.load(); }, 1000)) << attempts.load();
-    connection->SetOnline(false);
+    ASSERT_TRUE(PumpUntil([&] { return connection.LinkUpTick().has_value(); })) << "the link to the server back";
+    // Timed from the moment the server listened to the connect that found it, on the clock the
+    // connection keeps its pauses by, so the test's own turns do not count.
+    const std::int32_t found = std::int32_t(*connection.LinkUpTick() - TickOf(server.ListenedAt()));
+    EXPECT_LE(found, 1000) << connection.Attempts().size() << " attempts";
+    connection.SetOnline(false);
 }
 
 TEST(ScadaTCPConnection, ReadsAtMost8188BytesAtATime)
