@@ -3,8 +3,11 @@
 #include "DeviceToolFixture.h"
 
 #include "controls/TaskItems.h"
+#include "devices/BootblockPanel.h"
 #include "devices/FrameDeviceDebug.h"
 #include "devices/FrameDeviceTransparent.h"
+#include "tests/support/LeftClick.h"
+#include "tests/support/TypedKeys.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -21,6 +24,16 @@ protected:
             if (window->tbDeviceInfo->Buttons().GetItem(i) == button)
                 window->tbDeviceInfoClickItem(window->tbDeviceInfo, i);
     }
+    // Types the text into the field as the engineer does, over what it held, and leaves it.
+    static void Enter(QLineEdit* edit, const QString& text)
+    {
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(edit, &in);
+        edit->selectAll();
+        Type(edit, text);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(edit, &out);
+    }
     static TTaskItem* Task(TTaskGroup* group, std::int32_t id)
     {
         for (int i = 0; group && i < group->Tasks().Count(); ++i)
@@ -33,12 +46,19 @@ protected:
 };
 
 // An operator, below the level that commands devices, meets a refusal on each road: the window's
-// own device task, the controller's tool, the transparent page's field check and the debug page's
-// halt. Each box is shown and each text is in the log as told, with its time.
+// own device task, the controller's tool, the transparent page's field check, the debug page's
+// halt and the boot-block dialog's range check. Each box is shown and each text is in the log as told, with its time.
 TEST_F(SetupOutcomeLog, TheBoxesOfTheWindowItsPagesAndItsToolsAreKeptWithTheirTime)
 {
     ASSERT_TRUE(Start(QStringLiteral("operator")));
-    AnswerDialogs(mrYes);
+    // In the boot-block dialog the engineer gives an address beyond the bus, then one on it.
+    AnswerDialogs(mrYes, [this](QDialog& dialog) {
+        if (TBootblockPanel* panel = window->panBootblock; dialog.isAncestorOf(panel)) {
+            Enter(panel->edBBAddress, QStringLiteral("256"));
+            Enter(panel->edBBAddress, QStringLiteral("12"));
+        }
+        return mrCancel;
+    });
     window = OpenFromServerNode();
     ASSERT_NE(window, nullptr);
     struct Case {
@@ -83,6 +103,12 @@ TEST_F(SetupOutcomeLog, TheBoxesOfTheWindowItsPagesAndItsToolsAreKeptWithTheirTi
              page->Button2->click();
          },
          Text(99660)},
+        {"the boot-block dialog",
+         [&] {
+             Select(DeviceNode(1, NoSub | 13));
+             ClickMiddleOf(window->tbMainDeviceInfo, window->tbMainDeviceInfo->ButtonRect(window->FBtnBootblock));
+         },
+         QStringLiteral("De opgegeven waarde is te groot.\nGeef een waarde tussen 0 en 255 op.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road);
