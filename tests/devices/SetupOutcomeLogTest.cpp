@@ -4,6 +4,7 @@
 
 #include "client/ParMetaDataList.h"
 #include "controls/TaskItems.h"
+#include "controls/VuskToolbar.h"
 #include "devices/BootblockPanel.h"
 #include "devices/FrameDeviceDebug.h"
 #include "devices/FrameDeviceTransparent.h"
