@@ -4,6 +4,7 @@
 #include "client/BaseDeviceData.h"
 #include "controls/VuskComboBox.h"
 #include "devices/DeviceDataView.h"
+#include "devices/FieldKeys.h"
 #include "devices/SetupOutcome.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/SysDB.h"
@@ -198,10 +199,12 @@ bool TBootblockPanel::eventFilter(QObject* watched, QEvent* event)
     if (!edit)
         return THostedPanel::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::KeyPress:
-        if (!OnlyDecimalKeyPress(static_cast<QKeyEvent*>(event)->text()))
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!MovesTheFocus(*key) && !OnlyDecimalKeyPress(key->text()))
             return true;
         break;
+    }
     case QEvent::FocusIn:
         beforeEdit[edit] = edit->text();
         break;

@@ -59,7 +59,7 @@ void TfrmDeviceAppSetup::ShowReferenceInfo(int rowIndex)
             text += Arrow(relation->Group, relation->ParID, relation->Target);
     }
     if (!text.isEmpty())
-        ShowMessageText(text);
+        TellSetupBox(this, text, TSetupBox::Message);
 }
 
 void TfrmDeviceAppSetup::ShowLinkInfo()

@@ -13,6 +13,7 @@
 #include "controls/VuskSimpleMenu.h"
 #include "devices/DeviceDataView.h"
 #include "devices/DevicePageBinding.h"
+#include "devices/FieldKeys.h"
 #include "devices/OutcomeMark.h"
 #include "devices/SetupOutcome.h"
 #include "devices/TransReadList.h"
@@ -505,8 +506,9 @@ bool TfrmDeviceTransparent::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         FCopyKeyDown = key->key() == Qt::Key_C && key->modifiers().testFlag(Qt::ControlModifier);
-        // Keys without a character (arrows, delete) and Ctrl+C pass; pasting by keyboard does not.
-        if (!FCopyKeyDown && !key->text().isEmpty() && !edKeyPress(key->text().at(0)))
+        // Keys without a character (arrows, delete), the focus keys and Ctrl+C pass; pasting by
+        // keyboard does not.
+        if (!FCopyKeyDown && !MovesTheFocus(*key) && !key->text().isEmpty() && !edKeyPress(key->text().at(0)))
             return true;
         // The limit holds for typing only: a normalised text may be longer ("0x1FF").
         const auto limit = FTypingLimits.find(edit);

@@ -10,6 +10,7 @@
 #include "client/VuskClientTables.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
+#include "devices/SetupOutcome.h"
 #include "platform/rtl/CompareText.h"
 #include "users/UserFormCodes.h"
 
@@ -276,8 +277,9 @@ void TParMetaDataInfoList::TestGetProperty(TSystemTableCell* row)
     if (!InputQuery(CoreText(GetPropertyCaption), CoreText(PropertyNamePrompt), name))
         return;
     const auto& record = *static_cast<TParMetaDataRecord*>(row->Record);
-    ShowMessageText(
-        Session->ParMetaData->GetProperty(record.ObjectKind, record.ObjectID, record.Key, record.SubKey, name));
+    TellSetupBox(Grid,
+                 Session->ParMetaData->GetProperty(record.ObjectKind, record.ObjectID, record.Key, record.SubKey, name),
+                 TSetupBox::Message);
 }
 
 void TParMetaDataInfoList::TestSetProperty(TSystemTableCell* row)

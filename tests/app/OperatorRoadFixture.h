@@ -59,6 +59,7 @@
 #include "localdb/TableParameters.h"
 #include "platform/sys/OpenFileDialog.h"
 #include "tests/support/LayoutFaults.h"
+#include "tests/support/LeftClick.h"
 
 #include "app/explorer/ExplorerSearches.h"
 #include "app/core/FloatPanel.h"
@@ -434,17 +435,6 @@ protected:
             ASSERT_NE(step->GetTreeNode(), nullptr) << step->ID;
             step->GetTreeNode()->setExpanded(true);
             PumpFor(20);
-        }
-    }
-    // The mouse moves over the middle of the rectangle and clicks there.
-    static void ClickMiddleOf(QWidget* widget, const rtl::TRect& r)
-    {
-        const QPointF at(r.Left + r.Width() / 2.0, r.Top + r.Height() / 2.0);
-        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-            QMouseEvent event(type, at, widget->mapToGlobal(at), button,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(widget, &event);
         }
     }
     // Clicks the main window's menu-bar entry of that caption; the menu it opens, or none.

@@ -125,6 +125,9 @@ TEST_F(AppSetupDiagnostics, ReferenceInformationListsAGroupsReferencesAndTheRela
     EXPECT_EQ(messages[3], QStringLiteral("12.26 -> 13\n13.145 -> 13\n12.25 -> 20\n23.2 -> 20\n13.143 -> 24\n38.143 -> 24\n"
                                           "13.144 -> 25\n38.144 -> 25\n10.120 -> 30\n10.95 -> 31\n11.95 -> 31\n32.4 -> 37\n"
                                           "12.27 -> 38\n"));
+    // Each told box stays in the window's log under its time.
+    for (const QString& told : messages)
+        EXPECT_TRUE(LoggedWithTime(window, told)) << window->txtAppLog->toPlainText().toStdString();
 }
 
 TEST_F(AppSetupDiagnostics, TheLinkListIsCopiedOnYesAndATerminalWithoutLinksSaysSo)

@@ -141,4 +141,19 @@ TEST_F(BootblockPanel, OnlyWhatTheEngineerChangedIsWritten)
     EXPECT_EQ(panel.edBBAddress->text(), QStringLiteral("17"));
 }
 
+// Tab and Shift+Tab are no characters typed into a field: they move on through the dialog.
+TEST_F(BootblockPanel, TabMovesOnBetweenTheFields)
+{
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    panel.edBBSerialNo->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), panel.edBBSerialNo) << "the serial number field to have the focus";
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(panel.edBBSerialNo, &tab);
+    EXPECT_EQ(QApplication::focusWidget(), panel.edBBAddress);
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(panel.edBBAddress, &back);
+    EXPECT_EQ(QApplication::focusWidget(), panel.edBBSerialNo);
+}
+
 } // namespace

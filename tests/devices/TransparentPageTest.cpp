@@ -182,6 +182,24 @@ TEST_F(TransparentPage, FieldsAreNormalisedAndCheckedInBothFormats)
     }
 }
 
+// Tab and Shift+Tab are no characters typed into a field: they move on through the page.
+TEST_F(TransparentPage, TabMovesOnBetweenTheFields)
+{
+    ASSERT_NE(LoggedInAsService(), nullptr);
+    ASSERT_TRUE(Open());
+    Mode(3);
+    page->edSegment->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), page->edSegment) << "the segment field to have the focus";
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(page->edSegment, &tab);
+    QWidget* next = QApplication::focusWidget();
+    EXPECT_NE(next, page->edSegment);
+    ASSERT_NE(next, nullptr);
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(next, &back);
+    EXPECT_EQ(QApplication::focusWidget(), page->edSegment);
+}
+
 TEST_F(TransparentPage, ValuesOfTwoWordsAreWrittenLowWordFirstAndReadBack)
 {
     ASSERT_NE(LoggedInAsService(), nullptr);
