@@ -155,6 +155,8 @@ private:
             // Its pages go with the connection: a station keeps no copy of a large row.
             if (last)
                 CloseAndGiveBack();
+            // Nor its bytes once it is told written.
+            job.Row = {};
             {
                 const std::lock_guard<std::mutex> hold(lock);
                 writing = false;
@@ -183,9 +185,10 @@ private:
                 connection->Close();
                 connection->FileName = job.FileName;
                 connection->Open();
-                // The whole row is kept in memory until it is committed: the file stays locked
-                // against the station's own reads only while the commit writes it.
-                connection->ExecuteScript(QStringLiteral("PRAGMA cache_size = -262144"));
+                // A large row's pages go out to the file as they fill, rather than wait in memory
+                // for the commit beside the bytes they hold: the station reads no row from the file
+                // while one is written, so the file may be locked from the first page.
+                connection->ExecuteScript(QStringLiteral("PRAGMA cache_size = -2048"));
             }
         } catch (const std::exception& error) {
             LogFailure("opening the cache for a large row", error);

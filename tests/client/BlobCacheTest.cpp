@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "demo/server/FakeNames.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -178,6 +179,26 @@ TEST(BlobCacheRows, LargeRowsOfTwoServersWrittenAgainAndAgainAreReadWholeMeanwhi
         EXPECT_TRUE(row->Data == expected) << server;
         EXPECT_EQ(row->Stamp, 3);
     }
+}
+
+TEST(BlobCacheRows, ALargeRowOnItsWayIsHeldOnceAndLetGoOnceWritten)
+{
+    UserDatabase userDB;
+    constexpr qsizetype RowMegabytes = 48;
+    const double before = ResidentMegabytes();
+    StartPeak();
+    {
+        const QByteArray large(RowMegabytes * 1024 * 1024, 'r');
+        ASSERT_TRUE(blobcache::Write(7, 80, 1, static_cast<std::uint32_t>(large.size()), large));
+    }
+    blobcache::WaitUntilWritten();
+    const double peak = PeakResidentMegabytes() - before;
+    const double kept = ResidentMegabytes() - before;
+    EXPECT_LT(peak, RowMegabytes * 1.5) << "the row's pages waited in memory beside its bytes";
+    EXPECT_LT(kept, RowMegabytes / 4) << "the bytes of a row written are still held";
+    const auto row = blobcache::Read(7, 80);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Data, QByteArray(RowMegabytes * 1024 * 1024, 'r'));
 }
 
 // Run in a child process of its own, which ends with its rows still on their way.
