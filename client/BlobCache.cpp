@@ -1,6 +1,6 @@
 #include "client/BlobCache.h"
 
-#include "platform/db/BlobWrite.h"
+#include "platform/db/BlobInPlace.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -231,7 +231,11 @@ std::optional<TCachedBlob> Read(std::int32_t serverID, std::uint32_t blobID)
         return std::nullopt;
     try {
         db::TQuery query(database);
-        query.SQL = QStringLiteral("SELECT Stamp, Size, Data FROM Blob WHERE CanServerID = ? AND ID = ?");
+        // The bytes are read straight from the file's pages: a value fetched whole would be held
+        // once by the database and once more by the row. Its type is told by the row's header
+        // alone, where a test of the value itself would load it whole.
+        query.SQL = QStringLiteral(
+            "SELECT Stamp, Size, rowid, typeof(Data) = 'null' FROM Blob WHERE CanServerID = ? AND ID = ?");
         query.Params = {db::TDbValue(serverID), db::TDbValue(static_cast<std::int64_t>(blobID))};
         query.Open();
         if (query.Eof())
@@ -239,7 +243,11 @@ std::optional<TCachedBlob> Read(std::int32_t serverID, std::uint32_t blobID)
         TCachedBlob row;
         row.Stamp = query.Fields(0).AsDateTime();
         row.Size = static_cast<std::uint32_t>(query.Fields(1).AsLargeInt());
-        row.Data = query.Fields(2).AsBlob();
+        const std::int64_t rowid = query.Fields(2).AsLargeInt();
+        const bool none = query.Fields(3).AsLargeInt() != 0;
+        query.Close();
+        if (!none)
+            row.Data = db::ReadBlobInPlace(*database, QString::fromLatin1(TableName), QStringLiteral("Data"), rowid);
         return row;
     } catch (const std::exception& error) {
         LogFailure("reading a row", error);

@@ -181,24 +181,31 @@ TEST(BlobCacheRows, LargeRowsOfTwoServersWrittenAgainAndAgainAreReadWholeMeanwhi
     }
 }
 
-TEST(BlobCacheRows, ALargeRowOnItsWayIsHeldOnceAndLetGoOnceWritten)
+TEST(BlobCacheRows, ALargeRowIsHeldOnceOnItsWayInAndOutAndLetGoThen)
 {
     UserDatabase userDB;
     constexpr qsizetype RowMegabytes = 48;
-    const double before = ResidentMegabytes();
+    double before = ResidentMegabytes();
     StartPeak();
     {
         const QByteArray large(RowMegabytes * 1024 * 1024, 'r');
         ASSERT_TRUE(blobcache::Write(7, 80, 1, static_cast<std::uint32_t>(large.size()), large));
     }
     blobcache::WaitUntilWritten();
-    const double peak = PeakResidentMegabytes() - before;
-    const double kept = ResidentMegabytes() - before;
-    EXPECT_LT(peak, RowMegabytes * 1.5) << "the row's pages waited in memory beside its bytes";
-    EXPECT_LT(kept, RowMegabytes / 4) << "the bytes of a row written are still held";
-    const auto row = blobcache::Read(7, 80);
-    ASSERT_TRUE(row);
-    EXPECT_EQ(row->Data, QByteArray(RowMegabytes * 1024 * 1024, 'r'));
+    EXPECT_LT(PeakResidentMegabytes() - before, RowMegabytes * 1.5) << "the row's pages waited beside its bytes";
+    EXPECT_LT(ResidentMegabytes() - before, RowMegabytes / 4) << "the bytes of a row written are still held";
+
+    before = ResidentMegabytes();
+    StartPeak();
+    {
+        const auto row = blobcache::Read(7, 80);
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(row->Data);
+        EXPECT_EQ(row->Data->size(), RowMegabytes * 1024 * 1024);
+        EXPECT_EQ(row->Data->count('r'), row->Data->size());
+    }
+    EXPECT_LT(PeakResidentMegabytes() - before, RowMegabytes * 1.5) << "the row read was held more than once";
+    EXPECT_LT(ResidentMegabytes() - before, RowMegabytes / 4) << "the pages of the row read are still held";
 }
 
 // Run in a child process of its own, which ends with its rows still on their way.
