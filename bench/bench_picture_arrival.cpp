@@ -7,9 +7,11 @@
 // tests/platform_picture/make_costly_metafiles.py writes full-size costly ones), a raster
 // background of 5,700 x 5,700 pixels (shown whole, and on a form of 800 x 800 that shows it at
 // that size), and the largest blob a picture may be and one of 63 MB (a small PNG followed by
-// zeros). Each road runs three times; the iteration time is the time to the answer, and the
-// station's resident memory once it came, what a run raised it to at most and what it left, and
-// the pixels the background holds are reported beside the longest hold.
+// zeros) and one of 41.7 MB (a small PNG holding 40 text chunks). Each road runs three times; the
+// iteration time is the time to the answer, and the station's resident memory once it came, what
+// a run raised it to at most and what it left, and the pixels the background holds are reported
+// beside the longest hold. The demo server runs as a program of its own, so that the memory
+// measured is the station's alone.
 #include "OffscreenBenchmarks.h"
 #include "tests/views/synoptic/SynopticFixtures.h"
 
@@ -19,7 +21,9 @@
 #include "demo/plant/DemoImages.h"
 #include "platform/picture/PictureLimits.h"
 #include "tests/support/CostlyMetafile.h"
+#include "tests/support/DemoServerProgram.h"
 #include "tests/support/PngBytes.h"
+#include "tests/support/ResidentMemory.h"
 #include "users/FrameShowImage.h"
 
 #include <QApplication>
@@ -31,14 +35,16 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QProcess>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <zlib.h>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -85,12 +91,42 @@ private:
     qint64 longestNs = 0;
 };
 
+// The demo installation served by the demo server program, whose buffers are not the station's.
+class TServerProgram {
+public:
+    // The port it listens on, or 0 when it did not start.
+    std::uint16_t Start() { return StartDemoServerProgram(process, QStringLiteral(ZUR_DEMOSERVER_FILE), WaitLimitMs); }
+    ~TServerProgram()
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished(5000);
+    }
+
+private:
+    QProcess process;
+};
+
 // The demo installation's operator session with a picture frame, as the views' tests have it.
 class TArrivalInstallation : public SynopticView {
 public:
     void TestBody() override {}
     void Start() { SetUp(); }
     void Stop() { TearDown(); }
+
+    // The session goes over to the same installation served on that port; false when it did not
+    // come online there.
+    bool MoveTo(std::uint16_t port)
+    {
+        if (port == 0)
+            return false;
+        StopSession();
+        StartSession(port);
+        return WaitOnline([&] {
+            return session->Tables->Forms->FindByID(fake::DemoInstallation::TableFormID) != nullptr;
+        });
+    }
 
     // A new blob on the server holding the bytes, so no cache shows it before it is fetched.
     std::uint32_t StoreBlob(const QByteArray& bytes)
@@ -175,35 +211,6 @@ double ChildrenProcessorMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-double ResidentMegabytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
-}
-
-// The most the process held resident since the last StartPeak (since its start where the kernel
-// cannot start it anew).
-double PeakResidentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
-void StartPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 void Arrive(benchmark::State& state, const QByteArray& bytes, const QString& formKeys, bool imageView)
 {
     double longest = 0;
@@ -237,7 +244,7 @@ void Arrive(benchmark::State& state, const QByteArray& bytes, const QString& for
         state.SkipWithError("no picture and no refusal within the limit");
     state.counters["longest_hold_ms"] = longest;
     state.counters["station_rss_mb"] = ResidentMegabytes();
-    // What a run added at its most and what it left, the fake server's sending of the blob included.
+    // What a run added at its most and what it left.
     state.counters["peak_rise_mb"] = peakRise;
     state.counters["kept_rise_mb"] = keptRise;
     if (!imageView)
@@ -274,6 +281,39 @@ QByteArray PaddedBlob(qsizetype size)
     return png;
 }
 
+// A PNG chunk of that type and body, its CRC over both.
+QByteArray PngChunk(const QByteArray& type, const QByteArray& body)
+{
+    const auto bigEndian = [](std::uint32_t value) {
+        QByteArray bytes(4, Qt::Uninitialized);
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = char(value >> (24 - 8 * i));
+        return bytes;
+    };
+    const QByteArray typed = type + body;
+    const auto crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(typed.constData()),
+                           static_cast<uInt>(typed.size()));
+    return bigEndian(static_cast<std::uint32_t>(body.size())) + typed + bigEndian(static_cast<std::uint32_t>(crc));
+}
+
+// A small PNG carrying `chunks` text chunks of equal size before its pixels, `size` bytes in all.
+QByteArray TextChunkBlob(qsizetype size, int chunks)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor(60, 90, 140));
+    const QByteArray png = PngBytes(image);
+    // The signature (8 bytes) and the header chunk (25) come first; a chunk adds 12 to its body.
+    constexpr qsizetype Head = 8 + 25;
+    const QByteArray keyword("Comment");
+    const qsizetype body = (size - png.size()) / chunks - 12;
+    QByteArray blob = png.left(Head);
+    for (int i = 0; i < chunks; ++i) {
+        const qsizetype last = i == chunks - 1 ? (size - png.size()) % chunks : 0;
+        blob += PngChunk("tEXt", keyword + '\0' + QByteArray(body + last - keyword.size() - 1, 'x'));
+    }
+    return blob + png.mid(Head);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -281,6 +321,12 @@ int main(int argc, char** argv)
     TOffscreenBenchmarks benchmarks(argc, argv);
     TArrivalInstallation installation;
     installation.Start();
+    TServerProgram server;
+    if (!installation.MoveTo(server.Start())) {
+        std::fprintf(stderr, "the demo server program %s did not serve the station\n", ZUR_DEMOSERVER_FILE);
+        installation.Stop();
+        return 1;
+    }
     Installation = &installation;
     Register(QStringLiteral("demo.wmf"), fake::DemoMetafile());
     Register(QStringLiteral("polygon.wmf"), CostlyMetafile());
@@ -290,6 +336,7 @@ int main(int argc, char** argv)
     // The largest blob a picture may be, and one just under it as a site's padded file is.
     Register(QStringLiteral("largest-blob.png"), PaddedBlob(picture::MaxPictureBytes));
     Register(QStringLiteral("padded-63mb.png"), PaddedBlob(63 * 1024 * 1024));
+    Register(QStringLiteral("text-chunks-41.7mb.png"), TextChunkBlob(qsizetype(41.7 * 1024 * 1024), 40));
     if (const QString folder = qEnvironmentVariable("ZUR_BENCH_METAFILES"); !folder.isEmpty()) {
         const QDir dir(folder);
         for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {

@@ -1,6 +1,6 @@
 #include "client/BlobCache.h"
 
-#include "platform/db/BlobWrite.h"
+#include "platform/db/BlobInPlace.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -155,6 +155,8 @@ private:
             // Its pages go with the connection: a station keeps no copy of a large row.
             if (last)
                 CloseAndGiveBack();
+            // Nor its bytes once it is told written.
+            job.Row = {};
             {
                 const std::lock_guard<std::mutex> hold(lock);
                 writing = false;
@@ -183,9 +185,10 @@ private:
                 connection->Close();
                 connection->FileName = job.FileName;
                 connection->Open();
-                // The whole row is kept in memory until it is committed: the file stays locked
-                // against the station's own reads only while the commit writes it.
-                connection->ExecuteScript(QStringLiteral("PRAGMA cache_size = -262144"));
+                // A large row's pages go out to the file as they fill, rather than wait in memory
+                // for the commit beside the bytes they hold: the station reads no row from the file
+                // while one is written, so the file may be locked from the first page.
+                connection->ExecuteScript(QStringLiteral("PRAGMA cache_size = -2048"));
             }
         } catch (const std::exception& error) {
             LogFailure("opening the cache for a large row", error);
@@ -228,7 +231,11 @@ std::optional<TCachedBlob> Read(std::int32_t serverID, std::uint32_t blobID)
         return std::nullopt;
     try {
         db::TQuery query(database);
-        query.SQL = QStringLiteral("SELECT Stamp, Size, Data FROM Blob WHERE CanServerID = ? AND ID = ?");
+        // The bytes are read straight from the file's pages: a value fetched whole would be held
+        // once by the database and once more by the row. Its type is told by the row's header
+        // alone, where a test of the value itself would load it whole.
+        query.SQL = QStringLiteral(
+            "SELECT Stamp, Size, rowid, typeof(Data) = 'null' FROM Blob WHERE CanServerID = ? AND ID = ?");
         query.Params = {db::TDbValue(serverID), db::TDbValue(static_cast<std::int64_t>(blobID))};
         query.Open();
         if (query.Eof())
@@ -236,7 +243,11 @@ std::optional<TCachedBlob> Read(std::int32_t serverID, std::uint32_t blobID)
         TCachedBlob row;
         row.Stamp = query.Fields(0).AsDateTime();
         row.Size = static_cast<std::uint32_t>(query.Fields(1).AsLargeInt());
-        row.Data = query.Fields(2).AsBlob();
+        const std::int64_t rowid = query.Fields(2).AsLargeInt();
+        const bool none = query.Fields(3).AsLargeInt() != 0;
+        query.Close();
+        if (!none)
+            row.Data = db::ReadBlobInPlace(*database, QString::fromLatin1(TableName), QStringLiteral("Data"), rowid);
         return row;
     } catch (const std::exception& error) {
         LogFailure("reading a row", error);

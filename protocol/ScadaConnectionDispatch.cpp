@@ -154,11 +154,17 @@ bool TScadaConnection::ProcessOneReceived()
     auto* reply = static_cast<TScadaReply*>(ReceivedQueue.Pop());
     if (!reply)
         return false;
-    // The worker frees the reply, also when a handler raises.
+    // The worker frees the reply, also when a handler raises. Its stream goes at once: the
+    // worker's next pass may be long in coming on a quiet link, and a blob's bytes would wait
+    // for it beside the copy their handler kept.
     struct Release {
         TBrakvelSaveQueue& queue;
         TScadaReply* reply;
-        ~Release() { queue.Push(reply); }
+        ~Release()
+        {
+            reply->Stream.reset();
+            queue.Push(reply);
+        }
     } release{ReleaseQueue, reply};
 
     if (!reply->Callback.IsEmpty()) {

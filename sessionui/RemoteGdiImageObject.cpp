@@ -130,10 +130,12 @@ void TRemoteGdiImageObject::Decoded(const picture::TDecodedPicture& decoded)
 
 bool TRemoteGdiImageObject::HoldsAllTheBytesGive(const picture::TDecodedPicture& decoded) const
 {
-    // A raster at its own size is never decoded sharper, and one of this size never held coarser;
-    // a metafile is drawn again at every size shown.
-    return !decoded.Metafile && !Image.isNull() && Image.size() == OwnSize &&
-           std::int64_t(Image.width()) * Image.height() <= WholePixels;
+    // A picture refused is decoded again only from new bytes. A raster at its own size is never
+    // decoded sharper, and one of this size never held coarser; a metafile is drawn again at
+    // every size shown.
+    if (Image.isNull())
+        return true;
+    return !decoded.Metafile && Image.size() == OwnSize && std::int64_t(Image.width()) * Image.height() <= WholePixels;
 }
 
 bool TRemoteGdiImageObject::StoreImage(const QImage& image)

@@ -18,9 +18,9 @@ class QTimer;
 QImage DecodePicture(const TPictureRecord& picture);
 
 // A remote blob whose content is an image drawn by the views. The content keeps the bytes while
-// the image may be decoded from them again (a raster held whole at its own size drops them); the
-// image is decoded from them on a worker after every change, and the observers hear of the change
-// once it is decoded (null when the bytes cannot be). Meanwhile the image decoded before stays.
+// the image may be decoded from them again (a picture refused, and a raster held whole at its own
+// size, drop them); the image is decoded from them on a worker after every change, and the
+// observers hear of the change once it is decoded (null when the bytes cannot be). Meanwhile the image decoded before stays.
 // The image holds no more pixels than the views show: the whole picture at the resolution its
 // shown part is drawn at, at most its own size, while layout goes by its own size. A picture that
 // would take more than WholePixels so is held coarser whole, and sharp only around the part of it
@@ -80,8 +80,8 @@ private:
     picture::TDrawAt DetailFor(const QRectF& seen) const;
     void ClearDetail();
     void Decoded(const picture::TDecodedPicture& decoded);
-    // Whether the image just decoded is all its content can give, so that the bytes need not be
-    // kept beside it.
+    // Whether the image just decoded is all its content can give (nothing, for a picture
+    // refused), so that the bytes need not be kept beside it.
     bool HoldsAllTheBytesGive(const picture::TDecodedPicture& decoded) const;
     void Sharpen();
     void Sharpened(const picture::TDrawAt& asked, const picture::TDecodedPicture& decoded);

@@ -38,11 +38,12 @@ protected:
         sysDB = std::make_unique<TSysDB>(true, copy);
         sysDB->SetLanguage(2);
     }
-    // The operator's session on the demo installation, going online.
-    void StartSession()
+    // The operator's session on the demo installation, going online: the fixture's server, or the
+    // one listening on `port`.
+    void StartSession(std::uint16_t port = 0)
     {
         session = std::make_unique<TVuskClient>();
-        session->Port = server.Port();
+        session->Port = port != 0 ? port : server.Port();
         session->Hosts << QStringLiteral("127.0.0.1");
         session->ServerInfo.ProtocolVersion = fake::DemoInstallation::DefaultProtocol;
         session->ServerInfo.LoginRequired = true;

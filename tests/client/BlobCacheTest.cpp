@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "demo/server/FakeNames.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -178,6 +179,33 @@ TEST(BlobCacheRows, LargeRowsOfTwoServersWrittenAgainAndAgainAreReadWholeMeanwhi
         EXPECT_TRUE(row->Data == expected) << server;
         EXPECT_EQ(row->Stamp, 3);
     }
+}
+
+TEST(BlobCacheRows, ALargeRowIsHeldOnceOnItsWayInAndOutAndLetGoThen)
+{
+    UserDatabase userDB;
+    constexpr qsizetype RowMegabytes = 48;
+    double before = ResidentMegabytes();
+    StartPeak();
+    {
+        const QByteArray large(RowMegabytes * 1024 * 1024, 'r');
+        ASSERT_TRUE(blobcache::Write(7, 80, 1, static_cast<std::uint32_t>(large.size()), large));
+    }
+    blobcache::WaitUntilWritten();
+    EXPECT_LT(PeakResidentMegabytes() - before, RowMegabytes * 1.5) << "the row's pages waited beside its bytes";
+    EXPECT_LT(ResidentMegabytes() - before, RowMegabytes / 4) << "the bytes of a row written are still held";
+
+    before = ResidentMegabytes();
+    StartPeak();
+    {
+        const auto row = blobcache::Read(7, 80);
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(row->Data);
+        EXPECT_EQ(row->Data->size(), RowMegabytes * 1024 * 1024);
+        EXPECT_EQ(row->Data->count('r'), row->Data->size());
+    }
+    EXPECT_LT(PeakResidentMegabytes() - before, RowMegabytes * 1.5) << "the row read was held more than once";
+    EXPECT_LT(ResidentMegabytes() - before, RowMegabytes / 4) << "the pages of the row read are still held";
 }
 
 // Run in a child process of its own, which ends with its rows still on their way.

@@ -2,11 +2,11 @@
 #include "tests/client/SessionFixtures.h"
 
 #include "tests/protocol/LoginFixtures.h"
+#include "tests/support/DemoServerProgram.h"
 #include "tests/support/EventPump.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QRegularExpression>
 
 namespace {
 
@@ -27,27 +27,7 @@ protected:
         }
     }
     // Starts the program on an ephemeral port; the port it took, or 0.
-    std::uint16_t Start()
-    {
-        process.start(QStringLiteral(ZUR_DEMOSERVER_FILE), {QStringLiteral("--port"), QStringLiteral("0")});
-        if (!process.waitForStarted(3000))
-            return 0;
-        QByteArray output;
-        QElapsedTimer waited;
-        waited.start();
-        const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-        // A program slow to say it listens (a loaded machine, the sanitizers) is waited for; one
-        // that ended is not.
-        while (waited.elapsed() < 30000 && process.state() != QProcess::NotRunning) {
-            if (!process.waitForReadyRead(500))
-                continue;
-            output += process.readAllStandardOutput();
-            const QRegularExpressionMatch match = listening.match(QString::fromLocal8Bit(output));
-            if (match.hasMatch())
-                return static_cast<std::uint16_t>(match.captured(1).toUInt());
-        }
-        return 0;
-    }
+    std::uint16_t Start() { return StartDemoServerProgram(process, QStringLiteral(ZUR_DEMOSERVER_FILE)); }
 };
 
 TEST_F(DemoServerProcess, ServesALoginAndEndsOnSigterm)

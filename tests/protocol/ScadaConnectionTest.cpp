@@ -177,6 +177,28 @@ TEST_F(ScadaConnection, RoutesMessagesToWorkerAndMainThreadHandlers)
     EXPECT_EQ(order.size(), 1u);
 }
 
+TEST_F(ScadaConnection, AMessagesStreamIsLetGoOnceItsHandlersRanOnAQuietLink)
+{
+    // A handler keeps the bytes, as a blob keeps its content: a station that drops them later
+    // must not find them still held by the message they came with.
+    struct Keeper {
+        QByteArray kept;
+        void Handle(TScadaConnection*, TScadaReply* reply) { kept = reply->Stream->buffer(); }
+    } keeper;
+    connection->RegisterMessageHandler('t', 13, TScadaMessageHandler(&keeper, &Keeper::Handle), &keeper);
+    ASSERT_TRUE(Connect(*connection));
+
+    Frame blob;
+    blob.payload = Message('t', 13, {7});
+    blob.hasStream = true;
+    blob.stream = QByteArray(4096, 'b');
+    server.Send(blob);
+    ASSERT_TRUE(PumpUntil([&] { return !keeper.kept.isEmpty(); })) << "the message with a stream handled";
+    EXPECT_TRUE(keeper.kept.isDetached()) << "the stream is still held beside the handler's copy";
+    EXPECT_EQ(keeper.kept, blob.stream);
+    connection->UnregisterMessageHandlers(&keeper);
+}
+
 TEST_F(ScadaConnection, DropsACallbackWhoseObjectWasUnregistered)
 {
     ReplyRecorder gone;

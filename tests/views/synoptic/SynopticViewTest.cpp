@@ -436,6 +436,7 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
         EXPECT_EQ(bar->text(), c.reason);
         EXPECT_FALSE(visual->BackgroundShown);
         EXPECT_EQ(visual->Background->GetPictureImage(), nullptr);
+        EXPECT_EQ(visual->ViewInfo()->Blob->Content().size(), 0) << "the bytes of the refused picture are kept";
         // Said where it stays: no strip that goes by itself.
         if (TPopupMsgPanel* strip = PopupStrip()) {
             EXPECT_TRUE(strip->Messages().empty());

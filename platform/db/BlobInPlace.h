@@ -14,4 +14,9 @@ class TDatabase;
 void WriteBlobInPlace(TDatabase& database, const QString& table, const QString& column, std::int64_t rowid,
                       const QByteArray& bytes);
 
+// The blob (or text) in the column `column` of the row `rowid` of `table`, read straight from the
+// file's pages into the array returned, which is its only copy; the pages read are let go again.
+// Raises EDatabaseError, also for a NULL or a number there.
+QByteArray ReadBlobInPlace(TDatabase& database, const QString& table, const QString& column, std::int64_t rowid);
+
 } // namespace db
