@@ -3,13 +3,13 @@
 #include "controls/BrakvelParLabel.h"
 #include "app/core/PopupMessages.h"
 #include "tests/support/PaintCounter.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TypedKeys.h"
 
 #include "views/table/Table2ViewInfoItem.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
-#include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
 
@@ -2879,11 +2879,10 @@ namespace {
 // The text of a printed PDF as pdftotext gives it with those options.
 QString PdfText(const QString& pdftotext, const QString& pdf, QStringList options)
 {
-    QProcess process;
     options << pdf << QStringLiteral("-");
-    process.start(pdftotext, options);
-    EXPECT_TRUE(process.waitForFinished(15000)) << "pdftotext reading " << pdf.toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const TProgramRun run = RunProgram(pdftotext, options, 15000);
+    EXPECT_TRUE(run.Ended) << "pdftotext reading " << pdf.toStdString();
+    return QString::fromUtf8(run.Output);
 }
 
 } // namespace

@@ -84,7 +84,10 @@ TEST_P(DamagedAfterLogin, IsDroppedAndTheSessionStaysOnlineWithAllItsData)
     session->DamageNoticeClearMs = 300;
     EXPECT_TRUE(PumpUntil([&] { return !session->DamageNotice(); }, 4000)) << "the notice stayed";
 
-    // Terminals, alarms and the bus work after it, on the same link.
+    // Terminals, alarms and the bus work after it, on the same link. Their answers come over the
+    // chopped link, which a loaded machine may take longer to pass than the fixture's half second
+    // a request is given: nothing here waits for a request to time out.
+    session->RequestTimeoutMs = LeastWaitMs;
     TVuskClientCanTerminals* terminals = TVuskClientCanTerminals::Of(session.get());
     ASSERT_NE(terminals, nullptr);
     EXPECT_TRUE(PumpUntil([&] {

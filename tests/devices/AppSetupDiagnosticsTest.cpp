@@ -18,10 +18,10 @@
 #include "reports/print/VuskPrinter.h"
 #include "tests/support/ConfirmingPrinterDialogs.h"
 #include "tests/support/PrintedPdf.h"
+#include "tests/support/ProgramRun.h"
 
 #include <QClipboard>
 #include <QDate>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QMenu>
@@ -377,11 +377,12 @@ TEST_F(AppSetupDiagnostics, TheMainMenuPreviewsAndPrintsTheTerminalsSetUp)
     };
     printFromPreview();
     const auto pageText = [&](int number) {
-        QProcess text;
-        text.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(number),
-                               QStringLiteral("-l"), QString::number(number), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(text.waitForFinished(15000)) << "pdftotext of page " << number;
-        return QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        const TProgramRun text = RunProgram(pdftotext,
+                                            {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(number),
+                                             QStringLiteral("-l"), QString::number(number), pdf, QStringLiteral("-")},
+                                            15000);
+        EXPECT_TRUE(text.Ended) << "pdftotext of page " << number;
+        return QString::fromUtf8(text.Output).simplified();
     };
     const QString title = terminal + QStringLiteral(" op ") + installation;
     const QString cover = pageText(1);

@@ -7,13 +7,13 @@
 #include "tests/support/CostlyMetafile.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/PngBytes.h"
+#include "tests/support/ProgramRun.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -119,9 +119,12 @@ TDecodedPicture Decoded(const QByteArray& bytes, const picture::TDrawAt& drawAt 
 #endif
 #if defined(__SANITIZE_THREAD__) || defined(ZUR_TEST_THREAD_SANITIZED)
 // The thread checker leaves the child without a memory limit: the processor watch ends a greedy one.
+// What it mapped in that second is given back as it ends, and the kernel counts that to it too.
 constexpr char GreedyReason[] = "ms of the processor";
+constexpr std::chrono::milliseconds GreedyEnding{500};
 #else
 constexpr char GreedyReason[] = "MB to decode";
+constexpr std::chrono::milliseconds GreedyEnding{0};
 #endif
 
 TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGetsAFreshOne)
@@ -130,9 +133,10 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
         const char* how;
         bool costly;
         const char* reason;
+        std::chrono::milliseconds ending{0};
     };
     for (const Case& c : {Case{"spin", true, "ms of the processor"}, Case{"spin on threads", true, "ms of the processor"},
-                          Case{"allocate", true, GreedyReason},
+                          Case{"allocate", true, GreedyReason, GreedyEnding},
                           Case{"crash", false, "crashed"}, Case{"nonsense", false, "no decoder says"},
                           Case{"oversized", false, "64 x 64 pixels, its own 32 x 32"}}) {
         const std::chrono::milliseconds before = ChildrenProcessorTime();
@@ -151,7 +155,7 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
         // at the hard limit it was started with.
         EXPECT_LE(spent, std::chrono::seconds(4)) << c.how;
         // However many threads spend it, the bound is about a second of the processor.
-        EXPECT_LT(spent, picture::DecoderProcessorTime + std::chrono::milliseconds(150)) << c.how;
+        EXPECT_LT(spent, picture::DecoderProcessorTime + std::chrono::milliseconds(150) + c.ending) << c.how;
         std::cout << c.how << ": refused after " << spent.count() << " ms of the child's processor: "
                   << refused.Error.toStdString() << "\n";
         const TDecodedPicture next = Decoded(fake::DemoMetafile());
@@ -565,10 +569,10 @@ TEST(DecoderSandbox, ADecoderTakenOverChangesNoFileOfTheUserAndConnectsNowhere)
     const TListener listener;
     ASSERT_GT(listener.port, 0) << "a listener on 127.0.0.1";
 
-    QProcess probe;
-    probe.start(QStringLiteral(ZUR_DECODER_SANDBOX_PROBE), {QString::fromLocal8Bit(path), QString::number(listener.port)});
-    ASSERT_TRUE(probe.waitForFinished(LeastWaitMs)) << "the probe ended";
-    const QString told = QString::fromLocal8Bit(probe.readAllStandardOutput());
+    const TProgramRun probe = RunProgram(QStringLiteral(ZUR_DECODER_SANDBOX_PROBE),
+                                         {QString::fromLocal8Bit(path), QString::number(listener.port)}, LeastWaitMs);
+    ASSERT_TRUE(probe.Ended) << "the probe ended";
+    const QString told = QString::fromLocal8Bit(probe.Output);
     std::cout << told.toStdString();
     const QStringList lines = told.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 10) << told.toStdString();

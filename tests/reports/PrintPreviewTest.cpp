@@ -7,10 +7,10 @@
 #include "controls/VuskToolbar.h"
 #include "reports/print/FormPrintPreview.h"
 #include "reports/print/PreviewPageBox.h"
+#include "tests/support/ProgramRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -223,11 +223,12 @@ TEST_F(PrintPreview, ThePreviewShowsWhatThePrinterPrints)
         },
         true);
     const QString prefix = folder.filePath(QStringLiteral("page"));
-    QProcess raster;
-    raster.start(pdftoppm, {QStringLiteral("-r"), QString::number(shown.logicalDpiX()), QStringLiteral("-f"),
+    ASSERT_TRUE(RunProgram(pdftoppm,
+                           {QStringLiteral("-r"), QString::number(shown.logicalDpiX()), QStringLiteral("-f"),
                             QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"), QStringLiteral("-png"),
-                            QStringLiteral("-singlefile"), PdfFile, prefix});
-    ASSERT_TRUE(raster.waitForFinished(15000));
+                            QStringLiteral("-singlefile"), PdfFile, prefix},
+                           15000)
+                    .Ended);
     QImage printed(prefix + QStringLiteral(".png"));
     ASSERT_FALSE(printed.isNull());
     SavePicture(shown, "print-preview-page");

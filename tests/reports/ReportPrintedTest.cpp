@@ -10,11 +10,11 @@
 #include "controls/VuskToolbar.h"
 #include "reports/print/FormPrintPreview.h"
 #include "reports/report/ReportPeriods.h"
+#include "tests/support/ProgramRun.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -211,10 +211,11 @@ protected:
         const QString prefix = folder.filePath(QStringLiteral("page"));
         for (const QString& old : QDir(folder.path()).entryList({QStringLiteral("page*.png")}))
             QFile::remove(folder.filePath(old));
-        QProcess raster;
-        raster.start(pdftoppm, {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"),
-                                printer->Printer().outputFileName(), prefix});
-        EXPECT_TRUE(raster.waitForFinished(15000));
+        EXPECT_TRUE(RunProgram(pdftoppm,
+                               {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"),
+                                printer->Printer().outputFileName(), prefix},
+                               15000)
+                        .Ended);
         std::vector<QImage> pages;
         for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name))
             pages.push_back(QImage(folder.filePath(name)).convertToFormat(QImage::Format_RGB32));
@@ -223,12 +224,13 @@ protected:
     // The text of page `number` (from 1) of the printed PDF, words on a line as they stand.
     QString PageText(int number) const
     {
-        QProcess text;
         const QString page = QString::number(number);
-        text.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-f"), page, QStringLiteral("-l"), page,
-                               printer->Printer().outputFileName(), QStringLiteral("-")});
-        EXPECT_TRUE(text.waitForFinished(15000));
-        return QString::fromUtf8(text.readAllStandardOutput());
+        const TProgramRun text = RunProgram(pdftotext,
+                                            {QStringLiteral("-layout"), QStringLiteral("-f"), page, QStringLiteral("-l"),
+                                             page, printer->Printer().outputFileName(), QStringLiteral("-")},
+                                            15000);
+        EXPECT_TRUE(text.Ended);
+        return QString::fromUtf8(text.Output);
     }
     void ChooseMonths(int fromYear, int fromMonth, int untilYear, int untilMonth)
     {

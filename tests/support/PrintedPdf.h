@@ -1,7 +1,8 @@
 #pragma once
+#include "tests/support/ProgramRun.h"
+
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -42,9 +43,8 @@ struct TPrintedPdf {
 private:
     static QString Run(const QString& program, const QStringList& arguments)
     {
-        QProcess process;
-        process.start(QStandardPaths::findExecutable(program), arguments);
-        EXPECT_TRUE(process.waitForFinished(15000)) << program.toStdString() << " reading the printed PDF";
-        return QString::fromUtf8(process.readAllStandardOutput());
+        const TProgramRun run = RunProgram(QStandardPaths::findExecutable(program), arguments, 15000);
+        EXPECT_TRUE(run.Ended) << program.toStdString() << " reading the printed PDF";
+        return QString::fromUtf8(run.Output);
     }
 };

@@ -140,10 +140,18 @@ TEST_F(GraphData, BothReadingsOfTheHourTheClockRepeatsAreDrawnInTheirOrder)
     OpenGraphForm();
     ASSERT_TRUE(AllLinesHold(16));
     const TFastLineNullSeriesGDIPlus& series = *Line(0)->Series;
+    // The points of those hours: a live value the plant pushes meanwhile carries the plant's own
+    // clock, not the one set here, and stands outside them.
+    std::vector<std::size_t> logged;
+    for (std::size_t i = 0; i < series.XValues.size(); ++i)
+        if (series.XValues[i] > first - 1e-9 && series.XValues[i] < first + 16.0 / 96)
+            logged.push_back(i);
+    ASSERT_EQ(logged.size(), 16u);
     std::vector<int> clockMinutes;
-    for (std::size_t i = 0; i < 16; ++i) {
-        EXPECT_NEAR(series.XValues[i], first + static_cast<double>(i) / 96, 1e-9) << i;
-        EXPECT_NEAR(series.YValues[i], 1.0 + static_cast<double>(i), 0.01) << i;
+    for (std::size_t k = 0; k < 16; ++k) {
+        const std::size_t i = logged[k];
+        EXPECT_NEAR(series.XValues[i], first + static_cast<double>(k) / 96, 1e-9) << k;
+        EXPECT_NEAR(series.YValues[i], 1.0 + static_cast<double>(k), 0.01) << k;
         clockMinutes.push_back(static_cast<int>(std::lround(std::fmod(UniversalToLocalTime(series.XValues[i]), 1.0) * 1440)));
     }
     EXPECT_EQ(clockMinutes, (std::vector<int>{60, 75, 90, 105, 120, 135, 150, 165, 120, 135, 150, 165, 180, 195, 210, 225}));
