@@ -181,6 +181,14 @@ TEST(BlobCacheRows, LargeRowsOfTwoServersWrittenAgainAndAgainAreReadWholeMeanwhi
     }
 }
 
+// The sanitizers keep what is freed resident a while (a quarantine, shadow pages), so what the
+// cache lets go cannot be seen in the process's memory there; the rows are still checked whole.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool ResidentMemoryShowsWhatIsFreed = false;
+#else
+constexpr bool ResidentMemoryShowsWhatIsFreed = true;
+#endif
+
 TEST(BlobCacheRows, ALargeRowIsHeldOnceOnItsWayInAndOutAndLetGoThen)
 {
     UserDatabase userDB;
@@ -192,8 +200,10 @@ TEST(BlobCacheRows, ALargeRowIsHeldOnceOnItsWayInAndOutAndLetGoThen)
         ASSERT_TRUE(blobcache::Write(7, 80, 1, static_cast<std::uint32_t>(large.size()), large));
     }
     blobcache::WaitUntilWritten();
-    EXPECT_LT(PeakResidentMegabytes() - before, RowMegabytes * 1.5) << "the row's pages waited beside its bytes";
-    EXPECT_LT(ResidentMegabytes() - before, RowMegabytes / 4) << "the bytes of a row written are still held";
+    if (ResidentMemoryShowsWhatIsFreed) {
+        EXPECT_LT(PeakResidentMegabytes() - before, RowMegabytes * 1.5) << "the row's pages waited beside its bytes";
+        EXPECT_LT(ResidentMegabytes() - before, RowMegabytes / 4) << "the bytes of a row written are still held";
+    }
 
     before = ResidentMegabytes();
     StartPeak();
@@ -204,8 +214,10 @@ TEST(BlobCacheRows, ALargeRowIsHeldOnceOnItsWayInAndOutAndLetGoThen)
         EXPECT_EQ(row->Data->size(), RowMegabytes * 1024 * 1024);
         EXPECT_EQ(row->Data->count('r'), row->Data->size());
     }
-    EXPECT_LT(PeakResidentMegabytes() - before, RowMegabytes * 1.5) << "the row read was held more than once";
-    EXPECT_LT(ResidentMegabytes() - before, RowMegabytes / 4) << "the pages of the row read are still held";
+    if (ResidentMemoryShowsWhatIsFreed) {
+        EXPECT_LT(PeakResidentMegabytes() - before, RowMegabytes * 1.5) << "the row read was held more than once";
+        EXPECT_LT(ResidentMegabytes() - before, RowMegabytes / 4) << "the pages of the row read are still held";
+    }
 }
 
 // Run in a child process of its own, which ends with its rows still on their way.

@@ -18,7 +18,8 @@
 
 extern char** environ;
 
-// What another program a test ran wrote on its standard output, and whether it ended in time.
+// What another program a test ran wrote on its standard output, whether it ended in time, and its
+// exit code (-1 when a signal ended it).
 struct TProgramRun {
     bool Ended = false;
     int ExitCode = -1;
@@ -82,7 +83,9 @@ inline TProgramRun RunProgram(const QString& program, const QStringList& argumen
         }
         return run;
     }
-    run.Ended = ended == child && WIFEXITED(status);
-    run.ExitCode = run.Ended ? WEXITSTATUS(status) : -1;
+    // Ended in time however it ended, as what it wrote is what a test reads: a sanitized probe
+    // whose leak check cannot run inside its sandbox still told what it was refused.
+    run.Ended = ended == child;
+    run.ExitCode = run.Ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
