@@ -453,6 +453,8 @@ void TFastLineNullSeriesGDIPlus::FillBand()
 void TFastLineNullSeriesGDIPlus::DrawAllValues()
 {
     CalcFirstLastVisibleIndex();
+    if (FirstValueIndex < 0 && DrawAcrossPeriod())
+        return;
     const chart::TChart* owner = ParentChart();
     const int columns = owner ? std::max(1, owner->ChartRect().width()) : 1;
     const bool dense = FirstValueIndex >= 0 &&
@@ -465,6 +467,24 @@ void TFastLineNullSeriesGDIPlus::DrawAllValues()
     if (Active)
         DrawColumns();
     DoAfterDrawValues();
+}
+
+bool TFastLineNullSeriesGDIPlus::DrawAcrossPeriod()
+{
+    // A period that lies between two samples shows the earlier one's value all the way: the
+    // later one is drawn as the first visible, which brings in the one before it.
+    chart::TChart* owner = ParentChart();
+    if (!owner)
+        return false;
+    const double end = owner->BottomAxis().Maximum();
+    const auto after = static_cast<int>(std::upper_bound(XValues.begin(), XValues.end(), end) - XValues.begin());
+    if (after == 0 || after == Count())
+        return false;
+    FirstValueIndex = LastValueIndex = after;
+    DoBeforeDrawValues();
+    DrawValue(after);
+    DoAfterDrawValues();
+    return true;
 }
 
 inline void TFastLineNullSeriesGDIPlus::OpenRun(RunExtent& run, int index, double value, const chart::TAxisScale& rows)

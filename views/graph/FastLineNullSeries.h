@@ -97,6 +97,9 @@ private:
     void DrawSample(int index);
     void DrawEdgeSample(int index, int x, int xa, const Sample& s);
     void DrawColumns();
+    // Draws a period without samples of its own from the samples around it; false when it has
+    // none on one side.
+    bool DrawAcrossPeriod();
     // The values and levels an open run of a pixel column spans, with the first samples at its
     // lowest and highest level.
     struct RunExtent {

@@ -38,6 +38,9 @@ constexpr std::size_t LegacyHeader = 16;
 constexpr std::size_t WideRecord = 32;
 constexpr std::uint32_t WideFromServer = (146u << 16) | 16u; // wide records from servers above 146.16
 constexpr double FourMinutes = 4.0 / (24 * 60);
+// How far before the period a request reaches for the sample whose value holds at the period's
+// start, which the line draws from there and the legend's figures count.
+constexpr double HeldValueLookback = 1.0 / 24;
 constexpr double EarliestSample = 36100.0; // 1998-11-01
 constexpr double LatestAhead = 100.0;
 constexpr std::uint32_t DenseFrom = 401;
@@ -104,13 +107,13 @@ void TGraphViewInfo::RequestLineData(TGraphItem* line, std::int32_t points, doub
         PutU16(m + 10, 1);
         PutU16(m + 12, interval ? 1 : 0);
         PutU16(m + 14, Points16(points));
-        PutF64(m + 16, UniversalToLocalTime(start));
+        PutF64(m + 16, UniversalToLocalTime(start - HeldValueLookback));
         PutF64(m + 24, UniversalToLocalTime(end));
         Connection->Send(m, LegacyRequestSize);
         return;
     }
     const std::vector<std::uint8_t> m =
-        NewRequest(line->Tag, points, start, end + FourMinutes, static_cast<std::uint32_t>(line->Record->TerminalID),
+        NewRequest(line->Tag, points, start - HeldValueLookback, end + FourMinutes, static_cast<std::uint32_t>(line->Record->TerminalID),
                    line->Record->ScadaGroupID, line->Record->ParID, interval);
     if (line->Series) {
         if (HasIntervalOption(line->DisplayParameter) && points > 0)

@@ -22,9 +22,6 @@ using bkv::parvalue::TParValue3;
 namespace {
 
 constexpr double Sentinel = 2147483647.0;
-constexpr double LongInterval = 750.0;
-constexpr double EarliestX = 0.0;
-constexpr double LatestX = 60000.0;
 constexpr double Unbounded = std::numeric_limits<double>::infinity();
 
 bool IsBinaryLine(const TGraphItem* line)
@@ -114,6 +111,209 @@ void SetRange(TGraphItem* line, double low, double high)
                 edge->CustomVertAxis->SetMinMax(low, high);
 }
 
+// One sample's value for the figures: its value and statistics slot (its quantity's, on a variant
+// line), or none for a sample that marks a gap.
+struct SampleValue {
+    bool Present = false;
+    double Value = 0;
+    std::size_t Slot = 0;
+    std::int32_t Quantity = -1;
+};
+
+SampleValue ValueOfSample(const TGraphItem* line, std::size_t index)
+{
+    const TFastLineNullSeriesGDIPlus& series = *line->Series;
+    SampleValue s;
+    const double y = series.YValues[index];
+    if (series.ValueColors[index] == rtl::clNone || std::isnan(y))
+        return s;
+    if (!line->Variant) {
+        s.Present = true;
+        s.Value = y;
+        return s;
+    }
+    const auto word = static_cast<std::uint32_t>(TruncToUInt64Bits(y));
+    if (TVariant32::IsNaNWord(word))
+        return s;
+    const double value = TVariant32::ValueOf(word);
+    if (std::isnan(value))
+        return s;
+    s.Present = true;
+    s.Value = value;
+    s.Quantity = TVariant32::QuantityOf(word);
+    s.Slot = static_cast<std::size_t>(s.Quantity) < line->Minimum.size() ? static_cast<std::size_t>(s.Quantity) : 0;
+    return s;
+}
+
+// What the line draws from one sample up to the next, as the series draws it: the sample's value
+// held, on a step line and into a gap; on a continuous line the way to the next value, straight,
+// or held up to the ramp after a silence longer than the series' gap offset. The line ends at
+// its last sample, so the last value holds nothing beyond it.
+struct DrawnStretch {
+    double Begin = 0;
+    double End = 0;
+    double RampFrom = 0;
+    double Value = 0;
+    double Next = 0;
+
+    double ValueAt(double x) const
+    {
+        if (x <= RampFrom || End <= RampFrom)
+            return Value;
+        return Value + (Next - Value) * (std::min(x, End) - RampFrom) / (End - RampFrom);
+    }
+    // The stretch's length within [from, to].
+    double LengthWithin(double from, double to) const { return std::max(0.0, std::min(End, to) - std::max(Begin, from)); }
+    // The area under the stretch within [from, to].
+    double AreaWithin(double from, double to) const
+    {
+        const double lo = std::max(Begin, from);
+        const double hi = std::min(End, to);
+        if (!(hi > lo))
+            return 0;
+        const double heldTo = std::clamp(RampFrom, lo, hi);
+        return Value * (heldTo - lo) + (hi - heldTo) * (ValueAt(heldTo) + ValueAt(hi)) / 2;
+    }
+};
+
+DrawnStretch StretchFrom(const TGraphItem* line, std::size_t index, const SampleValue& held, const SampleValue& next)
+{
+    const TFastLineNullSeriesGDIPlus& series = *line->Series;
+    DrawnStretch stretch;
+    stretch.Begin = series.XValues[index];
+    stretch.End = series.XValues[index + 1];
+    stretch.Value = held.Value;
+    stretch.Next = held.Value;
+    stretch.RampFrom = stretch.End;
+    // A change of quantity is no way from one value to the other: each quantity's figures keep
+    // the value of their own.
+    const bool continuous = (line->DisplayParameter->Options & IntervalOption) != 0;
+    if (continuous && next.Present && next.Quantity == held.Quantity) {
+        stretch.Next = next.Value;
+        const bool silence = series.TimeOffset > 0 && stretch.End - stretch.Begin > series.GapOffset;
+        stretch.RampFrom = silence ? stretch.End - series.TimeOffset : stretch.Begin;
+    }
+    return stretch;
+}
+
+void TakeIn(double& low, double& high, double value)
+{
+    low = std::isnan(low) ? value : std::min(low, value);
+    high = std::isnan(high) ? value : std::max(high, value);
+}
+
+// The minimum, maximum and time-weighted average of what the line draws within [from, to]: each
+// value over the time it holds there, the value holding at the start included; a gap holds
+// nothing. With nothing drawn there, the figures tell nothing.
+void UpdateShownFigures(TGraphItem* line, double from, double to)
+{
+    TFastLineNullSeriesGDIPlus* series = line->Series.get();
+    const std::size_t slotCount = line->Minimum.size();
+    if (slotCount == 0)
+        return;
+    const auto& xs = series->XValues;
+    const std::size_t count = xs.size();
+    const auto first = static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), from) - xs.begin());
+    const auto past = static_cast<std::size_t>(std::upper_bound(xs.begin(), xs.end(), to) - xs.begin());
+    const std::size_t shown = past > first ? past - first : 0;
+
+    std::vector<double> sum(slotCount, 0.0);
+    std::vector<double> weight(slotCount, 0.0);
+    SampleValue atStart;
+    double startValue = 0;
+    // From the sample before the period, which holds at its start, to the stretch that leaves
+    // the period towards the first sample after it.
+    for (std::size_t k = first > 0 ? first - 1 : 0; k + 1 < count && k < past; ++k) {
+        const SampleValue held = ValueOfSample(line, k);
+        if (!held.Present)
+            continue;
+        const DrawnStretch stretch = StretchFrom(line, k, held, ValueOfSample(line, k + 1));
+        const double length = stretch.LengthWithin(from, to);
+        if (!(length > 0))
+            continue;
+        sum[held.Slot] += stretch.AreaWithin(from, to);
+        weight[held.Slot] += length;
+        if (k < first) {
+            atStart = held;
+            startValue = stretch.ValueAt(from);
+        }
+    }
+    if (shown == 0 && !atStart.Present) {
+        if (count == 0)
+            line->Average[0] = 0;
+        else if (!line->Variant)
+            for (auto* figures : {&line->Minimum, &line->Maximum, &line->Average})
+                std::fill(figures->begin(), figures->end(), GraphNoValue());
+        return;
+    }
+
+    line->QuantitySeen = -1;
+    const auto seeQuantity = [&](std::int32_t q) {
+        line->QuantitySeen = line->QuantitySeen == -1 ? q : (line->QuantitySeen == q ? q : -2);
+    };
+    if (line->Variant) {
+        std::fill(line->Minimum.begin(), line->Minimum.end(), Sentinel);
+        std::fill(line->Maximum.begin(), line->Maximum.end(), -Sentinel);
+        const auto takeIn = [&](const SampleValue& v, double value) {
+            seeQuantity(v.Quantity);
+            line->Minimum[v.Slot] = std::min(line->Minimum[v.Slot], value);
+            line->Maximum[v.Slot] = std::max(line->Maximum[v.Slot], value);
+        };
+        if (atStart.Present)
+            takeIn(atStart, startValue);
+        for (std::size_t i = first; i < past; ++i)
+            if (const SampleValue v = ValueOfSample(line, i); v.Present)
+                takeIn(v, v.Value);
+        for (std::size_t i = 0; i < slotCount; ++i) {
+            const auto q = static_cast<std::uint16_t>(i);
+            const double low = line->Minimum[i] == Sentinel ? 0.0 : line->Minimum[i];
+            const double high = line->Maximum[i] == -Sentinel ? 0.0 : line->Maximum[i];
+            line->Minimum[i] = TVariant32::Make(q, low);
+            line->Maximum[i] = TVariant32::Make(q, high);
+            const double average = weight[i] > 0 ? sum[i] / weight[i] : 0.0;
+            line->Average[i] = TVariant32::Make(q, average == Sentinel ? 0.0 : average);
+        }
+        return;
+    }
+
+    double low = GraphNoValue();
+    double high = GraphNoValue();
+    if (IsBinaryLine(line)) {
+        double range[2];
+        series->MinMaxYBetween(range, from, to);
+        low = range[0];
+        high = range[1];
+        if (atStart.Present) {
+            const std::int32_t bits = SaturatedInt32(atStart.Value);
+            low = std::isnan(low) ? bits : double(SaturatedInt32(low) & bits);
+            high = std::isnan(high) ? bits : double(SaturatedInt32(high) | bits);
+        }
+    } else {
+        low = LineMinBetween(line, from, to);
+        high = LineMaxBetween(line, from, to);
+        if (atStart.Present)
+            TakeIn(low, high, startValue);
+        // The axis rule leaves a step line's final sample out; when it is all there is to show,
+        // the figures are still its own.
+        if (std::isnan(low) || std::isnan(high)) {
+            low = high = GraphNoValue();
+            for (std::size_t i = first; i < past; ++i)
+                if (const SampleValue v = ValueOfSample(line, i); v.Present)
+                    TakeIn(low, high, v.Value);
+        }
+    }
+    line->Minimum[0] = low;
+    line->Maximum[0] = high;
+    std::fill(line->Average.begin(), line->Average.end(), 0.0);
+    if (weight[0] > 0) {
+        line->Average[0] = sum[0] / weight[0];
+    } else if (shown == 1) {
+        // One sample shown that holds no time within the period: its value is the average, not 0.
+        if (const SampleValue v = ValueOfSample(line, first); v.Present)
+            line->Average[0] = v.Value;
+    }
+}
+
 } // namespace
 
 double TGraphViewInfo::GetLineMin(TGraphItem* line)
@@ -130,131 +330,16 @@ void TGraphViewInfo::UpdateLineStatistics(TGraphItem* line)
 {
     if (!line || !line->Series || !IsVisible(line) || !line->DisplayParameter)
         return;
-    TFastLineNullSeriesGDIPlus* series = line->Series.get();
     const double lineMin = GetLineMin(line);
     const double lineMax = GetLineMax(line);
     if (std::isnan(lineMin) || std::isnan(lineMax))
         return;
-    const std::size_t slotCount = line->Minimum.size();
     // The legend's minimum, maximum and average describe the shown period, all three: samples
-    // outside it (those of the period shown before a zoom, until its own data come, or the margin
-    // a request asks beyond its end) count in none of them. The axes keep the whole series.
+    // outside it (those of the period shown before a zoom, until its own data come, or the margins
+    // a request asks beyond its ends) count in none of them, but for the value that holds at its
+    // start. The axes keep the whole series.
     const bool bounded = PeriodEnd > PeriodStart;
-    const double from = bounded ? PeriodStart : -Unbounded;
-    const double to = bounded ? PeriodEnd : Unbounded;
-    std::vector<int> shown;
-    for (int i = 0; i < series->Count(); ++i)
-        if (const double t = series->XValues[static_cast<std::size_t>(i)]; t >= from && t <= to)
-            shown.push_back(i);
-    const int n = static_cast<int>(shown.size());
-    if (n > 0 && slotCount > 0) {
-        std::vector<double> sum(slotCount, 0.0);
-        std::vector<double> weight(slotCount, 0.0);
-        if (line->Variant) {
-            std::fill(line->Minimum.begin(), line->Minimum.end(), Sentinel);
-            std::fill(line->Maximum.begin(), line->Maximum.end(), -Sentinel);
-        } else if (IsBinaryLine(line)) {
-            double range[2];
-            series->MinMaxYBetween(range, from, to);
-            line->Minimum[0] = range[0];
-            line->Maximum[0] = range[1];
-        } else {
-            line->Minimum[0] = LineMinBetween(line, from, to);
-            line->Maximum[0] = LineMaxBetween(line, from, to);
-        }
-        // The axis rule leaves a step line's final sample out; when it is the only one shown,
-        // the figures are still its own.
-        if (!line->Variant && !IsBinaryLine(line) && std::isnan(line->Minimum[0])) {
-            double low = Unbounded;
-            double high = -Unbounded;
-            for (const int i : shown)
-                if (const double y = series->YValues[static_cast<std::size_t>(i)];
-                    series->ValueColors[static_cast<std::size_t>(i)] != rtl::clNone && !std::isnan(y)) {
-                    low = std::min(low, y);
-                    high = std::max(high, y);
-                }
-            if (low <= high) {
-                line->Minimum[0] = low;
-                line->Maximum[0] = high;
-            }
-        }
-        std::fill(line->Average.begin(), line->Average.end(), 0.0);
-        line->QuantitySeen = -1;
-        const bool interpolated = (line->DisplayParameter->Options & IntervalOption) != 0;
-        // The value of a point for the sums: NaN for a gap.
-        auto valueOf = [&](int k, std::size_t& slot) {
-            slot = 0;
-            const auto i = static_cast<std::size_t>(shown[static_cast<std::size_t>(k)]);
-            if (series->ValueColors[i] == rtl::clNone)
-                return std::nan("");
-            const double y = series->YValues[i];
-            if (!line->Variant)
-                return y;
-            const auto word = static_cast<std::uint32_t>(TruncToUInt64Bits(y));
-            if (TVariant32::IsNaNWord(word))
-                return std::nan("");
-            const std::uint16_t q = TVariant32::QuantityOf(word);
-            slot = q < slotCount ? q : 0;
-            return TVariant32::ValueOf(word);
-        };
-        const auto x = [&](int k) { return series->XValues[static_cast<std::size_t>(shown[static_cast<std::size_t>(k)])]; };
-        // The first and last intervals reach the period's edges only where the series' samples do:
-        // a stretch of the period before the first sample or after the last holds no value, and
-        // weighing it would lean the average to the sample beside it.
-        const double weighedFrom = std::max(from, series->XValues.front());
-        const double weighedTo = std::min(to, series->XValues.back());
-        for (int i = 0; i < n; ++i) {
-            if (n >= 5 && (x(i) < EarliestX || x(i) > LatestX))
-                continue;
-            std::size_t slot = 0;
-            const double v = valueOf(i, slot);
-            if (line->Variant && !std::isnan(v)) {
-                const double y = series->YValues[static_cast<std::size_t>(shown[static_cast<std::size_t>(i)])];
-                const std::int32_t q = TVariant32::QuantityOf(static_cast<std::uint32_t>(TruncToUInt64Bits(y)));
-                line->QuantitySeen = line->QuantitySeen == -1 ? q : (line->QuantitySeen == q ? q : -2);
-                line->Minimum[slot] = std::min(line->Minimum[slot], v);
-                line->Maximum[slot] = std::max(line->Maximum[slot], v);
-            }
-            if (i == 0 || std::isnan(v))
-                continue;
-            double dt = i == 1 ? x(1) - weighedFrom : (i == n - 1 && n > 2) ? weighedTo - x(n - 2) : x(i) - x(i - 1);
-            if (dt > LongInterval)
-                dt = PeriodEnd - PeriodStart;
-            if (!interpolated) {
-                sum[slot] += v * dt;
-            } else {
-                std::size_t previousSlot = 0;
-                const double p = valueOf(i - 1, previousSlot);
-                if (!std::isnan(p))
-                    sum[slot] += dt * std::min(v, p) + 0.5 * dt * (std::max(v, p) - std::min(v, p));
-            }
-            weight[slot] += dt;
-        }
-        if (line->Variant) {
-            for (std::size_t i = 0; i < slotCount; ++i) {
-                const auto q = static_cast<std::uint16_t>(i);
-                const double low = line->Minimum[i] == Sentinel ? 0.0 : line->Minimum[i];
-                const double high = line->Maximum[i] == -Sentinel ? 0.0 : line->Maximum[i];
-                line->Minimum[i] = TVariant32::Make(q, low);
-                line->Maximum[i] = TVariant32::Make(q, high);
-                const double average = weight[i] > 0 ? sum[i] / weight[i] : 0.0;
-                line->Average[i] = TVariant32::Make(q, average == Sentinel ? 0.0 : average);
-            }
-        } else if (weight[0] > 0) {
-            line->Average[0] = sum[0] / weight[0];
-        } else if (n == 1) {
-            // One sample shown holds the whole period: its value is the average, not 0.
-            std::size_t slot = 0;
-            if (const double v = valueOf(0, slot); !std::isnan(v))
-                line->Average[0] = v;
-        }
-    } else if (!line->Average.empty() && series->Count() == 0) {
-        line->Average[0] = 0;
-    } else if (n == 0 && !line->Variant) {
-        // Samples, but none in the shown period: nothing to tell of it, rather than another's figures.
-        for (auto* figures : {&line->Minimum, &line->Maximum, &line->Average})
-            std::fill(figures->begin(), figures->end(), GraphNoValue());
-    }
+    UpdateShownFigures(line, bounded ? PeriodStart : -Unbounded, bounded ? PeriodEnd : Unbounded);
 
     if (line->AxisSidePending)
         SetAxisSide(line);

@@ -107,7 +107,7 @@ TEST_F(GraphData, TheFormsLinesAskForTheirSamplesAndDrawWhatTheServerSent)
         EXPECT_EQ(U32At(m, 26), static_cast<std::uint32_t>(line->Record->TerminalID));
         EXPECT_EQ(U32At(m, 30), line->Record->ScadaGroupID);
         EXPECT_EQ(U32At(m, 34), line->Record->ParID);
-        EXPECT_DOUBLE_EQ(F64At(m, 10), Info()->PeriodStart);
+        EXPECT_NEAR(F64At(m, 10), Info()->PeriodStart - 1.0 / 24, 1e-9);
         EXPECT_NEAR(F64At(m, 18), Info()->PeriodEnd + 4.0 / 1440, 1e-9);
     }
     // The tags differ, and the first line shows its axis on the left.
@@ -190,11 +190,12 @@ TEST_F(GraphData, RequestsInBothLayoutsByteForByte)
     using fake::U16;
     using fake::U32;
     const QByteArray legacy = fake::Message('L', 12, U32(line->Tag) + U16(1) + U16(line->ParameterNumber()) + U16(1) +
-                                                         U16(0) + U16(300) + F64(UniversalToLocalTime(start)) +
+                                                         U16(0) + U16(300) + F64(UniversalToLocalTime(start - 1.0 / 24)) +
                                                          F64(UniversalToLocalTime(end)));
     EXPECT_EQ(sent[0].payload.toHex(), legacy.toHex());
-    // The point count saturates at 16 bits; the end is 4 minutes later; keys in 32 bits.
-    const QByteArray utc = fake::Message('L', 12, U32(line->Tag) + U16(1) + U16(0xFFFF) + F64(start) +
+    // Both ask from an hour before the start, for the value that holds there. The point count
+    // saturates at 16 bits; the end is 4 minutes later; keys in 32 bits.
+    const QByteArray utc = fake::Message('L', 12, U32(line->Tag) + U16(1) + U16(0xFFFF) + F64(start - 1.0 / 24) +
                                                       F64(end + 4.0 / 1440) + U32(1) + U32(1) + U32(9) +
                                                       QByteArray(2, 0));
     EXPECT_EQ(sent[1].payload.toHex(), utc.toHex());

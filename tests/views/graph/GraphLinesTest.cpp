@@ -23,8 +23,8 @@ protected:
         for (int i = 1; i < Info()->LineCount(); ++i)
             Line(i)->Series->Clear();
         line->Series->Clear();
-        for (const auto& [x, y] : points)
-            line->Series->AddXY(x, y);
+        for (const auto& [x, y] : points) // a NaN marks a gap
+            line->Series->AddXY(x, std::isnan(y) ? 0 : y, std::isnan(y) ? rtl::clNone : rtl::clDefault);
         Info()->UpdateLineStatistics(line);
         return line;
     }
@@ -122,39 +122,64 @@ TEST_F(GraphLines, AutomaticAxesFollowTheLinesStatistics)
     EXPECT_NEAR(Range(automatic).second, 20.01, 1e-9);
 }
 
-// Step values 10, 20 and 30 at 0, 1 and 2 hours: each value from the second on counts for the
-// time up to it, the last for the rest of the period where the data go on after it. A stretch of
-// the period before the first sample or after the last holds no value and weighs nothing.
-TEST_F(GraphLines, TheAverageWeighsEachValueByItsTime)
+// The legend's figures are those of the line as drawn over the period of 0 to 4 hours: each
+// value holds from its sample to the next, within the period; the value holding at its start
+// counts from there; the line ends at its last sample, and a gap holds nothing. A continuous line
+// goes straight to the next value, or holds until the ramp after a silence.
+TEST_F(GraphLines, TheFiguresAreThoseOfTheLineDrawnOverThePeriod)
 {
     OpenGraphForm();
     constexpr double Day = 46000.0;
     constexpr double H = 1.0 / 24;
-    const std::vector<std::pair<double, double>> shown = {{Day, 10}, {Day + H, 20}, {Day + 2 * H, 30}};
-    auto withLater = shown;
-    withLater.emplace_back(Day + 5 * H, 40);
+    const double Gap = std::nan("");
     const struct {
         const char* name;
-        double start;
-        std::vector<std::pair<double, double>> points;
-        double average;
+        std::vector<std::pair<double, double>> points; // hours after the period's start, value
+        bool continuous;
+        double rampHours;
+        double minimum, maximum, average;
     } cases[] = {
-        // 20 x 1 h + 30 x 3 h over 4 h.
-        {"the data go on after the period", Day, withLater, 27.5},
-        // 20 x 1 h + 30 x 1 h over 2 h.
-        {"the period runs past the last sample", Day, shown, 25.0},
-        // The two hours before the first sample left out: 20 x 1 h + 30 x 3 h over 4 h.
-        {"the period starts before the first sample", Day - 2 * H, withLater, 27.5},
+        // 10 x 1 h + 20 x 1 h + 30 x 2 h over 4 h; 40 comes after the period.
+        {"the data go on after the period", {{0, 10}, {1, 20}, {2, 30}, {5, 40}}, false, 0, 10, 30, 22.5},
+        // 10 x 1 h + 20 x 1 h over 2 h: the line ends at 30, which holds no time and is not in
+        // a step line's range.
+        {"the period runs past the last sample", {{0, 10}, {1, 20}, {2, 30}}, false, 0, 10, 20, 15},
+        {"the sample before the period holds at its start", {{-1, 10}, {1, 20}, {2, 30}, {5, 40}}, false, 0, 10, 30, 22.5},
+        {"one sample", {{1, 25}}, false, 0, 25, 25, 25},
+        // 10 x 2 h + 30 x 2 h over 4 h.
+        {"one sample after the one before the period", {{-1, 10}, {2, 30}, {5, 40}}, false, 0, 10, 30, 20},
+        {"a period between two samples", {{-1, 10}, {5, 20}}, false, 0, 10, 10, 10},
+        // 10 x 1 h + 30 x 1 h + 40 x 1 h over the 3 h that hold a value.
+        {"a gap holds nothing", {{0, 10}, {1, Gap}, {2, 30}, {3, 40}, {5, 50}}, false, 0, 10, 40, 80.0 / 3},
+        {"a gap before the period", {{-1, Gap}, {2, 30}, {3, 40}, {5, 50}}, false, 0, 30, 40, 35},
+        // 6 at the start on the way from 0 to 12: (6 + 12) / 2 x 1 h + 12 x 3 h over 4 h.
+        {"straight across the start", {{-1, 0}, {1, 12}, {4, 12}}, true, 0, 6, 12, 11.25},
+        // 0 held for 1.5 h, the half-hour ramp to 12 (6 x 0.5 h), then 12 x 2 h.
+        {"held up to the ramp after a silence", {{0, 0}, {2, 12}, {4, 12}}, true, 0.5, 0, 12, 6.75},
+        // 8 held into the gap for 2 h, nothing until 4 at 3 h, then 4 x 1 h.
+        {"held into a gap", {{0, 8}, {2, Gap}, {3, 4}, {4, 4}}, true, 0, 4, 8, 20.0 / 3},
     };
+    Info()->PeriodStart = Day;
+    Info()->PeriodEnd = Day + 4 * H;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Info()->PeriodStart = c.start;
-        Info()->PeriodEnd = Day + 4 * H;
-        TGraphItem* line = AutomaticLine(c.points);
+        TGraphItem* line = Line(0);
+        if (c.continuous && !(line->DisplayParameter->Options & 2)) {
+            auto* continuous = new TDefParameter;
+            continuous->Typedef = line->DisplayParameter->Typedef;
+            continuous->Options = 2;
+            line->SetDisplayParameter(continuous, Info()->HighestQuantity + 1);
+        }
+        line->Series->TimeOffset = c.rampHours * H;
+        line->Series->GapOffset = 1.3 * c.rampHours * H;
+        std::vector<std::pair<double, double>> points;
+        for (const auto& [hours, value] : c.points)
+            points.emplace_back(Day + hours * H, value);
+        AutomaticLine(points);
         ASSERT_EQ(line->Average.size(), 1u);
         EXPECT_NEAR(line->Average[0], c.average, 1e-9);
-        EXPECT_DOUBLE_EQ(line->Minimum[0], 10);
-        EXPECT_DOUBLE_EQ(line->Maximum[0], c.points.size() == 3 ? 20 : 30); // a step line's final sample is not in its range
+        EXPECT_NEAR(line->Minimum[0], c.minimum, 1e-9);
+        EXPECT_NEAR(line->Maximum[0], c.maximum, 1e-9);
     }
 }
 
@@ -198,6 +223,9 @@ TEST_F(GraphLines, AVariantLineKeepsStatisticsPerQuantity)
     EXPECT_NEAR(value(line->Minimum[5]).value, 100.0, 1e-6);
     EXPECT_NEAR(value(line->Maximum[5]).value, 300.0, 1e-6);
     EXPECT_EQ(value(line->Minimum[4]).value, 0.0);
+    // Each value holds up to the next sample, whatever its quantity; the last holds nothing.
+    EXPECT_NEAR(value(line->Average[3]).value, 4.0, 1e-6);
+    EXPECT_NEAR(value(line->Average[5]).value, 100.0, 1e-6);
 }
 
 TEST_F(GraphLines, FindSampleIndexBisectsToTheSampleBeforeTheTime)

@@ -111,7 +111,8 @@ TEST_F(GraphPointer, ADragFromASeriesZoomsFromSixPixelsOn)
 // The legend's minimum, maximum and average describe the period shown, the three together: at
 // once after a zoom, from the samples at hand, and again once the zoom's own data came. This
 // logging service sends its two days whatever period is asked, as any request's margin brings
-// samples from beyond the period's end.
+// samples from beyond the period's ends; of those before it, the last one's value holds at its
+// start and counts.
 TEST_F(GraphPointer, TheLegendsFiguresDescribeTheZoomedPeriodTogether)
 {
     graph->SetPeriodRange(now - 2, now);
@@ -130,7 +131,8 @@ TEST_F(GraphPointer, TheLegendsFiguresDescribeTheZoomedPeriodTogether)
         double low = INFINITY;
         double high = -INFINITY;
         for (int i = 0; i < series->Count(); ++i)
-            if (series->XValues[static_cast<std::size_t>(i)] >= start && series->XValues[static_cast<std::size_t>(i)] <= end) {
+            if (const double x = series->XValues[static_cast<std::size_t>(i)];
+                x <= end && (x >= start || (i + 1 < series->Count() && series->XValues[static_cast<std::size_t>(i) + 1] > start))) {
                 low = std::min(low, series->YValues[static_cast<std::size_t>(i)]);
                 high = std::max(high, series->YValues[static_cast<std::size_t>(i)]);
             }
@@ -149,24 +151,36 @@ TEST_F(GraphPointer, TheLegendsFiguresDescribeTheZoomedPeriodTogether)
     expectFigures("with the zoom's own data");
 }
 
-// A period so short that it shows one sample, or none: the figures are that sample's value, also
-// for the line's final sample, and nothing at all, rather than a code or an average of 0.
-TEST_F(GraphPointer, AShortPeriodsFiguresAreItsOneSampleOrNothing)
+// A period so short that it shows one sample, or none: the figures are those of the values its
+// line holds, the one holding at its start included; after the last sample, nothing at all,
+// rather than a code or an average of 0.
+TEST_F(GraphPointer, AShortPeriodsFiguresAreTheValuesItsLineHolds)
 {
     TGraphItem* line = Line(0);
     const auto& times = line->Series->XValues;
     const auto& values = line->Series->YValues;
     const std::size_t last = times.size() - 1;
     const double half = (times[1] - times[0]) / 5;
-    for (std::size_t i : {std::size_t{100}, last}) {
-        SCOPED_TRACE(i);
-        graph->SetPeriodRange(times[i] - half, times[i] + half);
+    const struct {
+        const char* name;
+        double start;
+        double minimum, maximum, average;
+    } cases[] = {
+        // Sample 99 holds up to 100 in the middle of the period, 100 holds on.
+        {"around a sample", times[100] - half, values[99], values[100], (values[99] + values[100]) / 2},
+        {"between two samples", times[100] + half, values[100], values[100], values[100]},
+        // The line ends at the last sample: the one before holds up to it.
+        {"around the last sample", times[last] - half, values[last - 1], values[last - 1], values[last - 1]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        graph->SetPeriodRange(c.start, c.start + 2 * half);
         graph->PeriodChanged(false);
-        EXPECT_DOUBLE_EQ(line->Minimum[0], values[i]);
-        EXPECT_DOUBLE_EQ(line->Maximum[0], values[i]);
-        EXPECT_DOUBLE_EQ(line->Average[0], values[i]);
+        EXPECT_NEAR(line->Minimum[0], c.minimum, 1e-9);
+        EXPECT_NEAR(line->Maximum[0], c.maximum, 1e-9);
+        EXPECT_NEAR(line->Average[0], c.average, 1e-9);
     }
-    graph->SetPeriodRange(times[100] + half, times[100] + 2 * half);
+    graph->SetPeriodRange(times[last] + half, times[last] + 2 * half);
     graph->PeriodChanged(false);
     EXPECT_TRUE(std::isnan(line->Minimum[0]) && std::isnan(line->Maximum[0]) && std::isnan(line->Average[0]));
     // The three cells of line 0 stay blank.
@@ -189,7 +203,8 @@ TEST_F(GraphPointer, AShortPeriodsFiguresAreItsOneSampleOrNothing)
 // request with its own period. Once a period's data came, the legend shows without a move of
 // the pointer the minimum, maximum and time-weighted average of the samples drawn, none of them
 // leaning to the last sample for the empty stretch after it, and no value under a cursor that
-// was at another period. Each sample holds the logged interval up to its time.
+// was at another period. Each value holds from its sample up to the next, as the step line
+// draws it, the value holding at the period's start included.
 TEST_F(GraphPointer, TheLegendAtTheEndOfTheDataDescribesTheSamplesShownWithoutAPointerMove)
 {
     // A wave of 0.1 day whose last sample, 0.01 day before now, lies well above the middle
@@ -298,24 +313,43 @@ TEST_F(GraphPointer, TheLegendAtTheEndOfTheDataDescribesTheSamplesShownWithoutAP
             if (cursorAway) {
                 EXPECT_FALSE(line->LastValueValid) << "the demo's logged values are scaled: a reply brings no value";
             }
-            const auto shown = shownOf(line);
+            // The step line drawn: the value of the sample before the period from its start,
+            // then each sample's value up to the next; the last sample ends the line.
+            auto drawn = shownOf(line);
+            const auto* series = line->Series.get();
+            const auto before = std::lower_bound(series->XValues.begin(), series->XValues.end(), Info()->PeriodStart);
+            ASSERT_NE(before, series->XValues.begin()) << "the request reached back for the value holding at the start";
+            const auto held = static_cast<std::size_t>(before - series->XValues.begin()) - 1;
+            drawn.insert(drawn.begin(), {Info()->PeriodStart, series->YValues[held]});
             double low = INFINITY;
             double high = -INFINITY;
-            for (const auto& [x, y] : shown) {
+            for (const auto& [x, y] : drawn) {
                 low = std::min(low, y);
                 high = std::max(high, y);
             }
-            ASSERT_LT(low, shown.back().second);
-            ASSERT_GT(high, shown.back().second);
-            ASSERT_LT(shown.back().first, Info()->PeriodEnd - 0.02);
+            ASSERT_LT(low, drawn.back().second);
+            ASSERT_GT(high, drawn.back().second);
+            ASSERT_LT(drawn.back().first, Info()->PeriodEnd - 0.02);
             double sum = 0;
-            for (std::size_t k = 1; k < shown.size(); ++k)
-                sum += shown[k].second * (shown[k].first - shown[k - 1].first);
-            const double average = sum / (shown.back().first - shown.front().first);
+            for (std::size_t k = 1; k < drawn.size(); ++k)
+                sum += drawn[k - 1].second * (drawn[k].first - drawn[k - 1].first);
+            const double average = sum / (drawn.back().first - drawn.front().first);
             EXPECT_DOUBLE_EQ(line->Minimum[0], low);
             EXPECT_DOUBLE_EQ(line->Maximum[0], high);
             EXPECT_NEAR(line->Average[0], average, 1e-9);
         }
+        // Line 0, drawn over the others of its values and axis, begins at the plot's left edge
+        // with the value holding there.
+        const QImage chart = graph->Graph->grab().toImage();
+        const auto* first = Line(0)->Series.get();
+        const auto held = std::lower_bound(first->XValues.begin(), first->XValues.end(), Info()->PeriodStart) - 1;
+        const int level = first->CalcYPosValue(first->YValues[static_cast<std::size_t>(held - first->XValues.begin())]);
+        bool red = false;
+        for (int y = level - 1; y <= level + 1; ++y) {
+            const QColor c = chart.pixelColor(plot.left() + 1, y);
+            red = red || (c.red() > 100 && c.red() > c.green() + 50 && c.red() > c.blue() + 50);
+        }
+        EXPECT_TRUE(red) << "line 0 at the plot's left edge, row " << level;
         if (graph->CursorX != -1) {
             const double time = graph->Graph->BottomAxis().CalcPosPoint(graph->CursorX);
             for (int s = 0; s < graph->Graph->SeriesCount(); ++s)

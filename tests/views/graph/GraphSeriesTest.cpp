@@ -123,6 +123,40 @@ TEST_F(SeriesPicture, AValueBetweenGapsHoldsToTheNextSampleAndEndsInADot)
     EXPECT_GE(BlueInColumn(image, X(9), Y(7), Y(4)), std::abs(Y(7) - Y(4)));
 }
 
+// A step line starts at the plot's left edge with the value of the sample before the period,
+// also when the period lies between two samples; after the last sample there is nothing to hold.
+TEST_F(SeriesPicture, AStepLineBeginsAtThePlotsLeftEdgeWithTheValueHoldingThere)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<double, double>> samples;
+        bool drawn;
+    } cases[] = {
+        {"a sample before and samples inside", {{-2, 3}, {4, 6}, {8, 7}}, true},
+        {"no sample inside", {{-2, 3}, {12, 6}}, true},
+        {"every sample before", {{-4, 3}, {-2, 5}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        series->Clear();
+        for (const auto& [x, y] : c.samples)
+            series->AddXY(x, y);
+        const QImage image = Draw();
+        SavePicture(image, c.name);
+        const QRect plot = chart.ChartRect();
+        const int reach = std::min(X(c.samples[1].first), plot.right() + 1);
+        if (c.drawn) {
+            for (int x : {plot.left() + 1, (plot.left() + reach) / 2, reach - 2})
+                EXPECT_TRUE(Blue(image, x, Y(3))) << "column " << x;
+        } else {
+            int blue = 0;
+            for (int x = plot.left(); x <= plot.right(); ++x)
+                blue += BlueInColumn(image, x, plot.top(), plot.bottom());
+            EXPECT_EQ(blue, 0);
+        }
+    }
+}
+
 TEST_F(SeriesPicture, AnInactiveSeriesDrawsNothing)
 {
     series->AddXY(1, 3);
