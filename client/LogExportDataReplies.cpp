@@ -141,7 +141,10 @@ void TLogExportDataTask::ReadTextReply(QIODevice* stream, std::uint32_t tag)
                     break;
                 }
                 double time = 0;
-                row = ParseDateText(token, DateFormat, time) && IsAtOrBefore(time, ToTime)
+                // Compared in universal time, a line of the hour the clock repeats that lies
+                // before the present is kept also when its local time reads later than now.
+                row = ParseDateText(token, DateFormat, time) &&
+                              IsAtOrBefore(LocalToUniversalTime(time), ToUniversalTime)
                           ? AddRow(LocalToUniversalTime(time))
                           : nullptr;
             } else {

@@ -67,10 +67,14 @@ TDataRow* TLogExportDataTask::AddRow(double time)
 
 bool TLogExportDataTask::Run()
 {
-    const double now = rtl::Now();
-    if (ToTime > now)
-        ToTime = now;
-    if (FromTime > ToTime)
+    // The present is taken and compared in universal time: read on the local clock during the
+    // hour it repeats, it would be taken for its summer-time reading, an hour early.
+    const double now = NowUniversal();
+    const double end = LocalToUniversalTime(ToTime);
+    ToUniversalTime = end > now ? now : end;
+    if (end > now)
+        ToTime = UniversalToLocalTime(now);
+    if (LocalToUniversalTime(FromTime) > ToUniversalTime)
         return false;
     if (!SendRequest(Probe, static_cast<std::uint8_t>(ReplyMode)))
         return false;
@@ -100,7 +104,7 @@ bool TLogExportDataTask::SendRequest(bool probe, std::uint8_t mode)
     std::uint8_t request[31] = {'L', 21};
     request[6] = mode;
     Put(request + 7, probe ? ProbeTime : LocalToUniversalTime(FromTime));
-    Put(request + 15, probe ? ProbeTime : LocalToUniversalTime(ToTime));
+    Put(request + 15, probe ? ProbeTime : ToUniversalTime);
     Put(request + 23, Interval);
 
     // Replies for this task may be handled while the wait runs; they leave the task alone.

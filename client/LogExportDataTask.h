@@ -72,6 +72,7 @@ public:
     double Interval = 0;         // one logging step, days
     double FromTime = 0;         // local date-time
     double ToTime = 0;           // local date-time
+    double ToUniversalTime = 0;  // ToTime in universal time, no later than the present: set by Run
 
     // How long a pass may go unanswered: the legacy requests' time-out, and how long the tree
     // dialect waits for the data after the server took the request.

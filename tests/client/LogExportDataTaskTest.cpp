@@ -2,12 +2,16 @@
 
 #include "foundation/NaNCodes.h"
 #include "foundation/TimeUtils.h"
+#include "foundation/UniversalClock.h"
 #include "model/KPTObject.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/DateTimeFormat.h"
 #include "protocol/ResultCodes.h"
 #include "demo/server/FakeNames.h"
 #include "tests/protocol/ConnectionFixtures.h"
+
+#include <QTimeZone>
 
 #include <cmath>
 #include <cstring>
@@ -262,6 +266,93 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"YearFirstUtf8", "2000-12-31 00:00;1", "yyyy-M-d h:mm", "2022-03-01 10:00", "2022-03-02 10:00", true},
         DateCase{"MonthName", "31-Dec-2000 00:00;1", "d-MMM-yyyy h:mm", "01-Mar-2022 10:00", "02-Mar-2022 10:00",
                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An export of 31 October 2027, the day summer time ends in Amsterdam, made at 02:42 in either
+// reading of the hour the clock repeats. The server answers as one does: a row every quarter of
+// an hour of the universal range asked for, written on the local clock, each value the row's step
+// number, so the rows tell which readings came and in what order.
+struct RepeatedHourCase {
+    const char* name;
+    int presentHourUtc; // 02:42 local: 0 in summer time, 1 in winter time
+    std::uint8_t mode;
+    int rows; // the quarters from local midnight (22:00 UTC the day before) up to the present
+};
+
+class LogExportRepeatedHour : public LogExport, public ::testing::WithParamInterface<RepeatedHourCase> {
+protected:
+    void SetUp() override
+    {
+        LogExport::SetUp();
+        SetLocalTimeZone(QTimeZone("Europe/Amsterdam"));
+    }
+    void TearDown() override
+    {
+        LogExport::TearDown();
+        UseSystemTimeZone();
+    }
+};
+
+TEST_P(LogExportRepeatedHour, TodaysExportHoldsEveryReadingBeforeThePresentInOrder)
+{
+    const RepeatedHourCase c = GetParam();
+    const double present = At(2027, 10, 31, c.presentHourUtc, 42);
+    SetUniversalClock([present] { return present; });
+    connection->ServerInfo.ProtocolVersion = 146;
+    const double quarter = 1.0 / 96;
+    server.On('L', 21, [quarter](FakeServer& s, const Frame& request) {
+        s.Answer(request, Message('L', 4));
+        const double from = Read<double>(request.payload, 7);
+        const double to = Read<double>(request.payload, 15);
+        const auto local = [](double universal) { return UniversalToLocalTime(universal); };
+        if (request.payload[6] == 1) {
+            TKPTObject reply;
+            for (int k = 0; from + k * quarter <= to + 1e-9; ++k) {
+                TKPTNode* row = reply.AddChild(1);
+                row->AddDouble(1, local(from + k * quarter));
+                for (int item = 0; item < 3; ++item)
+                    row->AddDouble(2, k);
+            }
+            s.Send(TaskData(request, reply.SaveToBytes()), 20);
+            return;
+        }
+        QString text = QStringLiteral("Time;A;B;C\r\n");
+        if (IsProbe(request, 7))
+            text += QStringLiteral("31-12-2000 00:00;1\r\n");
+        else
+            for (int k = 0; from + k * quarter <= to + 1e-9; ++k)
+                text += rtl::FormatDateTime(QStringLiteral("dd-mm-yyyy hh:nn"), local(from + k * quarter)) +
+                        QStringLiteral(";%1;%1;%1\r\n").arg(k);
+        s.Send(TaskData(request, Text(text)), 20);
+    });
+
+    TTestExportTask* task = NewTask(At(2027, 10, 31, 23, 59) + rtl::EncodeTime(0, 0, 59, 0));
+    task->FromTime = rtl::EncodeDate(2027, 10, 31);
+    task->Interval = quarter;
+    task->ReplyMode = c.mode;
+    task->Probe = c.mode == 0;
+    ASSERT_TRUE(StartAndWait(task)) << "the end of the export";
+    EXPECT_TRUE(outcome.completed);
+
+    const auto requests = server.ReceivedWith('L', 21);
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(Read<double>(requests.back().payload, 7), At(2027, 10, 30, 22, 0));
+    EXPECT_EQ(Read<double>(requests.back().payload, 15), present);
+    ASSERT_EQ(outcome.rows.size(), static_cast<std::size_t>(c.rows));
+    for (int k = 0; k < c.rows; ++k) {
+        const TDataRow& row = outcome.rows[static_cast<std::size_t>(k)];
+        const double local = UniversalToLocalTime(At(2027, 10, 30, 22, 0) + k * quarter);
+        EXPECT_EQ(rtl::FormatDateTime(QStringLiteral("hh:nn"), UniversalToLocalTime(row.Time)),
+                  rtl::FormatDateTime(QStringLiteral("hh:nn"), local))
+            << "row " << k;
+        EXPECT_EQ(Cell(row, 0), k) << "row " << k << " holds the reading of its place";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, LogExportRepeatedHour,
+    ::testing::Values(RepeatedHourCase{"SummerTimeTree", 0, 1, 11}, RepeatedHourCase{"WinterTimeTree", 1, 1, 15},
+                      RepeatedHourCase{"SummerTimeText", 0, 0, 11}, RepeatedHourCase{"WinterTimeText", 1, 0, 15}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LogExport, LegacyDialectGroupsItemsByKeyAndFillsEachItemsCell)

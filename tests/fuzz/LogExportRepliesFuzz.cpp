@@ -23,6 +23,7 @@ public:
     {
         FromTime = 44000;
         ToTime = 45000;
+        ToUniversalTime = 45000;
         Interval = 1.0 / 24;
     }
     ~TFuzzExportTask() override { outcome.ended = true; }
