@@ -392,6 +392,9 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
     } cases[] = {
         {"costly metafile", CostlyMetafile(), QStringLiteral(",FormWidth=640,FormHeight=400"), costly, {640, 400}},
         {"metafile cut off in its records", fake::DemoMetafile().left(301), {}, damaged, {}},
+        {"metafile whose header claims bounds of +-2^31",
+         EmfWithHeaderRects({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, 0, 0}), {},
+         QStringLiteral("The background of this form is not shown: no drawable size."), {}},
         {"damaged PNG", damagedPng, QStringLiteral(",FormWidth=500,FormHeight=300"), damaged, {500, 300}},
         {"no picture at all", QByteArray("just some text, no picture"), {},
          QStringLiteral("The background of this form is not shown: not a picture."), {}},
