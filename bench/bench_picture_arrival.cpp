@@ -10,8 +10,9 @@
 // zeros) and one of 41.7 MB (a small PNG holding 40 text chunks). Each road runs three times; the
 // iteration time is the time to the answer, and the station's resident memory once it came, what
 // a run raised it to at most and what it left, and the pixels the background holds are reported
-// beside the longest hold. The demo server runs as a program of its own, so that the memory
-// measured is the station's alone.
+// beside the longest hold. The demo server runs as a program of its own, and each run makes its
+// picture, stores it on the server and lets go of it before the memory is measured, so that the
+// memory measured is the station's alone.
 #include "OffscreenBenchmarks.h"
 #include "tests/views/synoptic/SynopticFixtures.h"
 
@@ -44,6 +45,7 @@
 #include <functional>
 #include <zlib.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
@@ -211,7 +213,20 @@ double ChildrenProcessorMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-void Arrive(benchmark::State& state, const QByteArray& bytes, const QString& formKeys, bool imageView)
+// The bytes of a picture, made anew for each run.
+using TPictureBytes = std::function<QByteArray()>;
+
+// A new blob on the server holding the picture, which the benchmark then no longer holds: what
+// the memory shows after it is the station's. 0 when the server did not store it.
+std::uint32_t StoreAndLetGo(const TPictureBytes& picture)
+{
+    const std::uint32_t blobID = Installation->StoreBlob(picture());
+    // The pages the picture and its sending took go back to the system, not into the baseline.
+    malloc_trim(0);
+    return blobID;
+}
+
+void Arrive(benchmark::State& state, const TPictureBytes& picture, const QString& formKeys, bool imageView)
 {
     double longest = 0;
     double peakRise = 0;
@@ -220,7 +235,7 @@ void Arrive(benchmark::State& state, const QByteArray& bytes, const QString& for
     const double childrenBefore = ChildrenProcessorMs();
     for (auto _ : state) {
         state.PauseTiming();
-        const std::uint32_t blobID = Installation->StoreBlob(bytes);
+        const std::uint32_t blobID = StoreAndLetGo(picture);
         if (blobID == 0) {
             state.SkipWithError("the server did not store the picture");
             return;
@@ -252,11 +267,11 @@ void Arrive(benchmark::State& state, const QByteArray& bytes, const QString& for
     state.counters["decoder_cpu_ms"] = (ChildrenProcessorMs() - childrenBefore) / Runs;
 }
 
-void RegisterRoad(const QString& name, const QByteArray& bytes, const QString& formKeys, bool imageView)
+void RegisterRoad(const QString& name, const TPictureBytes& picture, const QString& formKeys, bool imageView)
 {
     benchmark::RegisterBenchmark(name.toStdString().c_str(),
-                                 [bytes, formKeys, imageView](benchmark::State& state) {
-                                     Arrive(state, bytes, formKeys, imageView);
+                                 [picture, formKeys, imageView](benchmark::State& state) {
+                                     Arrive(state, picture, formKeys, imageView);
                                  })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(Runs)
@@ -264,11 +279,11 @@ void RegisterRoad(const QString& name, const QByteArray& bytes, const QString& f
 }
 
 // A form of 300 pixels' width shows its background at the picture's own size.
-void Register(const QString& name, const QByteArray& bytes)
+void Register(const QString& name, const TPictureBytes& picture)
 {
     const QString ownSize = QStringLiteral("FormWidth=300");
-    RegisterRoad(QStringLiteral("Background/") + name, bytes, ownSize, false);
-    RegisterRoad(QStringLiteral("ImageView/") + name, bytes, ownSize, true);
+    RegisterRoad(QStringLiteral("Background/") + name, picture, ownSize, false);
+    RegisterRoad(QStringLiteral("ImageView/") + name, picture, ownSize, true);
 }
 
 // A small PNG the zeros after it leave readable, padded to `size` bytes.
@@ -328,22 +343,22 @@ int main(int argc, char** argv)
         return 1;
     }
     Installation = &installation;
-    Register(QStringLiteral("demo.wmf"), fake::DemoMetafile());
-    Register(QStringLiteral("polygon.wmf"), CostlyMetafile());
-    Register(QStringLiteral("large-background.png"), LargeRasterPng());
-    RegisterRoad(QStringLiteral("Background/large-background.png-on-800x800-form"), LargeRasterPng(),
+    Register(QStringLiteral("demo.wmf"), fake::DemoMetafile);
+    Register(QStringLiteral("polygon.wmf"), CostlyMetafile);
+    Register(QStringLiteral("large-background.png"), LargeRasterPng);
+    RegisterRoad(QStringLiteral("Background/large-background.png-on-800x800-form"), LargeRasterPng,
                  QStringLiteral("ImgW=800,ImgH=800,FormWidth=800,FormHeight=800"), false);
     // The largest blob a picture may be, and one just under it as a site's padded file is.
-    Register(QStringLiteral("largest-blob.png"), PaddedBlob(picture::MaxPictureBytes));
-    Register(QStringLiteral("padded-63mb.png"), PaddedBlob(63 * 1024 * 1024));
-    Register(QStringLiteral("text-chunks-41.7mb.png"), TextChunkBlob(qsizetype(41.7 * 1024 * 1024), 40));
+    Register(QStringLiteral("largest-blob.png"), [] { return PaddedBlob(picture::MaxPictureBytes); });
+    Register(QStringLiteral("padded-63mb.png"), [] { return PaddedBlob(63 * 1024 * 1024); });
+    Register(QStringLiteral("text-chunks-41.7mb.png"), [] { return TextChunkBlob(qsizetype(41.7 * 1024 * 1024), 40); });
     if (const QString folder = qEnvironmentVariable("ZUR_BENCH_METAFILES"); !folder.isEmpty()) {
         const QDir dir(folder);
-        for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
-            QFile file(dir.filePath(name));
-            if (file.open(QIODevice::ReadOnly))
-                Register(name, file.readAll());
-        }
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Readable, QDir::Name))
+            Register(name, [path = dir.filePath(name)] {
+                QFile file(path);
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            });
     }
     const int result = benchmarks.Run();
     // The cache's file goes with the installation: the rows still on their way go in first.

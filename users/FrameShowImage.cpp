@@ -35,6 +35,7 @@ constexpr std::int32_t NoPictureShownTextID = 28736;
 constexpr std::int32_t NoReadablePictureTextID = 28737;
 constexpr std::int32_t DamagedMetafileTextID = 127000;
 constexpr std::int32_t CostlyMetafileTextID = 127001;
+constexpr std::int32_t SizelessMetafileTextID = 127002;
 const QString FolderSetting = QStringLiteral("ImportExportDevicesPath");
 // How long the panel's size rests before its picture is decoded again, larger.
 constexpr int SharpenPauseMs = 250;
@@ -174,7 +175,9 @@ void TfrmShowImage::BlobDecoded(const picture::TDecodedPicture& decoded, qsizety
         problem = decoderFailure;
     } else if (decoded.Metafile) {
         qWarning("A metafile of %lld bytes cannot be shown: %s", static_cast<long long>(size), qPrintable(problem));
-        problem = CoreText(decoded.Costly ? CostlyMetafileTextID : DamagedMetafileTextID);
+        problem = CoreText(decoded.Costly           ? CostlyMetafileTextID
+                           : decoded.NoDrawableSize ? SizelessMetafileTextID
+                                                    : DamagedMetafileTextID);
     }
     DecodeProblem = CoreText(NoPictureShownTextID) + QLatin1Char('\n') + problem;
 }

@@ -55,6 +55,8 @@ TOutcome OutcomeOf(const TDecodedPicture& decoded)
         return TOutcome::Costly;
     case TRefusal::Damaged:
         return TOutcome::Damaged;
+    case TRefusal::NoDrawableSize:
+        return TOutcome::NoDrawableSize;
     default:
         break;
     }
@@ -183,7 +185,7 @@ bool ReadAnswer(int fd, const TDrawAt& drawAt, TDecodedPicture& decoded, QString
         return false;
     }
     const bool drawn = head.Outcome == static_cast<std::uint32_t>(TOutcome::Drawn);
-    if (head.Mark != AnswerMark || head.Outcome > static_cast<std::uint32_t>(TOutcome::Costly) ||
+    if (head.Mark != AnswerMark || head.Outcome > static_cast<std::uint32_t>(TOutcome::NoDrawableSize) ||
         head.ReasonBytes < 0 || head.ReasonBytes > MaxReasonBytes || (head.Flags & ~(MetafileFlag | SeeThroughFlag))) {
         nonsense = QStringLiteral("the decoder answered what no decoder says");
         return false;
@@ -207,6 +209,7 @@ bool ReadAnswer(int fd, const TDrawAt& drawAt, TDecodedPicture& decoded, QString
     decoded.Metafile = head.Flags & MetafileFlag;
     decoded.Costly = head.Outcome == static_cast<std::uint32_t>(TOutcome::Costly);
     decoded.Damaged = head.Outcome == static_cast<std::uint32_t>(TOutcome::Damaged);
+    decoded.NoDrawableSize = head.Outcome == static_cast<std::uint32_t>(TOutcome::NoDrawableSize);
     if (!drawn)
         return true;
     QImage image(head.Width, head.Height,

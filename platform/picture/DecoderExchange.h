@@ -27,7 +27,7 @@ constexpr std::int32_t MaxReasonBytes = 4096;
 // The longest side a picture may claim as its own: beyond it no layout places it.
 constexpr std::int32_t MaxOwnSide = 1 << 20;
 
-enum class TOutcome : std::uint32_t { Drawn = 0, NotAPicture = 1, Damaged = 2, Costly = 3 };
+enum class TOutcome : std::uint32_t { Drawn = 0, NotAPicture = 1, Damaged = 2, Costly = 3, NoDrawableSize = 4 };
 
 // Reads or writes exactly `size` bytes, false at the end of the stream or on an error. When given,
 // `waitUntil` waits before each step until the socket is ready for it (POLLIN or POLLOUT); false

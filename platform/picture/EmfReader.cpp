@@ -643,11 +643,7 @@ bool ReadEmfLayout(const QByteArray& bytes, TMetafileLayout& layout, QString& er
         size = QSizeF(inDevice.width() * 96 / 25.4 / device.PixelsPerMmX,
                       inDevice.height() * 96 / 25.4 / device.PixelsPerMmY);
     }
-    if (inDevice.width() <= 0 || inDevice.height() <= 0 || !std::isfinite(size.width()) ||
-        !std::isfinite(size.height())) {
-        error = QStringLiteral("the picture has no size");
-        return false;
-    }
+    // Whether that is a size to draw at is judged by the loader.
     if (!WalkRecords(bytes, error, [](const TRecord&) { return true; }))
         return false;
     layout.Frame = inDevice;

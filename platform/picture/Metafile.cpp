@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace picture {
 
@@ -23,6 +24,18 @@ QSize BoundedSize(QSizeF claimed)
         claimed *= TMetafile::MaxSide / longer;
     return QSize(std::max(1, static_cast<int>(std::lround(claimed.width()))),
                  std::max(1, static_cast<int>(std::lround(claimed.height()))));
+}
+
+// Whether the header places the picture at a size it can be drawn at: at least some of a pixel
+// each way and at most MaxClaimedSide (rounded), in a frame no wider than the 32-bit coordinates
+// of the records reach. A size beyond them, scaled down to MaxSide, would draw as nothing.
+bool DrawableSize(const TMetafileLayout& layout)
+{
+    const auto within = [](double side, double most) { return std::isfinite(side) && side > 0 && side < most + 0.5; };
+    constexpr double frameMost = std::numeric_limits<std::int32_t>::max();
+    return within(layout.Size.width(), TMetafile::MaxClaimedSide) &&
+           within(layout.Size.height(), TMetafile::MaxClaimedSide) && within(layout.Frame.width(), frameMost) &&
+           within(layout.Frame.height(), frameMost);
 }
 
 bool ReadLayout(const QByteArray& bytes, TMetafileLayout& layout, QString& error)
@@ -50,13 +63,20 @@ bool TMetafile::IsMetafile(const QByteArray& bytes)
     return IsPlaceableWmf(bytes) || IsEmf(bytes);
 }
 
-std::unique_ptr<TMetafile> TMetafile::Load(const QByteArray& bytes, QString* error)
+std::unique_ptr<TMetafile> TMetafile::Load(const QByteArray& bytes, QString* error, bool* noDrawableSize)
 {
     TMetafileLayout layout;
     QString reason;
-    if (!ReadLayout(bytes, layout, reason)) {
+    const bool read = ReadLayout(bytes, layout, reason);
+    const bool sized = read && DrawableSize(layout);
+    if (noDrawableSize)
+        *noDrawableSize = read && !sized;
+    if (!sized) {
         if (error)
-            *error = reason;
+            *error = read ? QStringLiteral("no drawable size: the header claims %1 x %2 pixels")
+                                .arg(layout.Size.width(), 0, 'g', 10)
+                                .arg(layout.Size.height(), 0, 'g', 10)
+                          : reason;
         return nullptr;
     }
     const TFormat format = IsEmf(bytes) ? TFormat::Emf : TFormat::Wmf;
@@ -161,13 +181,15 @@ TDecodedPicture DecodePicture(const QByteArray& bytes, const TDrawAt& drawAt)
     TDecodedPicture decoded;
     if (TMetafile::IsMetafile(bytes)) {
         decoded.Metafile = true;
-        const std::unique_ptr<TMetafile> metafile = TMetafile::Load(bytes, &decoded.Error);
+        bool noDrawableSize = false;
+        const std::unique_ptr<TMetafile> metafile = TMetafile::Load(bytes, &decoded.Error, &noDrawableSize);
         if (metafile) {
             decoded.OwnSize = metafile->DefaultSize();
             decoded.Image = metafile->ToImage(drawAt.For(decoded.OwnSize), drawAt.Delivered(decoded.OwnSize), &decoded.Error);
             decoded.Costly = decoded.Image.isNull();
         } else {
-            decoded.Damaged = true;
+            decoded.NoDrawableSize = noDrawableSize;
+            decoded.Damaged = !noDrawableSize;
         }
         return decoded;
     }
@@ -212,6 +234,8 @@ TRefusal RefusalOf(const TDecodedPicture& decoded)
         return decoded.Undecoded;
     if (decoded.Costly)
         return TRefusal::Costly;
+    if (decoded.NoDrawableSize)
+        return TRefusal::NoDrawableSize;
     return decoded.Damaged ? TRefusal::Damaged : TRefusal::NotAPicture;
 }
 
@@ -221,6 +245,7 @@ bool IsDecoderFailure(TRefusal refusal)
     case TRefusal::None:
     case TRefusal::NotAPicture:
     case TRefusal::Damaged:
+    case TRefusal::NoDrawableSize:
     case TRefusal::Costly:
         return false;
     case TRefusal::DecoderMissing:

@@ -25,13 +25,18 @@ public:
     // The longest side of the size a metafile claims for itself: beyond it the size is scaled
     // down, whatever the header declares.
     static constexpr int MaxSide = 4096;
+    // The longest side a metafile may claim, about a kilometre at 96 pixels per inch: a header
+    // that claims more is gone wrong, and the picture scaled down from it would show nothing.
+    static constexpr int MaxClaimedSide = 1 << 22;
 
     enum class TFormat { Wmf, Emf };
 
     // True when the bytes start as a placeable WMF or an EMF.
     static bool IsMetafile(const QByteArray& bytes);
-    // The metafile in the bytes, or null with `error` (when given) saying why not.
-    static std::unique_ptr<TMetafile> Load(const QByteArray& bytes, QString* error = nullptr);
+    // The metafile in the bytes, or null with `error` (when given) saying why not;
+    // `noDrawableSize` (when given) tells a header that claims no size it can be drawn at.
+    static std::unique_ptr<TMetafile> Load(const QByteArray& bytes, QString* error = nullptr,
+                                           bool* noDrawableSize = nullptr);
 
     TFormat Format() const { return format; }
     // The size the picture claims at 96 pixels per inch, at most MaxSide on either side.
@@ -66,12 +71,13 @@ using TProcessorClock = std::chrono::nanoseconds (*)();
 void SetProcessorClock(TProcessorClock clock);
 
 // Why picture bytes show no picture, as a window tells it: for the picture (not a picture, damaged,
-// too costly) or for the decoder (missing, not started, without threads, stopped, ended from
+// no drawable size, too costly) or for the decoder (missing, not started, without threads, stopped, ended from
 // outside, no answer while it hardly worked).
 enum class TRefusal {
     None,
     NotAPicture,
     Damaged,
+    NoDrawableSize,
     Costly,
     DecoderMissing,
     DecoderNotStarted,
@@ -82,7 +88,8 @@ enum class TRefusal {
 };
 
 // Picture bytes decoded: the image, or why there is none. A refusal is too costly (Costly), of a
-// picture that cannot be read (Damaged) or, with neither, of bytes that are no picture.
+// picture that cannot be read (Damaged), of one whose header claims no size it can be drawn at
+// (NoDrawableSize) or, with none of them, of bytes that are no picture.
 struct TDecodedPicture {
     QImage Image;
     // The picture's own size in pixels, whatever size the image was drawn at; empty without one.
@@ -91,6 +98,7 @@ struct TDecodedPicture {
     bool Metafile = false; // the bytes start as a metafile
     bool Costly = false; // refused for what decoding or drawing it would cost
     bool Damaged = false; // of a kind the program reads, but it cannot be read
+    bool NoDrawableSize = false; // read, but of no size it can be drawn at
     // The decoder failed for a cause of its own, which says nothing of the picture: one of the
     // the decoder's refusals above, None for the rest.
     TRefusal Undecoded = TRefusal::None;

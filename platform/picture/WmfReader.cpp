@@ -440,14 +440,11 @@ bool ReadWmfLayout(const QByteArray& bytes, TMetafileLayout& layout, QString& er
         error = QStringLiteral("no metafile header after the placeable header");
         return false;
     }
-    if (inch == 0 || bounds.width() <= 0 || bounds.height() <= 0) {
-        error = QStringLiteral("the picture has no size");
-        return false;
-    }
     if (!WalkRecords(bytes, error, [](const TRecord&) { return true; }))
         return false;
+    // Without units a picture has no size; whether it has one to draw at is judged by the loader.
     layout.Frame = bounds;
-    layout.Size = QSizeF(bounds.width() * 96 / inch, bounds.height() * 96 / inch);
+    layout.Size = inch == 0 ? QSizeF() : QSizeF(bounds.width() * 96 / inch, bounds.height() * 96 / inch);
     return true;
 }
 

@@ -1,13 +1,16 @@
 #include "platform/picture/Metafile.h"
 #include "demo/plant/DemoImages.h"
 #include "demo/plant/MetafileWriter.h"
+#include "tests/support/CostlyMetafile.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +245,51 @@ TEST(Metafile, DamagedFilesAreRefusedWithTheReason)
         EXPECT_FALSE(error.isEmpty()) << c.name;
         EXPECT_TRUE(picture::DecodePictureBytes(c.bytes).isNull()) << c.name;
     }
+}
+
+TEST(Metafile, AnEmfWhoseHeaderClaimsNoDrawableSizeIsRefusedForIt)
+{
+    constexpr std::int32_t Least = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t Most = std::numeric_limits<std::int32_t>::max();
+    // The largest frame, in hundredths of a millimetre, that rounds to MaxClaimedSide pixels.
+    const auto largestFrame = static_cast<std::int32_t>((TMetafile::MaxClaimedSide + 0.5) * 2540 / 96);
+    const std::array<std::int32_t, 4> noFrame{0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        std::array<std::int32_t, 4> bounds;
+        std::array<std::int32_t, 4> frame;
+        bool drawn;
+    };
+    for (const Case& c : {Case{"bounds of +-2^31", {Least, Least, Most, Most}, noFrame, false},
+                          Case{"a frame of +-2^31", {0, 0, 99, 99}, {Least, Least, Most, Most}, false},
+                          Case{"bounds of no size", {10, 10, 9, 9}, noFrame, false},
+                          Case{"bounds turned over", {10, 10, -5, -5}, noFrame, false},
+                          Case{"a frame turned over, bounds turned over", {10, 10, -5, -5}, {100, 100, -50, -50}, false},
+                          Case{"a frame one past the largest", {0, 0, 99, 99}, {0, 0, largestFrame + 1, 100}, false},
+                          Case{"the largest frame", {0, 0, 99, 99}, {0, 0, largestFrame, 100}, true},
+                          Case{"the largest bounds", {0, 0, TMetafile::MaxClaimedSide - 1, 99}, noFrame, true},
+                          Case{"negative bounds of some size", {-200, -100, -1, -1}, noFrame, true}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = EmfWithHeaderRects(c.bounds, c.frame);
+        QString error;
+        bool noDrawableSize = !c.drawn;
+        const std::unique_ptr<TMetafile> metafile = TMetafile::Load(bytes, &error, &noDrawableSize);
+        EXPECT_EQ(metafile != nullptr, c.drawn) << error.toStdString();
+        EXPECT_EQ(noDrawableSize, !c.drawn);
+        const picture::TDecodedPicture decoded = picture::DecodePicture(bytes, QSize(100, 100));
+        EXPECT_EQ(picture::RefusalOf(decoded), c.drawn ? picture::TRefusal::None : picture::TRefusal::NoDrawableSize);
+        if (c.drawn) {
+            EXPECT_LE(std::max(metafile->DefaultSize().width(), metafile->DefaultSize().height()), TMetafile::MaxSide);
+            EXPECT_FALSE(decoded.Image.isNull());
+        } else {
+            EXPECT_TRUE(error.startsWith(QStringLiteral("no drawable size"))) << error.toStdString();
+            EXPECT_FALSE(decoded.Damaged);
+        }
+    }
+    // A record that does not fit its file is damage, whatever size the header claims.
+    QByteArray cut = EmfWithHeaderRects({Least, Least, Most, Most}, noFrame);
+    cut.chop(4);
+    EXPECT_EQ(picture::RefusalOf(picture::DecodePicture(cut)), picture::TRefusal::Damaged);
 }
 
 TEST(Metafile, HostileRecordsDrawNothingOfTheirOwnAndTakeNoGiantMemory)

@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <array>
+#include <cstdint>
 #include <iterator>
 
 // A WMF polygon of 400 edges all across a picture of 4,096 pixels: it loads, but asks far more
@@ -37,4 +39,23 @@ inline QByteArray MixedScriptTextMetafile(int characters)
     writer.Select(0);
     writer.Text(QPoint(8, 512), text);
     return writer.Finish();
+}
+
+// An EMF of one rectangle whose header claims these bounds (inclusive, in device pixels) and
+// frame (in hundredths of a millimetre), each as left, top, right, bottom.
+inline QByteArray EmfWithHeaderRects(const std::array<std::int32_t, 4>& bounds, const std::array<std::int32_t, 4>& frame)
+{
+    fake::MetafileWriter writer(fake::MetafileWriter::Emf, QRect(0, 0, 100, 100));
+    writer.Brush(0, Qt::black);
+    writer.Select(0);
+    writer.Rectangle(QRect(0, 0, 100, 100));
+    QByteArray bytes = writer.Finish();
+    qsizetype at = 8;
+    for (const auto* rect : {&bounds, &frame})
+        for (const std::int32_t value : *rect) {
+            const auto word = static_cast<std::uint32_t>(value);
+            for (int i = 0; i < 4; ++i)
+                bytes[at++] = char(word >> (8 * i));
+        }
+    return bytes;
 }

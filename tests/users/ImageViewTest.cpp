@@ -213,6 +213,9 @@ TEST_F(ImageViewFixture, WithNeitherBlobNorImageAnErrorPopupAndNoDialog)
 TEST_F(ImageViewFixture, ABlobThatIsNoPictureIsDecodedOnceAndSaysWhyNothingShows)
 {
     const QByteArray cutPng = PngBytes(Picture(400, 300)).left(300);
+    fake::MetafileWriter wide(fake::MetafileWriter::Wmf, QRect(-32000, -32000, 64000, 64000), 1);
+    wide.Rectangle(QRect(0, 0, 100, 100));
+    const QByteArray kilometresWide = wide.Finish();
     const struct {
         const char* what;
         QByteArray bytes;
@@ -221,7 +224,8 @@ TEST_F(ImageViewFixture, ABlobThatIsNoPictureIsDecodedOnceAndSaysWhyNothingShows
                  {"random bytes", QByteArray(2000, '\x5a'), 0},
                  {"an empty blob", QByteArray(), 0},
                  {"a cut metafile", fake::DemoMetafile().left(301), 127000},
-                 {"a costly metafile", CostlyMetafile(), 127001}};
+                 {"a costly metafile", CostlyMetafile(), 127001},
+                 {"a metafile of 64,000 inches a side", kilometresWide, 127002}};
     // Each case its own blob: the cache would show the one before first.
     std::uint32_t blobID = 55;
     for (const auto& c : cases) {

@@ -24,11 +24,12 @@
 namespace {
 
 constexpr unsigned WM_STORED_RECT = sys::WM_APP + 521;
-// Why a background is not shown: not a picture, too costly to show, damaged, or the decoder's own
-// cause. Each a whole text, which a change of language translates with the frame.
+// Why a background is not shown: not a picture, too costly to show, damaged, of no drawable size,
+// or the decoder's own cause. Each a whole text, which a change of language translates with the frame.
 constexpr std::int32_t NoPictureTextID = 17401;
 constexpr std::int32_t CostlyPictureTextID = 17406;
 constexpr std::int32_t DamagedPictureTextID = 17407;
+constexpr std::int32_t NoDrawableSizePictureTextID = 17424;
 constexpr std::int32_t DecoderMissingTextID = 17408;
 constexpr std::int32_t DecoderNotStartedTextID = 17418;
 constexpr std::int32_t DecoderNoThreadsTextID = 17419;
@@ -46,6 +47,7 @@ std::int32_t RefusalTextID(picture::TRefusal refusal)
     switch (refusal) {
     case picture::TRefusal::Costly: return CostlyPictureTextID;
     case picture::TRefusal::Damaged: return DamagedPictureTextID;
+    case picture::TRefusal::NoDrawableSize: return NoDrawableSizePictureTextID;
     case picture::TRefusal::DecoderMissing: return DecoderMissingTextID;
     case picture::TRefusal::DecoderNotStarted: return DecoderNotStartedTextID;
     case picture::TRefusal::DecoderNoThreads: return DecoderNoThreadsTextID;

@@ -46,6 +46,7 @@ constexpr std::int32_t NoPictureFileTextID = 17405;
 constexpr std::int32_t UndecodedFileTextID = 17415;
 constexpr std::int32_t CostlyFileTextID = 17416;
 constexpr std::int32_t DamagedFileTextID = 17417;
+constexpr std::int32_t NoDrawableSizeFileTextID = 17425;
 constexpr std::int32_t ClipboardContentTextID = 17423;
 constexpr std::int32_t MinimumSizeTextID = 2613;
 constexpr int ErrorKind = 3;
@@ -71,6 +72,7 @@ QString RefusedPictureText(const QString& source, picture::TRefusal refusal)
         return CoreText(UndecodedFileTextID).replace(QStringLiteral("%s2"), DecoderFailureText(refusal)).replace(name, source);
     const std::int32_t textID = refusal == picture::TRefusal::Costly    ? CostlyFileTextID
                                 : refusal == picture::TRefusal::Damaged ? DamagedFileTextID
+                                : refusal == picture::TRefusal::NoDrawableSize ? NoDrawableSizeFileTextID
                                                                         : NoPictureFileTextID;
     return CoreText(textID).replace(name, source);
 }

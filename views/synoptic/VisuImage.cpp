@@ -199,18 +199,36 @@ void TVisuImageImage::PaintContent(QPainter& g, const rtl::TRect&)
     const double toY = target.height() / source.height();
     const QRectF sharp((sharpPart.x() - source.x()) * toX, (sharpPart.y() - source.y()) * toY, sharpPart.width() * toX,
                        sharpPart.height() * toY);
-    // The coarse whole only around the detail, so that a see-through picture is not drawn twice.
-    const QRect inner(QPoint(static_cast<int>(std::ceil(sharp.left())), static_cast<int>(std::ceil(sharp.top()))),
-                      QPoint(static_cast<int>(std::floor(sharp.right())) - 1, static_cast<int>(std::floor(sharp.bottom())) - 1));
-    g.save();
-    g.setClipRegion(QRegion(target.toAlignedRect()).subtracted(QRegion(inner)), Qt::IntersectClip);
-    DrawImageByArea(g, target, *image, HeldRect(source));
-    g.restore();
     const double fromX = detail.width() / area.width();
     const double fromY = detail.height() / area.height();
-    DrawImageByArea(g, sharp, detail,
-                    QRectF((sharpPart.x() - area.x()) * fromX, (sharpPart.y() - area.y()) * fromY,
-                           sharpPart.width() * fromX, sharpPart.height() * fromY));
+    const QRectF sharpSource((sharpPart.x() - area.x()) * fromX, (sharpPart.y() - area.y()) * fromY,
+                             sharpPart.width() * fromX, sharpPart.height() * fromY);
+    // The two meet on whole pixels of the device: the detail takes those it covers wholly, the
+    // coarse whole every other. Met in the control's own units at a zoom, a pixel an edge cuts
+    // through is left to the detail's soft edge alone, and what lies beneath shows through it.
+    const QTransform toDevice = g.deviceTransform();
+    const QRectF sharpOnDevice = toDevice.mapRect(sharp);
+    const QRect inner(QPoint(static_cast<int>(std::ceil(sharpOnDevice.left())), static_cast<int>(std::ceil(sharpOnDevice.top()))),
+                      QPoint(static_cast<int>(std::floor(sharpOnDevice.right())) - 1,
+                             static_cast<int>(std::floor(sharpOnDevice.bottom())) - 1));
+    const QRectF targetOnDevice = toDevice.mapRect(target);
+    g.save();
+    g.resetTransform();
+    // The coarse whole only around the detail, so that a see-through picture is not drawn twice.
+    g.setClipRegion(QRegion(targetOnDevice.toAlignedRect()).subtracted(QRegion(inner)), Qt::IntersectClip);
+    DrawImageByArea(g, targetOnDevice, *image, HeldRect(source));
+    g.restore();
+    if (inner.isEmpty())
+        return;
+    const double perX = sharpSource.width() / sharpOnDevice.width();
+    const double perY = sharpSource.height() / sharpOnDevice.height();
+    g.save();
+    g.resetTransform();
+    DrawImageByArea(g, QRectF(inner), detail,
+                    QRectF(sharpSource.x() + (inner.x() - sharpOnDevice.x()) * perX,
+                           sharpSource.y() + (inner.y() - sharpOnDevice.y()) * perY, inner.width() * perX,
+                           inner.height() * perY));
+    g.restore();
 }
 
 bool TVisuImageImage::DrawnScaled(const QPainter& g)

@@ -392,6 +392,9 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
     } cases[] = {
         {"costly metafile", CostlyMetafile(), QStringLiteral(",FormWidth=640,FormHeight=400"), costly, {640, 400}},
         {"metafile cut off in its records", fake::DemoMetafile().left(301), {}, damaged, {}},
+        {"metafile whose header claims bounds of +-2^31",
+         EmfWithHeaderRects({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, 0, 0}), {},
+         QStringLiteral("The background of this form is not shown: no drawable size."), {}},
         {"damaged PNG", damagedPng, QStringLiteral(",FormWidth=500,FormHeight=300"), damaged, {500, 300}},
         {"no picture at all", QByteArray("just some text, no picture"), {},
          QStringLiteral("The background of this form is not shown: not a picture."), {}},
@@ -553,6 +556,18 @@ TEST_F(SynopticView, ADoubleClickInRunModeOpensTheEditorForAParameterTheUserMayW
         EXPECT_EQ(shown, 1);
     }
     SetDialogRunner({});
+}
+
+// One-pixel black and white stripes over a background too large to be held sharp whole.
+QImage Stripes()
+{
+    QImage stripes(3000, 2400, QImage::Format_Grayscale8);
+    for (int y = 0; y < stripes.height(); ++y) {
+        uchar* line = stripes.scanLine(y);
+        for (int x = 0; x < stripes.width(); ++x)
+            line[x] = x % 2 ? 255 : 0;
+    }
+    return stripes;
 }
 
 } // namespace
@@ -741,13 +756,7 @@ TEST_F(SynopticView, AHugeBackgroundThatSizesItsFormIsHeldSharpOnlyWhereItIsSeen
 
 TEST_F(SynopticView, FineStripesZoomedOutShowGreyAndTheBuffersHoldOnlyTheScreen)
 {
-    // One-pixel black and white stripes over a background too large to be held sharp whole.
-    QImage stripes(3000, 2400, QImage::Format_Grayscale8);
-    for (int y = 0; y < stripes.height(); ++y) {
-        uchar* line = stripes.scanLine(y);
-        for (int x = 0; x < stripes.width(); ++x)
-            line[x] = x % 2 ? 255 : 0;
-    }
+    const QImage stripes = Stripes();
     OpenOnBackground(stripes);
     if (HasFatalFailure())
         return;
@@ -781,4 +790,67 @@ TEST_F(SynopticView, FineStripesZoomedOutShowGreyAndTheBuffersHoldOnlyTheScreen)
           static_cast<BrakvelControls::TBrakvelControl*>(visual->Background->Picture)})
         EXPECT_LE(std::int64_t(buffered->BackBuffer.width()) * buffered->BackBuffer.height(), 820 * 520)
             << "a buffer of " << buffered->BackBuffer.width() << " x " << buffered->BackBuffer.height();
+}
+
+TEST_F(SynopticView, TheSharpPartAndTheCoarseWholeMeetWithoutASeam)
+{
+    // One-pixel stripes, too large to be held sharp whole: opened at its own size, the part on
+    // the screen is held sharp, and zoomed out that part and the coarse whole meet on the screen.
+    const QImage stripes = Stripes();
+    OpenOnBackground(stripes);
+    if (HasFatalFailure())
+        return;
+    TRemoteGdiImageObject& blob = *visual->ViewInfo()->Blob;
+    ASSERT_TRUE(PumpUntil([&] {
+        Grab("synoptic-seams");
+        return !blob.Detail.isNull();
+    }, 10000)) << "a sharp part for the screen";
+    // The most two neighbouring pixels of the picture on the screen stray from the stripes' grey.
+    const auto worstPair = [&](const QImage& shown, QPoint& at) {
+        const QRect seen = (HostRect(visual->Background->Picture) & shown.rect()).adjusted(1, 1, -2, -1);
+        double worst = 0;
+        for (int y = seen.top(); y <= seen.bottom(); ++y)
+            for (int x = seen.left(); x < seen.right(); ++x)
+                if (const double off = std::abs((qGray(shown.pixel(x, y)) + qGray(shown.pixel(x + 1, y))) / 2.0 - 127.5);
+                    off > worst) {
+                    worst = off;
+                    at = QPoint(x, y);
+                }
+        return worst;
+    };
+    struct Case {
+        int percent;
+        const char* name;
+    };
+    for (const Case& c : {Case{50, "synoptic-seams-50"}, Case{25, "synoptic-seams-25"}}) {
+        SCOPED_TRACE(c.percent);
+        visual->Background->SetZoom(c.percent);
+        const QImage shown = Grab(c.name);
+        const QRect onScreen = (HostRect(visual->Background->Picture) & shown.rect());
+        const QRectF sharp = blob.DetailArea();
+        ASSERT_FALSE(sharp.isEmpty()) << "the sharp part kept";
+        ASSERT_LT(onScreen.left() + sharp.right() * c.percent / 100, onScreen.right()) << "its edge on the screen";
+        QPoint at;
+        EXPECT_LE(worstPair(shown, at), 12) << "at " << at.x() << ", " << at.y();
+    }
+
+    // Shown just under its own size, the picture is drawn from a sharp part at that size: the
+    // stripes keep their full contrast between their beats, and still meet the rest unseen.
+    visual->Background->SetZoom(95);
+    QImage shown;
+    const auto contrast = [&] {
+        const QRect onScreen = HostRect(visual->Background->Picture) & shown.rect();
+        int darkest = 255, lightest = 0;
+        for (int x = onScreen.left(); x < onScreen.left() + 40; ++x) {
+            darkest = std::min(darkest, qGray(shown.pixel(x, onScreen.center().y())));
+            lightest = std::max(lightest, qGray(shown.pixel(x, onScreen.center().y())));
+        }
+        return lightest - darkest;
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+        shown = Grab("synoptic-seams-95");
+        return !blob.Sharpening() && contrast() >= 200;
+    }, 10000)) << "sharp stripes at 95 %, contrast " << contrast();
+    QPoint at;
+    EXPECT_LE(worstPair(shown, at), 12) << "at " << at.x() << ", " << at.y();
 }
