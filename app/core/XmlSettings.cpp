@@ -2,6 +2,7 @@
 
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/FloatFormat.h"
+#include "platform/sys/Registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,17 +16,27 @@ namespace {
 const QString FileName = QStringLiteral("ZurArovoViewer.xml");
 QString settingsFolder;
 
-// The file beside the executable; its name is matched without regard to case, as the program's
-// installers may spell it either way.
-QString SettingsPath()
+// The file in the folder, its name matched without regard to case, as the program's installers
+// may spell it either way; empty when there is none.
+QString SettingsFileIn(const QDir& folder)
 {
-    const QDir folder(settingsFolder.isEmpty() ? QCoreApplication::applicationDirPath() : settingsFolder);
     if (folder.exists(FileName))
         return folder.filePath(FileName);
     for (const QString& entry : folder.entryList(QDir::Files))
         if (entry.compare(FileName, Qt::CaseInsensitive) == 0)
             return folder.filePath(entry);
     return QString();
+}
+
+// Beside the executable first; else in the machine settings folder, where a packaged program's
+// administrator keeps it, outside the program's folder that the package owns.
+QString SettingsPath()
+{
+    const QString beside =
+        SettingsFileIn(QDir(settingsFolder.isEmpty() ? QCoreApplication::applicationDirPath() : settingsFolder));
+    if (!beside.isEmpty())
+        return beside;
+    return SettingsFileIn(QFileInfo(sys::RegistryFile(sys::HKEY_LOCAL_MACHINE)).absoluteDir());
 }
 
 QString DecodeText(const char* bytes)

@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
-// The installation settings file "ZurArovoViewer.xml" beside the executable: a root element
+// The installation settings file "ZurArovoViewer.xml" beside the executable, or, when there is
+// none, in the machine settings folder (that of the machine's registry file): a root element
 // "ZurArovoViewer" (or none: the sections then stand at the top level), one element per section,
 // one per key, the key's value as its text. The viewer only reads it, anew for every key.
 
-// The folder of the file: the executable's unless set (tests); empty restores it.
+// The folder looked in first: the executable's unless set (tests); empty restores it.
 void SetXmlSettingsFolder(const QString& folder);
 
 // The text of a key; empty when the file, the section, the key or its text is missing or the file

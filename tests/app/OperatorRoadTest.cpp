@@ -3,6 +3,7 @@
 #include "controls/BrakvelParLabel.h"
 #include "app/core/PopupMessages.h"
 #include "tests/support/PaintCounter.h"
+#include "tests/support/PngBytes.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TypedKeys.h"
 
@@ -1216,6 +1217,36 @@ TEST_F(OperatorRoad, ThePictureFormOpensFromTheExplorerWithItsBackgroundAndLiveV
     // Closing the window closes the picture before its session goes.
     form->close();
     EXPECT_TRUE(this->server.WaitForLinkClosed());
+}
+
+TEST_F(OperatorRoad, APictureSmallerThanItsFormsControlsHidesNoneOfThem)
+{
+    // A 64-pixel PNG followed by zeros, as a blob once held it.
+    QImage small(64, 64, QImage::Format_RGB32);
+    small.fill(QColor(90, 160, 90));
+    plant.Background = PngBytes(small) + QByteArray(4096, '\0');
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return session->Tables->Nodes->Loaded && session->Tables->Forms->Loaded; }, 5000));
+    TFrameVisual* picture = OpenPictureForm(TopServer());
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->Background->GetPictureOwnSize(), QSize(64, 64));
+    const QRect form(0, 0, picture->Background->GetWidth(), picture->Background->GetHeight());
+    const QRect host = picture->UIHost->rect();
+    int controls = 0;
+    for (TBox* child : picture->Background->Children) {
+        auto* control = dynamic_cast<TVisuBase*>(child);
+        if (!control || control == picture->Background->Picture)
+            continue;
+        ++controls;
+        const QRect own(control->GetLeft(), control->GetTop(), control->GetWidth(), control->GetHeight());
+        rtl::TRect r;
+        BrakvelControls::TBrakvelControl::GetHostRect(control, r);
+        EXPECT_TRUE(form.contains(own)) << "control " << control->ObjectID << " outside the form";
+        EXPECT_TRUE(host.contains(QRect(r.Left, r.Top, r.Width(), r.Height())))
+            << "control " << control->ObjectID << " outside the shown area";
+    }
+    EXPECT_GT(controls, 2);
+    Grab("picture-form-small-background");
 }
 
 TEST_F(OperatorRoad, ThePicturesCommandsSitUnderEditOnTheMainWindowsMenuBar)

@@ -1,5 +1,7 @@
 #include "app/core/XmlSettings.h"
+#include "platform/sys/Registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -87,6 +89,26 @@ TEST_F(XmlSettingsTest, NumbersColoursAndHatchStyles)
     EXPECT_EQ(ReadXmlColor("TableView", "ColorSum"), 0x563412u); // 0x123456
     EXPECT_EQ(ReadXmlColor("TableView", "ColorInfo"), 0u);
     EXPECT_EQ(ReadXmlColor("TableView", "ColorControl"), 0u);
+}
+
+TEST_F(XmlSettingsTest, TheFileBesideTheProgramComesBeforeTheOneInTheMachineSettingsFolder)
+{
+    QTemporaryDir user;
+    QTemporaryDir machine;
+    sys::SetRegistryFolders(user.path(), machine.path());
+    const auto writeMachine = [&](const QByteArray& host, const QString& name) {
+        QFile file(QDir(machine.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("<ZurArovoViewer><Server><DefaultHost>" + host + "</DefaultHost></Server></ZurArovoViewer>");
+    };
+    EXPECT_EQ(ReadXmlSetting("Server", "DefaultHost"), "") << "neither";
+    writeMachine("machine", QStringLiteral("zurarovoviewer.xml"));
+    EXPECT_EQ(ReadXmlSetting("Server", "DefaultHost"), "machine") << "only the machine's, any case";
+    Write("<ZurArovoViewer><Server><DefaultPort>2700</DefaultPort></Server></ZurArovoViewer>",
+          QStringLiteral("ZURAROVOVIEWER.xml"));
+    EXPECT_EQ(ReadXmlSetting("Server", "DefaultHost"), "") << "the file beside the program holds, whole";
+    EXPECT_EQ(ReadXmlInteger("Server", "DefaultPort", 2685), 2700);
+    sys::SetRegistryFolders(QString(), QString());
 }
 
 } // namespace

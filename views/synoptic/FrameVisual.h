@@ -121,8 +121,11 @@ public:
     // A background that cannot be shown: the form keeps the size its keys give (or the room its
     // controls take), its controls on a plain area, and the bar above it says why.
     void ShowBackgroundMissing(std::int32_t reasonTextID);
-    // Grows a form without its background and without size keys to take in its controls.
-    void FitMissingBackground();
+    // Grows a form without a size of its own to take in every control placed on it, once its
+    // picture came or was refused; true when it grew. A smaller picture never hides a control.
+    bool GrowToControls();
+    // The same for a layout that changed, with the host asked to fit the form.
+    void FitBackgroundToControls();
     // Says why the background is missing; hidden while there is nothing to say.
     QLabel* lblBackgroundMissing = nullptr;
     // Renders the loaded picture, cropped and drawn at the picture box's size on the canvas, into

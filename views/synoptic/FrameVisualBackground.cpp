@@ -135,18 +135,25 @@ void TFrameVisual::BackgroundChanged(TRemoteBlobObject* blob)
             SaveFormProperties(Background);
             ShowDebugInfo();
         }
+        BackgroundShown = true;
+        // A picture smaller than the room its controls take would hide those outside it.
+        GrowToControls();
         ShowImageSize();
         RootControl->Notify(0);
-        BackgroundShown = true;
         ShowSizeEdits();
         if (!CurrentUserSettings.RememDesktopLoc)
             RequestHostSize();
     } else {
         BGOrigID = -1;
         edtBlobOrigID->setStyleSheet(QStringLiteral("background: #FF8080;"));
-        // A picture asked for in its place that cannot be shown leaves a shown one standing.
-        if (!Background->GetPictureObject())
+        // A picture asked for in its place that cannot be shown leaves a shown one standing; new
+        // content of the blob shown empties its picture, which then says why as a first refusal.
+        const TRemoteGdiImageObject* shown = Background->GetPictureObject();
+        if (!shown || shown == &picture || shown->Image.isNull()) {
+            Background->SetPictureObject(nullptr);
+            BackgroundShown = false;
             ShowBackgroundMissing(RefusalTextID(picture.Refusal));
+        }
     }
     OrigRequested = false;
     PictureTimer = TBrakvelTimers::StartTimer(PictureTimerMs, PictureTimerValue, 0,
@@ -171,8 +178,8 @@ void TFrameVisual::ShowBackgroundMissing(std::int32_t reasonTextID)
     } else {
         Background->SetWidth(LeastMissingSide);
         Background->SetHeight(LeastMissingSide);
-        FitMissingBackground();
     }
+    GrowToControls();
     ShowImageSize();
     RootControl->Notify(0);
     ShowSizeEdits();
@@ -180,23 +187,34 @@ void TFrameVisual::ShowBackgroundMissing(std::int32_t reasonTextID)
         RequestHostSize();
 }
 
-void TFrameVisual::FitMissingBackground()
+bool TFrameVisual::GrowToControls()
 {
-    if (!BackgroundMissing || FormKey(QStringLiteral("FormWidth"), -1) != -1 ||
-        FormKey(QStringLiteral("FormHeight"), -1) != -1)
-        return;
+    // A size of its own the form keeps; so it does until its picture came or was refused.
+    if (!Background || (!BackgroundShown && !BackgroundMissing) ||
+        (FormKey(QStringLiteral("FormWidth"), -1) != -1 && FormKey(QStringLiteral("FormHeight"), -1) != -1))
+        return false;
+    // Without its background the form leaves a margin around its controls, as a new form without
+    // a picture has.
+    const bool margin = BackgroundMissing;
     std::int32_t right = 0, bottom = 0;
     for (TBox* child : Background->Children)
         if (auto* control = dynamic_cast<TVisuBase*>(child); control && control != Background->Picture) {
             right = std::max(right, control->GetLeft() + control->GetWidth());
             bottom = std::max(bottom, control->GetTop() + control->GetHeight());
         }
-    const std::int32_t w = std::min(right + 8, TVisuBase::MaxCoordinate);
-    const std::int32_t h = std::min(bottom + 8, TVisuBase::MaxCoordinate);
+    const std::int32_t w = std::min(right + (margin ? 8 : 0), TVisuBase::MaxCoordinate);
+    const std::int32_t h = std::min(bottom + (margin ? 8 : 0), TVisuBase::MaxCoordinate);
     if (w <= Background->GetWidth() && h <= Background->GetHeight())
-        return;
+        return false;
     Background->SetWidth(std::max(w, Background->GetWidth()));
     Background->SetHeight(std::max(h, Background->GetHeight()));
+    return true;
+}
+
+void TFrameVisual::FitBackgroundToControls()
+{
+    if (!GrowToControls())
+        return;
     ShowImageSize();
     RootControl->Notify(0);
     if (!CurrentUserSettings.RememDesktopLoc)

@@ -307,7 +307,7 @@ void TFrameVisual::LayoutChanged(TNotificationList*)
     if (freed)
         Background->Notify(0);
     RebuildZOrderList();
-    FitMissingBackground();
+    FitBackgroundToControls();
     // A record may have moved or sized a selected control: its frame draws its squares anew.
     if (Resizers)
         for (TVisuResizer* frame : Resizers->Frames())

@@ -95,6 +95,14 @@ QByteArray ClipboardPng()
     return bytes;
 }
 
+// Whether the clipboard holds anything at all, a picture or not.
+bool ClipboardHoldsContent()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
+    return mime && !mime->formats().isEmpty();
+}
+
 } // namespace
 
 const QString TFrameVisual::PictureFilter = QStringLiteral(
@@ -299,9 +307,16 @@ void TFrameVisual::imgFromClipboardClick()
 {
     SetResizeMode(false);
     SetCanvasMode(false);
-    const QByteArray png = ClipboardPng();
-    if (png.isEmpty() || !viewInfo)
+    if (!viewInfo)
         return;
+    const QByteArray png = ClipboardPng();
+    if (png.isEmpty()) {
+        // Text or other content is told as a damaged picture is; an empty clipboard offers nothing.
+        if (ClipboardHoldsContent())
+            ShowPopupMessage(RefusedPictureText(CoreText(ClipboardContentTextID), picture::TRefusal::NotAPicture),
+                             ErrorKind);
+        return;
+    }
     // Another program's PNG is decoded on a worker; a picture picked meanwhile drops this one.
     PickedPicture->Start(png, [this, png](const picture::TDecodedPicture& decoded) {
         ClipboardPictureDecoded(png, decoded);

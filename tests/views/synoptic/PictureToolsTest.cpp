@@ -14,6 +14,7 @@
 #include "demo/server/FakeFrames.h"
 #include "demo/plant/DemoImages.h"
 #include "tests/support/CostlyMetafile.h"
+#include "tests/support/LeftClick.h"
 #include "tests/support/PngBytes.h"
 #include "views/synoptic/VisuResizer.h"
 #include "views/synoptic/VisualControl.h"
@@ -408,9 +409,19 @@ TEST_F(PictureTools, TheClipboardGivesAPictureOnlyWhenItHoldsOne)
         visual->imgFromClipboardClick();
         return PumpUntil([&] { return !visual->DecodingPickedPicture(); });
     };
+    const QString noPicture = QStringLiteral("The clipboard's content is no picture; nothing was stored.");
     QGuiApplication::clipboard()->clear();
     ASSERT_TRUE(paste()) << "nothing to decode";
     EXPECT_TRUE(Stores().empty());
+    EXPECT_FALSE(Told(noPicture)) << "an empty clipboard offers nothing";
+
+    // Text is no picture: the button says so, as it says of a damaged one.
+    QGuiApplication::clipboard()->setText(QStringLiteral("Kas 1 temperatuur"));
+    ClickMiddleOf(visual->imgFromClipboard, rtl::TRect{0, 0, visual->imgFromClipboard->width(),
+                                                       visual->imgFromClipboard->height()});
+    EXPECT_TRUE(Told(noPicture));
+    EXPECT_TRUE(Stores().empty());
+    EXPECT_EQ(visual->Background->GetPictureImage()->size(), QSize(200, 200)) << "the picture shown stays";
 
     // Another program's PNG comes as bytes; damaged ones are decoded on the worker and refused.
     QImage offered(260, 220, QImage::Format_RGB32);

@@ -9,6 +9,7 @@
 #include "platform/rtl/StringList.h"
 #include "sessionui/RemoteGdiImageObject.h"
 #include "demo/plant/DemoImages.h"
+#include "demo/server/FakeFrames.h"
 #include "tests/support/CostlyMetafile.h"
 #include "views/synoptic/VisuParCell.h"
 #include "views/synoptic/VisuParList.h"
@@ -482,6 +483,37 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
             EXPECT_EQ(bar->text(), costly);
         }
     }
+}
+
+TEST_F(SynopticView, NewContentRefusedUnderTheBlobShownGivesTheFormAndItsBarAtOnce)
+{
+    QImage good(800, 500, QImage::Format_RGB32);
+    good.fill(QColor(200, 228, 250));
+    TRemoteGdiImageObject stored(session.get());
+    stored.Content().buffer() = PngBytes(good);
+    ASSERT_TRUE(stored.SaveToServer());
+    PictureForm()->SetPropertiesText(QStringLiteral("BackgroundID=%1").arg(stored.BlobID));
+    Open(PictureForm());
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown && Value(1) && Value(2); }, 5000))
+        << "the good picture shown with its values";
+
+    // The blob gets a costly metafile under the same number, and the server says it changed.
+    stored.Content().buffer() = CostlyMetafile();
+    ASSERT_TRUE(stored.SaveToServer());
+    panel.rects.clear();
+    server.Send(fake::Frame{0, 0, fake::Message('t', 23, QByteArray(6, 0) + fake::U32(stored.BlobID) + fake::U32(0))});
+    const auto* bar = visual->findChild<QLabel*>(QStringLiteral("lblBackgroundMissing"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !bar->isHidden(); }, 5000)) << "the bar saying why the picture is gone";
+    EXPECT_EQ(bar->text(), QStringLiteral("The background of this form is not shown: too costly to show."));
+    EXPECT_FALSE(visual->BackgroundShown);
+    EXPECT_EQ(visual->Background->GetPictureImage(), nullptr);
+    for (std::int32_t id : {1, 2}) {
+        EXPECT_GE(visual->Background->GetWidth(), Value(id)->GetLeft() + Value(id)->GetWidth()) << id;
+        EXPECT_GE(visual->Background->GetHeight(), Value(id)->GetTop() + Value(id)->GetHeight()) << id;
+    }
+    ASSERT_FALSE(panel.rects.empty()) << "the host asked to fit the form and its bar";
+    EXPECT_GT(panel.rects.back().Height(), visual->Background->GetHeight() + 12);
 }
 
 TEST_F(SynopticView, TheSameFormAgainKeepsItsItemAnotherReplacesIt)
