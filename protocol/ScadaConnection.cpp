@@ -180,7 +180,7 @@ void TScadaConnection::StartRound()
 {
     RoundSettled = false;
     RoundLoginTaken = false;
-    RoundStartTick = LastReceiveTick = LastSpokenTick = TickCount();
+    SettleFromTick = LastReceiveTick = LastSpokenTick = TickCount();
     ReceivedSinceOpen = false;
     StallSeen = false;
     ProbeAsked = false;
@@ -195,7 +195,7 @@ void TScadaConnection::StartRound()
 void TScadaConnection::EndRound()
 {
     FailQueued();
-    const bool stayedUp = std::int32_t(TickCount() - RoundStartTick) >= SettledLinkMs;
+    const bool stayedUp = std::int32_t(TickCount() - SettleFromTick) >= SettledLinkMs;
     const bool loginTaken = RoundLoginTaken.exchange(false);
     if (RoundSettled.exchange(false) || stayedUp) {
         FailedRounds = 0;

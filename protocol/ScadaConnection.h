@@ -314,7 +314,8 @@ public:
     int ContentRetryMs = 5000;
     // How long frames must come whole, none damaged, before the notice of damaged ones goes.
     int DamageNoticeClearMs = 60000;
-    // How long a link must stay up to count as settled unless the server refused a login on it.
+    // How long a link must stay up, from its start and from a login taken on it, to count as
+    // settled unless the server refused a login on it.
     int SettledLinkMs = 10000;
 
     // ---- state (fields of the connection) ----
@@ -371,7 +372,7 @@ public:
     // up since; the user is told for as long as that holds.
     bool DropsAfterEachLogin() const
     {
-        const bool stayingUp = LinkUp.load() && std::int32_t(TickCount() - RoundStartTick.load()) >= SettledLinkMs;
+        const bool stayingUp = LinkUp.load() && std::int32_t(TickCount() - SettleFromTick.load()) >= SettledLinkMs;
         return DropsAfterLogin.load() && !stayingUp;
     }
     // Frames the reader dropped (damaged, or cut off by the next one), counted by the worker;
@@ -448,7 +449,10 @@ private:
     std::uint32_t LastReceiveTick = 0;
     // Worker only: when the link last brought a whole frame other than a keep-alive.
     std::uint32_t LastSpokenTick = 0;
-    std::atomic<std::uint32_t> RoundStartTick{0}; // read by the main thread too
+    // When the current link opened, or took its login since: a link settles once it has stayed up
+    // that long from then (a login band may keep a link open for as long as the user takes).
+    // Read by the main thread too.
+    std::atomic<std::uint32_t> SettleFromTick{0};
     // Set by the worker as it reports links ended soon after their login, cleared by a link that
     // stayed up and by going offline.
     std::atomic<bool> DropsAfterLogin{false};

@@ -86,8 +86,10 @@ bool TScadaConnection::DispatchMessage(TScadaReply* reply)
             if (item->PayloadLength >= 2 && item->Payload[0] == 'U' && item->Payload[1] == 51) {
                 if (LoginAnswerRefuses(*reply))
                     RoundSettled = true;
-                else if (LoginAnswerTakes(*reply))
+                else if (LoginAnswerTakes(*reply)) {
                     RoundLoginTaken = true;
+                    SettleFromTick = TickCount();
+                }
             }
             reply->Callback = item->Callback;
             reply->InstanceID = item->InstanceID;

@@ -433,3 +433,26 @@ TEST_F(SessionLogin, AServerThatEndsEveryLinkAfterItsLoginIsAskedAgainOnlyWithTh
         << "a link that stays up; logins " << server.ReceivedWith('U', 51).size();
     EXPECT_TRUE(server.LinkOpen());
 }
+
+// A link may wait long before its login (the band waits for the user, a slow server greets
+// late): the time it stayed up before the login does not settle it.
+TEST_F(SessionLogin, ALinkThatWaitedLongForItsLoginIsNotSettledByThat)
+{
+    ASSERT_TRUE(host.Shared.Encrypt(QStringLiteral("ann"), QStringLiteral("secret")));
+    Serve(146, true);
+    server.OnConnect([](FakeServer& s) {
+        s.SendWithStream(fake::Message('?', 2), GreetingTree(146, 10, true, Blob), 800);
+    });
+    server.On('U', 51, [](FakeServer& s, const Frame& f) {
+        s.AnswerWithStream(f, LoginAccepted(40, 40, 30, 12), NamesTree("ann", "Ann Operator"));
+        s.CloseLink(100);
+    });
+    session = NewSession(146, true);
+    session->SettledLinkMs = 500;
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::any_of(mainForm.Failures.begin(), mainForm.Failures.end(),
+                           [](const auto& failure) { return failure.second == EC_LINKDROPSAFTERLOGIN; });
+    }, 20000)) << "the report; logins " << server.ReceivedWith('U', 51).size();
+    EXPECT_EQ(mainForm.Failures.size(), 1u);
+}
