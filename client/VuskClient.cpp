@@ -276,7 +276,7 @@ QString TVuskClient::GetFailureText(std::int32_t code) const
     static constexpr TFailureText texts[] = {{80, 15414}, {100, 155}, {101, 156}, {103, 907}, {126, 900},
                                              {500, 905},  {501, 904}, {502, 1100}, {503, 908}, {504, 906},
                                              {600, 8701}, {601, 8702}, {602, 8703}, {603, 8704}, {604, 8706},
-                                             {605, 129000}, {606, 8707}};
+                                             {605, 129000}, {606, 8707}, {607, 8708}};
     for (const TFailureText& entry : texts) {
         if (entry.code != code)
             continue;

@@ -35,7 +35,8 @@ constexpr std::int32_t EC_SOCKETERROR10065 = 504;
 // Found by the client itself, never sent by a server: a link that went silent with requests
 // unanswered, server information that cannot be read, a server that ends the link before every
 // login completes, a terminal list or table content that cannot be read, a frame that arrived
-// damaged and was dropped, a link that brought nothing whole (only damaged frames) too long.
+// damaged and was dropped, a link that brought nothing whole (only damaged frames) too long, a
+// server that ends every link soon after taking its login.
 constexpr std::int32_t EC_LINKSTALLED = 600;
 constexpr std::int32_t EC_SERVERINFOUNREADABLE = 601;
 constexpr std::int32_t EC_LINKKEEPSDROPPING = 602;
@@ -43,6 +44,7 @@ constexpr std::int32_t EC_TERMINALLISTUNREADABLE = 603;
 constexpr std::int32_t EC_TABLECONTENTUNREADABLE = 604;
 constexpr std::int32_t EC_LINKDAMAGED = 605;
 constexpr std::int32_t EC_LINKNOTHINGWHOLE = 606;
+constexpr std::int32_t EC_LINKDROPSAFTERLOGIN = 607;
 
 // The symbolic name of a code ("EC_TIMEOUT"), or "?" for a number the table does not know.
 const char* ResultCodeName(std::int32_t code);

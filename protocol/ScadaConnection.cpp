@@ -179,7 +179,8 @@ void TScadaConnection::EndOutage()
 void TScadaConnection::StartRound()
 {
     RoundSettled = false;
-    RoundStartTick = LastReceiveTick = LastSpokenTick = TickCount();
+    RoundLoginTaken = false;
+    SettleFromTick = LastReceiveTick = LastSpokenTick = TickCount();
     ReceivedSinceOpen = false;
     StallSeen = false;
     ProbeAsked = false;
@@ -194,18 +195,24 @@ void TScadaConnection::StartRound()
 void TScadaConnection::EndRound()
 {
     FailQueued();
-    const bool stayedUp = std::int32_t(TickCount() - RoundStartTick) >= SettledLinkMs;
+    const bool stayedUp = std::int32_t(TickCount() - SettleFromTick) >= SettledLinkMs;
+    const bool loginTaken = RoundLoginTaken.exchange(false);
     if (RoundSettled.exchange(false) || stayedUp) {
         FailedRounds = 0;
+        DropsAfterLogin = false;
         EndOutage();
         return;
     }
-    // A server that takes the connect (and perhaps answers the hello) and then ends the link is
-    // asked again no sooner than one that refuses the connect, and from the second such link in
-    // a row each doubles the pause: whether its answer or its end is seen first decides nothing.
+    // A server that takes the connect (and perhaps answers the hello, or takes the login) and
+    // then ends the link is asked again no sooner than one that refuses the connect, and from the
+    // second such link in a row each doubles the pause: whether its answer or its end is seen
+    // first decides nothing.
     PauseAfterFailedConnect(FirstConnectPauseMs << std::clamp(FailedRounds - 1, 0, 6));
-    if (++FailedRounds == FailedRoundsBeforeReport && HiddenWindow)
-        HiddenWindow->PostMessage(ConnectionMessage, NotifyFailure, EC_LINKKEEPSDROPPING);
+    if (++FailedRounds != FailedRoundsBeforeReport || !HiddenWindow)
+        return;
+    DropsAfterLogin = loginTaken;
+    HiddenWindow->PostMessage(ConnectionMessage, NotifyFailure,
+                              loginTaken ? EC_LINKDROPSAFTERLOGIN : EC_LINKKEEPSDROPPING);
 }
 
 bool TScadaConnection::LinkStalled() const
@@ -923,6 +930,7 @@ void TScadaConnection::SetOnline(bool online)
     Online = false;
     ++RunNumber; // answers still due to this run are not acted on
     StartKept = false;
+    DropsAfterLogin = false;
     DropHeldLogin();
     if (!Suspended())
         RequestDisconnect();
@@ -956,6 +964,11 @@ void TScadaConnection::Fail(std::int32_t code)
 
 void TScadaConnection::ReportFailure(std::int32_t code)
 {
+    // Every login on those links completes and clears the failure shown: the main form keeps the
+    // word on show for as long as the links keep ending.
+    if (code == EC_LINKDROPSAFTERLOGIN)
+        if (sys::MessageTarget* mainForm = sys::MainFormTarget())
+            mainForm->PostMessage(ConnectionNoticeMessage, static_cast<sys::WParam>(ServerInfo.ServerNodeID), code);
     if (FailureTold)
         return;
     FailureCode = code;

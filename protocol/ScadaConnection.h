@@ -314,7 +314,8 @@ public:
     int ContentRetryMs = 5000;
     // How long frames must come whole, none damaged, before the notice of damaged ones goes.
     int DamageNoticeClearMs = 60000;
-    // How long a link must stay up to count as settled when the server answered no login on it.
+    // How long a link must stay up, from its start and from a login taken on it, to count as
+    // settled unless the server refused a login on it.
     int SettledLinkMs = 10000;
 
     // ---- state (fields of the connection) ----
@@ -367,6 +368,13 @@ public:
     std::atomic<std::int32_t> FailureCode{0};
     // The user was told of a failure since the last completed login (set on the main thread).
     std::atomic<bool> FailureTold{false};
+    // The server has ended link after link soon after taking its login, and no link has stayed
+    // up since; the user is told for as long as that holds.
+    bool DropsAfterEachLogin() const
+    {
+        const bool stayingUp = LinkUp.load() && std::int32_t(TickCount() - SettleFromTick.load()) >= SettledLinkMs;
+        return DropsAfterLogin.load() && !stayingUp;
+    }
     // Frames the reader dropped (damaged, or cut off by the next one), counted by the worker;
     // whoever waits for something compares it with what it saw.
     std::atomic<std::uint32_t> FramesLost{0};
@@ -441,7 +449,13 @@ private:
     std::uint32_t LastReceiveTick = 0;
     // Worker only: when the link last brought a whole frame other than a keep-alive.
     std::uint32_t LastSpokenTick = 0;
-    std::uint32_t RoundStartTick = 0;
+    // When the current link opened, or took its login since: a link settles once it has stayed up
+    // that long from then (a login band may keep a link open for as long as the user takes).
+    // Read by the main thread too.
+    std::atomic<std::uint32_t> SettleFromTick{0};
+    // Set by the worker as it reports links ended soon after their login, cleared by a link that
+    // stayed up and by going offline.
+    std::atomic<bool> DropsAfterLogin{false};
     bool ReceivedSinceOpen = false;
     bool StallSeen = false;
     // Worker only: the server was asked to answer since the link last brought bytes.
@@ -464,12 +478,16 @@ private:
     std::uint32_t LastDropTick = 0;
     bool RoundRunning = false;
     int FailedRounds = 0;
-    // Set by the worker as the server's answer to a login on the current link arrives, taking or
-    // refusing the user (a server may end the link right after a refusal: the answer is read
-    // before the end, so the round counts as settled whenever the main thread handles it).
+    // Set by the worker as the server's answer to a login on the current link arrives refusing
+    // the user (a server may end the link right after a refusal: the answer is read before the
+    // end, so the round counts as settled whenever the main thread handles it).
     std::atomic<bool> RoundSettled{false};
-    // Whether this answer to a login takes or refuses the user.
-    static bool LoginAnswerSettles(const TScadaReply& reply);
+    // Set by the worker as the server takes a login on the current link. A taken login alone
+    // settles nothing: a server (or a gateway) that ends every link soon after would otherwise
+    // be logged in to again at once, for ever.
+    std::atomic<bool> RoundLoginTaken{false};
+    static bool LoginAnswerRefuses(const TScadaReply& reply);
+    static bool LoginAnswerTakes(const TScadaReply& reply);
 
     void RegisterLoginHandlers();
     // Worker: the back-off between failed connect attempts (see the pause rule in the source).

@@ -83,9 +83,14 @@ bool TScadaConnection::DispatchMessage(TScadaReply* reply)
                                [requestID](const TScadaRequestItem* item) { return item->RequestID == requestID; });
         if (it != PendingRequests.end()) {
             TScadaRequestItem* item = *it;
-            if (item->PayloadLength >= 2 && item->Payload[0] == 'U' && item->Payload[1] == 51 &&
-                LoginAnswerSettles(*reply))
-                RoundSettled = true;
+            if (item->PayloadLength >= 2 && item->Payload[0] == 'U' && item->Payload[1] == 51) {
+                if (LoginAnswerRefuses(*reply))
+                    RoundSettled = true;
+                else if (LoginAnswerTakes(*reply)) {
+                    RoundLoginTaken = true;
+                    SettleFromTick = TickCount();
+                }
+            }
             reply->Callback = item->Callback;
             reply->InstanceID = item->InstanceID;
             reply->UserValue = item->UserValue;

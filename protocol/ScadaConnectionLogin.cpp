@@ -469,17 +469,20 @@ void TScadaConnection::SendLogin(const QString& user, QString& password)
                            TScadaRequestCallback(this, &TScadaConnection::LoginAnswer), tree, RunNumber);
 }
 
-bool TScadaConnection::LoginAnswerSettles(const TScadaReply& reply)
+bool TScadaConnection::LoginAnswerRefuses(const TScadaReply& reply)
+{
+    const std::uint8_t* p = reply.Payload.get();
+    if (!p || reply.PayloadLength != 11)
+        return false;
+    const auto result = static_cast<std::int32_t>(GetU32(p + 3));
+    return result == EC_ACCESSDENIED || result == EC_ACCOUNTISLOCKED;
+}
+
+bool TScadaConnection::LoginAnswerTakes(const TScadaReply& reply)
 {
     const std::uint32_t length = reply.PayloadLength;
     const std::uint8_t* p = reply.Payload.get();
-    if (!p)
-        return false;
-    if (length == 11) {
-        const auto result = static_cast<std::int32_t>(GetU32(p + 3));
-        return result == EC_ACCESSDENIED || result == EC_ACCOUNTISLOCKED;
-    }
-    return (length == 13 || length == 40) && p[1] == AnswerAccepted;
+    return p && (length == 13 || length == 40) && p[1] == AnswerAccepted;
 }
 
 void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::uint32_t run)

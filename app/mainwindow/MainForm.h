@@ -477,7 +477,8 @@ private:
     // A notice of a connection that stays as it is: shown in the status bar, not as a failure.
     void ShowConnectionNotice(std::uint32_t serverNumber, std::int32_t code);
     // The notice of damaged frames says how many since when, every second, until the session
-    // says the spell is over (or is gone).
+    // says the spell is over (or is gone); without one, that of links ended after each login,
+    // until a link stays up.
     void RefreshConnectionNotice();
     QTimer* NoticeRefresh = nullptr;
     std::uint32_t NoticeServer = 0;

@@ -6,6 +6,7 @@
 #include "app/explorer/ServerList.h"
 #include "app/explorer/VuskTreeView.h"
 #include "app/mainwindow/MainFormCodes.h"
+#include "client/SessionUsable.h"
 #include "client/VuskClient.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
@@ -58,6 +59,9 @@ void TfrmMain::OnChannelEvent(std::uint32_t source, std::uint8_t channel, std::u
             ServerDisconnected(source, argument);
         else if (code == 4)
             ForgetDestroyedSession(source);
+        else if (ChangesSessionUsable(code) && FActiveConnection &&
+                 static_cast<std::uint32_t>(FActiveConnection->ServerID()) == source)
+            UpdateOnlinePanel(); // the values went unsure, or were proved again
     }
 }
 

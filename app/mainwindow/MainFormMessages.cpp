@@ -27,6 +27,7 @@ constexpr unsigned App(unsigned n)
 
 constexpr std::int32_t SilentFailureCode = 100;
 constexpr std::int32_t NothingWholeSinceCaption = 129003; // "nothing undamaged since %s2"
+constexpr std::int32_t DropsAfterLoginCaption = 129004;   // "connection ends after each login"
 
 } // namespace
 
@@ -221,7 +222,7 @@ void TfrmMain::ShowConnectionFailure(std::uint32_t serverNumber, std::int32_t co
 
 void TfrmMain::ShowConnectionNotice(std::uint32_t serverNumber, std::int32_t code)
 {
-    if (code != EC_LINKDAMAGED || !SessionOfServer(serverNumber))
+    if ((code != EC_LINKDAMAGED && code != EC_LINKDROPSAFTERLOGIN) || !SessionOfServer(serverNumber))
         return;
     NoticeServer = serverNumber;
     if (!NoticeRefresh) {
@@ -240,7 +241,10 @@ void TfrmMain::RefreshConnectionNotice()
     const QString shown = panel->Caption();
     const TVuskClient* session = SessionOfServer(NoticeServer);
     const auto notice = session ? session->DamageNotice() : std::nullopt;
-    if (!notice) {
+    if (!notice && session && session->DropsAfterEachLogin()) {
+        panel->SetCaption(VuskCore->GetText(DropsAfterLoginCaption));
+        panel->Hint = ConnectionText(NoticeServer, EC_LINKDROPSAFTERLOGIN);
+    } else if (!notice) {
         NoticeRefresh->stop();
         panel->SetCaption(QString());
         panel->Hint.clear();

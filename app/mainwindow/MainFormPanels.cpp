@@ -8,6 +8,7 @@
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "app/mainwindow/MainFormCodes.h"
+#include "client/SessionUsable.h"
 #include "client/VuskClient.h"
 #include "controls/VuskStatusBar.h"
 #include "platform/sys/TickCount.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int OnlinePanel = 6;
 constexpr std::int32_t OfflineText = 191;
+constexpr std::int32_t ValuesNotCurrentText = 129005;
 constexpr std::int32_t PasswordNotCheckedText = 15440;
 constexpr std::int32_t PasswordNotCheckedHint = 15441;
 
@@ -68,8 +70,12 @@ sys::LResult TfrmMain::ShowConfigView(std::int32_t viewId, bool show)
 void TfrmMain::UpdateOnlinePanel()
 {
     QString text;
-    if (FActiveConnection)
-        text = FActiveConnection->IsReady() ? FActiveConnection->GetUsersStatusText() : VuskCore->GetText(OfflineText);
+    if (FActiveConnection && !FActiveConnection->IsReady())
+        text = VuskCore->GetText(OfflineText);
+    else if (FActiveConnection && !SessionUsableAtOpen(*FActiveConnection))
+        text = VuskCore->GetText(ValuesNotCurrentText); // a frame that may have carried values was lost
+    else if (FActiveConnection)
+        text = FActiveConnection->GetUsersStatusText();
     // A server too old to take a password accepted the login without one: the operator is told
     // for as long as that login stands.
     const bool unchecked = FActiveConnection && FActiveConnection->Session && FActiveConnection->PasswordUnchecked;

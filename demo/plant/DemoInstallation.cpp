@@ -380,6 +380,10 @@ void DemoInstallation::Login(FakeServer& s, const Frame& f)
     names.AddString(12, user->login);
     names.AddString(10, user->fullName);
     s.AnswerWithStream(f, p, names.SaveToBytes());
+    if (const int dropMs = DropLinkAfterLoginMs.load(); dropMs > 0) {
+        Log(QStringLiteral("ending the link %1 ms after the login").arg(dropMs));
+        s.CloseLink(dropMs);
+    }
 }
 
 // The lock panel's check: the password or the lock code of the user the session names.

@@ -113,6 +113,9 @@ public:
     // that would clear the first alarm comes twice damaged, with a wrong checksum and cut off by
     // the next frame.
     std::atomic<bool> DamageAfterLogin{false};
+    // A test tool: above 0, the server ends each link that many milliseconds after taking its
+    // login, as a server (or a gateway) that drops every session would.
+    std::atomic<int> DropLinkAfterLoginMs{0};
     // A test tool: the bytes served as the picture form's background blob instead of the drawn
     // picture, when not empty. Set before the station connects.
     QByteArray Background;

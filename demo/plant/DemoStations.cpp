@@ -154,6 +154,7 @@ void DemoStations::Serve(int stationFd, int number)
     station->server = std::make_unique<FakeServer>();
     station->installation = std::make_unique<DemoInstallation>(*station->server, protocol, site);
     station->installation->DamageAfterLogin = damageAfterLogin.load();
+    station->installation->DropLinkAfterLoginMs = dropAfterLoginMs.load();
     station->installation->DamageSpell = damageSpell;
     station->installation->Background = background;
     station->installation->SetLog([this, number](const QString& line) {

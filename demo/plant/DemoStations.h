@@ -37,6 +37,9 @@ public:
     void DropLinks();
     // Links accepted from now on damage frames after the login (`DemoInstallation::DamageAfterLogin`).
     void DamageFramesAfterLogin(bool on) { damageAfterLogin = on; }
+    // Links accepted from now on end `ms` after their login (`DemoInstallation::DropLinkAfterLoginMs`;
+    // 0: never).
+    void DropLinksAfterLogin(int ms) { dropAfterLoginMs = ms; }
     // From `delayMs` after the first login, every frame on every link goes out with a wrong
     // checksum for `lengthMs` (`DemoInstallation::DamageSpell`). Before the first link.
     void DamageEveryFrame(int delayMs, int lengthMs);
@@ -58,6 +61,7 @@ private:
     int wakeFd = -1;
     std::atomic<int> connections{0};
     std::atomic<bool> damageAfterLogin{false};
+    std::atomic<int> dropAfterLoginMs{0};
     std::shared_ptr<DemoInstallation::FrameDamageSpell> damageSpell;
     QByteArray background;
     mutable std::mutex guard;

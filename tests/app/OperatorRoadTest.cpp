@@ -2,6 +2,7 @@
 #include "tests/app/OperatorRoadFixture.h"
 #include "controls/BrakvelParLabel.h"
 #include "app/core/PopupMessages.h"
+#include "protocol/ResultCodes.h"
 #include "tests/support/PaintCounter.h"
 #include "tests/support/PngBytes.h"
 #include "tests/support/ProgramRun.h"
@@ -510,6 +511,68 @@ TEST_F(OperatorRoad, ALostConnectionEmptiesTheAlarmUserAndOnlinePanelsOfTheStatu
     EXPECT_NE(panelPicture(3), userBefore);
     EXPECT_EQ(bar->Panels().GetItem(6)->Caption(), VuskCore->GetText(191)) << onlineBefore.toStdString();
     Grab("connection-lost");
+}
+
+// Damaged frames grey every value from the first one dropped: the online panel says so in words
+// from then on, and gives the word back to the users online once a whole push proves the values.
+TEST_F(OperatorRoad, FromTheFirstDroppedFrameTheOnlinePanelSaysTheValuesAreNotCurrent)
+{
+    TVuskClient* session = LoggedInWindow();
+    TVuskStatusBarPanel* online = form->VuskStatusBar1->Panels().GetItem(6);
+    const QString users = VuskCore->GetText(185); // "Alleen deze pc online"
+    const QString notCurrent = VuskCore->GetText(129005);
+    ASSERT_TRUE(PumpUntil([&] { return online->Caption() == users; }, 8000)) << online->Caption().toStdString();
+
+    const auto now = std::chrono::steady_clock::now();
+    server.DamageFrames(1, now, now + std::chrono::minutes(5));
+    ASSERT_TRUE(PumpUntil([&] { return online->Caption() == notCurrent; }, 8000))
+        << "frames lost " << session->FramesLost.load() << ", caption " << online->Caption().toStdString();
+    EXPECT_TRUE(session->IsReady()); // said while the link still stands, not once it is ended for it
+    Grab("values-not-current");
+
+    const auto whole = std::chrono::steady_clock::now();
+    server.DamageFrames(0, whole, whole);
+    EXPECT_TRUE(PumpUntil([&] { return online->Caption() == users; }, 8000)) << online->Caption().toStdString();
+}
+
+// A server that ends every link a moment after taking the login the operator asked to remember:
+// the station logs in again only with the growing pause, the strip tells it once, and the status
+// bar says it until a link stays up.
+TEST_F(OperatorRoad, AServerThatEndsEveryLinkAfterTheLoginIsToldInTheStripAndTheStatusBar)
+{
+    plant.DropLinkAfterLoginMs = 100;
+    AnswerLogins([](TLoginPanel& panel) {
+        TypeOperator(panel);
+        panel.Controls().RememberBox->setChecked(true);
+        panel.Controls().LoginButton->click();
+    });
+    TVuskClient* session = StartWindow();
+    session->SettledLinkMs = 1000;
+    QElapsedTimer window;
+    window.start();
+    TVuskStatusBarPanel* notice = form->VuskStatusBar1->Panels().GetItem(7);
+    const QString said = session->GetFailureText(EC_LINKDROPSAFTERLOGIN);
+    ASSERT_TRUE(PumpUntil([&] { return notice->Caption() == VuskCore->GetText(129004); }, 10000))
+        << "the status bar's word; logins " << server.ReceivedWith('U', 51).size() << ", caption "
+        << notice->Caption().toStdString();
+    EXPECT_TRUE(notice->Hint.endsWith(said)) << notice->Hint.toStdString();
+    const auto inStrip = [&] {
+        TPopupMsgPanel* strip = PopupStrip();
+        return strip ? std::count_if(strip->Messages().begin(), strip->Messages().end(),
+                                     [&](const auto& message) { return message->Text.endsWith(said); })
+                     : 0;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return inStrip() == 1; }, 5000)) << "the strip's word";
+    Grab("drops-after-login");
+
+    // Pauses of 0.5, 0.5, 1, 2 and 4 s: five logins in six seconds.
+    PumpFor(static_cast<int>(std::max<qint64>(0, 6000 - window.elapsed())));
+    EXPECT_LE(server.ReceivedWith('U', 51).size(), 6u);
+    EXPECT_LE(inStrip(), 1);
+
+    plant.DropLinkAfterLoginMs = 0;
+    EXPECT_TRUE(PumpUntil([&] { return notice->Caption().isEmpty(); }, 15000))
+        << "a link that stays up; caption " << notice->Caption().toStdString();
 }
 
 TEST_F(OperatorRoad, TheItemUnderTheMouseInTheExplorersMenuKeepsItsTextReadable)

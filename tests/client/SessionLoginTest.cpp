@@ -390,3 +390,69 @@ TEST_F(SessionLogin, AServerThatDropsAfterEveryHelloIsAskedAgainOnlyWithTheBackO
     EXPECT_EQ(session->FailureCode.load(), EC_LINKKEEPSDROPPING); // the server's node shows it
     EXPECT_TRUE(session->Online.load());                          // and it keeps trying
 }
+
+// A server that takes every login and ends the link a moment later: each such link counts as a
+// failed one, so the station asks again only with the growing pause, and it is told once, by a
+// word that stays on show until a link stays up.
+TEST_F(SessionLogin, AServerThatEndsEveryLinkAfterItsLoginIsAskedAgainOnlyWithTheBackOffAndTheUserIsToldOnce)
+{
+    ASSERT_TRUE(host.Shared.Encrypt(QStringLiteral("ann"), QStringLiteral("secret")));
+    Serve(146, true);
+    std::atomic<bool> dropping{true};
+    server.On('U', 51, [&dropping](FakeServer& s, const Frame& f) {
+        s.AnswerWithStream(f, LoginAccepted(40, 40, 30, 12), NamesTree("ann", "Ann Operator"));
+        if (dropping)
+            s.CloseLink(100);
+    });
+    session = NewSession(146, true);
+    session->SettledLinkMs = 1000;
+    QElapsedTimer window;
+    window.start();
+    session->SetOnline(true);
+    const auto told = [&] {
+        return std::count_if(mainForm.Failures.begin(), mainForm.Failures.end(),
+                             [](const auto& failure) { return failure.second == EC_LINKDROPSAFTERLOGIN; });
+    };
+    ASSERT_TRUE(PumpUntil([&] { return told() == 1; }, 10000)) << "the report of links ended after each login";
+    EXPECT_TRUE(session->DropsAfterEachLogin());
+    EXPECT_EQ(mainForm.Notices.size(), 1u); // the word the status bar keeps on show
+
+    // Pauses of 0.5, 0.5, 1, 2 and 4 s after links of 0.1 s: five logins in six seconds, where
+    // logging in again at once made one every 0.1 s.
+    PumpFor(static_cast<int>(std::max<qint64>(0, 6000 - window.elapsed())));
+    const std::size_t logins = server.ReceivedWith('U', 51).size();
+    EXPECT_GE(logins, 3u);
+    EXPECT_LE(logins, 6u);
+    EXPECT_EQ(told(), 1);
+    EXPECT_EQ(mainForm.Failures.size(), 1u);
+    EXPECT_TRUE(session->Online.load()); // it keeps trying
+
+    // A link that stays up takes the word back.
+    dropping = false;
+    ASSERT_TRUE(PumpUntil([&] { return !session->DropsAfterEachLogin(); }, 15000))
+        << "a link that stays up; logins " << server.ReceivedWith('U', 51).size();
+    EXPECT_TRUE(server.LinkOpen());
+}
+
+// A link may wait long before its login (the band waits for the user, a slow server greets
+// late): the time it stayed up before the login does not settle it.
+TEST_F(SessionLogin, ALinkThatWaitedLongForItsLoginIsNotSettledByThat)
+{
+    ASSERT_TRUE(host.Shared.Encrypt(QStringLiteral("ann"), QStringLiteral("secret")));
+    Serve(146, true);
+    server.OnConnect([](FakeServer& s) {
+        s.SendWithStream(fake::Message('?', 2), GreetingTree(146, 10, true, Blob), 800);
+    });
+    server.On('U', 51, [](FakeServer& s, const Frame& f) {
+        s.AnswerWithStream(f, LoginAccepted(40, 40, 30, 12), NamesTree("ann", "Ann Operator"));
+        s.CloseLink(100);
+    });
+    session = NewSession(146, true);
+    session->SettledLinkMs = 500;
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::any_of(mainForm.Failures.begin(), mainForm.Failures.end(),
+                           [](const auto& failure) { return failure.second == EC_LINKDROPSAFTERLOGIN; });
+    }, 20000)) << "the report; logins " << server.ReceivedWith('U', 51).size();
+    EXPECT_EQ(mainForm.Failures.size(), 1u);
+}

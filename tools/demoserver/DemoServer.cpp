@@ -35,7 +35,7 @@ void Usage(std::FILE* to)
 {
     std::fprintf(to, "usage: demoserver [--port N] [--protocol 140|141|146] [--password USER=TEXT]...\n"
                      "                  [--damage-frame-after-login] [--damage-every-frame SECONDS]\n"
-                     "                  [--background-file PATH]\n"
+                     "                  [--drop-after-login MS] [--background-file PATH]\n"
                      "Serves the demo installation on 127.0.0.1 (port %u unless told) until SIGINT or SIGTERM.\n"
                      "Users operator, service and admin; each one's password is the user name unless set.\n"
                      "--damage-frame-after-login: a test tool; on every link, once the station has subscribed\n"
@@ -43,6 +43,8 @@ void Usage(std::FILE* to)
                      "  alarm change clearing the first alarm is sent with a wrong checksum and cut off.\n"
                      "--damage-every-frame SECONDS: a test tool; from 10 s after the first login, every frame\n"
                      "  on every link goes out with a wrong checksum for SECONDS, then whole again.\n"
+                     "--drop-after-login MS: a test tool; every link is ended MS milliseconds after the\n"
+                     "  server took its login, as a server or gateway that drops each session would.\n"
                      "--background-file PATH: a test tool; the picture form's background blob is the file's\n"
                      "  bytes as they stand (say a costly metafile), instead of the drawn picture.\n",
                  DefaultPort);
@@ -74,6 +76,7 @@ int main(int argc, char** argv)
     std::vector<std::pair<QString, QString>> passwords;
     bool damageAfterLogin = false;
     long damageEveryFrameSeconds = 0;
+    long dropAfterLoginMs = 0;
     QByteArray background;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
@@ -95,6 +98,8 @@ int main(int argc, char** argv)
             damageAfterLogin = true;
         } else if (std::strcmp(argv[i], "--damage-every-frame") == 0 && hasValue) {
             damageEveryFrameSeconds = Number(argv[++i], 1, 24 * 3600);
+        } else if (std::strcmp(argv[i], "--drop-after-login") == 0 && hasValue) {
+            dropAfterLoginMs = Number(argv[++i], 1, 3600 * 1000);
         } else if (std::strcmp(argv[i], "--background-file") == 0 && hasValue) {
             QFile file(QString::fromLocal8Bit(argv[++i]));
             if (!file.open(QIODevice::ReadOnly)) {
@@ -109,7 +114,7 @@ int main(int argc, char** argv)
             Usage(stderr);
             return 2;
         }
-        if (port < 0 || protocol < 0 || damageEveryFrameSeconds < 0) {
+        if (port < 0 || protocol < 0 || damageEveryFrameSeconds < 0 || dropAfterLoginMs < 0) {
             Usage(stderr);
             return 2;
         }
@@ -125,6 +130,7 @@ int main(int argc, char** argv)
     }
     stations->SetLog(Print);
     stations->DamageFramesAfterLogin(damageAfterLogin);
+    stations->DropLinksAfterLogin(static_cast<int>(dropAfterLoginMs));
     stations->ServeBackground(background);
     if (damageEveryFrameSeconds > 0)
         stations->DamageEveryFrame(10000, static_cast<int>(damageEveryFrameSeconds * 1000));
