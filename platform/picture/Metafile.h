@@ -66,14 +66,16 @@ using TProcessorClock = std::chrono::nanoseconds (*)();
 void SetProcessorClock(TProcessorClock clock);
 
 // Why picture bytes show no picture, as a window tells it: for the picture (not a picture, damaged,
-// too costly) or for the decoder (missing, not started, without threads, stopped, ended from
-// outside, no answer while it hardly worked).
+// too costly) or for the decoder (missing, not executable, not a decoder, not started, without
+// threads, stopped, ended from outside, no answer while it hardly worked).
 enum class TRefusal {
     None,
     NotAPicture,
     Damaged,
     Costly,
     DecoderMissing,
+    DecoderNotExecutable,
+    DecoderNotADecoder,
     DecoderNotStarted,
     DecoderNoThreads,
     DecoderStopped,

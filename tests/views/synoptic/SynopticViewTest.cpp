@@ -9,6 +9,7 @@
 #include "platform/rtl/StringList.h"
 #include "sessionui/RemoteGdiImageObject.h"
 #include "demo/plant/DemoImages.h"
+#include "tests/support/FaultyDecoders.h"
 #include "tests/support/CostlyMetafile.h"
 #include "views/synoptic/VisuParCell.h"
 #include "views/synoptic/VisuParList.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QDialog>
 #include <QPaintEvent>
-#include <QTemporaryFile>
 #include <QApplication>
 
 namespace {
@@ -376,8 +376,8 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
     }
     damagedPng = damagedPng.left(60) + QByteArray(40, '\x55');
     // A file that is there but cannot be run.
-    QTemporaryFile notAProgram;
-    ASSERT_TRUE(notAProgram.open());
+    const TFaultyDecoders faulty;
+    ASSERT_TRUE(faulty.Made());
     const QString costly = QStringLiteral("The background of this form is not shown: too costly to show.");
     const QString damaged = QStringLiteral("The background of this form is not shown: damaged.");
     const struct {
@@ -398,9 +398,12 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
         {"a picture without the decoder beside the program", fake::DemoMetafile(), {},
          QStringLiteral("The background of this form is not shown: the picture decoder is not beside the program."), {},
          QStringLiteral("/nonexistent/zurpicturedecoder")},
+        {"a decoder that may not be run", fake::DemoMetafile(), {},
+         QStringLiteral("The background of this form is not shown: the picture decoder beside the program may not be run."), {},
+         faulty.notExecutable},
         {"a decoder that is no program", fake::DemoMetafile(), {},
-         QStringLiteral("The background of this form is not shown: the picture decoder could not be started."), {},
-         notAProgram.fileName()},
+         QStringLiteral("The background of this form is not shown: the picture decoder is damaged or is another program."), {},
+         faulty.notAProgram},
         {"a decoder stopped", fake::DemoMetafile(), {},
          QStringLiteral("The background of this form is not shown: the picture decoder was stopped for more than 1 s."), {},
          {}, "stop"},
