@@ -11,6 +11,7 @@
 #include "demo/plant/DemoImages.h"
 #include "tests/support/FaultyDecoders.h"
 #include "tests/support/CostlyMetafile.h"
+#include "tests/support/TiledPng.h"
 #include "views/synoptic/VisuParCell.h"
 #include "views/synoptic/VisuParList.h"
 
@@ -784,4 +785,24 @@ TEST_F(SynopticView, FineStripesZoomedOutShowGreyAndTheBuffersHoldOnlyTheScreen)
           static_cast<BrakvelControls::TBrakvelControl*>(visual->Background->Picture)})
         EXPECT_LE(std::int64_t(buffered->BackBuffer.width()) * buffered->BackBuffer.height(), 820 * 520)
             << "a buffer of " << buffered->BackBuffer.width() << " x " << buffered->BackBuffer.height();
+}
+
+TEST_F(SynopticView, ABackgroundOfTheLargestPngsAtSixteenBitsIsShownAndHeldWholeForADesigner)
+{
+    // 5,700 pixels square at 16 bits a channel: twice what Qt reads at that depth may take.
+    TRemoteGdiImageObject stored(session.get());
+    stored.Content().buffer() = TiledPng(5700, 5700, 16);
+    ASSERT_FALSE(stored.Content().buffer().isEmpty());
+    ASSERT_TRUE(stored.SaveToServer());
+    // As long as the station waits for a decoder that works on a loaded machine.
+    const int bound = static_cast<int>(std::chrono::milliseconds(picture::DecoderLongestWallTime).count()) + 10000;
+    Open(LocalForm(QStringLiteral("BackgroundID=%1,FormWidth=600,FormHeight=600").arg(stored.BlobID)));
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown || visual->BackgroundMissing; }, bound)) << "the background";
+    ASSERT_TRUE(visual->BackgroundShown) << "refused";
+    TRemoteGdiImageObject& blob = *visual->ViewInfo()->Blob;
+    EXPECT_EQ(blob.OwnSize, QSize(5700, 5700));
+    visual->SetDesignMode(true);
+    ASSERT_TRUE(PumpUntil([&] { return blob.Image.size() == blob.OwnSize; }, bound)) << "held whole for a designer";
+    EXPECT_FALSE(visual->BackgroundMissing);
+    visual->SetDesignMode(false);
 }
