@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -47,7 +49,8 @@ namespace {
 
 const char DecoderName[] = "zurpicturedecoder";
 // What the kernel allows beyond the watch: the child's start and a station too loaded to look.
-constexpr rlim_t KernelProcessorSeconds = 3;
+constexpr rlim_t KernelSecondsBeyondWatch = 2;
+constexpr std::chrono::seconds EndPatience{2};
 
 std::mutex namedLock;
 QString named;
@@ -92,7 +95,8 @@ std::vector<std::string> ChildEnvironment()
 // never inlined into it. A signal for the station must not run the station's handler here: with
 // every signal still blocked the handlers go back to their defaults, then the caller's mask holds.
 [[noreturn]] __attribute__((noinline)) void BecomeDecoder(int socket, const char* program, char* const* arguments,
-                                                          char* const* environment, const sigset_t* callerMask)
+                                                          char* const* environment, const sigset_t* callerMask,
+                                                          rlim_t kernelSeconds)
 {
     for (int number = 1; number < NSIG; ++number) {
         struct sigaction handling {};
@@ -116,13 +120,16 @@ std::vector<std::string> ChildEnvironment()
 #ifndef ZUR_DECODER_SANITIZED
     limit(RLIMIT_AS, DecoderAddressSpace, DecoderAddressSpace);
 #endif
-    limit(RLIMIT_CPU, KernelProcessorSeconds, KernelProcessorSeconds + 1);
+    limit(RLIMIT_CPU, kernelSeconds, kernelSeconds + 1);
     // No file grows: a write to one fails (the font library may try to refresh its cache).
     limit(RLIMIT_FSIZE, 0, 0);
     ::signal(SIGXFSZ, SIG_IGN);
     limit(RLIMIT_CORE, 0, 0);
     ::execve(program, arguments, environment);
-    ::_exit(errno == ENOENT ? DecoderMissing : DecoderNotStarted);
+    ::_exit(errno == ENOENT    ? DecoderMissing
+            : errno == EACCES  ? DecoderNotExecutable
+            : errno == ENOEXEC ? DecoderNotAProgram
+                               : DecoderNotStarted);
 }
 
 std::chrono::nanoseconds ProcessorTimeOf(pid_t child)
@@ -163,7 +170,7 @@ TDecodedPicture Refused(const QString& reason, bool costly, bool damaged)
 }
 
 // How a child that gave no whole answer ended, as far as it has ended: a child that closed its
-// socket may still be on its way out.
+// socket may still be on its way out, late on a loaded machine.
 bool PeekEnd(pid_t child, siginfo_t& end, std::chrono::milliseconds patience)
 {
     const auto until = std::chrono::steady_clock::now() + patience;
@@ -185,40 +192,106 @@ TDecodedPicture Undecoded(TRefusal cause, const QString& reason)
     return refused;
 }
 
-TDecodedPicture OverProcessorTime()
+TDecodedPicture OverProcessorTime(std::chrono::milliseconds budget)
 {
-    return Refused(QStringLiteral("the picture takes more than %1 ms of the processor to decode").arg(DecoderProcessorTime.count()),
-                   true, false);
+    return Refused(QStringLiteral("the picture takes more than %1 ms of the processor to decode").arg(budget.count()), true, false);
 }
 
-TDecodedPicture RefusalForEnd(const siginfo_t& end, std::chrono::nanoseconds processorTime, const QString& nonsense)
+// The kernel's soft limit for a child given `budget`, in whole seconds: the hard one is a second on.
+rlim_t KernelSecondsFor(std::chrono::milliseconds budget)
 {
-    if (end.si_code == CLD_EXITED && end.si_status == DecoderOutOfMemory)
+    return static_cast<rlim_t>(std::chrono::ceil<std::chrono::seconds>(budget).count()) + KernelSecondsBeyondWatch;
+}
+
+std::uint32_t BigEndianAt(const QByteArray& bytes, int at)
+{
+    const auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
+// The signals a picture can bring on the decoder: its faults, the filter's kill of a call the
+// sandbox forbids and a write the station no longer reads. Any other comes from outside.
+bool PictureCanCause(int signal)
+{
+    switch (signal) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGABRT:
+    case SIGFPE:
+    case SIGILL:
+    case SIGTRAP:
+    case SIGSYS:
+    case SIGPIPE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString HowItEnded(const siginfo_t& end)
+{
+    if (end.si_code == CLD_EXITED)
+        return QStringLiteral("exit status %1").arg(end.si_status);
+    return QString::fromUtf8(strsignal(end.si_status));
+}
+
+// A decoder that ended, or went on, without saying it is ready was given no picture yet: the
+// program in its place is cut short or another one.
+TDecodedPicture NotADecoder(const QString& how)
+{
+    return Undecoded(TRefusal::DecoderNotADecoder, QStringLiteral("the picture decoder ended before it was ready (%1): it is damaged or another program").arg(how));
+}
+
+TDecodedPicture RefusalForEnd(const siginfo_t& end, std::chrono::nanoseconds processorTime, std::chrono::milliseconds budget,
+                              const QString& nonsense, bool ready)
+{
+    const bool exited = end.si_code == CLD_EXITED;
+    const bool signalled = end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED;
+    if (exited && end.si_status == DecoderOutOfMemory && ready)
         return Refused(QStringLiteral("the picture needs more than %1 MB to decode").arg(DecoderAddressSpace >> 20), true, false);
-    if (end.si_code == CLD_EXITED && end.si_status == DecoderNoThreads)
+    if (exited && end.si_status == DecoderNoThreads)
         return Undecoded(TRefusal::DecoderNoThreads, QStringLiteral("the picture decoder could not start its threads (too few processes left to the user)"));
-    if (end.si_code == CLD_EXITED && end.si_status == DecoderMissing)
+    if (exited && end.si_status == DecoderMissing)
         return Undecoded(TRefusal::DecoderMissing, QStringLiteral("the picture decoder is missing"));
-    if (end.si_code == CLD_EXITED && end.si_status == DecoderNotStarted)
+    if (exited && end.si_status == DecoderNotExecutable)
+        return Undecoded(TRefusal::DecoderNotExecutable, QStringLiteral("the picture decoder is not executable"));
+    if (exited && end.si_status == DecoderNotAProgram)
+        return NotADecoder(QStringLiteral("no program this system runs"));
+    if (exited && end.si_status == DecoderNotStarted)
         return Undecoded(TRefusal::DecoderNotStarted, QStringLiteral("the picture decoder could not be started"));
     // The kernel's limit kills at its hard limit; a kill before that came from outside (the
-    // out-of-memory killer, a user), which says nothing of the picture.
-    const bool atKernelLimit = processorTime >= std::chrono::seconds(KernelProcessorSeconds);
-    if ((end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED) && end.si_status == SIGKILL && !atKernelLimit)
-        return Undecoded(TRefusal::DecoderEndedFromOutside, QStringLiteral("the picture's decoder was ended from outside (%1)").arg(QString::fromUtf8(strsignal(end.si_status))));
+    // out-of-memory killer, a user), as does any signal no picture brings on, which says nothing
+    // of the picture.
+    const bool atKernelLimit = processorTime >= std::chrono::seconds(KernelSecondsFor(budget));
+    const bool byLimit = end.si_status == SIGXCPU || (end.si_status == SIGKILL && atKernelLimit);
+    if (signalled && !byLimit && !PictureCanCause(end.si_status))
+        return Undecoded(TRefusal::DecoderEndedFromOutside, QStringLiteral("the picture's decoder was ended from outside (%1)").arg(HowItEnded(end)));
+    if (!ready)
+        return NotADecoder(HowItEnded(end));
     // The decoder's own watch ends it at its processor time, as the kernel's soft limit does.
-    if ((end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED) && end.si_status == SIGXCPU)
-        return OverProcessorTime();
-    if ((end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED) && end.si_status == SIGKILL)
-        return Refused(QStringLiteral("the picture's decoder was ended at its limit (%1)").arg(QString::fromUtf8(strsignal(end.si_status))),
-                       true, false);
-    if (end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED)
-        return Refused(QStringLiteral("the picture's decoder crashed (%1)").arg(QString::fromUtf8(strsignal(end.si_status))),
-                       false, true);
+    if (signalled && end.si_status == SIGXCPU)
+        return OverProcessorTime(budget);
+    if (signalled && end.si_status == SIGKILL)
+        return Refused(QStringLiteral("the picture's decoder was ended at its limit (%1)").arg(HowItEnded(end)), true, false);
+    if (signalled)
+        return Refused(QStringLiteral("the picture's decoder crashed (%1)").arg(HowItEnded(end)), false, true);
     return Refused(nonsense, false, true);
 }
 
 } // namespace
+
+std::chrono::milliseconds DecoderProcessorTimeFor(const QByteArray& bytes)
+{
+    // The PNG signature, then its first chunk, the header: its length, type, width, height and depth.
+    static const QByteArray signature("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    if (bytes.size() < 25 || !bytes.startsWith(signature))
+        return DecoderProcessorTime;
+    const std::uint64_t pixels = std::uint64_t(BigEndianAt(bytes, 16)) * BigEndianAt(bytes, 20) * (bytes[24] == 16 ? 2 : 1);
+    const auto most = std::chrono::duration_cast<std::chrono::nanoseconds>(DecoderMostProcessorTime - DecoderProcessorTime);
+    const std::uint64_t mostPixels = static_cast<std::uint64_t>(most / DecoderProcessorTimePerPixel);
+    const auto more = DecoderProcessorTimePerPixel * static_cast<std::int64_t>(std::min(pixels, mostPixels));
+    return DecoderProcessorTime + std::chrono::duration_cast<std::chrono::milliseconds>(more);
+}
 
 QString DecoderProgram()
 {
@@ -229,7 +302,8 @@ QString DecoderProgram()
     }
     const QString folder = ExecutableFolder();
     const QString beside = folder + QLatin1Char('/') + QLatin1String(DecoderName);
-    if (QFileInfo(beside).isExecutable())
+    // One there that may not be run is told as that, not as none.
+    if (QFileInfo::exists(beside))
         return beside;
 #ifdef ZUR_BUILD_TREE
     // Programs of the build tree (tests, benchmarks) use the decoder built in it; an installed
@@ -310,6 +384,7 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     int sockets[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
         return Undecoded(TRefusal::DecoderNotStarted, QStringLiteral("no socket for the picture decoder: %1").arg(QString::fromUtf8(strerror(errno))));
+    const std::chrono::milliseconds budget = DecoderProcessorTimeFor(bytes);
     std::vector<std::string> environment = ChildEnvironment();
     std::vector<char*> environmentPointers;
     for (std::string& entry : environment)
@@ -324,7 +399,8 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     ::pthread_sigmask(SIG_SETMASK, &everySignal, &callerMask);
     const pid_t child = ::vfork();
     if (child == 0)
-        BecomeDecoder(sockets[1], program.constData(), arguments, environmentPointers.data(), &callerMask);
+        BecomeDecoder(sockets[1], program.constData(), arguments, environmentPointers.data(), &callerMask,
+                      KernelSecondsFor(budget));
     ::pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
     ::close(sockets[1]);
     const int socket = sockets[0];
@@ -335,8 +411,11 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     if (!Started(child))
         ::kill(child, SIGKILL);
 
-    const auto wallLimit = std::chrono::steady_clock::now() + DecoderWallTime;
+    const auto startedAt = std::chrono::steady_clock::now();
+    auto wallLimit = startedAt + DecoderWallTime;
     std::chrono::nanoseconds readyAt{-1};
+    // The child's processor time where this stretch of wall time began counting its work.
+    std::chrono::nanoseconds stretchFrom{0};
     std::chrono::nanoseconds workedAtWallLimit{0};
     std::optional<std::chrono::steady_clock::time_point> stoppedSince;
     enum class TOver { None, ProcessorTime, WallTime, Stopped } over = TOver::None;
@@ -344,14 +423,20 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
         for (;;) {
             if (Ended())
                 return false;
-            if (readyAt.count() >= 0 && ProcessorTimeOf(child) - readyAt > DecoderProcessorTime) {
+            if (readyAt.count() >= 0 && ProcessorTimeOf(child) - readyAt > budget) {
                 over = TOver::ProcessorTime;
                 return false;
             }
             const auto now = std::chrono::steady_clock::now();
             if (now > wallLimit) {
+                const std::chrono::nanoseconds worked = ProcessorTimeOf(child);
+                if (worked - stretchFrom >= DecoderLeastWork && now < startedAt + DecoderLongestWallTime) {
+                    stretchFrom = worked;
+                    wallLimit = std::min(now + DecoderWallTime, startedAt + DecoderLongestWallTime);
+                    continue;
+                }
                 if (readyAt.count() >= 0)
-                    workedAtWallLimit = ProcessorTimeOf(child) - readyAt;
+                    workedAtWallLimit = worked - readyAt;
                 over = TOver::WallTime;
                 return false;
             }
@@ -370,17 +455,18 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     };
     char ready = 0;
     TDecodedPicture decoded;
-    QString nonsense = QStringLiteral("the picture decoder did not start");
+    QString nonsense = QStringLiteral("the picture decoder took no request");
     bool answered = false;
     if (exchange::ReadAll(socket, &ready, 1, waitUntil) && ready == exchange::Ready) {
         readyAt = ProcessorTimeOf(child);
-        nonsense = QStringLiteral("the picture decoder took no request");
+        // What it did to get ready is no work on the picture.
+        stretchFrom = readyAt;
         if (exchange::WriteRequest(socket, bytes, drawAt, waitUntil))
             answered = exchange::ReadAnswer(socket, drawAt, decoded, nonsense, waitUntil);
     }
     ::close(socket);
     siginfo_t end{};
-    const bool endKnown = !answered && over == TOver::None && !Ended() && PeekEnd(child, end, std::chrono::milliseconds(200));
+    const bool endKnown = !answered && over == TOver::None && !Ended() && PeekEnd(child, end, EndPatience);
     Finished();
     rusage usage{};
     while (::wait4(child, nullptr, 0, &usage) < 0 && errno == EINTR) {
@@ -392,20 +478,21 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     if (answered)
         return decoded;
     if (over == TOver::ProcessorTime)
-        return OverProcessorTime();
+        return OverProcessorTime(budget);
     // Only a decoder that spent the picture's processor time on it says the picture is costly; one
     // that slept or waited on something of its own says nothing of the picture.
-    if (over == TOver::WallTime && workedAtWallLimit >= DecoderProcessorTime)
-        return OverProcessorTime();
+    if (over == TOver::WallTime && workedAtWallLimit >= budget)
+        return OverProcessorTime(budget);
     if (over == TOver::WallTime)
         return Undecoded(TRefusal::DecoderNoAnswer, QStringLiteral("the picture's decoder gave no answer within %1 s, having worked %2 ms")
-                                                      .arg(DecoderWallTime.count())
+                                                      .arg(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - startedAt).count())
                                                       .arg(std::chrono::duration_cast<std::chrono::milliseconds>(workedAtWallLimit).count()));
     if (over == TOver::Stopped)
         return Undecoded(TRefusal::DecoderStopped, QStringLiteral("the picture's decoder was stopped for more than %1 s").arg(DecoderStoppedTime.count()));
+    const bool saidReady = readyAt.count() >= 0;
     if (!endKnown)
-        return Refused(nonsense, false, true);
-    return RefusalForEnd(end, processorTime, nonsense);
+        return saidReady ? Refused(nonsense, false, true) : NotADecoder(QStringLiteral("it did not end"));
+    return RefusalForEnd(end, processorTime, budget, nonsense, saidReady);
 }
 
 } // namespace picture

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/picture/Metafile.h"
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -15,9 +16,20 @@ namespace picture {
 // child arms before it is ready, and watched by the station on the child's clock from the moment
 // it is ready, with a kernel limit behind both.
 constexpr std::chrono::milliseconds DecoderProcessorTime{1000};
+// A PNG is given more by the pixels its header says the decoder inflates (twice for 16 bits a
+// channel), up to the most any picture gets: a large valid one is shown however loaded the
+// machine, a hostile one stays bounded.
+constexpr std::chrono::nanoseconds DecoderProcessorTimePerPixel{40};
+constexpr std::chrono::milliseconds DecoderMostProcessorTime{6000};
+std::chrono::milliseconds DecoderProcessorTimeFor(const QByteArray& bytes);
 constexpr long long DecoderAddressSpace = 512LL * 1024 * 1024;
 // A child that neither works nor answers (waiting on something of its own) is ended after this.
+// One that works, however slowly a loaded machine lets it, gets another stretch while it spent
+// at least DecoderLeastWork of the processor in the last: its processor time bounds it, and past
+// DecoderLongestWallTime it is ended whatever it does.
 constexpr std::chrono::seconds DecoderWallTime{20};
+constexpr std::chrono::milliseconds DecoderLeastWork{100};
+constexpr std::chrono::seconds DecoderLongestWallTime{180};
 // A stopped child works no more and holds a worker: it is ended once stopped this long.
 constexpr std::chrono::seconds DecoderStoppedTime{1};
 

@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -63,20 +65,39 @@ void LoadWhatDecodingOpens()
     rtl::AnsiToString(QByteArray("A"));
 }
 
-// Qt converts and scales large pictures on a pool of threads and waits for them: started now,
-// before a picture takes the address space, they cannot fail to start later. The kernel holds
-// only the threads started after the sandbox to its rules, so they start inside it.
+// Qt converts and scales large pictures on a pool of threads and waits for them: all started now,
+// before a picture takes the address space, and kept, they cannot fail to start later, however
+// large the picture asks the pool to grow. A few are enough, and each holds address space for its
+// stack. The kernel holds only the threads started after the sandbox to its rules, so they start
+// inside it.
+constexpr int DrawingThreads = 4;
+
 void StartDrawingThreads()
 {
-    [[maybe_unused]] const QImage converted = QImage(1024, 1024, QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    pool->setMaxThreadCount(DrawingThreads);
+    // Kept for the process's life: a thread may still be leaving them when this returns.
+    static QSemaphore started;
+    static QSemaphore release;
+    for (int thread = 0; thread < DrawingThreads; ++thread)
+        pool->start([] {
+            started.release();
+            release.acquire();
+        });
+    // Each waits until all are running, so none takes a second task and all are started. Left
+    // idle, not waited for: the pool ends the threads it waits for.
+    started.acquire(DrawingThreads);
+    release.release(DrawingThreads);
 }
 
-// The processor time of all its threads together, counted from the decoder's start as the
-// station's watch counts it, ends the decoder with the signal the kernel's own limit sends. The
+// The processor time of all its threads together, counted from the decoder's start, past the
+// picture's budget (the one the station's watch keeps) ends the decoder with the signal the
+// kernel's own limit sends. The
 // kernel counts it at each tick of any of its threads, so the bound holds however many threads
 // draw, however late the station looks and however long the start took. Armed before the
 // sandbox, which leaves the decoder no call to disarm it.
-void LimitProcessorTime()
+void LimitProcessorTime(std::chrono::milliseconds budget)
 {
     sigevent atLimit{};
     atLimit.sigev_notify = SIGEV_SIGNAL;
@@ -84,10 +105,10 @@ void LimitProcessorTime()
     timer_t timer;
     if (::timer_create(CLOCK_PROCESS_CPUTIME_ID, &atLimit, &timer) != 0)
         return;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(DecoderProcessorTime);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(budget);
     itimerspec limit{};
     limit.it_value.tv_sec = static_cast<time_t>(seconds.count());
-    limit.it_value.tv_nsec = static_cast<long>(std::chrono::nanoseconds(DecoderProcessorTime - seconds).count());
+    limit.it_value.tv_nsec = static_cast<long>(std::chrono::nanoseconds(budget - seconds).count());
     ::timer_settime(timer, TIMER_ABSTIME, &limit, nullptr);
 }
 
@@ -155,15 +176,16 @@ int RunPictureDecoder(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     LoadWhatDecodingOpens();
-    LimitProcessorTime();
-    EnterDecoderSandbox();
-    StartDrawingThreads();
     if (!exchange::WriteAll(StationSocket, &exchange::Ready, 1))
         return DecoderNoRequest;
+    // Only read, not yet decoded: the budget of the picture follows from its header.
     QByteArray bytes;
     TDrawAt drawAt;
     if (!exchange::ReadRequest(StationSocket, bytes, drawAt))
         return DecoderNoRequest;
+    LimitProcessorTime(DecoderProcessorTimeFor(bytes));
+    EnterDecoderSandbox();
+    StartDrawingThreads();
     MisbehaveWhenAsked();
     TDecodedPicture decoded;
     try {

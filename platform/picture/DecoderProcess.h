@@ -8,7 +8,9 @@ enum TDecoderExit : int {
     DecoderNoRequest = 2, // the request did not come whole: nothing was decoded
     DecoderOutOfMemory = 3, // the picture needed more memory than a decode may take
     DecoderNoThreads = 4, // a thread could not be started (few processes left to the user)
+    DecoderNotAProgram = 124, // the file is no program this system runs (cut short, of another kind)
     DecoderMissing = 125, // there is no program of the name the station runs
+    DecoderNotExecutable = 126, // the file is there, but the user may not run it
     DecoderNotStarted = 127, // the program could not be run
 };
 

@@ -9,8 +9,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
+
+#include <png.h>
 
 namespace picture {
 
@@ -46,6 +49,47 @@ bool ReadLayout(const QByteArray& bytes, TMetafileLayout& layout, QString& error
         return ReadEmfLayout(bytes, layout, error);
     error = QStringLiteral("no metafile");
     return false;
+}
+
+// The bytes the reader takes for a picture of `size`: at the depth it reads the picture at, and
+// never less than the 32 bits a pixel the station holds it at.
+double BytesToRead(const QImageReader& reader, QSize size)
+{
+    const int bits = std::max(32, int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel()));
+    return double(size.width()) * size.height() * bits / 8;
+}
+
+// A PNG of 16 bits a channel at 8 bits a channel, the depth the station holds: Qt reads one at
+// its own depth only, which takes twice the memory. False, with the reason in `decoded`, when it
+// cannot.
+bool ReadPngAtEightBits(const QByteArray& bytes, TDecodedPicture& decoded)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+        decoded.Error = QString::fromLatin1(png.message);
+        decoded.Damaged = true;
+        return false;
+    }
+    // In memory as the 32-bit words of QImage's ARGB32; without a gamma of its own its values are
+    // taken as they are, as Qt takes them, not as linear light.
+    png.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+    QImage image(static_cast<int>(std::min<png_uint_32>(png.width, INT_MAX)),
+                 static_cast<int>(std::min<png_uint_32>(png.height, INT_MAX)), QImage::Format_ARGB32);
+    if (image.isNull()) {
+        png_image_free(&png);
+        decoded.Error = QStringLiteral("no memory for a picture of %1 x %2 pixels").arg(png.width).arg(png.height);
+        decoded.Costly = true;
+        return false;
+    }
+    if (!png_image_finish_read(&png, nullptr, image.bits(), static_cast<png_int_32>(image.bytesPerLine()), nullptr)) {
+        decoded.Error = QString::fromLatin1(png.message);
+        decoded.Damaged = true;
+        return false;
+    }
+    decoded.Image = image;
+    return true;
 }
 
 } // namespace
@@ -201,18 +245,27 @@ TDecodedPicture DecodePicture(const QByteArray& bytes, const TDrawAt& drawAt)
     const bool known = reader.canRead();
     const QSize claimed = reader.size();
     const double limit = double(QImageReader::allocationLimit()) * 1024 * 1024;
-    const bool overLimit = known && limit > 0 && claimed.isValid() && double(claimed.width()) * claimed.height() * 4 > limit;
+    const bool overLimit = known && limit > 0 && claimed.isValid() && BytesToRead(reader, claimed) > limit;
+    // Read at the station's depth instead where that fits the limit.
+    const bool atEightBits = overLimit && reader.format() == "png" && double(claimed.width()) * claimed.height() * 4 <= limit;
     QSize size = claimed.isValid() ? drawAt.For(claimed) : QSize();
     // Read at its size straight away where the reader can: a picture shown small then never takes
     // its full size here.
-    const bool readScaled = size.isValid() && size != claimed && reader.supportsOption(QImageIOHandler::ScaledSize);
+    const bool readScaled = !atEightBits && size.isValid() && size != claimed && reader.supportsOption(QImageIOHandler::ScaledSize);
     if (readScaled)
         reader.setScaledSize(size);
-    if (!reader.read(&decoded.Image)) {
+    if (atEightBits) {
+        if (!ReadPngAtEightBits(bytes, decoded))
+            return decoded;
+    } else if (!reader.read(&decoded.Image)) {
         // A picture cut short may have left part of itself.
         decoded.Image = QImage();
-        decoded.Error = reader.errorString();
         // A picture that claims more pixels than the reader may allocate is refused for its cost.
+        decoded.Error = overLimit ? QStringLiteral("a picture of %1 x %2 pixels needs more than the %3 MB a picture may take to read")
+                                        .arg(claimed.width())
+                                        .arg(claimed.height())
+                                        .arg(QImageReader::allocationLimit())
+                                  : reader.errorString();
         decoded.Costly = overLimit;
         decoded.Damaged = known && !decoded.Costly;
         return decoded;
@@ -249,6 +302,8 @@ bool IsDecoderFailure(TRefusal refusal)
     case TRefusal::Costly:
         return false;
     case TRefusal::DecoderMissing:
+    case TRefusal::DecoderNotExecutable:
+    case TRefusal::DecoderNotADecoder:
     case TRefusal::DecoderNotStarted:
     case TRefusal::DecoderNoThreads:
     case TRefusal::DecoderStopped:

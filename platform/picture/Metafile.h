@@ -71,8 +71,8 @@ using TProcessorClock = std::chrono::nanoseconds (*)();
 void SetProcessorClock(TProcessorClock clock);
 
 // Why picture bytes show no picture, as a window tells it: for the picture (not a picture, damaged,
-// no drawable size, too costly) or for the decoder (missing, not started, without threads, stopped, ended from
-// outside, no answer while it hardly worked).
+// no drawable size, too costly) or for the decoder (missing, not executable, not a decoder, not
+// started, without threads, stopped, ended from outside, no answer while it hardly worked).
 enum class TRefusal {
     None,
     NotAPicture,
@@ -80,6 +80,8 @@ enum class TRefusal {
     NoDrawableSize,
     Costly,
     DecoderMissing,
+    DecoderNotExecutable,
+    DecoderNotADecoder,
     DecoderNotStarted,
     DecoderNoThreads,
     DecoderStopped,

@@ -1,4 +1,5 @@
 #include "foundation/BrakvelTimers.h"
+#include "platform/sys/TestClock.h"
 #include "platform/sys/Timers.h"
 #include "tests/support/EventPump.h"
 
@@ -108,11 +109,14 @@ TEST(BrakvelTimers, CallbackStoppingItsOwnTimerIsNotCalledAgain)
 
 TEST(BrakvelTimers, AStrayTimerIsStoppedByTheTimerProcedure)
 {
+    // On a clock of the test's own: the tick comes when the clock reaches it, however loaded the
+    // machine is.
+    sys::TestClock clock;
     Client client;
     const std::int32_t id = TBrakvelTimers::StartTimer(10, 0, 0, client.Callback());
     // Taken out of the list without stopping it: its next tick finds no item and stops it.
     TBrakvelTimers::Timers()->Remove(TBrakvelTimers::Timers()->FindByID(id));
-    PumpFor(60);
+    clock.Advance(10);
     EXPECT_TRUE(client.calls.empty());
     EXPECT_FALSE(sys::KillTimer(static_cast<std::uint32_t>(id)));
 }

@@ -8,6 +8,7 @@
 #include "tests/support/EventPump.h"
 #include "tests/support/PngBytes.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/TiledPng.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -101,12 +102,16 @@ picture::TDrawAt Within(picture::TDrawAt at, std::int64_t pixels)
     return at;
 }
 
+// The longest the station waits for a decoder, which a loaded machine may make it take: a
+// decoder at work is given time while it works.
+constexpr int DecoderBoundMs = static_cast<int>(std::chrono::milliseconds(picture::DecoderLongestWallTime).count()) + 10000;
+
 TDecodedPicture Decoded(const QByteArray& bytes, const picture::TDrawAt& drawAt = {})
 {
     TPictureDecoding decoding;
     std::optional<TDecodedPicture> result;
     decoding.Start(bytes, drawAt, [&](const TDecodedPicture& decoded) { result = decoded; });
-    EXPECT_TRUE(PumpUntil([&] { return result.has_value(); })) << "the decoded picture";
+    EXPECT_TRUE(PumpUntil([&] { return result.has_value(); }, DecoderBoundMs)) << "the decoded picture";
     return result.value_or(TDecodedPicture());
 }
 
@@ -180,20 +185,73 @@ TEST(DecoderChild, ADecoderStoppedOrKilledFromOutsideIsToldSoSoonAndNotCountedCo
         // Not the time a child waiting on something of its own is given.
         EXPECT_LT(waited, picture::DecoderWallTime / 2);
     }
-    {
+    // As the out-of-memory killer, a user or the session's end ends a process.
+    for (const int signal : {SIGKILL, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1}) {
         const TMisbehaviour sleeping("sleep");
         TPictureDecoding decoding;
         std::optional<TDecodedPicture> refused;
         decoding.Start(fake::DemoMetafile(), [&](const TDecodedPicture& decoded) { refused = decoded; });
         QStringList children;
         ASSERT_TRUE(PumpUntil([&] { return (children = DecoderProcesses()).size() == 1; })) << "the sleeping decoder";
-        // As the out-of-memory killer ends a process.
-        ASSERT_EQ(::kill(children[0].toInt(), SIGKILL), 0);
-        ASSERT_TRUE(PumpUntil([&] { return refused.has_value(); })) << "the refusal";
+        ASSERT_EQ(::kill(children[0].toInt(), signal), 0);
+        ASSERT_TRUE(PumpUntil([&] { return refused.has_value(); }, DecoderBoundMs)) << "the refusal after " << strsignal(signal);
         EXPECT_TRUE(refused->Error.contains(QLatin1String("ended from outside"))) << refused->Error.toStdString();
-        EXPECT_EQ(refused->Undecoded, picture::TRefusal::DecoderEndedFromOutside);
-        EXPECT_FALSE(refused->Costly);
-        EXPECT_FALSE(refused->Damaged);
+        EXPECT_EQ(refused->Undecoded, picture::TRefusal::DecoderEndedFromOutside) << strsignal(signal);
+        EXPECT_FALSE(refused->Costly) << strsignal(signal);
+        EXPECT_FALSE(refused->Damaged) << strsignal(signal);
+        ASSERT_TRUE(PumpUntil([] { return DecodersAlive() == 0; })) << "the ended decoder reaped";
+    }
+}
+
+TEST(DecoderChild, AnotherProgramInTheDecodersPlaceIsToldAsWhatIsWrongWithIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile real(picture::DecoderProgram());
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    const QByteArray decoder = real.readAll();
+    const auto placed = [&](const char* name, const QByteArray& content, bool executable) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == content.size()) << name;
+        file.close();
+        EXPECT_TRUE(QFile::setPermissions(path, executable ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner)) << name;
+        return path;
+    };
+    QFile shellFile(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(shellFile.open(QIODevice::ReadOnly));
+    const struct {
+        const char* name;
+        QString program;
+        picture::TRefusal cause;
+        const char* told;
+    } cases[] = {
+        {"a copy that may not be run", placed("unexecutable", decoder, false), picture::TRefusal::DecoderNotExecutable,
+         "not executable"},
+        {"a copy cut short within what it loads", placed("cut-short", decoder.left(16 * 1024), true),
+         picture::TRefusal::DecoderNotADecoder,
+         "damaged or another program"},
+        {"its head only", placed("head-only", decoder.left(64), true), picture::TRefusal::DecoderNotADecoder,
+         "damaged or another program"},
+        {"a program that ends at once", placed("true", shellFile.readAll(), true), picture::TRefusal::DecoderNotADecoder,
+         "damaged or another program"},
+        {"a script that says something else", placed("chatty", "#!/bin/sh\necho hello >&0\nexec sleep 30\n", true),
+         picture::TRefusal::DecoderNotADecoder, "damaged or another program"},
+        {"a script that crashes", placed("crashing", "#!/bin/sh\nkill -SEGV $$\n", true), picture::TRefusal::DecoderNotADecoder,
+         "damaged or another program"},
+        {"text that is no program", placed("text", "just some words\n", true), picture::TRefusal::DecoderNotADecoder,
+         "damaged or another program"},
+    };
+    for (const auto& c : cases) {
+        picture::SetDecoderProgram(c.program);
+        const TDecodedPicture refused = Decoded(fake::DemoMetafile());
+        picture::SetDecoderProgram({});
+        EXPECT_TRUE(refused.Image.isNull()) << c.name;
+        EXPECT_EQ(refused.Undecoded, c.cause) << c.name << ": " << refused.Error.toStdString();
+        EXPECT_EQ(picture::RefusalOf(refused), c.cause) << c.name;
+        EXPECT_FALSE(refused.Costly) << c.name;
+        EXPECT_FALSE(refused.Damaged) << c.name;
+        EXPECT_TRUE(refused.Error.contains(QLatin1String(c.told))) << c.name << ": " << refused.Error.toStdString();
     }
 }
 
@@ -242,8 +300,7 @@ TEST(DecoderChild, ADecoderThatSleepsWithoutAnAnswerIsNotCountedCostly)
     TPictureDecoding decoding;
     std::optional<TDecodedPicture> result;
     decoding.Start(fake::DemoMetafile(), [&](const TDecodedPicture& decoded) { result = decoded; });
-    const auto givenUp = std::chrono::duration_cast<std::chrono::milliseconds>(picture::DecoderWallTime).count() + 10000;
-    ASSERT_TRUE(PumpUntil([&] { return result.has_value(); }, static_cast<int>(givenUp))) << "the refusal";
+    ASSERT_TRUE(PumpUntil([&] { return result.has_value(); }, DecoderBoundMs)) << "the refusal";
     const TDecodedPicture& refused = *result;
     EXPECT_TRUE(refused.Error.contains(QLatin1String("gave no answer"))) << refused.Error.toStdString();
     EXPECT_EQ(refused.Undecoded, picture::TRefusal::DecoderNoAnswer);
@@ -650,4 +707,46 @@ TEST(DecoderChild, ADecoderThatCannotStartItsThreadsIsToldSoAtOnce)
     EXPECT_EQ(refused.Undecoded, picture::TRefusal::DecoderNoThreads);
     EXPECT_FALSE(refused.Costly);
     EXPECT_LT(waited, picture::DecoderWallTime / 2);
+}
+
+
+TEST(DecoderChild, TheLargestPngsAreShownAtTheirDepthOrRefusedForTheMemoryTheyNeed)
+{
+    using picture::TDrawAt;
+    // As the tiles are drawn: the pixel at (7, 5), at 8 bits a channel.
+    const QColor tile(0x1d, 0x18, 0x01, 0xfd);
+    const QByteArray eightBits = TiledPng(5700, 5700, 8);
+    const QByteArray sixteenBits = TiledPng(5700, 5700, 16);
+    ASSERT_FALSE(eightBits.isEmpty());
+    ASSERT_FALSE(sixteenBits.isEmpty());
+    const struct {
+        const char* name;
+        const QByteArray& bytes;
+        TDrawAt at;
+        QSize shown;
+    } cases[] = {
+        {"8 bits at its own size", eightBits, {}, {5700, 5700}},
+        {"16 bits at its own size", sixteenBits, {}, {5700, 5700}},
+        {"16 bits shown smaller", sixteenBits, TDrawAt::Shown({1900, 1900}), {1900, 1900}},
+    };
+    for (const auto& c : cases) {
+        const std::chrono::milliseconds before = ChildrenProcessorTime();
+        const TDecodedPicture decoded = Decoded(c.bytes, c.at);
+        const std::chrono::milliseconds spent = ChildrenProcessorTime() - before;
+        std::cout << c.name << ": " << spent.count() << " ms of the child's processor, of "
+                  << picture::DecoderProcessorTimeFor(c.bytes).count() << " it may take\n";
+        ASSERT_EQ(decoded.Image.size(), c.shown) << c.name << ": " << decoded.Error.toStdString();
+        EXPECT_EQ(decoded.OwnSize, QSize(5700, 5700)) << c.name;
+        if (c.shown == decoded.OwnSize) {
+            const QColor pixel = decoded.Image.pixelColor(7, 5);
+            for (const auto& [got, wanted] : {std::pair{pixel.red(), tile.red()}, {pixel.green(), tile.green()},
+                                              {pixel.blue(), tile.blue()}, {pixel.alpha(), tile.alpha()}})
+                EXPECT_NEAR(got, wanted, 1) << c.name;
+        }
+    }
+    // Past what a picture may take even at 8 bits a channel: refused for that, before its pixels are read.
+    const TDecodedPicture refused = Decoded(PngClaiming(TiledPng(61, 53, 16), 8000, 8000));
+    EXPECT_TRUE(refused.Costly) << refused.Error.toStdString();
+    EXPECT_FALSE(refused.Damaged);
+    EXPECT_TRUE(refused.Error.contains(QLatin1String("8000 x 8000"))) << refused.Error.toStdString();
 }

@@ -12,6 +12,7 @@
 #include "platform/rtl/Variant.h"
 #include "platform/sys/SaveFileDialog.h"
 #include "demo/plant/DemoImages.h"
+#include "tests/support/FaultyDecoders.h"
 #include "tests/support/CostlyMetafile.h"
 #include "users/FrameShowImage.h"
 #include "tests/support/EventPump.h"
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <optional>
 
@@ -241,8 +241,8 @@ TEST_F(ImageViewFixture, ABlobThatIsNoPictureIsDecodedOnceAndSaysWhyNothingShows
 
 TEST_F(ImageViewFixture, APictureTheDecoderFailedOnNamesTheDecodersCauseNotThePictures)
 {
-    QTemporaryFile notAProgram;
-    ASSERT_TRUE(notAProgram.open());
+    const TFaultyDecoders faulty;
+    ASSERT_TRUE(faulty.Made());
     const QByteArray png = PngBytes(Picture(400, 300));
     const struct {
         const char* what;
@@ -255,8 +255,10 @@ TEST_F(ImageViewFixture, APictureTheDecoderFailedOnNamesTheDecodersCauseNotThePi
          QStringLiteral("De afbeeldingsdecoder staat niet naast het programma.")},
         {"a metafile without the decoder", fake::DemoMetafile(), QStringLiteral("/nonexistent/zurpicturedecoder"), "",
          QStringLiteral("De afbeeldingsdecoder staat niet naast het programma.")},
-        {"a decoder that is no program", png, notAProgram.fileName(), "",
-         QStringLiteral("De afbeeldingsdecoder kon niet worden gestart.")},
+        {"a decoder that may not be run", png, faulty.notExecutable, "",
+         QStringLiteral("De afbeeldingsdecoder naast het programma mag niet worden uitgevoerd.")},
+        {"a decoder that is no program", png, faulty.notAProgram, "",
+         QStringLiteral("De afbeeldingsdecoder is beschadigd of is een ander programma.")},
         {"a decoder stopped", png, {}, "stop", QStringLiteral("De afbeeldingsdecoder was langer dan 1 s stilgezet.")},
         {"a metafile's decoder killed from outside", fake::DemoMetafile(), {}, "killed",
          QStringLiteral("De afbeeldingsdecoder is van buitenaf beëindigd.")},

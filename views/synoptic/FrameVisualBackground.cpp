@@ -36,6 +36,8 @@ constexpr std::int32_t DecoderNoThreadsTextID = 17419;
 constexpr std::int32_t DecoderStoppedTextID = 17420;
 constexpr std::int32_t DecoderEndedFromOutsideTextID = 17421;
 constexpr std::int32_t DecoderNoAnswerTextID = 17422;
+constexpr std::int32_t DecoderNotExecutableTextID = 17426;
+constexpr std::int32_t DecoderNotADecoderTextID = 17427;
 // The least side of a form without its background, as a new form without a picture has.
 constexpr std::int32_t LeastMissingSide = 200 + 8;
 constexpr std::int32_t SmallestStoredSide = 101;
@@ -49,6 +51,8 @@ std::int32_t RefusalTextID(picture::TRefusal refusal)
     case picture::TRefusal::Damaged: return DamagedPictureTextID;
     case picture::TRefusal::NoDrawableSize: return NoDrawableSizePictureTextID;
     case picture::TRefusal::DecoderMissing: return DecoderMissingTextID;
+    case picture::TRefusal::DecoderNotExecutable: return DecoderNotExecutableTextID;
+    case picture::TRefusal::DecoderNotADecoder: return DecoderNotADecoderTextID;
     case picture::TRefusal::DecoderNotStarted: return DecoderNotStartedTextID;
     case picture::TRefusal::DecoderNoThreads: return DecoderNoThreadsTextID;
     case picture::TRefusal::DecoderStopped: return DecoderStoppedTextID;

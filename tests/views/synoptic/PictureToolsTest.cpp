@@ -16,6 +16,7 @@
 #include "tests/support/CostlyMetafile.h"
 #include "tests/support/LeftClick.h"
 #include "tests/support/PngBytes.h"
+#include "tests/support/TiledPng.h"
 #include "views/synoptic/VisuResizer.h"
 #include "views/synoptic/VisualControl.h"
 
@@ -52,18 +53,6 @@ public:
     sys::OpenFileRequest asked;
     int runs = 0;
 };
-
-// The PNG with its header claiming w × h pixels: its size is read before its pixels are.
-QByteArray PngClaiming(QByteArray png, std::uint32_t w, std::uint32_t h)
-{
-    constexpr int HeaderAt = 12; // the IHDR chunk's type, after the signature and its length
-    constexpr int HeaderBytes = 17; // type, width, height and five bytes more
-    qToBigEndian(w, png.data() + HeaderAt + 4);
-    qToBigEndian(h, png.data() + HeaderAt + 8);
-    const auto* header = reinterpret_cast<const Bytef*>(png.constData() + HeaderAt);
-    qToBigEndian(static_cast<std::uint32_t>(crc32(0, header, HeaderBytes)), png.data() + HeaderAt + HeaderBytes);
-    return png;
-}
 
 // Bytes either road refuses, each with the sentence that tells why after the name of where they
 // came from: a picture the decoder failed on is never told as none.

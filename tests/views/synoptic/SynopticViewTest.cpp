@@ -10,7 +10,9 @@
 #include "sessionui/RemoteGdiImageObject.h"
 #include "demo/plant/DemoImages.h"
 #include "demo/server/FakeFrames.h"
+#include "tests/support/FaultyDecoders.h"
 #include "tests/support/CostlyMetafile.h"
+#include "tests/support/TiledPng.h"
 #include "views/synoptic/VisuParCell.h"
 #include "views/synoptic/VisuParList.h"
 
@@ -19,7 +21,6 @@
 #include <QLabel>
 #include <QDialog>
 #include <QPaintEvent>
-#include <QTemporaryFile>
 #include <QApplication>
 
 namespace {
@@ -377,8 +378,8 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
     }
     damagedPng = damagedPng.left(60) + QByteArray(40, '\x55');
     // A file that is there but cannot be run.
-    QTemporaryFile notAProgram;
-    ASSERT_TRUE(notAProgram.open());
+    const TFaultyDecoders faulty;
+    ASSERT_TRUE(faulty.Made());
     const QString costly = QStringLiteral("The background of this form is not shown: too costly to show.");
     const QString damaged = QStringLiteral("The background of this form is not shown: damaged.");
     const struct {
@@ -402,9 +403,12 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
         {"a picture without the decoder beside the program", fake::DemoMetafile(), {},
          QStringLiteral("The background of this form is not shown: the picture decoder is not beside the program."), {},
          QStringLiteral("/nonexistent/zurpicturedecoder")},
+        {"a decoder that may not be run", fake::DemoMetafile(), {},
+         QStringLiteral("The background of this form is not shown: the picture decoder beside the program may not be run."), {},
+         faulty.notExecutable},
         {"a decoder that is no program", fake::DemoMetafile(), {},
-         QStringLiteral("The background of this form is not shown: the picture decoder could not be started."), {},
-         notAProgram.fileName()},
+         QStringLiteral("The background of this form is not shown: the picture decoder is damaged or is another program."), {},
+         faulty.notAProgram},
         {"a decoder stopped", fake::DemoMetafile(), {},
          QStringLiteral("The background of this form is not shown: the picture decoder was stopped for more than 1 s."), {},
          {}, "stop"},
@@ -885,4 +889,24 @@ TEST_F(SynopticView, TheSharpPartAndTheCoarseWholeMeetWithoutASeam)
     }, 10000)) << "sharp stripes at 95 %, contrast " << contrast();
     QPoint at;
     EXPECT_LE(worstPair(shown, at), 12) << "at " << at.x() << ", " << at.y();
+}
+
+TEST_F(SynopticView, ABackgroundOfTheLargestPngsAtSixteenBitsIsShownAndHeldWholeForADesigner)
+{
+    // 5,700 pixels square at 16 bits a channel: twice what Qt reads at that depth may take.
+    TRemoteGdiImageObject stored(session.get());
+    stored.Content().buffer() = TiledPng(5700, 5700, 16);
+    ASSERT_FALSE(stored.Content().buffer().isEmpty());
+    ASSERT_TRUE(stored.SaveToServer());
+    // As long as the station waits for a decoder that works on a loaded machine.
+    const int bound = static_cast<int>(std::chrono::milliseconds(picture::DecoderLongestWallTime).count()) + 10000;
+    Open(LocalForm(QStringLiteral("BackgroundID=%1,FormWidth=600,FormHeight=600").arg(stored.BlobID)));
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown || visual->BackgroundMissing; }, bound)) << "the background";
+    ASSERT_TRUE(visual->BackgroundShown) << "refused";
+    TRemoteGdiImageObject& blob = *visual->ViewInfo()->Blob;
+    EXPECT_EQ(blob.OwnSize, QSize(5700, 5700));
+    visual->SetDesignMode(true);
+    ASSERT_TRUE(PumpUntil([&] { return blob.Image.size() == blob.OwnSize; }, bound)) << "held whole for a designer";
+    EXPECT_FALSE(visual->BackgroundMissing);
+    visual->SetDesignMode(false);
 }
