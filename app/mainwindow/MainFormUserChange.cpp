@@ -270,6 +270,7 @@ void TfrmMain::ApplyUserChange(const QString& userName)
 
     UpdateSimpleMenu();
     RefreshUserDisplay(true);
+    CloseViewsTheUserMayNotOpen();
 
     if (wasNameless) {
         FSavedMenuBarItem = mnuBar->ActiveItem();
