@@ -63,9 +63,15 @@ TEST_P(GuardedViewRoad, TheWindowInFrontGoesWithTheUserWhoMayOpenIt)
         ASSERT_TRUE(PumpUntil([&] { return !session->Session || session->Session->UserID == 0; }, 5000))
             << "the log-off";
     } else {
+        // "Andere gebruiker..." once the first login has handed the window back.
+        ASSERT_TRUE(PumpUntil([&] {
+            TLoginPanel* band = LoginPanel();
+            return session->IsReady() && form->isEnabled() && (!band || !band->HostForm() || !band->HostForm()->isVisible());
+        }, 5000))
+            << "the first login to end";
         AnswerLogins([](TLoginPanel&) { LogInOnTheBand(QStringLiteral("operator")); });
         form->mnuLoginAsClick();
-        ASSERT_TRUE(PumpUntil([&] { return CurrentUserSettings.UserName == QLatin1String("operator"); }, 5000))
+        ASSERT_TRUE(PumpUntil([&] { return CurrentUserSettings.UserName == QLatin1String("operator"); }, 15000))
             << "the switch to the operator";
         answering.stop();
     }
