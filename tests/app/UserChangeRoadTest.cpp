@@ -90,3 +90,94 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TGuardedView>& info) {
         return std::to_string(info.index) + (info.param.Change == TUserChange::LogOff ? "_LogOff" : "_Switch");
     });
+
+namespace {
+
+// The chamber tiles the dashboard shows with their first value.
+int ChambersShowing()
+{
+    TScadaAppDidevoru* app = TScadaAppDidevoru::Instance();
+    int showing = 0;
+    for (int i = 0; app && i < app->Components->Count(); ++i)
+        if (auto* tile = dynamic_cast<TFytoZuzudEdir*>(app->Components->GetItem(i)->Control);
+            tile && tile->FirstValue && app->Components->GetItem(i)->IsShowing() && !tile->FirstValue->Caption.isEmpty())
+            ++showing;
+    return showing;
+}
+
+class DashboardUserRoad : public OperatorRoad {
+protected:
+    void TearDown() override
+    {
+        // The application and its tiles go while the program's fonts are there.
+        FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
+        SetClimateChamberHooks({});
+        OperatorRoad::TearDown();
+    }
+    // "Andere gebruiker..." on the band, once the window is the operator's.
+    void SwitchTo(const QString& user)
+    {
+        ASSERT_TRUE(PumpUntil([&] {
+            TLoginPanel* band = LoginPanel();
+            return form->isEnabled() && (!band || !band->HostForm() || !band->HostForm()->isVisible());
+        }, 5000)) << "the window to be free for the switch";
+        AnswerLogins([user](TLoginPanel&) { LogInOnTheBand(user); });
+        form->mnuLoginAsClick();
+        ASSERT_TRUE(PumpUntil([&] { return CurrentUserSettings.UserName == user; }, 15000)) << "the switch to " << user.toStdString();
+        answering.stop();
+    }
+    // The switched-in user logs off; the station goes back to the operator, who unlocks it.
+    void LogOffBackToTheOperator()
+    {
+        form->mnuLogOff->trigger();
+        ASSERT_TRUE(PumpUntil([&] {
+            return form->Locked() && !form->panUnlock->isHidden() && form->panKeyBoard->isVisible() &&
+                   form->UnlockUserName() == QLatin1String("operator");
+        }, 5000)) << "the keypad to ask the operator's code";
+        // On a loaded machine the keypad may be laid out anew while the code goes in; the operator
+        // then types it again.
+        for (int attempt = 0; attempt < 3 && form->Locked(); ++attempt) {
+            for (int digit : {0, 4, 2, 7})
+                Press(form->shapeNo[digit]);
+            PumpUntil([&] { return !form->Locked(); }, 5000);
+        }
+        ASSERT_FALSE(form->Locked()) << "the operator's code to unlock the station; the keypad says \""
+                                     << form->labByPassword->text().toStdString() << '"';
+    }
+};
+
+} // namespace
+
+TEST_F(DashboardUserRoad, TheChambersStayAfterASwitchedInUserLogsOff)
+{
+    TfrmDashBoard* dashboard = LoggedInDashboard();
+    ASSERT_NE(dashboard, nullptr);
+    ASSERT_TRUE(PumpUntil([] { return ChambersShowing() == 3; }, 8000)) << "the three chambers, " << ChambersShowing();
+    SwitchTo(QStringLiteral("service"));
+    LogOffBackToTheOperator();
+    EXPECT_TRUE(PumpUntil([] { return ChambersShowing() == 3; }, 8000))
+        << "the three chambers after the log-off, " << ChambersShowing() << " shown";
+}
+
+// A link's close told after the session is back, as the previous user's link ends, leaves the
+// live session's tiles; tiles that went for whatever reason come back with the next user.
+TEST_F(DashboardUserRoad, ALateCloseKeepsTheTilesAndAUserChangeBuildsThemAnew)
+{
+    TfrmDashBoard* dashboard = LoggedInDashboard();
+    ASSERT_NE(dashboard, nullptr);
+    ASSERT_TRUE(PumpUntil([] { return ChambersShowing() == 3; }, 8000)) << "the three chambers, " << ChambersShowing();
+    TScadaAppDidevoru* app = TScadaAppDidevoru::Instance();
+    app->LostLinkHideMs = 5;
+    app->OfflineHideMs = 5;
+    TVuskClient* session = TopServer()->Session();
+    NotifyEvent(static_cast<std::uint32_t>(session->ServerID()), TVuskClient::SessionChannel,
+                TVuskClient::SessionClosedCode, 0);
+    EXPECT_TRUE(app->PendingSessions.empty()) << "the live session's tiles were marked to go";
+
+    // Tiles hidden as a closed session hides them (the late answer's road).
+    dashboard->AttachSession(session, false);
+    ASSERT_TRUE(PumpUntil([] { return ChambersShowing() == 0; }, 5000)) << "the tiles to go";
+    SwitchTo(QStringLiteral("service"));
+    EXPECT_TRUE(PumpUntil([] { return ChambersShowing() == 3; }, 8000))
+        << "the three chambers for the new user, " << ChambersShowing() << " shown";
+}
