@@ -562,9 +562,11 @@ TEST_F(FanAddressingRoad, ACommandAskedBeforeTheControllerIsReachedAgainSaysSoUn
     ASSERT_NE(app, nullptr);
     ASSERT_LT(app->FTaskData.InitState, 3) << "the fan bus was reached before the command was asked";
     app->FanTaskGroup->Tasks()[4]->Execute(); // "Fans omwisselen..."
-    const QPointer<QMessageBox> notice = app->WaitingNotice;
-    ASSERT_TRUE(notice && notice->isVisible()) << "the command did not say that it waits";
-    EXPECT_EQ(notice->text(), Text(122000));
+    QPointer<QMessageBox> notice;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(shown); box && box->isVisible() && box->text() == Text(122000))
+            notice = box;
+    ASSERT_TRUE(notice) << "the command did not say that it waits; boxes run: " << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_NE(QApplication::activeModalWidget(), notice.data()) << "the notice holds the window while it waits";
     EXPECT_TRUE(window->txtAppLog->toPlainText().contains(Text(122000)));
 
