@@ -777,8 +777,10 @@ void TfrmSystemSetup2::OnServerEvent(void* data, std::uint32_t source, std::uint
         form->FServerLostTold = true;
         form->TellServerLost();
     }
-    if (code == TVuskClient::SessionOnlineCode && bound)
+    if (code == TVuskClient::SessionOnlineCode && bound && form->FServerLostTold) {
         form->FServerLostTold = false;
+        form->TellServerBack();
+    }
     if (code != TVuskClient::SessionDestroyedCode)
         return;
     if (TVuskClient* scanned = form->FScanWatch->Session();

@@ -279,6 +279,9 @@ private:
     // Shows a command's outcome to the engineer and keeps it in the window's log.
     void Tell(const QString& text, int kind);
     void TellServerLost();
+    // The log that told the loss tells the return, so it does not read as lost still.
+    void TellServerBack();
+    QString ServerName() const;
     void SetTerminalServiceMode(std::uint16_t terminal);
     int DeviceAreaRows() const;
     static void OnServerEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,

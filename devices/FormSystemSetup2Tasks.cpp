@@ -72,6 +72,7 @@ constexpr std::int32_t CommandRefusedText = 122018;
 constexpr std::int32_t CommandNoAnswerText = 122019;
 constexpr std::int32_t NotConnectedText = 122026;
 constexpr std::int32_t ServerLostText = 122027;
+constexpr std::int32_t ServerBackText = 122029;
 constexpr std::int32_t ClearDoneText = 122028;
 constexpr std::int32_t FileSavedText = 139921;
 constexpr std::int32_t FileNotOpenedText = 139922;
@@ -242,10 +243,20 @@ void TfrmSystemSetup2::ScanAndTell(TVuskClient& session, TBaseDeviceData& data)
         FScanWatch->Start(session, terminal->TerminalID);
 }
 
-void TfrmSystemSetup2::TellServerLost()
+QString TfrmSystemSetup2::ServerName() const
 {
     const QString& name = FClient->ServerInfo.ServerName;
-    Tell(CoreText(ServerLostText).arg(name.isEmpty() ? QString::number(FClient->ServerID()) : name), ErrorPopup);
+    return name.isEmpty() ? QString::number(FClient->ServerID()) : name;
+}
+
+void TfrmSystemSetup2::TellServerLost()
+{
+    Tell(CoreText(ServerLostText).arg(ServerName()), ErrorPopup);
+}
+
+void TfrmSystemSetup2::TellServerBack()
+{
+    Tell(CoreText(ServerBackText).arg(ServerName()), InfoPopup);
 }
 
 void TfrmSystemSetup2::TellScanEnd(TSubnetScanEnd end, int devices)

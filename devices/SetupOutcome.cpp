@@ -22,6 +22,12 @@ void TellSetupBox(const QWidget* from, const QString& text, TSetupBox box)
     }
 }
 
+QMessageBox* OpenSetupNotice(const QWidget* from, const QString& text)
+{
+    LogSetupOutcome(from, text);
+    return OpenMessageText(text);
+}
+
 namespace {
 
 // The widget a teller sits in. A modal host's parent is the main form: what it shows belongs to

@@ -119,6 +119,15 @@ void ShowMessageText(const QString& text)
     RunDialog(dialog);
 }
 
+QMessageBox* OpenMessageText(const QString& text)
+{
+    auto* dialog = new QMessageBox(QMessageBox::NoIcon, ProgramTitle(), text, QMessageBox::Ok, MainFormWidget());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->show();
+    return dialog;
+}
+
 bool InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
     QInputDialog dialog(MainFormWidget());

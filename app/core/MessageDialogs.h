@@ -7,6 +7,7 @@ class QAction;
 class QCheckBox;
 class QDialog;
 class QMenu;
+class QMessageBox;
 
 constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
@@ -27,6 +28,9 @@ void ShowErrorBox(const QString& text);
 void ShowWarningBox(const QString& text);
 // A plain message box with the text and one OK button.
 void ShowMessageText(const QString& text);
+// The same box without holding the caller: it shows at once, goes when closed, and leaves the
+// windows opened after it free. Its owner closes it once its text no longer holds.
+QMessageBox* OpenMessageText(const QString& text);
 // Asks for one line of text (shown first in `value`); true, with `value` the typed text, on OK.
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 // 6 for Yes, 7 for No, 2 when closed otherwise.

@@ -210,6 +210,7 @@ public:
     void CloseViewTab(std::int32_t viewId);
     void ToggleShowHints();
     void UpdateMenuBarVisibility();
+    void CloseViewsTheUserMayNotOpen();
     void UpdateAlarmTab();
 
     // ---- explorer panel, window menu, active view, configuration view, wait animation, search ----

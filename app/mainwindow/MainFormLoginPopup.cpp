@@ -229,4 +229,5 @@ void TfrmMain::LogOffUser(const QString& name)
         SetLocked(false, false);
     }
     RefreshUserDisplay(true);
+    CloseViewsTheUserMayNotOpen();
 }

@@ -13,13 +13,21 @@
 #include "gfx/ResourceImages.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
 constexpr int AlarmsTab = 1;
 constexpr int MessagesFeature = 2;
 constexpr std::uint8_t HintsSwitchedCode = 5;
+// The views a user's level or rights guard: the alarm screen, the system set-up, the definitions
+// editor and the user manager.
+constexpr std::array<std::int32_t, 4> GuardedViews{AlarmsViewID, 18, 22, 24};
 
 int TabOfView(TVuskMenuBar* bar, std::int32_t viewId)
 {
@@ -171,6 +179,20 @@ void TfrmMain::UpdateMenuBarVisibility()
     if (active < 0 || active >= items.Count() || !items.GetItem(active)->Visible())
         ShowMenuBarView(0);
     mnuBar->update();
+}
+
+// A hidden tab alone leaves the view behind it open, with what it showed the previous user.
+void TfrmMain::CloseViewsTheUserMayNotOpen()
+{
+    for (QMdiSubWindow* window : MdiArea->subWindowList()) {
+        TViewQueryInfo query;
+        if (!window->widget() ||
+            SendFormMessage(window->widget(), sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&query), 0) == 0)
+            continue;
+        if (!query.ShowMenuBarItem &&
+            std::find(GuardedViews.begin(), GuardedViews.end(), query.ViewID) != GuardedViews.end())
+            window->close();
+    }
 }
 
 void TfrmMain::UpdateAlarmTab()

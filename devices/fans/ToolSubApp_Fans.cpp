@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <array>
 
 namespace {
@@ -91,6 +92,7 @@ TToolSubApp_Fans::~TToolSubApp_Fans()
 {
     // The dialog borrows a panel of the frame: it goes first.
     CloseDialog();
+    CloseWaitingNotice();
     if (ToolApp) {
         // The list frees the groups it lets go of.
         ToolApp->TaskGroups.Remove(static_cast<rtl::TObject*>(FanTaskGroup));
@@ -144,9 +146,21 @@ void TToolSubApp_Fans::FanTaskClick(rtl::TObject* sender)
             if (entry.Task == task->ID())
                 NewSubTask = entry.SubTask;
     PollTimer->Force();
-    // The command runs once the controller's bus is reached again; the engineer is told it waits.
-    if (!ToolApp || !ToolApp->IsReady() || ToolApp->State != TBaseToolApp::StateRunning || FTaskData.InitState < 3)
-        TellSetupBox(ToolApp->HostContainer, fantext::Text(fantext::WaitsForController), TSetupBox::Message);
+    // The command runs once the controller's bus is reached again; the engineer is told it waits
+    // for as long as it waits.
+    if (!ToolApp || !ToolApp->IsReady() || ToolApp->State != TBaseToolApp::StateRunning || FTaskData.InitState < 3) {
+        if (!WaitingNotice)
+            WaitingNotice = OpenSetupNotice(ToolApp ? ToolApp->HostContainer : nullptr,
+                                            fantext::Text(fantext::WaitsForController));
+    } else {
+        CloseWaitingNotice();
+    }
+}
+
+void TToolSubApp_Fans::CloseWaitingNotice()
+{
+    if (WaitingNotice)
+        WaitingNotice->close();
 }
 
 void TToolSubApp_Fans::SetProgramState(std::uint16_t state)
@@ -210,6 +224,9 @@ void TToolSubApp_Fans::Step(bool& idle)
         break;
     default: break;
     }
+    // The controller is reached: a command that waited starts now, before its dialog opens.
+    if (ToolApp->State == TBaseToolApp::StateRunning)
+        CloseWaitingNotice();
     Monitor(idle);
     ReadCounters(idle);
     SelectSubTask();

@@ -3,6 +3,7 @@
 #include "devices/tools/TickTimer.h"
 #include "platform/rtl/RtlObject.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,7 @@
 #include <memory>
 
 class QLineEdit;
+class QMessageBox;
 class QObject;
 class QWidget;
 class TfrmRS485_VKR;
@@ -250,6 +252,8 @@ public:
     bool MeasScanning = false;
     // What the last scan found, shown once the list is read again.
     QString ScanOutcome;
+    // "The controller cannot be reached yet", shown while a command waits for the controller.
+    QPointer<QMessageBox> WaitingNotice;
 
 private:
     void Monitor(bool& idle);
@@ -257,6 +261,7 @@ private:
     bool ReadCounters(bool& idle);
     void SelectSubTask();
     bool RunSubTask(bool& idle);
+    void CloseWaitingNotice();
     void KeepAlive();
     void PaintDeltaP(ui::TCanvas& canvas);
     // The program state this procedure wrote itself; a poll sent before it does not overrule it.

@@ -535,6 +535,48 @@ TEST_F(FanAddressingRoad, AfterTheServerCameBackAndTheEngineerLoggedInAgainTheFa
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
+// The server restarts and the engineer, logged in again, asks "Fans omwisselen..." before the
+// controller's fan bus is reached: a notice says the command waits, the window's log says the link
+// came back, and the notice goes when the command starts, before its dialog opens over it.
+TEST_F(FanAddressingRoad, ACommandAskedBeforeTheControllerIsReachedAgainSaysSoUntilItStarts)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    ASSERT_NE(ChooseFan3(window, tool), nullptr);
+
+    server.StopListening();
+    server.CloseLink();
+    ASSERT_TRUE(PumpWithIdle([&] { return !session->IsReady(); })) << "the session to see the link gone";
+    server.Listen();
+    answering.start(10);
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpWithIdle([&] { return session->IsReady(); })) << "the engineer to be logged in again";
+    answering.stop();
+    const QString back = Text(122029).arg(session->ServerInfo.ServerName);
+    ASSERT_TRUE(PumpWithIdle([&] { return window->txtAppLog->toPlainText().contains(back); }))
+        << "the log to say the link came back: " << window->txtAppLog->toPlainText().toStdString();
+
+    AnswerDialogs(mrOk, [](QDialog&) { return 0; });
+    auto* app = dynamic_cast<Fans*>(SelectInterface(window, tool, 0));
+    ASSERT_NE(app, nullptr);
+    ASSERT_LT(app->FTaskData.InitState, 3) << "the fan bus was reached before the command was asked";
+    app->FanTaskGroup->Tasks()[4]->Execute(); // "Fans omwisselen..."
+    QPointer<QMessageBox> notice;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(shown); box && box->isVisible() && box->text() == Text(122000))
+            notice = box;
+    ASSERT_TRUE(notice) << "the command did not say that it waits; boxes run: " << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_NE(QApplication::activeModalWidget(), notice.data()) << "the notice holds the window while it waits";
+    EXPECT_TRUE(window->txtAppLog->toPlainText().contains(Text(122000)));
+
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubSwitch && app->Dialog; }))
+        << "Fans omwisselen... to open its dialog";
+    EXPECT_TRUE(notice.isNull() || !notice->isVisible()) << "the notice stayed once the command started";
+    app->Dialog->done(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubSwitch; }));
+}
+
 // The server goes while "Testen..." is open and comes back; the engineer logs in again. The loss
 // is told on the main window, where the narrow dialog does not cut it, and the dialog goes with
 // the page the window left for its overview.

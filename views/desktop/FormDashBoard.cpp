@@ -37,6 +37,7 @@ constexpr sys::WParam AutoConnectStart = 50;
 constexpr std::int32_t WaitTextID = 3614;
 constexpr std::int32_t RootKind = 99999;
 constexpr std::int32_t RasterBoxKind = 5999;
+constexpr std::uint8_t UserChangedCode = 8;
 constexpr rtl::TColor ArrowStripColour = 0x1FC092;
 constexpr rtl::TColor WaitColour = 0xC0C0C0;
 const char* const ArrowLeft = "DASHB_ARROWLEFT";
@@ -268,6 +269,28 @@ void TfrmDashBoard::AttachSession(TVuskClient* session, bool online)
     application->RefreshSession(session);
 }
 
+namespace {
+
+TBaseNode* ExplorerRoot()
+{
+    sys::MessageTarget* main = sys::MainFormTarget();
+    return main ? reinterpret_cast<TBaseNode*>(main->SendMessage(WM_EXPLORER_ROOT, 0, 0)) : nullptr;
+}
+
+} // namespace
+
+void TfrmDashBoard::RebuildTiles()
+{
+    TBaseNode* root = ExplorerRoot();
+    if (!root)
+        return;
+    TNodeList servers;
+    FindNodesOfKind(root, servers, TNodeServer::NodeKind, true);
+    for (TBaseNode* node : servers)
+        if (TVuskClient* session = static_cast<TNodeServer*>(node)->Session(); session && session->IsReady())
+            AttachSession(session, true);
+}
+
 void TfrmDashBoard::OnCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                                 std::intptr_t)
 {
@@ -276,14 +299,23 @@ void TfrmDashBoard::OnCoreEvent(void* data, std::uint32_t source, std::uint8_t c
         page->TranslateTexts();
         return;
     }
+    // Whatever came for the previous user, the tiles are the new user's to see.
+    if (channel == 1 && code == UserChangedCode) {
+        page->RebuildTiles();
+        return;
+    }
     if (channel != 2 || (code != 2 && code != 3))
         return;
-    sys::MessageTarget* main = sys::MainFormTarget();
-    auto* root = main ? reinterpret_cast<TBaseNode*>(main->SendMessage(WM_EXPLORER_ROOT, 0, 0)) : nullptr;
+    TBaseNode* root = ExplorerRoot();
     auto* server = root ? dynamic_cast<TNodeServer*>(FindNodeByData<TNodeServer>(root, static_cast<std::int32_t>(source)))
                         : nullptr;
-    if (server)
-        page->AttachSession(server->Session(), code == 2);
+    if (!server || !server->Session())
+        return;
+    // A link closed late, of a session that has since connected again, does not take the tiles
+    // of the live one.
+    if (code == 3 && server->Session()->IsReady())
+        return;
+    page->AttachSession(server->Session(), code == 2);
 }
 
 sys::LResult TfrmDashBoard::WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam)

@@ -52,6 +52,8 @@ public:
     void TranslateTexts();
     void SetLocked(bool locked, std::int32_t activeViewID);
     void AttachSession(TVuskClient* session, bool online);
+    // Builds and shows the tiles of every ready session anew, as for a session that came online.
+    void RebuildTiles();
     static void OnCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                             std::intptr_t argument);
 

@@ -230,7 +230,11 @@ TEST_F(DashBoard, SessionEventsAttachTheClimateApplication)
     EXPECT_EQ(dashboard.raster->arranged, arranged + 1);
     EXPECT_FALSE(page->WaitLabel->Visible);
 
+    // A close told while the session is still ready is a late one of a link gone before: not told.
+    NotifyEvent(static_cast<std::uint32_t>(server->ID), 2, 3, 0);
+    ASSERT_EQ(climate->states.size(), 2u);
     session->Online = false;
+    session->Terminals->Valid = false; // the link went: the session is no longer ready
     NotifyEvent(static_cast<std::uint32_t>(server->ID), 2, 3, 0); // closed: told, raster kept
     ASSERT_EQ(climate->states.size(), 3u);
     EXPECT_FALSE(climate->states[2].Online);
