@@ -114,13 +114,16 @@ protected:
         SetClimateChamberHooks({});
         OperatorRoad::TearDown();
     }
+    // The window takes clicks again: no login band over it, and it is enabled after the band.
+    bool WindowFree() const
+    {
+        TLoginPanel* band = LoginPanel();
+        return form->isEnabled() && (!band || !band->HostForm() || !band->HostForm()->isVisible());
+    }
     // "Andere gebruiker..." on the band, once the window is the operator's.
     void SwitchTo(const QString& user)
     {
-        ASSERT_TRUE(PumpUntil([&] {
-            TLoginPanel* band = LoginPanel();
-            return form->isEnabled() && (!band || !band->HostForm() || !band->HostForm()->isVisible());
-        }, 5000)) << "the window to be free for the switch";
+        ASSERT_TRUE(PumpUntil([&] { return WindowFree(); }, 5000)) << "the window to be free for the switch";
         AnswerLogins([user](TLoginPanel&) { LogInOnTheBand(user); });
         form->mnuLoginAsClick();
         ASSERT_TRUE(PumpUntil([&] { return CurrentUserSettings.UserName == user; }, 15000)) << "the switch to " << user.toStdString();
@@ -129,20 +132,19 @@ protected:
     // The switched-in user logs off; the station goes back to the operator, who unlocks it.
     void LogOffBackToTheOperator()
     {
+        // The switch's user is set before its band has let go of the window, which stays disabled
+        // until then: "Afmelden" cannot be chosen, nor a key pressed, before that.
+        ASSERT_TRUE(PumpUntil([&] { return WindowFree(); }, 5000)) << "the window to be free after the switch";
         form->mnuLogOff->trigger();
         ASSERT_TRUE(PumpUntil([&] {
             return form->Locked() && !form->panUnlock->isHidden() && form->panKeyBoard->isVisible() &&
                    form->UnlockUserName() == QLatin1String("operator");
         }, 5000)) << "the keypad to ask the operator's code";
-        // On a loaded machine the keypad may be laid out anew while the code goes in; the operator
-        // then types it again.
-        for (int attempt = 0; attempt < 3 && form->Locked(); ++attempt) {
-            for (int digit : {0, 4, 2, 7})
-                Press(form->shapeNo[digit]);
-            PumpUntil([&] { return !form->Locked(); }, 5000);
-        }
-        ASSERT_FALSE(form->Locked()) << "the operator's code to unlock the station; the keypad says \""
-                                     << form->labByPassword->text().toStdString() << '"';
+        for (int digit : {0, 4, 2, 7})
+            Press(form->shapeNo[digit]);
+        ASSERT_TRUE(PumpUntil([&] { return !form->Locked(); }, 5000))
+            << "the operator's code to unlock the station; the keypad says \""
+            << form->labByPassword->text().toStdString() << '"';
     }
 };
 
