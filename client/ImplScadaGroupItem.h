@@ -25,6 +25,8 @@ public:
     bkv::parvalue::TParValue3 Value{};
     std::uint32_t State = 0;
     double LastTime = 0; // receive time of the message that delivered the value
+    // The same in universal time, which orders the values where the local clock repeats an hour.
+    double LastUniversalTime = 0;
 
     bool IsSet() const { return Value.content_type != 0; }
 };

@@ -10,6 +10,7 @@
 #include "protocol/PayloadBytes.h"
 #include "protocol/ScadaConnection.h"
 
+#include <cmath>
 #include <utility>
 
 using bkv::parvalue::TParValue3;
@@ -32,12 +33,20 @@ bool ValueTerminalId(const TKPTNode& node, std::uint32_t& terminal)
         return false;
     return true;
 }
+// The local clock's offset from universal time now, in days, to the whole second.
+double PresentLocalOffset()
+{
+    return std::round((CurrentDateTime() - CurrentUniversalDateTime()) * 86400.0) / 86400.0;
+}
 } // namespace
 
 void StoreParValue(TScadaParDataList& values, std::uint32_t parId, const TParValue3& value, double receivedAt)
 {
     TScadaParDataItem* item = values.GetOrAddItem(parId);
-    if (!(receivedAt > item->LastTime))
+    // A value is stored as it arrives, so the clock's present offset places its local receive time
+    // in universal time, also in the hour the local clock repeats.
+    const double universal = receivedAt - PresentLocalOffset();
+    if (!(universal > item->LastUniversalTime))
         return;
     if (TParValue3::compare(&value, &item->Value) != 0) {
         item->Value = value;
@@ -47,6 +56,7 @@ void StoreParValue(TScadaParDataList& values, std::uint32_t parId, const TParVal
     }
     item->State = 0;
     item->LastTime = receivedAt;
+    item->LastUniversalTime = universal;
 }
 
 void TServerHandlerParameters::SendValueRefresh()

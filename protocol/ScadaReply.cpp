@@ -54,6 +54,8 @@ std::int32_t ReplyFailureResult(const TScadaReply* reply)
     return reply->Failure.load() == TScadaReply::FailureTimedOut ? EC_TIMEOUT : EC_NOTCONNECTED;
 }
 
+constexpr double UnixEpochDay = 25569.0; // 1970-01-01 counted from 1899-12-30
+
 double CurrentDateTime()
 {
     // Every frame is stamped: the offset to local time is looked up once a minute, not per call.
@@ -73,6 +75,11 @@ double CurrentDateTime()
         }
         offset = offsetMs;
     }
-    constexpr double UnixEpochDay = 25569.0; // 1970-01-01 counted from 1899-12-30
     return UnixEpochDay + double(nowMs + offset) / 86400000.0;
+}
+
+double CurrentUniversalDateTime()
+{
+    using namespace std::chrono;
+    return UnixEpochDay + double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()) / 86400000.0;
 }

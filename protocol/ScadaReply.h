@@ -74,3 +74,5 @@ std::int32_t ReplyFailureResult(const TScadaReply* reply);
 
 // The current local date and time as a day count since 1899-12-30.
 double CurrentDateTime();
+// The current universal date and time as a day count since 1899-12-30.
+double CurrentUniversalDateTime();

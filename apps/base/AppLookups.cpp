@@ -186,7 +186,7 @@ bool GetGroupParValue(TScadaAppBaseTR*, TGroupRef obj, std::uint32_t pn, double&
     if (!item)
         return false;
     value = item->Value;
-    time = LocalToUniversalTime(item->LastTime);
+    time = item->LastUniversalTime;
     return item->State == 0;
 }
 

@@ -13,6 +13,7 @@
 #include "apps/graph/ScadaAppGraphViewer.h"
 #include "apps/graph/ScadaAxisDateTime.h"
 #include "apps/graph/ScadaSerie.h"
+#include "client/ServerHandlerParameters.h"
 #include "controls/BrakvelButton.h"
 #include "controls/BrakvelComboBox.h"
 #include "controls/BrakvelLabel.h"
@@ -22,6 +23,7 @@
 #include "foundation/TimeUtils.h"
 #include "localdb/DefParameter.h"
 #include "protocol/PayloadBytes.h"
+#include "protocol/ScadaReply.h"
 
 #include <QAction>
 #include <QImage>
@@ -141,12 +143,12 @@ TEST_F(ChamberGraph, LiveValuesAreAppendedOncePerNewerStamp)
     const std::size_t loaded = temperature->Samples.size();
     graph->AppendLiveValues(2);
     EXPECT_EQ(temperature->Samples.size(), loaded) << "another terminal";
-    // A pushed value of the chamber's temperature, as the session stores it.
+    // A pushed value of the chamber's temperature, stored as the session stores it: stamped with
+    // its local receive time, which in the hour the clock repeats reads as an hour earlier too.
     TImplScadaGroupItem* group = FindTerminalGroup(app.get(), session.get(), 1, 1, Chamber);
-    TScadaParDataItem* item = group->Values->GetOrAddItem(1);
-    TParValue3::create_numeric(22, 0, 0, &item->Value, 1.0, 23.5);
-    item->State = 0;
-    item->LastTime = rtl::Now() + 5.0 / 86400; // newer than any logged sample
+    TParValue3 pushed{};
+    TParValue3::create_numeric(22, 0, 0, &pushed, 1.0, 23.5);
+    StoreParValue(*group->Values, 1, pushed, CurrentDateTime() + 5.0 / 86400); // newer than any logged sample
     graph->AppendLiveValues(1);
     EXPECT_EQ(temperature->Samples.size(), loaded + 1);
     graph->AppendLiveValues(1);
