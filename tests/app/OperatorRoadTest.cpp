@@ -522,6 +522,10 @@ TEST_F(OperatorRoad, FromTheFirstDroppedFrameTheOnlinePanelSaysTheValuesAreNotCu
     const QString users = VuskCore->GetText(185); // "Alleen deze pc online"
     const QString notCurrent = VuskCore->GetText(129005);
     ASSERT_TRUE(PumpUntil([&] { return online->Caption() == users; }, 8000)) << online->Caption().toStdString();
+    // The values the damage greys must have come first: on a loaded machine the login can be
+    // shown before the first push.
+    ASSERT_TRUE(PumpUntil([&] { return session->ParametersClient && session->ParametersClient->ValuesReceived; }, 15000))
+        << "the first values pushed";
 
     const auto now = std::chrono::steady_clock::now();
     server.DamageFrames(1, now, now + std::chrono::minutes(5));
