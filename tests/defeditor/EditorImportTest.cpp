@@ -55,12 +55,20 @@ protected:
     void SetUp() override
     {
         EditorWindowFixture::SetUp();
+        // The XML import's scratch file lies in the user's data folder: one of the test's own, so
+        // that copies of the test running at once do not convert into one file.
+        dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toLocal8Bit());
         sys::SetOpenFileDialog(&dialog);
         OpenWindow();
     }
     void TearDown() override
     {
         sys::SetOpenFileDialog(nullptr);
+        if (dataHome.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", dataHome);
         EditorWindowFixture::TearDown();
     }
 
@@ -99,6 +107,7 @@ protected:
     }
 
     ChosenFiles dialog;
+    QByteArray dataHome;
 };
 
 } // namespace
