@@ -218,6 +218,8 @@ TEST(Metafile, WindowsAndWorldTransformsMapTheRecords)
     emf.Raw(17, Word32(8)); // anisotropic
     emf.Raw(9, Word32(200) + Word32(200)); // window extent
     emf.Raw(11, Word32(100) + Word32(100)); // viewport extent
+    emf.Raw(9, Word32(0) + Word32(0)); // extents of nothing, refused
+    emf.Raw(11, Word32(300) + Word32(0));
     const auto f = [](float v) {
         std::uint32_t bits;
         std::memcpy(&bits, &v, sizeof bits);
