@@ -392,11 +392,22 @@ const char* TXmlElement::Attribute(const char* wanted) const
     return nullptr;
 }
 
+namespace {
+
+// A name from the file as a message tells it: a hostile file's names may run to megabytes.
+QString ToldName(const QString& name)
+{
+    constexpr qsizetype MaxToldName = 60;
+    return name.size() <= MaxToldName ? name : name.left(MaxToldName) + QChar(0x2026);
+}
+
+} // namespace
+
 QString XmlFaultWords(const QString& words, const TXmlFault& fault)
 {
     if (words.contains(QLatin1String("%2")))
-        return words.arg(fault.First, fault.Second);
-    return words.contains(QLatin1String("%1")) ? words.arg(fault.First) : words;
+        return words.arg(ToldName(fault.First), ToldName(fault.Second));
+    return words.contains(QLatin1String("%1")) ? words.arg(ToldName(fault.First)) : words;
 }
 
 namespace {
