@@ -197,10 +197,16 @@ bool TIntelHexImage::CheckBanks(const std::vector<TBank>& banks)
 {
     if (records.empty())
         return Fail(TFault::NoData, 0);
+    const auto last = [](const TRecord& r) { return static_cast<std::uint64_t>(r.Address) + r.Length - 1; };
+    const bool touchesBank = std::any_of(records.begin(), records.end(), [&](const TRecord& r) {
+        return std::any_of(banks.begin(), banks.end(),
+                           [&](const TBank& b) { return r.Address <= b.second && last(r) >= b.first; });
+    });
+    if (!touchesBank)
+        return Fail(TFault::ForAnotherDevice, 0);
     for (const TRecord& r : records) {
-        const std::uint64_t last = static_cast<std::uint64_t>(r.Address) + r.Length - 1;
         const bool inside = std::any_of(banks.begin(), banks.end(), [&](const TBank& b) {
-            return r.Address >= b.first && last <= b.second;
+            return r.Address >= b.first && last(r) <= b.second;
         });
         if (!inside)
             return Fail(TFault::OutsideBanks, r.Line);

@@ -23,6 +23,7 @@ public:
         NoData,
         OutsideBanks,    // a byte outside every flash bank of the device version
         BeyondAddressSpace, // a record that runs past the last address, 0xFFFFFFFF
+        ForAnotherDevice, // not one byte within the flash banks of the device version
     };
     struct TRecord {
         std::uint32_t Address = 0;
@@ -40,7 +41,8 @@ public:
     // Reads the whole file. Lines end in LF or CR LF; blank lines are skipped.
     bool Read(const QByteArray& file);
     // Every byte must lie in one of the banks; false, with the fault and the first record's line
-    // that leaves them, when one does not, or when the image holds no data at all.
+    // that leaves them, when one does not, or when the image holds no data at all. An image none
+    // of whose bytes lies in a bank is one for another kind of device, and is told as such.
     bool CheckBanks(const std::vector<TBank>& banks);
 
     TFault Fault() const { return fault; }

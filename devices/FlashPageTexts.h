@@ -8,6 +8,7 @@ constexpr std::int32_t UnreadableTextID = 99661;
 constexpr std::int32_t LineTextID = 99662;
 constexpr std::int32_t FirstFaultTextID = 99663; // one per fault from NoStartCode to OutsideBanks
 constexpr std::int32_t BeyondAddressSpaceTextID = 121000;
+constexpr std::int32_t ForAnotherDeviceTextID = 143100;
 constexpr std::int32_t OtherSessionTextID = 99673;
 constexpr std::int32_t OtherTerminalTextID = 99674;
 constexpr std::int32_t OtherTypeTextID = 99675;

@@ -43,6 +43,8 @@ QString FaultText(TIntelHexImage::TFault fault)
     using F = TIntelHexImage::TFault;
     if (fault == F::BeyondAddressSpace)
         return CoreText(BeyondAddressSpaceTextID);
+    if (fault == F::ForAnotherDevice)
+        return CoreText(ForAnotherDeviceTextID);
     return CoreText(FirstFaultTextID + static_cast<int>(fault) - static_cast<int>(F::NoStartCode));
 }
 

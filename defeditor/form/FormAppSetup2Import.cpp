@@ -2,6 +2,7 @@
 
 #include "app/core/MainWindowLink.h"
 #include "app/core/MessageDialogs.h"
+#include "app/core/PopupMessages.h"
 #include "app/core/ProgressPanel.h"
 #include "app/core/SettingsRegistry.h"
 #include "app/core/UserSettings.h"
@@ -38,6 +39,10 @@ constexpr std::int32_t ApplicationFileFailed = 98806;
 constexpr std::int32_t LastApplicationFileFailed = 139900;
 constexpr std::int32_t DeviceFilesFailed = 98807;
 constexpr std::int32_t NotWellFormedXml = 98809;
+constexpr std::int32_t XmlConvertedText = 143126;
+constexpr std::int32_t XmlImportedText = 143127;
+constexpr std::int32_t XmlFaultLine = 143110;
+constexpr std::int32_t FirstXmlFault = 143111; // one per fault from the unreadable file on
 constexpr std::int32_t NoDefinitionsDatabase = 123008;
 
 // The hourglass for the length of a command, restored however it ends.
@@ -94,13 +99,30 @@ std::unique_ptr<db::TDatabase> OpenImportDatabase(const QString& file)
     return database;
 }
 
+// Why a document was not read, in the user's language.
+QString XmlFaultText(const TXmlFault& fault)
+{
+    const QString reason = XmlFaultWords(CoreText(FirstXmlFault + fault.Kind - TXmlFault::Unreadable), fault);
+    return fault.Line > 0 ? CoreText(XmlFaultLine).arg(fault.Line).arg(reason) : reason;
+}
+
 void ImportApplicationXmlFile(IDefinitionsEditor* editor, const QString& file)
 {
     TXmlDocument document;
-    if (!document.LoadFile(file))
+    if (!document.LoadFile(file)) {
+        qWarning("Definitions import: %s: %s", qUtf8Printable(file), qUtf8Printable(document.ErrorText()));
         throw std::runtime_error(
-            CoreText(NotWellFormedXml).arg(QFileInfo(file).fileName(), document.ErrorText()).toStdString());
-    ImportApplicationFromXml(editor, document.FirstChildElement("SysDB"));
+            CoreText(NotWellFormedXml).arg(QFileInfo(file).fileName(), XmlFaultText(document.Fault())).toStdString());
+    }
+    // A file that holds no definitions is passed over without a word; what a good one became is told.
+    const QString name = QFileInfo(file).fileName();
+    switch (ImportApplicationFromXml(editor, document.FirstChildElement("SysDB"))) {
+    case TXmlImportOutcome::Nothing: break;
+    case TXmlImportOutcome::Converted:
+        ShowPopupMessage(CoreText(XmlConvertedText).arg(name, QDir::toNativeSeparators(ScratchDatabasePath())), 1);
+        break;
+    case TXmlImportOutcome::Imported: ShowPopupMessage(CoreText(XmlImportedText).arg(name), 1); break;
+    }
 }
 
 } // namespace

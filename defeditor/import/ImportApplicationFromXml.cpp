@@ -291,16 +291,18 @@ void ConvertWhole(IDefinitionsEditor* editor, const TXmlElement& root, const QSt
 
 } // namespace
 
-void ImportApplicationFromXml(IDefinitionsEditor* editor, const TXmlElement* root, const QString& scratchPath)
+TXmlImportOutcome ImportApplicationFromXml(IDefinitionsEditor* editor, const TXmlElement* root,
+                                           const QString& scratchPath)
 {
     if (!root)
-        return;
+        return TXmlImportOutcome::Nothing;
     ConvertWhole(editor, *root, scratchPath);
     if (!editor || AskYesNo(XmlImportCaptionText, XmlImportText(ImportNowText)) != mrYes)
-        return;
+        return TXmlImportOutcome::Converted;
     db::TDatabase file(ScratchName);
     file.FileName = scratchPath;
     file.ReadOnly = true;
     file.Open();
     ImportApplicationFromAbs(editor, file);
+    return TXmlImportOutcome::Imported;
 }

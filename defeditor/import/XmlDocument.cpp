@@ -154,7 +154,7 @@ public:
     {
     }
 
-    // False when the document is not well formed; Reason and Place say why and where.
+    // False when the document is not well formed; Fault and Place say why and where.
     bool Run()
     {
         elements.reserve(static_cast<std::size_t>(end - begin) / 16 + 1);
@@ -165,7 +165,7 @@ public:
             char* stop = markup ? markup : end;
             if (const char* content = FirstContent(p, stop)) {
                 if (!markup && open.size() == 1)
-                    return Fail(content, "text after the last element");
+                    return Fail(content, TXmlFault::TextAfterLastElement);
                 Content(p, stop, true);
             }
             if (!markup)
@@ -175,9 +175,9 @@ public:
                 return false;
         }
         if (open.size() > 1)
-            return Fail(end, "element <" + Name(open.back().Element) + "> is not closed");
+            return Fail(end, TXmlFault::NotClosed, Name(open.back().Element));
         if (elements.size() == 1 && !FirstContent(begin, end))
-            return Fail(end, "the document is empty");
+            return Fail(end, TXmlFault::Empty);
         for (std::size_t index = 1; index < elements.size(); ++index) {
             TXmlElement& element = elements[index];
             const_cast<char*>(element.name)[element.nameLength] = '\0';
@@ -188,7 +188,8 @@ public:
     }
 
     const char* Place = nullptr;
-    std::string Reason;
+    TXmlFault::TKind Fault = TXmlFault::None;
+    std::string First, Second;
 
 private:
     struct TOpen {
@@ -197,10 +198,12 @@ private:
         bool Content;
     };
 
-    bool Fail(const char* place, std::string reason)
+    bool Fail(const char* place, TXmlFault::TKind fault, std::string first = {}, std::string second = {})
     {
         Place = place;
-        Reason = std::move(reason);
+        Fault = fault;
+        First = std::move(first);
+        Second = std::move(second);
         return false;
     }
 
@@ -246,16 +249,16 @@ private:
         if (*p != '!' && *p != '?')
             return StartTag(start);
         if (StartsWith("!--"))
-            return SkipPast(p + 3, "-->") || Fail(start, "a comment is not closed");
+            return SkipPast(p + 3, "-->") || Fail(start, TXmlFault::CommentNotClosed);
         if (StartsWith("![CDATA[")) {
             char* const text = p + 8;
             if (!SkipPast(text, "]]>"))
-                return Fail(start, "a CDATA section is not closed");
+                return Fail(start, TXmlFault::CdataNotClosed);
             Content(text, p - 3, false);
             return true;
         }
         open.back().Content = true;
-        return SkipPast(p, *p == '?' ? "?>" : ">") || Fail(start, "a declaration is not closed");
+        return SkipPast(p, *p == '?' ? "?>" : ">") || Fail(start, TXmlFault::DeclarationNotClosed);
     }
 
     void SkipBlanks()
@@ -280,7 +283,7 @@ private:
         element.name = p;
         element.nameLength = ReadName();
         if (element.nameLength == 0)
-            return Fail(start, "a tag has no element name");
+            return Fail(start, TXmlFault::NoElementName);
         TOpen& parent = open.back();
         if (parent.LastChild != 0)
             elements[parent.LastChild].nextSibling = index - parent.LastChild;
@@ -311,20 +314,20 @@ private:
         const std::uint32_t nameLength = ReadName();
         SkipBlanks();
         if (nameLength == 0 || p == end || *p != '=')
-            return Fail(start, "a broken tag <" + Name(owner) + ">");
+            return Fail(start, TXmlFault::BrokenTag, Name(owner));
         ++p;
         SkipBlanks();
         const char quote = p < end ? *p : '\0';
         if (quote != '"' && quote != '\'')
-            return Fail(start, "a value without quotes in <" + Name(owner) + ">");
+            return Fail(start, TXmlFault::UnquotedValue, Name(owner));
         char* const value = p + 1;
         auto* close = static_cast<char*>(std::memchr(value, quote, static_cast<std::size_t>(end - value)));
         if (!close)
-            return Fail(start, "an attribute value is not closed in <" + Name(owner) + ">");
+            return Fail(start, TXmlFault::ValueNotClosed, Name(owner));
         const std::string_view attributeName(name, nameLength);
         for (std::int32_t other = owner + 1; other < static_cast<std::int32_t>(elements.size()); ++other)
             if (std::string_view(elements[other].name, elements[other].nameLength) == attributeName)
-                return Fail(start, "attribute " + std::string(attributeName) + " twice in <" + Name(owner) + ">");
+                return Fail(start, TXmlFault::AttributeTwice, std::string(attributeName), Name(owner));
         TXmlElement& attribute = elements.emplace_back();
         attribute.name = name;
         attribute.nameLength = nameLength;
@@ -342,14 +345,14 @@ private:
         const std::uint32_t length = ReadName();
         SkipBlanks();
         if (length == 0 || p == end || *p != '>')
-            return Fail(start, "a broken end tag");
+            return Fail(start, TXmlFault::BrokenEndTag);
         ++p;
         const std::string_view closed(name, length);
         if (open.size() == 1)
-            return Fail(start, "end tag </" + std::string(closed) + "> without its start");
+            return Fail(start, TXmlFault::EndTagWithoutStart, std::string(closed));
         const std::int32_t current = open.back().Element;
         if (std::string_view(elements[current].name, elements[current].nameLength) != closed)
-            return Fail(start, "end tag </" + std::string(closed) + "> does not match <" + Name(current) + ">");
+            return Fail(start, TXmlFault::EndTagMismatch, std::string(closed), Name(current));
         open.pop_back();
         return true;
     }
@@ -389,6 +392,52 @@ const char* TXmlElement::Attribute(const char* wanted) const
     return nullptr;
 }
 
+namespace {
+
+// A name from the file as a message tells it: a hostile file's names may run to megabytes.
+QString ToldName(const QString& name)
+{
+    constexpr qsizetype MaxToldName = 60;
+    return name.size() <= MaxToldName ? name : name.left(MaxToldName) + QChar(0x2026);
+}
+
+} // namespace
+
+QString XmlFaultWords(const QString& words, const TXmlFault& fault)
+{
+    if (words.contains(QLatin1String("%2")))
+        return words.arg(ToldName(fault.First), ToldName(fault.Second));
+    return words.contains(QLatin1String("%1")) ? words.arg(ToldName(fault.First)) : words;
+}
+
+namespace {
+
+// The reason in English, for the log: a user is told it in his language from the fault.
+QString FaultReason(const TXmlFault& fault)
+{
+    static constexpr std::array<const char*, TXmlFault::DeclarationNotClosed + 1> Reasons = {
+        "",
+        "the file cannot be read",
+        "the document is empty",
+        "text after the last element",
+        "element <%1> is not closed",
+        "end tag </%1> does not match <%2>",
+        "end tag </%1> without its start",
+        "a broken end tag",
+        "a tag has no element name",
+        "a broken tag <%1>",
+        "a value without quotes in <%1>",
+        "an attribute value is not closed in <%1>",
+        "attribute %1 twice in <%2>",
+        "a comment is not closed",
+        "a CDATA section is not closed",
+        "a declaration is not closed",
+    };
+    return XmlFaultWords(QString::fromLatin1(Reasons[fault.Kind]), fault);
+}
+
+} // namespace
+
 bool TXmlDocument::Parse(QByteArray data)
 {
     // Like a C string, the document ends at a NUL byte.
@@ -397,6 +446,7 @@ bool TXmlDocument::Parse(QByteArray data)
     bytes = std::move(data);
     elements.clear();
     error.clear();
+    fault = {};
     char* begin = bytes.data();
     char* const end = begin + bytes.size();
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -404,8 +454,11 @@ bool TXmlDocument::Parse(QByteArray data)
     TXmlParser parser(begin, end, elements);
     if (parser.Run())
         return true;
-    const auto line = std::count(bytes.constData(), static_cast<const char*>(parser.Place), '\n') + 1;
-    error = QStringLiteral("line %1: %2").arg(line).arg(QString::fromUtf8(parser.Reason));
+    fault.Kind = parser.Fault;
+    fault.Line = static_cast<int>(std::count(bytes.constData(), static_cast<const char*>(parser.Place), '\n') + 1);
+    fault.First = QString::fromUtf8(parser.First);
+    fault.Second = QString::fromUtf8(parser.Second);
+    error = QStringLiteral("line %1: %2").arg(fault.Line).arg(FaultReason(fault));
     elements.clear();
     return false;
 }
@@ -415,6 +468,7 @@ bool TXmlDocument::LoadFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         elements.clear();
+        fault = {TXmlFault::Unreadable, 0, {}, {}};
         error = file.errorString();
         return false;
     }

@@ -34,6 +34,37 @@ private:
     std::int32_t attributeCount = 0;
 };
 
+// Why a document was not read: its kind, the line it was met on (1-based; 0 for a file that
+// cannot be read) and the element or attribute names the kind tells of, so that a window can say
+// it in the user's language.
+struct TXmlFault {
+    enum TKind {
+        None,
+        Unreadable,
+        Empty,
+        TextAfterLastElement,
+        NotClosed,          // element First
+        EndTagMismatch,     // end tag First, open element Second
+        EndTagWithoutStart, // end tag First
+        BrokenEndTag,
+        NoElementName,
+        BrokenTag,          // in element First
+        UnquotedValue,      // in element First
+        ValueNotClosed,     // in element First
+        AttributeTwice,     // attribute First in element Second
+        CommentNotClosed,
+        CdataNotClosed,
+        DeclarationNotClosed,
+    };
+    TKind Kind = None;
+    int Line = 0;
+    QString First;
+    QString Second;
+};
+
+// The words of a fault's reason with the names it tells of put in: %1 the first, %2 the second.
+QString XmlFaultWords(const QString& words, const TXmlFault& fault);
+
 // A whole XML document read at once into a compact tree over one copy of its bytes, to which
 // names, texts and attribute values point: a large export takes a fraction of the memory and
 // time of a general-purpose tree. Read leniently, as such exports have always been read: a UTF-8
@@ -56,8 +87,10 @@ public:
     // Reads the document of that file; false when it cannot be read or is not well formed.
     bool LoadFile(const QString& path);
     bool Error() const { return !error.isEmpty(); }
-    // Why the last read failed ("line N: reason", or the file's own error), else empty.
+    // Why the last read failed ("line N: reason", or the file's own error) in English, for the
+    // log; else empty.
     const QString& ErrorText() const { return error; }
+    const TXmlFault& Fault() const { return fault; }
 
     // The first top-level element, or the first of that name.
     const TXmlElement* FirstChildElement(const char* name = nullptr) const;
@@ -66,4 +99,5 @@ private:
     QByteArray bytes;
     std::vector<TXmlElement> elements;
     QString error;
+    TXmlFault fault;
 };

@@ -433,9 +433,16 @@ void PlayMapping(TGdiPlayer& player, const TRecord& record)
     TGdiMapping mapping = player.Mapping();
     switch (record.Type) {
     case EmrSetMapMode: mapping.Mode = r.U32(8); break;
-    case EmrSetWindowExtEx: mapping.WindowExt = QSizeF(r.S32(8), r.S32(12)); break;
+    // An extent of nothing fails where the picture was made and the one before holds.
+    case EmrSetWindowExtEx:
+        if (r.S32(8) != 0 && r.S32(12) != 0)
+            mapping.WindowExt = QSizeF(r.S32(8), r.S32(12));
+        break;
     case EmrSetWindowOrgEx: mapping.WindowOrg = PointAt(r, 8); break;
-    case EmrSetViewportExtEx: mapping.ViewportExt = QSizeF(r.S32(8), r.S32(12)); break;
+    case EmrSetViewportExtEx:
+        if (r.S32(8) != 0 && r.S32(12) != 0)
+            mapping.ViewportExt = QSizeF(r.S32(8), r.S32(12));
+        break;
     case EmrSetViewportOrgEx: mapping.ViewportOrg = PointAt(r, 8); break;
     case EmrSetWorldTransform: mapping.World = XformAt(r, 8); break;
     case EmrModifyWorldTransform:

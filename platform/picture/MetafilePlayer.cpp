@@ -58,6 +58,11 @@ constexpr double WorkPerClipRectPair = 4;
 // A device pixel of a bitmap drawn at another scale or turned: about ten nanoseconds a pixel,
 // spread over the painter's helper threads.
 constexpr double WorkPerScaledBlitPixel = 12;
+// The antialiased fill of an outline, and the clip made of one, keeps a cell for each pixel of a
+// target row that edges cross, in a list it searches for every edge it adds to that row: a row
+// crossed by n edges takes time by n times the cells, at most the row's pixels. Fifteen hundred
+// columns of a clip region, 3,000 edges on each of 4,096 rows, took more than a minute.
+constexpr double WorkPerRowEdgePair = 2;
 // A device pixel of the extent a run of glyphs spans along its advances.
 constexpr double WorkPerGlyphSpanPixel = 4;
 // A join of a pen wider than a pixel: its outline edges and the area it covers, whatever the
@@ -122,6 +127,33 @@ QList<qreal> UserDashPattern(const TGdiPen& pen)
     if (dashes <= 0 || gaps <= 0)
         return {};
     return pattern;
+}
+
+// The sum over the rows of the number of edges crossing each times the cells they make there (as
+// many, at most `rowCells`), for edges that span the rows [first, last) given, each `count` times.
+struct TEdgeRows {
+    double First;
+    double Last;
+    int Count;
+};
+
+double RowEdgePairs(const std::vector<TEdgeRows>& edges, double rowCells)
+{
+    std::vector<std::pair<double, int>> changes;
+    changes.reserve(2 * edges.size());
+    for (const TEdgeRows& edge : edges) {
+        changes.emplace_back(edge.First, edge.Count);
+        changes.emplace_back(edge.Last, -edge.Count);
+    }
+    std::sort(changes.begin(), changes.end());
+    double pairs = 0;
+    double crossing = 0;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (i > 0)
+            pairs += crossing * std::min(crossing, rowCells) * (changes[i].first - changes[i - 1].first);
+        crossing += changes[i].second;
+    }
+    return pairs;
 }
 
 double AngleOnEllipse(const QRectF& rect, QPointF point)
@@ -621,6 +653,7 @@ double TGdiPlayer::ShapeWork(const QPainterPath& shape, bool fill, bool stroke) 
     double strokedLength = 0;
     double work = shape.elementCount() * WorkPerPoint + ClipWork();
     double strokedArea = 0;
+    std::vector<TEdgeRows> edgeRows;
     QPointF previous;
     for (int i = 0; i < shape.elementCount(); ++i) {
         const QPainterPath::Element& element = shape.elementAt(i);
@@ -631,6 +664,10 @@ double TGdiPlayer::ShapeWork(const QPainterPath& shape, bool fill, bool stroke) 
             // A pen wider than a pixel is drawn as the fill of its outline, two edges along each.
             const int outlineEdges = (fill ? 1 : 0) + (stroke && penWidth > 1 ? 2 : 0);
             work += (dy * WorkPerEdgePixel + dx * dy * WorkPerEdgeBoxPixel) * outlineEdges;
+            const double first = std::max(std::min(at.y(), previous.y()), shown.top());
+            const double last = std::min(std::max(at.y(), previous.y()), shown.bottom());
+            if (outlineEdges > 0 && first < last)
+                edgeRows.push_back({first, last, outlineEdges});
             if (stroke) {
                 const double length = AtMost(QLineF(previous, at).length(), reach);
                 strokedLength += length;
@@ -642,6 +679,7 @@ double TGdiPlayer::ShapeWork(const QPainterPath& shape, bool fill, bool stroke) 
         }
         previous = at;
     }
+    work += RowEdgePairs(edgeRows, shown.width() + 1) * WorkPerRowEdgePair;
     const double covered = CoveredPixels(shape.controlPointRect());
     if (fill)
         work += covered * WorkPerAreaPixel * (dc.Brush.Kind == TGdiBrush::Solid ? 1 : PatternAreaFactor);

@@ -306,10 +306,15 @@ void PlayRecord(TGdiPlayer& player, const TRecord& record, std::uint16_t objectL
             mapping.WindowOrg = QPointF();
             mapping.WindowExt = QSizeF(1, 1);
         }
-        if (record.Function == MetaSetWindowOrg)
+        if (record.Function == MetaSetWindowOrg) {
             mapping.WindowOrg = PointAt(r, P);
-        else
-            mapping.WindowExt = QSizeF(r.S16(P + 2), r.S16(P));
+        } else {
+            // An extent of nothing fails where the picture was made and the one before holds.
+            const QSizeF extent(r.S16(P + 2), r.S16(P));
+            if (extent.width() == 0 || extent.height() == 0)
+                break;
+            mapping.WindowExt = extent;
+        }
         player.SetMapping(mapping);
         break;
     }

@@ -1701,7 +1701,9 @@ TEST_F(OperatorRoad, AValueConfirmedWhileTheServerIsGoneIsToldAsNotSentAndNeverS
     SetDialogRunner(previous);
     ASSERT_FALSE(session->IsReady()) << "the link went";
     const QString notSent = CoreText(139960).arg(session->ServerInfo.ServerName);
-    EXPECT_TRUE(PopupTexts().contains(notSent)) << PopupTexts().join('|').toStdString();
+    // Told once, in one strip: not also as a save that failed.
+    EXPECT_EQ(PopupTexts().count(notSent), 1) << PopupTexts().join('|').toStdString();
+    EXPECT_FALSE(PopupTexts().contains(CoreText(2421))) << PopupTexts().join('|').toStdString();
 
     // Back, the operator logs in again through the band.
     AnswerLogins(TypeOperatorAndLogIn);

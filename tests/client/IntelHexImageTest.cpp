@@ -81,6 +81,14 @@ TEST(IntelHexImage, ChecksEveryByteAgainstTheBanks)
     EXPECT_EQ(image.Fault(), F::NoData);
     ASSERT_TRUE(image.Read(Valid));
     EXPECT_FALSE(image.CheckBanks({})) << "a version without banks takes no data";
+    // Not one byte in a bank: an image made for another kind of device, whatever line comes first.
+    ASSERT_TRUE(image.Read(":020100001234B7\n:0202000056782E\n:00000001FF\n"));
+    EXPECT_FALSE(image.CheckBanks({{0x300, 0x3FF}, {0x102, 0x1FF}}));
+    EXPECT_EQ(image.Fault(), F::ForAnotherDevice);
+    EXPECT_EQ(image.FaultLine(), 0);
+    ASSERT_TRUE(image.Read(":020100001234B7\n:0202000056782E\n:00000001FF\n"));
+    EXPECT_FALSE(image.CheckBanks({{0x101, 0x101}}));
+    EXPECT_EQ(image.Fault(), F::OutsideBanks) << "a byte in a bank makes it this device's image, damaged";
 }
 
 namespace {

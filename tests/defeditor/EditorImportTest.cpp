@@ -3,6 +3,7 @@
 #include "app/explorer/ExplorerNode.h"
 #include "app/explorer/VuskTreeView.h"
 #include "defeditor/form/AppSetupKinds.h"
+#include "defeditor/import/ScratchDatabase.h"
 #include "defeditor/model/AppInfoList.h"
 #include "localdb/DefApplication.h"
 #include "defeditor/nodes/NodeDBRootFolder.h"
@@ -54,12 +55,20 @@ protected:
     void SetUp() override
     {
         EditorWindowFixture::SetUp();
+        // The XML import's scratch file lies in the user's data folder: one of the test's own, so
+        // that copies of the test running at once do not convert into one file.
+        dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toLocal8Bit());
         sys::SetOpenFileDialog(&dialog);
         OpenWindow();
     }
     void TearDown() override
     {
         sys::SetOpenFileDialog(nullptr);
+        if (dataHome.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", dataHome);
         EditorWindowFixture::TearDown();
     }
 
@@ -80,6 +89,14 @@ protected:
         return file;
     }
     bool Application500() { return !Rows(QStringLiteral("SELECT AppID FROM Applications WHERE AT = 500")).isEmpty(); }
+    static bool Told(const QString& text)
+    {
+        if (TPopupMsgPanel* strip = PopupStrip())
+            for (const auto& message : strip->Messages())
+                if (message->Text == text)
+                    return true;
+        return false;
+    }
     static int TypoRuns()
     {
         int runs = 0;
@@ -90,6 +107,7 @@ protected:
     }
 
     ChosenFiles dialog;
+    QByteArray dataHome;
 };
 
 } // namespace
@@ -134,6 +152,7 @@ TEST_F(EditorImport, ApplicationFilesAreImportedInTheirOrderThenTyposCorrectedOn
     EXPECT_TRUE(Application500());
     EXPECT_TRUE(importedBeforeXml);
     EXPECT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(Told(CoreText(143127).arg(QStringLiteral("export.xml"))));
     EXPECT_EQ(TypoRuns(), 1);
     EXPECT_TRUE(window->FViewerRefreshPending);
     EXPECT_TRUE(window->isEnabled());
@@ -163,6 +182,8 @@ TEST_F(EditorImport, AnImportedApplicationShowsItsNameInTheShownGrid)
 
 TEST_F(EditorImport, AFailingApplicationFileIsNamedAndEndsTheRun)
 {
+    // The definitions are imported in the station's language, Dutch: so is every word of the refusal.
+    ASSERT_TRUE(VuskCore->SetLanguage(1));
     const QString good = ExportFile(QStringLiteral("export.sqlite"), QStringLiteral("ApplicationExport"));
     const QString broken = TextFile(QStringLiteral("broken.sqlite"), "this is no database");
     struct Case {
@@ -172,14 +193,17 @@ TEST_F(EditorImport, AFailingApplicationFileIsNamedAndEndsTheRun)
         QString Failing;
         std::int32_t Message;
         bool Imported;
+        QString Says = {}; // why, in the user's language
     };
     const Case cases[] = {
         {"a refused write", {good}, "CREATE TRIGGER NoApp BEFORE INSERT ON Applications BEGIN SELECT RAISE(ABORT, 'no'); END;",
          QStringLiteral("export.sqlite"), 139900, false},
         {"a broken file first", {broken, good}, "DROP TRIGGER NoApp;", QStringLiteral("broken.sqlite"), 98806, false},
         {"an old engine file", {folder.filePath("old.abs")}, "", QStringLiteral("old.abs"), 98805, false},
-        {"XML that is not well formed", {TextFile(QStringLiteral("bad.xml"), "<SysDB><Applications>")}, "",
-         QStringLiteral("bad.xml"), 98809, false},
+        {"XML that is not well formed", {TextFile(QStringLiteral("bad.xml"), "<SysDB>\n<Applications>")}, "",
+         QStringLiteral("bad.xml"), 98809, false, QStringLiteral("regel 2: element <Applications> is niet afgesloten")},
+        {"XML with a broken tag", {TextFile(QStringLiteral("tag.xml"), "<SysDB>\n<Texts><Text lang>")}, "",
+         QStringLiteral("tag.xml"), 98809, false, QStringLiteral("regel 2: een beschadigde tag <Text>")},
         {"a broken file after a good one", {good, broken}, "", QStringLiteral("broken.sqlite"), 139900, true},
     };
     TextFile(QStringLiteral("old.abs"), "old");
@@ -199,11 +223,24 @@ TEST_F(EditorImport, AFailingApplicationFileIsNamedAndEndsTheRun)
             return shown[0].contains(CoreText(text).section(QStringLiteral("%2"), 0, 0).arg(c.Failing).trimmed());
         };
         EXPECT_TRUE(told(c.Message)) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(c.Says)) << shown[0].toStdString();
         // Skipped files are told only when some followed the failing one.
         const bool followed = c.Files.constLast() != folder.filePath(c.Failing);
         EXPECT_TRUE(told(followed ? 98806 : 139900)) << shown[0].toStdString();
         EXPECT_TRUE(window->isEnabled());
     }
+}
+
+// Converted but not taken into the definitions, the export is told where it now lies.
+TEST_F(EditorImport, AnXmlExportConvertedOnlySaysWhereItLies)
+{
+    QFile::copy(QStringLiteral(ZUR_SAMPLES_SQL_DIR "/ApplicationExport.xml"), folder.filePath("export.xml"));
+    dialog.Files = {folder.filePath("export.xml")};
+    answer = mrNo;
+    window->ImportApplications();
+    EXPECT_FALSE(Application500());
+    EXPECT_TRUE(Told(CoreText(143126).arg(QStringLiteral("export.xml"), QDir::toNativeSeparators(ScratchDatabasePath()))));
+    EXPECT_FALSE(Told(CoreText(143127).arg(QStringLiteral("export.xml"))));
 }
 
 TEST_F(EditorImport, XmlWithoutDefinitionsChangesNothingButIsTakenAsImported)

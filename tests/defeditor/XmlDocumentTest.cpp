@@ -87,8 +87,8 @@ TEST(XmlDocument, FindsElementsAndAttributesByName)
 TEST(XmlDocument, RefusesWhatIsNotWellFormedAndSaysWhere)
 {
     struct Case {
-        const char* Xml;
-        const char* Error;
+        std::string Xml;
+        std::string Error;
     };
     const Case cases[] = {
         {"", "line 1: the document is empty"},
@@ -107,11 +107,12 @@ TEST(XmlDocument, RefusesWhatIsNotWellFormedAndSaysWhere)
         {"<R><![CDATA[ open </R>", "line 1: a CDATA section is not closed"},
         {"<?xml version=\"1.0\"<R/>", "line 1: a declaration is not closed"},
         {"<R/>\ntrailing", "line 2: text after the last element"},
+        {"<R></" + std::string(100, 'N') + ">", "line 1: end tag </" + std::string(60, 'N') + "\xE2\x80\xA6> does not match <R>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Xml);
         TXmlDocument document;
-        EXPECT_FALSE(document.Parse(QByteArray(c.Xml)));
+        EXPECT_FALSE(document.Parse(QByteArray::fromStdString(c.Xml)));
         EXPECT_TRUE(document.Error());
         EXPECT_EQ(document.ErrorText().toStdString(), c.Error);
         EXPECT_EQ(document.FirstChildElement(), nullptr);

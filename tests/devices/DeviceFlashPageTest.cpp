@@ -130,7 +130,8 @@ TEST_F(FlashPageAt146, AFailedChecksumIsDoneWithErrors)
     EXPECT_EQ(Statuses(page), (std::vector<int>{TFlashDeviceItem::StatusReset, 7}));
 }
 
-// A damaged or foreign file is refused with its line and fault before anything is sent.
+// A damaged or foreign file is refused with its fault (and its line, where one is at fault) before
+// anything is sent.
 TEST_F(FlashPageAt146, AFaultyFileIsRefusedWithItsLineAndNothingIsSent)
 {
     TfrmDeviceFlash* page = OpenFlashPage();
@@ -149,6 +150,13 @@ TEST_F(FlashPageAt146, AFaultyFileIsRefusedWithItsLineAndNothingIsSent)
         // A record at 0x0100, below the first bank, with its checksum right.
         {"outside the banks", [](QByteArray& b) { b.prepend(":020100001234B7\r\n"); },
          QStringLiteral("Regel 1: gegevens buiten de flashbanken van het apparaat.")},
+        {"a sensor's image",
+         [](QByteArray& b) {
+             QFile sensor(SensorImage);
+             b = sensor.open(QIODevice::ReadOnly) ? sensor.readAll() : QByteArray();
+         },
+         QStringLiteral("het bestand is een image voor een ander soort apparaat: geen van zijn gegevens valt in de "
+                        "flashbanken van dit apparaat.")},
     };
     for (const Case& c : cases) {
         boxes.clear();

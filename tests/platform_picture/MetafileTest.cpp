@@ -198,11 +198,28 @@ TEST(Metafile, WindowsAndWorldTransformsMapTheRecords)
     wmf.Rectangle(QRect(0, 0, 1000, 500));
     EXPECT_EQ(Ink(Rendered(wmf.Finish(), QSize(200, 100)), Qt::black), QRect(0, 0, 100, 50));
 
+    // An extent of nothing is refused and the one before holds: first the bounds, then a window.
+    for (const bool windowFirst : {false, true}) {
+        MetafileWriter w(MetafileWriter::Wmf, QRect(0, 0, 200, 100));
+        if (windowFirst)
+            w.Raw(0x020C, Word16(1000) + Word16(2000));
+        w.Raw(0x020C, Word16(0) + Word16(0));
+        w.Raw(0x020C, Word16(0) + Word16(500));
+        w.Brush(0, Qt::black);
+        w.Select(0);
+        w.Rectangle(QRect(0, 0, 1000, 500));
+        EXPECT_EQ(Ink(Rendered(w.Finish(), QSize(200, 100)), Qt::black),
+                  windowFirst ? QRect(0, 0, 100, 50) : QRect(0, 0, 200, 100))
+            << windowFirst;
+    }
+
     // An EMF that scales its page by half and moves the world 40 pixels right.
     MetafileWriter emf(MetafileWriter::Emf, QRect(0, 0, 200, 100));
     emf.Raw(17, Word32(8)); // anisotropic
     emf.Raw(9, Word32(200) + Word32(200)); // window extent
     emf.Raw(11, Word32(100) + Word32(100)); // viewport extent
+    emf.Raw(9, Word32(0) + Word32(0)); // extents of nothing, refused
+    emf.Raw(11, Word32(300) + Word32(0));
     const auto f = [](float v) {
         std::uint32_t bits;
         std::memcpy(&bits, &v, sizeof bits);
@@ -470,6 +487,30 @@ QByteArray FillsThroughARegion(int clips, int fills)
     return w.Finish();
 }
 
+// A region of 1,500 one-pixel columns across the whole height, as the clip of 25 fills over the
+// whole picture or painted with the brush: every row is crossed by 3,000 edges.
+QByteArray ColumnRegion(bool clip)
+{
+    MetafileWriter w(MetafileWriter::Emf, QRect(0, 0, 4096, 4096));
+    constexpr int Columns = 1500;
+    QByteArray rects;
+    for (int i = 0; i < Columns; ++i)
+        rects += Word32(i * 2) + Word32(0) + Word32(i * 2 + 1) + Word32(4096);
+    const QByteArray region = Word32(32) + Word32(1) + Word32(Columns) + Word32(rects.size()) + Word32(0) + Word32(0) +
+                              Word32(4096) + Word32(4096) + rects;
+    w.Brush(0, Qt::black);
+    w.Select(0);
+    constexpr int RgnCopy = 5;
+    if (!clip) {
+        w.Raw(74, QByteArray(16, 0) + Word32(region.size()) + region);
+        return w.Finish();
+    }
+    w.Raw(75, Word32(region.size()) + Word32(RgnCopy) + region);
+    for (int i = 0; i < 25; ++i)
+        w.Rectangle(QRect(0, 0, 4096, 4096));
+    return w.Finish();
+}
+
 // A pen as wide as a tenth of the picture along many segments of a few pixels, each a round join.
 QByteArray WidePenJoins(MetafileWriter::Format format)
 {
@@ -533,6 +574,8 @@ TEST(Metafile, WhatCostsFarMoreThanItCoversIsChargedByItsRealCost)
         const char* reason;
     };
     for (const Case& c : {Case{"fills through a clip region", FillsThroughARegion(5000, 20000), "shapes"},
+                          Case{"a clip of columns", ColumnRegion(true), "clip regions"},
+                          Case{"a region of columns painted", ColumnRegion(false), "shapes"},
                           Case{"wide pen joins, emf", WidePenJoins(MetafileWriter::Emf), "shapes"},
                           Case{"wide pen joins, wmf", WidePenJoins(MetafileWriter::Wmf), "shapes"}}) {
         QString error;
@@ -540,9 +583,14 @@ TEST(Metafile, WhatCostsFarMoreThanItCoversIsChargedByItsRealCost)
         EXPECT_TRUE(error.endsWith(QStringLiteral("(%1)").arg(QLatin1String(c.reason))))
             << c.name << ": " << error.toStdString();
     }
-    // The same fills through a plain rectangle, and a short wide line, are drawn.
+    // The same fills through a plain rectangle, and a short wide line, are drawn; so are the columns
+    // drawn small, where each row holds a hundred cells.
     QString error;
     EXPECT_FALSE(picture::DecodePictureBytes(FillsThroughARegion(1, 20000), &error).isNull()) << error.toStdString();
+    for (const bool clip : {true, false}) {
+        EXPECT_FALSE(TMetafile::Load(ColumnRegion(clip))->ToImage(QSize(100, 100), &error).isNull())
+            << clip << ": " << error.toStdString();
+    }
 }
 
 TEST(Metafile, ClipsSavedAndRestoredOverAndOverClipAsOnce)

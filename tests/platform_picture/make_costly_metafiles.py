@@ -126,17 +126,29 @@ def clip_region_fills(clips, fills, rng):
     return emf(records)
 
 
+def column_region(columns):
+    """Region data of `columns` one-pixel columns across the whole height."""
+    step = SIDE // columns
+    rects = b''.join(s32(x * step) + s32(0) + s32(x * step + 1) + s32(SIDE) for x in range(columns))
+    return u32(32) + u32(1) + u32(columns) + u32(len(rects)) + s32(0) * 2 + s32(SIDE) * 2 + rects
+
+
 def column_clip_fills(columns, fills):
     """A clip region of `columns` one-pixel columns across the whole height, then `fills` rectangles
     over the whole picture through it."""
     rgn_copy = 5
-    step = SIDE // columns
-    rects = b''.join(s32(x * step) + s32(0) + s32(x * step + 1) + s32(SIDE) for x in range(columns))
-    header = u32(32) + u32(1) + u32(columns) + u32(len(rects)) + s32(0) * 2 + s32(SIDE) * 2
-    region = emf_record(75, u32(len(header) + len(rects)) + u32(rgn_copy) + header + rects)
+    data = column_region(columns)
+    region = emf_record(75, u32(len(data)) + u32(rgn_copy) + data)
     records = [region, emf_record(39, u32(1) + u32(0) + u32(0x00336699) + u32(0)), emf_record(37, u32(1))]
     records += [emf_record(43, s32(0) + s32(0) + s32(SIDE) + s32(SIDE))] * fills
     return emf(records)
+
+
+def column_region_paint(columns):
+    """The same region of columns painted with a solid brush."""
+    data = column_region(columns)
+    return emf([emf_record(39, u32(1) + u32(0) + u32(0x00336699) + u32(0)), emf_record(37, u32(1)),
+                emf_record(74, s32(0) * 4 + u32(len(data)) + data)])
 
 
 # ---- PNG ------------------------------------------------------------------------------------
@@ -293,6 +305,8 @@ def files(small):
             'mixed-script-text.emf': mixed_script_text(2_000),
             'wide-pen-joins.emf': wide_pen_joins(4, 400, 400, rng),
             'wide-pen-curves.emf': wide_pen_joins(4, 400, 400, rng, curves=True),
+            'column-clip-fills.emf': column_clip_fills(1_500, 25),
+            'column-region-paint.emf': column_region_paint(1_500),
         }
     return {
         'clip-region-wrap.emf': clip_region(20_000_000),
@@ -316,6 +330,7 @@ def files(small):
         'wide-pen-curves.emf': wide_pen_joins(200, 7_999, 400, rng, curves=True),
         # One record that costs more than the deadline between records can see.
         'column-clip-fills.emf': column_clip_fills(1_500, 25),
+        'column-region-paint.emf': column_region_paint(1_500),
         'long-swinging-runs.emf': swinging_glyphs(60, 2_000, 30000),
         'mixed-script-text.emf': mixed_script_text(230_000),
         # Rasters whose memory follows the file's claim, not what is shown.

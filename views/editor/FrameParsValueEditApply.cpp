@@ -150,12 +150,12 @@ std::int32_t TfrmParsValueEdit::ApplyEnteredValue(const QString& valueText)
             handler->BeginParChanges();
             if (!txtReason->toPlainText().isEmpty())
                 handler->SetChangeComment(txtReason->toPlainText());
-            if (handler->AddParChange(info.Group.get(), info.Parameter->ParID, user, entry.Value)) {
+            if (handler->AddParChange(info.Group.get(), info.Parameter->ParID, user, entry.Value))
                 ++added;
-            } else {
+            else if (!FSession->IsReady())
+                refusedOffline = true; // told once below, for every value the link took
+            else
                 ShowClientPopup(ClientText(SaveFailedTextID), IClientCore::PopupError);
-                refusedOffline = refusedOffline || !FSession->IsReady();
-            }
         }
     } catch (...) {
         handler->CancelParChanges();

@@ -301,6 +301,9 @@ void TFrameVisual::ShowNewPicture(TRemoteGdiImageObject& blob)
     Background->SetPictureWidth(w);
     Background->SetPictureHeight(h);
     BackgroundShown = true;
+    // The bar saying why the form's own background is missing is untrue once a picture shows.
+    BackgroundMissing = false;
+    lblBackgroundMissing->hide();
 }
 
 void TFrameVisual::imgFromClipboardClick()

@@ -18,6 +18,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QLabel>
 #include <QDialog>
 #include <QPaintEvent>
@@ -518,6 +521,34 @@ TEST_F(SynopticView, NewContentRefusedUnderTheBlobShownGivesTheFormAndItsBarAtOn
     }
     ASSERT_FALSE(panel.rects.empty()) << "the host asked to fit the form and its bar";
     EXPECT_GT(panel.rects.back().Height(), visual->Background->GetHeight() + 12);
+}
+
+// A designer who gives a form whose background was refused a picture of his own from the
+// clipboard sees that picture, and no longer the bar saying why the form has none.
+TEST_F(SynopticView, AGoodClipboardPictureTakesTheBarOfARefusedBackgroundAway)
+{
+    TRemoteGdiImageObject stored(session.get());
+    stored.Content().buffer() = CostlyMetafile();
+    ASSERT_TRUE(stored.SaveToServer());
+    PictureForm()->SetPropertiesText(QStringLiteral("BackgroundID=%1,FormWidth=640,FormHeight=400").arg(stored.BlobID));
+    Open(PictureForm());
+    const auto* bar = visual->findChild<QLabel*>(QStringLiteral("lblBackgroundMissing"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundMissing && !bar->isHidden(); }, 5000))
+        << "the bar saying the background is too costly";
+
+    QImage offered(320, 240, QImage::Format_RGB32);
+    offered.fill(Qt::darkGreen);
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("image/png"), PngBytes(offered));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    visual->imgFromClipboardClick();
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown; }, 5000)) << "the clipboard's picture shown";
+    QGuiApplication::clipboard()->clear();
+    ASSERT_NE(visual->Background->GetPictureImage(), nullptr);
+    EXPECT_EQ(visual->Background->GetPictureImage()->size(), QSize(320, 240));
+    EXPECT_TRUE(bar->isHidden()) << bar->text().toStdString();
+    EXPECT_FALSE(visual->BackgroundMissing);
 }
 
 TEST_F(SynopticView, TheSameFormAgainKeepsItsItemAnotherReplacesIt)
