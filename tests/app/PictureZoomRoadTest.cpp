@@ -20,9 +20,12 @@ QRect HostRect(TBox* box)
     return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
-void Wheel(QWidget* host, int notches)
+// The wheel turned with the pointer over the middle of the view.
+void Wheel(TFrameVisual* picture, int notches)
 {
+    QWidget* host = picture->UIHost;
     const QPointF at(host->width() / 2.0, host->height() / 2.0);
+    picture->UIHost->MouseMove(ui::TShiftState(), static_cast<int>(at.x()), static_cast<int>(at.y()));
     for (int i = 0; i < std::abs(notches); ++i) {
         QWheelEvent wheel(at, host->mapToGlobal(at), QPoint(), QPoint(0, notches < 0 ? -120 : 120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -93,29 +96,44 @@ TEST_F(PictureZoomRoad, AStripedGreyBackgroundOfSixteenBitsShowsItsOwnGreyAcross
         }
         return grab(name);
     };
-    // The picture on the screen below the controls placed on it.
+    // The picture on the screen below the controls placed on it, within the scroll bars the
+    // pointer over it shows along the view's edges.
     const auto beside = [&] {
         QRect area = HostRect(picture->Background->Picture);
         for (TBox* child : picture->Background->Children)
             if (child != picture->Background->Picture && !HostRect(child).isEmpty())
                 area.setTop(std::max(area.top(), HostRect(child).bottom() + 4));
-        return area.adjusted(1, 0, -2, -1);
+        const QRect view = host->rect().adjusted(0, 0, -TBox::BarThickness, -TBox::BarThickness);
+        return (area & view).adjusted(1, 0, -2, -1);
     };
     ASSERT_TRUE(PumpUntil([&] {
         grab("striped-own-size");
         return !blob.Detail.isNull() && !blob.Sharpening();
     }, decodeBound)) << "a sharp part for the screen";
 
-    Wheel(host, -15);
+    Wheel(picture, -15);
     ASSERT_EQ(picture->Background->GetZoomPercent(), 25);
     QImage shown = rested("striped-zoomed-out");
     ASSERT_GT(beside().height(), 200) << "the picture on the screen";
     EXPECT_EQ(Strays(shown, beside(), 25), std::string()) << "zoomed out";
 
-    Wheel(host, 14);
+    Wheel(picture, 14);
     ASSERT_EQ(picture->Background->GetZoomPercent(), 95);
     shown = grab("striped-near-own-size-at-once");
     EXPECT_EQ(Strays(shown, beside(), 95), std::string()) << "near its own size, as the wheel stops";
     shown = rested("striped-near-own-size");
     EXPECT_EQ(Strays(shown, beside(), 95), std::string()) << "near its own size, rested";
+
+    // Dragged on to its bottom right corner, where the sharp part ends with the picture.
+    const ui::TShiftState none;
+    const ui::TShiftState held = ui::TShiftState().Include(ui::ssLeft);
+    for (int stroke = 0; stroke < 40; ++stroke) {
+        picture->UIHost->MouseMove(none, 700, 600);
+        picture->UIHost->MouseDown(ui::mbLeft, held, 700, 600);
+        picture->UIHost->MouseMove(held, 100, 50);
+        picture->UIHost->MouseUp(ui::mbLeft, none, 100, 50);
+    }
+    shown = rested("striped-near-own-size-at-its-end");
+    ASSERT_EQ(blob.DetailArea().bottomRight(), QPointF(5700, 5700)) << "sharp to the end";
+    EXPECT_EQ(Strays(shown, beside(), 95), std::string()) << "near its own size, at its end";
 }
