@@ -71,9 +71,9 @@ bool ReadPngAtEightBits(const QByteArray& bytes, TDecodedPicture& decoded)
         decoded.Damaged = true;
         return false;
     }
-    // In memory as the 32-bit words of QImage's ARGB32; without a gamma of its own its values are
-    // taken as they are, as Qt takes them, not as linear light.
-    // One without alpha reads as opaque words, which scale without a premultiplied copy.
+    // In memory as the 32-bit words of QImage's ARGB32, or RGB32 for one without alpha, which then
+    // scales without a premultiplied copy; without a gamma of its own its values are taken as they
+    // are, as Qt takes them, not as linear light.
     const bool seeThrough = png.format & PNG_FORMAT_FLAG_ALPHA;
     png.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
     png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
@@ -103,23 +103,22 @@ bool SixteenBitsASample(QImage::Format format)
            format == QImage::Format_RGBA64 || format == QImage::Format_RGBA64_Premultiplied;
 }
 
-// The decoded image brought to `size`, then cut to `window` when that is not all of it; false,
-// with the reason in `decoded`, when there is no memory for either.
-bool Resize(TDecodedPicture& decoded, QSize size, const QRect& window)
+// The decoded image brought to `size`, then cut to `window` when that is not all of it; refused
+// with the reason when there is no memory for either.
+void Resize(TDecodedPicture& decoded, QSize size, const QRect& window)
 {
     if (decoded.Image.size() != size)
         decoded.Image = decoded.Image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (!decoded.Image.isNull() && window.size() != size)
         decoded.Image = decoded.Image.copy(window);
     if (!decoded.Image.isNull())
-        return true;
+        return;
     decoded.Error = QStringLiteral("no memory to draw a picture of %1 x %2 pixels at %3 x %4")
                         .arg(decoded.OwnSize.width())
                         .arg(decoded.OwnSize.height())
                         .arg(size.width())
                         .arg(size.height());
     decoded.Costly = true;
-    return false;
 }
 
 } // namespace
