@@ -481,10 +481,10 @@ rtl::TRect TBox::GetViewRect() const
     std::int32_t h = GetHeight();
     const std::int32_t left = HorzBar.Shown ? 0 : GetLeft();
     const std::int32_t top = VertBar.Shown ? 0 : GetTop();
+    // In the pixels of the screen at any zoom: the bars lie along the edges the view shows.
     if (Parent && Parent->Clip) {
-        const double f = Zoom < 1 ? Zoom : 1.0;
-        w = std::min(Trunc(Parent->GetWidth() * f), w);
-        h = std::min(Trunc(Parent->GetHeight() * f), h);
+        w = std::min(Parent->GetWidth(), Trunc(w / Zoom));
+        h = std::min(Parent->GetHeight(), Trunc(h / Zoom));
     }
     return {left, top, left + w, top + h};
 }
@@ -932,8 +932,9 @@ void TBox::UpdateHorzBar(double thumbFraction)
     std::int32_t thumb = thumbFraction == 0.0 ? track * track / width : Trunc(track * thumbFraction);
     thumb = std::max(thumb, BarThickness);
     HorzBar.ThumbLength = Trunc(thumb / Zoom);
-    const std::int32_t vh = std::min(v.Height(), GetHeight());
-    HorzBar.TrackRect = {v.Left, Trunc((vh - BarThickness) * Zoom), Trunc((v.Left + track) * Zoom), vh};
+    // The view's pixels, in the box's own coordinates the bar is drawn and pressed in.
+    const std::int32_t vh = std::min(v.Height(), Trunc(GetHeight() / Zoom));
+    HorzBar.TrackRect = {v.Left, Trunc((vh - BarThickness) * Zoom), Trunc((v.Left + track) * Zoom), Trunc(vh * Zoom)};
 }
 
 void TBox::UpdateVertBar(double thumbFraction)
@@ -947,8 +948,8 @@ void TBox::UpdateVertBar(double thumbFraction)
     std::int32_t thumb = thumbFraction == 0.0 ? track * track / height : Trunc(track * thumbFraction);
     thumb = std::max(thumb, BarThickness);
     VertBar.ThumbLength = Trunc(thumb / Zoom);
-    const std::int32_t vw = std::min(v.Width(), GetWidth());
-    VertBar.TrackRect = {Trunc(vw - BarThickness * Zoom), 0, vw, track};
+    const std::int32_t vw = std::min(v.Width(), Trunc(GetWidth() / Zoom));
+    VertBar.TrackRect = {Trunc((vw - BarThickness) * Zoom), 0, Trunc(vw * Zoom), Trunc(track * Zoom)};
 }
 
 void TBox::ScrollChanged(int, int)

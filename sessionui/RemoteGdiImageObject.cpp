@@ -197,8 +197,10 @@ bool TRemoteGdiImageObject::SharpFor(const picture::TDrawAt& shown, const QRectF
     if (Image.isNull())
         return false;
     const QSize needed = Uncapped(shown).For(OwnSize);
+    // A whole that now suffices beside a detail kept from before would show two resolutions side
+    // by side, each scaled down its own way: the seam between them shows.
     if (Image.width() >= needed.width() && Image.height() >= needed.height())
-        return true;
+        return Detail.isNull();
     if (!NeedsDetail(shown) || Detail.isNull() || detailDrawnAt.width() < needed.width() ||
         detailDrawnAt.height() < needed.height())
         return false;
@@ -246,8 +248,11 @@ void TRemoteGdiImageObject::Sharpen()
         if (seenPart.isEmpty())
             return;
         asked = DetailFor(seenPart);
-    } else if (asked.Scaled)
+    } else if (asked.Scaled && Detail.isNull()) {
+        // With room to grow. A whole in place of a detail comes at the size it is shown at
+        // instead: scaled down once more, fine lines in a coarse whole beat against the screen.
         asked.Size = wanted.Size * (SharpenRoomPercent / 100.0);
+    }
     // What was refused once is refused again: a repaint never asks it anew.
     if (refusedSharper && *refusedSharper == asked)
         return;

@@ -71,12 +71,15 @@ bool ReadPngAtEightBits(const QByteArray& bytes, TDecodedPicture& decoded)
         decoded.Damaged = true;
         return false;
     }
-    // In memory as the 32-bit words of QImage's ARGB32; without a gamma of its own its values are
-    // taken as they are, as Qt takes them, not as linear light.
+    // In memory as the 32-bit words of QImage's ARGB32, or RGB32 for one without alpha, which then
+    // scales without a premultiplied copy; without a gamma of its own its values are taken as they
+    // are, as Qt takes them, not as linear light.
+    const bool seeThrough = png.format & PNG_FORMAT_FLAG_ALPHA;
     png.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
     png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     QImage image(static_cast<int>(std::min<png_uint_32>(png.width, INT_MAX)),
-                 static_cast<int>(std::min<png_uint_32>(png.height, INT_MAX)), QImage::Format_ARGB32);
+                 static_cast<int>(std::min<png_uint_32>(png.height, INT_MAX)),
+                 seeThrough ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull()) {
         png_image_free(&png);
         decoded.Error = QStringLiteral("no memory for a picture of %1 x %2 pixels").arg(png.width).arg(png.height);
@@ -90,6 +93,32 @@ bool ReadPngAtEightBits(const QByteArray& bytes, TDecodedPicture& decoded)
     }
     decoded.Image = image;
     return true;
+}
+
+// Qt reads a PNG of 16 bits a sample at that depth, and scales one only through a copy at 64 bits
+// a pixel: a large one then needs more memory than the decoder has.
+bool SixteenBitsASample(QImage::Format format)
+{
+    return format == QImage::Format_Grayscale16 || format == QImage::Format_RGBX64 ||
+           format == QImage::Format_RGBA64 || format == QImage::Format_RGBA64_Premultiplied;
+}
+
+// The decoded image brought to `size`, then cut to `window` when that is not all of it; refused
+// with the reason when there is no memory for either.
+void Resize(TDecodedPicture& decoded, QSize size, const QRect& window)
+{
+    if (decoded.Image.size() != size)
+        decoded.Image = decoded.Image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!decoded.Image.isNull() && window.size() != size)
+        decoded.Image = decoded.Image.copy(window);
+    if (!decoded.Image.isNull())
+        return;
+    decoded.Error = QStringLiteral("no memory to draw a picture of %1 x %2 pixels at %3 x %4")
+                        .arg(decoded.OwnSize.width())
+                        .arg(decoded.OwnSize.height())
+                        .arg(size.width())
+                        .arg(size.height());
+    decoded.Costly = true;
 }
 
 } // namespace
@@ -246,9 +275,10 @@ TDecodedPicture DecodePicture(const QByteArray& bytes, const TDrawAt& drawAt)
     const QSize claimed = reader.size();
     const double limit = double(QImageReader::allocationLimit()) * 1024 * 1024;
     const bool overLimit = known && limit > 0 && claimed.isValid() && BytesToRead(reader, claimed) > limit;
-    // Read at the station's depth instead where that fits the limit.
-    const bool atEightBits = overLimit && reader.format() == "png" && double(claimed.width()) * claimed.height() * 4 <= limit;
     QSize size = claimed.isValid() ? drawAt.For(claimed) : QSize();
+    // Read at the station's depth instead where that fits the limit.
+    const bool atEightBits = (overLimit || (size != claimed && SixteenBitsASample(reader.imageFormat()))) &&
+                             reader.format() == "png" && double(claimed.width()) * claimed.height() * 4 <= limit;
     // Read at its size straight away where the reader can: a picture shown small then never takes
     // its full size here.
     const bool readScaled = !atEightBits && size.isValid() && size != claimed && reader.supportsOption(QImageIOHandler::ScaledSize);
@@ -271,11 +301,7 @@ TDecodedPicture DecodePicture(const QByteArray& bytes, const TDrawAt& drawAt)
         return decoded;
     }
     decoded.OwnSize = readScaled ? claimed : decoded.Image.size();
-    size = drawAt.For(decoded.OwnSize);
-    if (decoded.Image.size() != size)
-        decoded.Image = decoded.Image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (const QRect window = drawAt.Delivered(decoded.OwnSize); window.size() != size)
-        decoded.Image = decoded.Image.copy(window);
+    Resize(decoded, drawAt.For(decoded.OwnSize), drawAt.Delivered(decoded.OwnSize));
     return decoded;
 }
 

@@ -378,8 +378,8 @@ protected:
         return picture;
     }
     // The picture form "Overzicht kassen" under "Kassen noord", opened by a double click on a
-    // desktop, once it shows its background; none when it does not come.
-    TFrameVisual* OpenPictureForm(TNodeServer* server)
+    // desktop, once it shows its background (waited for that long); none when it does not come.
+    TFrameVisual* OpenPictureForm(TNodeServer* server, int backgroundMs = 5000)
     {
         ExpandTo(server, DemoInstallation::NorthFormsFolder);
         PumpFor(50);
@@ -417,7 +417,7 @@ protected:
         PumpUntil([&] {
             picture = panel->findChild<TFrameVisual*>();
             return picture && picture->BackgroundShown && picture->isVisible();
-        }, 5000);
+        }, backgroundMs);
         return picture && picture->BackgroundShown ? picture : nullptr;
     }
     static QString Outline(TBaseNode* node) { return ExplorerOutline(node); }

@@ -367,6 +367,22 @@ TEST(BoxScrolling, BarsRangesAndTracks)
     EXPECT_EQ(big->HorzBar.TrackRect, (rtl::TRect{0, 288, 387, 300}));
     EXPECT_EQ(big->VertBar.ThumbLength, 82);
     EXPECT_EQ(big->VertBar.TrackRect, (rtl::TRect{388, 0, 400, 287}));
+    // Zoomed, the tracks still lie along the view's edges, in the box's own coordinates.
+    const struct {
+        unsigned percent;
+        rtl::TRect horizontal, vertical;
+    } zooms[] = {
+        {50, {0, 576, 774, 600}, {776, 0, 800, 574}},
+        {200, {0, 144, 193, 150}, {194, 0, 200, 143}},
+    };
+    for (const auto& zoom : zooms) {
+        big->SetZoom(zoom.percent);
+        ASSERT_EQ(big->GetZoomPercent(), int(zoom.percent));
+        ASSERT_TRUE(big->HorzBar.Shown && big->VertBar.Shown) << zoom.percent;
+        EXPECT_EQ(big->GetViewRect(), (rtl::TRect{0, 0, 400, 300})) << zoom.percent;
+        EXPECT_EQ(big->HorzBar.TrackRect, zoom.horizontal) << zoom.percent;
+        EXPECT_EQ(big->VertBar.TrackRect, zoom.vertical) << zoom.percent;
+    }
 }
 
 TEST(BoxScrolling, ZoomLimits)

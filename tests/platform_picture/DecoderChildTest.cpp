@@ -750,3 +750,56 @@ TEST(DecoderChild, TheLargestPngsAreShownAtTheirDepthOrRefusedForTheMemoryTheyNe
     EXPECT_FALSE(refused.Damaged);
     EXPECT_TRUE(refused.Error.contains(QLatin1String("8000 x 8000"))) << refused.Error.toStdString();
 }
+
+TEST(DecoderChild, EveryKindOfPngTakenAtItsOwnSizeIsDrawnAtAnySizeAsked)
+{
+    using picture::TDrawAt;
+    // One-pixel stripes, as large as the station takes a PNG: shown smaller they average to grey.
+    const struct {
+        const char* name;
+        TPngPixels pixels;
+        int bits;
+    } kinds[] = {
+        {"grey, 8 bits", TPngPixels::Grey, 8},
+        {"grey, 16 bits", TPngPixels::Grey, 16},
+        {"grey and alpha, 8 bits", TPngPixels::GreyAlpha, 8},
+        {"grey and alpha, 16 bits", TPngPixels::GreyAlpha, 16},
+        {"palette, 8 bits", TPngPixels::Palette, 8},
+        {"colour, 8 bits", TPngPixels::Colour, 8},
+        {"colour, 16 bits", TPngPixels::Colour, 16},
+        {"colour and alpha, 8 bits", TPngPixels::ColourAlpha, 8},
+        {"colour and alpha, 16 bits", TPngPixels::ColourAlpha, 16},
+    };
+    const struct {
+        const char* name;
+        TDrawAt at;
+        QSize shown;
+    } sizes[] = {
+        {"its own size", {}, {5700, 5700}},
+        {"a form's size", TDrawAt::Shown({600, 600}), {600, 600}},
+    };
+    for (const auto& kind : kinds) {
+        const QByteArray bytes = StripedPng(5700, 5700, kind.pixels, kind.bits);
+        ASSERT_FALSE(bytes.isEmpty()) << kind.name;
+        for (const auto& size : sizes) {
+            const TDecodedPicture decoded = Decoded(bytes, size.at);
+            ASSERT_EQ(decoded.Image.size(), size.shown) << kind.name << " at " << size.name << ": "
+                                                        << decoded.Error.toStdString();
+            EXPECT_EQ(decoded.OwnSize, QSize(5700, 5700)) << kind.name << " at " << size.name;
+            // Along a row through the middle: black and white at its own size, grey when smaller.
+            const int y = size.shown.height() / 2;
+            int darkest = 255, lightest = 0;
+            double sum = 0;
+            for (int x = 0; x < 40; ++x) {
+                const int grey = qGray(decoded.Image.pixel(size.shown.width() / 2 + x, y));
+                darkest = std::min(darkest, grey);
+                lightest = std::max(lightest, grey);
+                sum += grey;
+            }
+            if (size.shown.width() == 5700)
+                EXPECT_EQ(lightest - darkest, 255) << kind.name << " at " << size.name;
+            else
+                EXPECT_NEAR(sum / 40, 127.5, 4) << kind.name << " at " << size.name;
+        }
+    }
+}

@@ -7,11 +7,31 @@
 
 #include <zlib.h>
 
-// A PNG of w × h RGBA pixels at 8 or 16 bits a channel, written row by row: a picture of tens of
-// millions of pixels is made in a second and in a few megabytes, with no image of its size in
-// memory. Its pixels repeat in tiles of 61 × 53, so that it packs small while the reader still
-// inflates every row. Empty when zlib fails.
-inline QByteArray TiledPng(std::uint32_t w, std::uint32_t h, int bitsPerChannel)
+// The kinds of pixel a PNG holds, as its header numbers them.
+enum class TPngPixels : unsigned char { Grey = 0, Colour = 2, Palette = 3, GreyAlpha = 4, ColourAlpha = 6 };
+
+inline int PngChannels(TPngPixels pixels)
+{
+    switch (pixels) {
+    case TPngPixels::Grey:
+    case TPngPixels::Palette:
+        return 1;
+    case TPngPixels::GreyAlpha:
+        return 2;
+    case TPngPixels::Colour:
+        return 3;
+    case TPngPixels::ColourAlpha:
+        return 4;
+    }
+    return 1;
+}
+
+// A PNG of w × h pixels of that kind at 8 or 16 bits a sample, written row by row: a picture of
+// tens of millions of pixels is made in a second or two and in a few megabytes, with no image of
+// its size in memory. `sample(x, y, channel)` gives each sample as 16 bits (its upper byte at 8
+// bits); a palette index is its upper byte, into a palette of 256 greys. Empty when zlib fails.
+template <typename TSample>
+QByteArray StreamedPng(std::uint32_t w, std::uint32_t h, TPngPixels pixels, int bitsPerSample, TSample sample)
 {
     const auto chunk = [](QByteArray& png, const char* type, const QByteArray& body) {
         char length[4];
@@ -26,13 +46,20 @@ inline QByteArray TiledPng(std::uint32_t w, std::uint32_t h, int bitsPerChannel)
     QByteArray header(13, '\0');
     qToBigEndian(w, header.data());
     qToBigEndian(h, header.data() + 4);
-    header[8] = static_cast<char>(bitsPerChannel);
-    header[9] = 6; // RGBA
+    header[8] = static_cast<char>(bitsPerSample);
+    header[9] = static_cast<char>(pixels);
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     chunk(png, "IHDR", header);
+    if (pixels == TPngPixels::Palette) {
+        QByteArray palette;
+        for (int grey = 0; grey < 256; ++grey)
+            palette += QByteArray(3, static_cast<char>(grey));
+        chunk(png, "PLTE", palette);
+    }
 
-    const std::size_t channelBytes = bitsPerChannel / 8;
-    std::vector<unsigned char> row(1 + std::size_t(w) * 4 * channelBytes); // filter 0, then the pixels
+    const int channels = PngChannels(pixels);
+    const std::size_t sampleBytes = bitsPerSample / 8;
+    std::vector<unsigned char> row(1 + std::size_t(w) * channels * sampleBytes); // filter 0, then the pixels
     std::vector<unsigned char> packed(1 << 20);
     QByteArray data;
     z_stream stream{};
@@ -40,16 +67,14 @@ inline QByteArray TiledPng(std::uint32_t w, std::uint32_t h, int bitsPerChannel)
         return {};
     bool sound = true;
     for (std::uint32_t y = 0; y < h && sound; ++y) {
-        for (std::uint32_t x = 0; x < w; ++x) {
-            const std::uint32_t tx = x % 61, ty = y % 53;
-            const std::uint32_t channels[4] = {tx * 1074, ty * 1236, ((tx + ty) * 37) & 0xffff, 0xffff - tx * ty * 16};
-            for (int c = 0; c < 4; ++c) {
-                unsigned char* at = row.data() + 1 + (std::size_t(x) * 4 + c) * channelBytes;
-                at[0] = static_cast<unsigned char>(channels[c] >> 8);
-                if (channelBytes == 2)
-                    at[1] = static_cast<unsigned char>(channels[c]);
+        unsigned char* at = row.data() + 1;
+        for (std::uint32_t x = 0; x < w; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const std::uint16_t value = sample(x, y, c);
+                *at++ = static_cast<unsigned char>(value >> 8);
+                if (sampleBytes == 2)
+                    *at++ = static_cast<unsigned char>(value);
             }
-        }
         stream.next_in = row.data();
         stream.avail_in = static_cast<uInt>(row.size());
         const int flush = y + 1 == h ? Z_FINISH : Z_NO_FLUSH;
@@ -66,6 +91,27 @@ inline QByteArray TiledPng(std::uint32_t w, std::uint32_t h, int bitsPerChannel)
     chunk(png, "IDAT", data);
     chunk(png, "IEND", {});
     return png;
+}
+
+// A PNG of w × h RGBA pixels at 8 or 16 bits a channel whose pixels repeat in tiles of 61 × 53,
+// so that it packs small while the reader still inflates every row.
+inline QByteArray TiledPng(std::uint32_t w, std::uint32_t h, int bitsPerChannel)
+{
+    return StreamedPng(w, h, TPngPixels::ColourAlpha, bitsPerChannel, [](std::uint32_t x, std::uint32_t y, int c) {
+        const std::uint32_t tx = x % 61, ty = y % 53;
+        const std::uint32_t channels[4] = {tx * 1074, ty * 1236, ((tx + ty) * 37) & 0xffff, 0xffff - tx * ty * 16};
+        return static_cast<std::uint16_t>(channels[c]);
+    });
+}
+
+// One-pixel stripes, black in the even columns and white in the odd, in pixels of that kind.
+inline QByteArray StripedPng(std::uint32_t w, std::uint32_t h, TPngPixels pixels, int bitsPerSample)
+{
+    const bool alpha = pixels == TPngPixels::GreyAlpha || pixels == TPngPixels::ColourAlpha;
+    const int alphaChannel = PngChannels(pixels) - 1;
+    return StreamedPng(w, h, pixels, bitsPerSample, [=](std::uint32_t x, std::uint32_t, int c) {
+        return static_cast<std::uint16_t>((alpha && c == alphaChannel) || x % 2 ? 0xffff : 0);
+    });
 }
 
 // The PNG with its header claiming w × h pixels: its size is read before its pixels are.
