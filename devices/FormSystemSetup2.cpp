@@ -744,6 +744,7 @@ void TfrmSystemSetup2::AnswerViewQuery(sys::WParam wParam)
     if (!info)
         return;
     info->ViewID = ViewID;
+    info->Session = FClient;
     for (int kind : {1, 2, 8, 50, 51})
         info->ExplorerKinds.set(static_cast<std::size_t>(kind));
     info->ExplorerKinds |= FDeviceInfos->FNodeKinds;

@@ -3,6 +3,8 @@
 #include "platform/sys/ModalWait.h"
 
 #include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 int ShowViewModal(QObject* view)
@@ -25,5 +27,10 @@ void BringViewToFront(QObject* view)
         widget->show();
         widget->raise();
         widget->activateWindow();
+        // A view of the main window comes up only as its frame becomes the active one, which
+        // also brings up its tab.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(widget->parentWidget()))
+            if (QMdiArea* area = frame->mdiArea())
+                area->setActiveSubWindow(frame);
     }
 }

@@ -211,6 +211,9 @@ public:
     void ToggleShowHints();
     void UpdateMenuBarVisibility();
     void CloseViewsTheUserMayNotOpen();
+    // At a user change: at once while the active server says what the new user may open, else
+    // once it is ready again for him.
+    void CloseViewsOnceTheRightsAreKnown();
     void UpdateAlarmTab();
 
     // ---- explorer panel, window menu, active view, configuration view, wait animation, search ----
@@ -657,6 +660,7 @@ private:
     bool FShowDataAge = false;
     bool FLocked = false;
     bool FUnlockOnUserChange = false;
+    bool FUserChangeAwaitsRights = false;
     // The unlock panel was shown for a log-off, which follows the accepted code.
     bool FLogOffOnUnlock = false;
     bool FLevelTimerArmed = false;

@@ -81,11 +81,14 @@ void TfrmMain::ServerConnected(std::uint32_t source)
     if (FActiveConnection && static_cast<std::uint32_t>(FActiveConnection->ServerID()) == source) {
         UpdateSimpleMenu();
         RefreshUserDisplay(true);
+        if (FUserChangeAwaitsRights)
+            CloseViewsOnceTheRightsAreKnown();
         ApplyOnlySite(node);
         if (node->IsVisible())
             node->Select();
     } else {
         explorerTree->Rebuild();
+        UpdateMenuBarVisibility(); // the views of that server learn their user's rights again
     }
     OpenDefaultForm(node, source);
 }

@@ -164,10 +164,9 @@ void TfrmMain::btnPrepLockOkClick()
         PanelPrepLockVisible(2);
         return;
     }
-    // The server is asked only for a pincode of the right length, proved by a current pincode
-    // or password of at least that length.
-    if (txtNewPincode->text().size() == PincodeLength && txtOldPincode->text().size() >= PincodeLength &&
-        FActiveConnection && FActiveConnection->UsersClient &&
+    // The server is asked only for a pincode of the right length; whether the current pincode or
+    // password proves the user is the server's to say.
+    if (txtNewPincode->text().size() == PincodeLength && FActiveConnection && FActiveConnection->UsersClient &&
         FActiveConnection->UsersClient->SetLockCode(txtNewPincode->text(), txtOldPincode->text())) {
         panPrepLock->hide();
         SetLocked(true, true);

@@ -29,6 +29,18 @@ constexpr std::uint8_t HintsSwitchedCode = 5;
 // editor and the user manager.
 constexpr std::array<std::int32_t, 4> GuardedViews{AlarmsViewID, 18, 22, 24};
 
+bool IsGuardedView(std::int32_t viewId)
+{
+    return std::find(GuardedViews.begin(), GuardedViews.end(), viewId) != GuardedViews.end();
+}
+
+// What a view bound to a session that is not ready says of its user's rights holds no longer or
+// not yet: the lost link's user may come back, another may log in.
+bool RightsUnknown(const TViewQueryInfo& query)
+{
+    return query.Session && !query.Session->IsConnected();
+}
+
 int TabOfView(TVuskMenuBar* bar, std::int32_t viewId)
 {
     TVuskMenuBarItems& items = bar->Items();
@@ -166,6 +178,10 @@ void TfrmMain::UpdateMenuBarVisibility()
         TViewQueryInfo query;
         if (SendFormMessage(child, sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&query), 0) == 0)
             continue;
+        // A guarded view hidden behind its tab would still be found by its opener and the window
+        // list and shown to nobody: it keeps its tab until its server says what the user may open.
+        if (IsGuardedView(query.ViewID) && RightsUnknown(query))
+            continue;
         if (const int index = TabOfView(mnuBar, query.ViewID); index >= 0)
             mnuBar->Items().GetItem(index)->SetVisible(query.ShowMenuBarItem);
     }
@@ -184,15 +200,30 @@ void TfrmMain::UpdateMenuBarVisibility()
 // A hidden tab alone leaves the view behind it open, with what it showed the previous user.
 void TfrmMain::CloseViewsTheUserMayNotOpen()
 {
+    FUserChangeAwaitsRights = false;
     for (QMdiSubWindow* window : MdiArea->subWindowList()) {
         TViewQueryInfo query;
         if (!window->widget() ||
             SendFormMessage(window->widget(), sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&query), 0) == 0)
             continue;
-        if (!query.ShowMenuBarItem &&
-            std::find(GuardedViews.begin(), GuardedViews.end(), query.ViewID) != GuardedViews.end())
+        if (!query.ShowMenuBarItem && IsGuardedView(query.ViewID)) {
             window->close();
+            // Its tab goes with it also where the view's own word of its close waits for the
+            // unlock; the fixed tabs follow the session.
+            if (const int index = TabOfView(mnuBar, query.ViewID); index > MessagesTab)
+                mnuBar->Items().GetItem(index)->SetVisible(false);
+        }
     }
+}
+
+void TfrmMain::CloseViewsOnceTheRightsAreKnown()
+{
+    TVuskClient* session = FActiveConnection;
+    if (session && session->IsReady() &&
+        (!session->Session || session->Session->UserName.compare(CurrentUserSettings.UserName, Qt::CaseInsensitive) == 0))
+        CloseViewsTheUserMayNotOpen();
+    else
+        FUserChangeAwaitsRights = true;
 }
 
 void TfrmMain::UpdateAlarmTab()

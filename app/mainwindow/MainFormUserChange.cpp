@@ -272,8 +272,7 @@ void TfrmMain::ApplyUserChange(const QString& userName)
     RefreshUserDisplay(true);
     // A link gone leaves the station's views to the user who comes back; a user who comes in
     // finds none of the previous user's that he may not open.
-    if (FActiveConnection && FActiveConnection->IsReady())
-        CloseViewsTheUserMayNotOpen();
+    CloseViewsOnceTheRightsAreKnown();
 
     if (wasNameless) {
         FSavedMenuBarItem = mnuBar->ActiveItem();

@@ -36,7 +36,6 @@ constexpr std::uint16_t StatusBusy = 1;
 constexpr int LengthColumn = 1;
 constexpr int AnswerColumn = 2;
 constexpr int FirstByteRow = 3;
-constexpr std::int32_t MailboxLevel = 50;
 constexpr std::int32_t MailboxTimeoutText = 98156;
 constexpr std::int32_t LengthRefusedText = 98157;
 constexpr std::int32_t MailboxLevelText = 98158;
@@ -126,7 +125,7 @@ void TfrmToolTarn::Button1Click()
 {
     if (!ToolApp)
         return;
-    if (!ToolApp->Connection || ToolApp->Connection->GetEffectiveUserLevel() < MailboxLevel) {
+    if (!ToolApp->Connection || ToolApp->Connection->GetEffectiveUserLevel() < TToolApp_Tarn::ServiceLevel) {
         TellSetupBox(this, CoreText(MailboxLevelText), TSetupBox::Warning);
         return;
     }

@@ -31,9 +31,10 @@ public:
     static constexpr int ToolDeviceNodeKind = 81;
     // The MP-Bus functions that let tool device nodes be dropped on an MP-Bus interface.
     static constexpr std::uint16_t MPBusNodesFunction = 6401;
-    // "Device tasks": the service dialog, for the developer's level only.
+    // "Device tasks": the service dialog, from the service engineer's level, as the set-up window
+    // that flashes, resets and restores the same controllers.
     static constexpr std::int32_t TaskService = 6;
-    static constexpr std::int32_t ServiceLevel = 50;
+    static constexpr std::int32_t ServiceLevel = 30;
 
     explicit TToolApp_Tarn(QObject* owner);
     ~TToolApp_Tarn() override;

@@ -1,4 +1,4 @@
-// The controller tool's service dialog: the frame's mailbox and list dumps, for developers.
+// The controller tool's service dialog: the frame's mailbox and list dumps, for service engineers.
 #include "devices/tools/ToolApp_Tarn.h"
 
 #include "app/core/MessageDialogs.h"

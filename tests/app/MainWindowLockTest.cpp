@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
+
 namespace {
 
 constexpr double MsPerDay = 24.0 * 3600 * 1000;
@@ -200,12 +202,24 @@ TEST_F(MainWindowLock, TheCountdownLocksAfterFiveSecondsUnlessThePincodeIsChange
     EXPECT_TRUE(ServerOf(0).ReceivedWith('U', 56).empty());
     EXPECT_FALSE(form->Locked());
 
-    ServerOf(0).On('U', 56, [](FakeServer& s, const Frame& f) { s.Answer(f, Message('U', 8)); });
+    // A short current code is the server's to judge: it is asked, and its refusal is shown.
+    std::atomic<bool> accept = false;
+    ServerOf(0).On('U', 56, [&accept](FakeServer& s, const Frame& f) {
+        s.Answer(f, accept ? Message('U', 8) : Refusal(EC_ACCESSDENIED));
+    });
     form->txtNewPincode->setText(QStringLiteral("1234"));
+    form->txtOldPincode->setText(QStringLiteral("12"));
+    form->labPrepLockMsg->clear();
+    form->btnPrepLockOk->click();
+    EXPECT_EQ(ServerOf(0).ReceivedWith('U', 56).size(), 1u);
+    EXPECT_EQ(form->labPrepLockMsg->text(), VuskCore->GetText(2421));
+    EXPECT_FALSE(form->Locked());
+
+    accept = true;
     form->btnPrepLockOk->click();
     EXPECT_TRUE(form->Locked());
     EXPECT_TRUE(form->panPrepLock->isHidden());
-    EXPECT_EQ(ServerOf(0).ReceivedWith('U', 56).size(), 1u);
+    EXPECT_EQ(ServerOf(0).ReceivedWith('U', 56).size(), 2u);
 }
 
 TEST_F(MainWindowLock, TheCountdownRunsOutWithoutAServerThatKeepsPincodes)

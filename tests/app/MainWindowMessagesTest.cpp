@@ -262,6 +262,53 @@ TEST_F(MainWindowMessages, ViewTabsAreSelectedAddedAndClosed)
     Send(App(522), 4242);
 }
 
+namespace {
+
+// A view that answers the view query with its id, its session and its tab flag.
+class TTabQueryView : public TRecordingView {
+public:
+    TTabQueryView(std::int32_t viewId, TScadaConnection* session) : viewId(viewId), session(session) {}
+    sys::MessageTarget& Messages() override { return target; }
+    bool ShowTab = false;
+
+private:
+    std::int32_t viewId;
+    TScadaConnection* session;
+    sys::MessageTarget target{[this](unsigned message, sys::WParam wParam, sys::LParam) {
+        if (message != sys::WM_APP + 500)
+            return sys::LResult(0);
+        auto* query = reinterpret_cast<TViewQueryInfo*>(wParam);
+        query->ViewID = viewId;
+        query->Session = session;
+        query->ShowMenuBarItem = ShowTab;
+        return sys::LResult(1);
+    }};
+};
+
+} // namespace
+
+// What a view of a server out of reach says of its user's rights is not known: the set-up window
+// and the user manager keep their tabs and stay open; a view that guards nothing follows its flag.
+TEST_F(MainWindowMessages, AGuardedViewOfASessionNotReadyKeepsItsTab)
+{
+    TVuskClient* session = AddServerNode(1)->Session();
+    ASSERT_FALSE(session->IsReady());
+    for (const auto& [viewId, keeps] : {std::pair{18, true}, {24, true}, {103, false}}) {
+        SCOPED_TRACE(viewId);
+        auto* view = new TTabQueryView(viewId, session);
+        form->AddMdiChild(view);
+        view->show();
+        Send(App(503), viewId);
+        view->ShowTab = false;
+        form->UpdateMenuBarVisibility();
+        PumpFor(20);
+        TVuskMenuBarItem* tab = form->mnuBar->Items().GetItem(form->mnuBar->Items().Count() - 1);
+        ASSERT_EQ(tab->Tag, viewId);
+        EXPECT_EQ(tab->Visible(), keeps);
+        EXPECT_TRUE(form->MdiChildren().contains(view));
+    }
+}
+
 TEST_F(MainWindowMessages, TheHintsSwitchIsStoredAndAnnounced)
 {
     int announced = 0;

@@ -105,15 +105,10 @@ int ChambersShowing()
     return showing;
 }
 
-class DashboardUserRoad : public OperatorRoad {
+// The user changes as the station's users make them: "Andere gebruiker..." on the band, and the
+// switched-in user's "Afmelden", after which the one before unlocks with his code.
+class UserChangeRoad : public OperatorRoad {
 protected:
-    void TearDown() override
-    {
-        // The application and its tiles go while the program's fonts are there.
-        FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
-        SetClimateChamberHooks({});
-        OperatorRoad::TearDown();
-    }
     // The window takes clicks again: no login band over it, and it is enabled after the band.
     bool WindowFree() const
     {
@@ -123,14 +118,15 @@ protected:
     // "Andere gebruiker..." on the band, once the window is the operator's.
     void SwitchTo(const QString& user)
     {
-        ASSERT_TRUE(PumpUntil([&] { return WindowFree(); }, 5000)) << "the window to be free for the switch";
+        ASSERT_TRUE(PumpUntil([&] { return WindowFree() && TopServer()->Session()->IsReady(); }, 8000))
+            << "the window to be free for the switch";
         AnswerLogins([user](TLoginPanel&) { LogInOnTheBand(user); });
         form->mnuLoginAsClick();
         ASSERT_TRUE(PumpUntil([&] { return CurrentUserSettings.UserName == user; }, 15000)) << "the switch to " << user.toStdString();
         answering.stop();
     }
-    // The switched-in user logs off; the station goes back to the operator, who unlocks it.
-    void LogOffBackToTheOperator()
+    // The switched-in user logs off; the station goes back to the user before, who unlocks it.
+    void LogOffBackTo(const QString& user, const QString& code)
     {
         // The switch's user is set before its band has let go of the window, which stays disabled
         // until then: "Afmelden" cannot be chosen, nor a key pressed, before that.
@@ -138,14 +134,26 @@ protected:
         form->mnuLogOff->trigger();
         ASSERT_TRUE(PumpUntil([&] {
             return form->Locked() && !form->panUnlock->isHidden() && form->panKeyBoard->isVisible() &&
-                   form->UnlockUserName() == QLatin1String("operator");
-        }, 5000)) << "the keypad to ask the operator's code";
-        for (int digit : {0, 4, 2, 7})
-            Press(form->shapeNo[digit]);
+                   form->UnlockUserName() == user;
+        }, 5000)) << "the keypad to ask the code of " << user.toStdString();
+        for (const QChar digit : code)
+            Press(form->shapeNo[digit.digitValue()]);
         ASSERT_TRUE(PumpUntil([&] { return !form->Locked(); }, 5000))
-            << "the operator's code to unlock the station; the keypad says \""
+            << "the code to unlock the station; the keypad says \""
             << form->labByPassword->text().toStdString() << '"';
     }
+};
+
+class DashboardUserRoad : public UserChangeRoad {
+protected:
+    void TearDown() override
+    {
+        // The application and its tiles go while the program's fonts are there.
+        FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
+        SetClimateChamberHooks({});
+        UserChangeRoad::TearDown();
+    }
+    void LogOffBackToTheOperator() { LogOffBackTo(QStringLiteral("operator"), QStringLiteral("0427")); }
 };
 
 } // namespace
@@ -182,4 +190,104 @@ TEST_F(DashboardUserRoad, ALateCloseKeepsTheTilesAndAUserChangeBuildsThemAnew)
     SwitchTo(QStringLiteral("service"));
     EXPECT_TRUE(PumpUntil([] { return ChambersShowing() == 3; }, 8000))
         << "the three chambers for the new user, " << ChambersShowing() << " shown";
+}
+
+namespace {
+
+// The engineer's set-up window across a server that stops and starts again under it.
+class SetupWindowRoad : public UserChangeRoad {
+protected:
+    void SetUp() override
+    {
+        UserChangeRoad::SetUp();
+        if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmSystemSetup2::ViewID))
+            standIns.emplace_back(TfrmSystemSetup2::ViewID, entry->ViewClass);
+        RegisterSystemSetupView();
+    }
+    // "Systeem setup..." of the server: the window once it is in front with its tab.
+    QWidget* SetupInFront()
+    {
+        TopServer()->ShowSystemSetup(nullptr);
+        QWidget* view = nullptr;
+        PumpUntil([&] {
+            view = OpenView(*form, TfrmSystemSetup2::ViewID);
+            return view && InFront(view);
+        }, 5000);
+        return view && InFront(view) ? view : nullptr;
+    }
+    bool InFront(QWidget* view) const
+    {
+        const int active = form->mnuBar->ActiveItem();
+        TVuskMenuBarItems& items = form->mnuBar->Items();
+        return form->ActiveMdiChild() == view && view->isVisible() && active >= 0 && active < items.Count() &&
+               items.GetItem(active)->Tag == TfrmSystemSetup2::ViewID && items.GetItem(active)->Visible();
+    }
+    // The server stops and starts again; the engineer types his password on the band.
+    void ServerRestarts(TVuskClient* session, const QString& user)
+    {
+        server.StopListening();
+        server.CloseLink();
+        server.Listen();
+        ASSERT_TRUE(PumpUntil([&] { return !session->IsReady(); }, 5000)) << "the session to see the link gone";
+        AnswerLogins([user](TLoginPanel&) { LogInOnTheBand(user); });
+        ASSERT_TRUE(PumpUntil([&] { return session->IsReady() && WindowFree(); }, 30000))
+            << "the engineer to be logged in again";
+        answering.stop();
+        PumpFor(200);
+    }
+    // The window list's entry of the view, as "Venster" shows it.
+    QAction* WindowEntry(QWidget* view)
+    {
+        form->mnuWindowClick();
+        for (QAction* entry : form->mnuWindow->actions())
+            if (entry->property("Tag").value<qintptr>() == reinterpret_cast<qintptr>(view))
+                return entry;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+// The engineer's road: in, a switch to the operator and back by his log-off, the set-up window,
+// and the server gone and back under it. The window keeps its tab, and "Systeem setup..." and
+// the window list bring it to the front.
+TEST_F(SetupWindowRoad, TheSetupWindowComesBackAfterTheServerRestarts)
+{
+    TVuskClient* session = LoggedInWindow([](TLoginPanel&) { LogInOnTheBand(QStringLiteral("service")); });
+    ASSERT_TRUE(PumpUntil([&] { return session->Terminals->Valid; }, 8000)) << "the terminals of the server";
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(QStringLiteral("operator")));
+    ASSERT_NO_FATAL_FAILURE(LogOffBackTo(QStringLiteral("service"), QStringLiteral("0000")));
+    QWidget* view = SetupInFront();
+    ASSERT_NE(view, nullptr) << "the set-up window in front";
+
+    ASSERT_NO_FATAL_FAILURE(ServerRestarts(session, QStringLiteral("service")));
+    ASSERT_EQ(OpenView(*form, TfrmSystemSetup2::ViewID), view) << "the set-up window went with the lost link";
+    EXPECT_TRUE(TabShown(*form, TfrmSystemSetup2::ViewID)) << "the open set-up window lost its tab";
+    // Another view in front, "Systeem setup..." and the window list each bring the window back.
+    const auto alarmsInFront = [&] {
+        TopServer()->ShowAlarms(nullptr);
+        return PumpUntil([&] { return !InFront(view); }, 5000);
+    };
+    ASSERT_TRUE(alarmsInFront()) << "the alarm screen in front";
+    ASSERT_EQ(SetupInFront(), view) << "\"Systeem setup...\" did not bring the window to the front";
+    ASSERT_TRUE(alarmsInFront()) << "the alarm screen in front";
+    QAction* entry = WindowEntry(view);
+    ASSERT_NE(entry, nullptr) << "the window list lost the set-up window";
+    entry->trigger();
+    EXPECT_TRUE(PumpUntil([&] { return InFront(view); }, 5000)) << "the window list did not bring the window to the front";
+}
+
+// Another user logs in when the server is back: the engineer's set-up window goes with him once
+// the server has said what the new user may open.
+TEST_F(SetupWindowRoad, AnotherUserInAfterTheRestartFindsTheSetupWindowGone)
+{
+    TVuskClient* session = LoggedInWindow([](TLoginPanel&) { LogInOnTheBand(QStringLiteral("service")); });
+    ASSERT_TRUE(PumpUntil([&] { return session->Terminals->Valid; }, 8000)) << "the terminals of the server";
+    ASSERT_NE(SetupInFront(), nullptr) << "the set-up window in front";
+
+    ASSERT_NO_FATAL_FAILURE(ServerRestarts(session, QStringLiteral("operator")));
+    ASSERT_EQ(CurrentUserSettings.UserName, QStringLiteral("operator"));
+    EXPECT_TRUE(PumpUntil([&] { return !OpenView(*form, TfrmSystemSetup2::ViewID); }, 5000))
+        << "the set-up window stayed open for the operator";
+    EXPECT_FALSE(TabShown(*form, TfrmSystemSetup2::ViewID));
 }

@@ -357,7 +357,7 @@ protected:
     {
         if (!Start())
             return nullptr;
-        LevelTo(50);
+        LevelTo(TToolApp_Tarn::ServiceLevel); // the service engineer
         tool = &TarnA();
         if (!Enumerate(*tool))
             return nullptr;
@@ -462,7 +462,7 @@ TEST_F(ServiceMailbox, AReadyMailboxIsReadOnceAStuckOneTimesOutAndLongLengthsWri
     EXPECT_EQ(messages.first(), Text(98157).arg(12).arg(11));
 }
 
-TEST_F(ServiceMailbox, TheServiceTaskAndTheMailboxAreTheDevelopersOnly)
+TEST_F(ServiceMailbox, TheServiceTaskAndTheMailboxAreTheServiceEngineersAndUp)
 {
     TToolApp_Tarn* tool = nullptr;
     TfrmToolTarn* frame = Frame(tool);
@@ -490,7 +490,7 @@ TEST_F(ServiceMailbox, TheServiceTaskAndTheMailboxAreTheDevelopersOnly)
     EXPECT_EQ(frame->panService->parentWidget(), frame);
     EXPECT_FALSE(frame->panService->isVisibleTo(frame));
 
-    LevelTo(30);
+    LevelTo(20);
     service->Update();
     EXPECT_FALSE(service->Visible());
     AnswerDialogs(mrOk);
