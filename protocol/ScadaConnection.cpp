@@ -202,9 +202,9 @@ void TScadaConnection::StartRound()
 void TScadaConnection::EndRound()
 {
     FailQueued();
-    const bool stayedUp = LinkSettled();
+    const bool settled = LinkSettled();
     const bool loginTaken = RoundLoginTaken.exchange(false);
-    if (RoundSettled.exchange(false) || stayedUp) {
+    if (RoundSettled.exchange(false) || settled) {
         FailedRounds = 0;
         DropsAfterLogin = false;
         EndOutage();

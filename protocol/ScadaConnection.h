@@ -369,8 +369,8 @@ public:
     std::atomic<std::int32_t> FailureCode{0};
     // The user was told of a failure since the last completed login (set on the main thread).
     std::atomic<bool> FailureTold{false};
-    // The server has ended link after link soon after taking its login, and no link has stayed
-    // up since; the user is told for as long as that holds.
+    // The server has ended link after link soon after taking its login, and no link has settled
+    // since; the user is told for as long as that holds.
     bool DropsAfterEachLogin() const { return DropsAfterLogin.load() && !(LinkUp.load() && LinkSettled()); }
     // Frames the reader dropped (damaged, or cut off by the next one), counted by the worker;
     // whoever waits for something compares it with what it saw.
@@ -447,14 +447,14 @@ private:
     // Worker only: when the link last brought a whole frame other than a keep-alive.
     std::uint32_t LastSpokenTick = 0;
     // When the current link opened, or took its login since: a link settles once it has stayed up
-    // that long from then (a login band may keep a link open for as long as the user takes).
-    // Read by the main thread too.
+    // `SettledLinkMs` from then, bringing something since (a login band may keep a link open for
+    // as long as the user takes). Read by the main thread too.
     std::atomic<std::uint32_t> SettleFromTick{0};
     // Set by the worker as the current link brings the session something after `SettleFromTick`
     // (the login's own answer is none of it). Read by the main thread too.
     std::atomic<bool> ContentSinceSettleFrom{false};
-    // The current (or just ended) link stayed up long enough from then and brought something
-    // since: a server that ends links, or says nothing on them, keeps no link that long.
+    // The current (or just ended) link has stayed up long enough from then and brought something
+    // since: a server or gateway that ends links soon, or says nothing on them, has none settle.
     bool LinkSettled() const
     {
         return ContentSinceSettleFrom.load() && std::int32_t(TickCount() - SettleFromTick.load()) >= SettledLinkMs;

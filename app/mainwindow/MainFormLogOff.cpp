@@ -63,10 +63,10 @@ void TfrmMain::mnuLogoff2Click()
     bool useAnonymous = false;
     QString nextOperator;
     for (TVuskClient* session : sessions) {
-        // A connection between links holds its logins too: left online, it would log the user
-        // who just left in again as soon as its server is back.
-        // The anonymous entry is nobody: counted as an operator it would lock the station for a
-        // user who cannot unlock it, and keep online a connection that serves no one.
+        // Linked or not: a connection between links left online would log the user who just
+        // left in again as soon as its server is back. The anonymous entry is nobody: counted
+        // as an operator it would lock the station for a user who cannot unlock it, and keep
+        // online a connection that serves no one.
         const auto& entries = session->UsersClient->Sessions;
         if (std::any_of(entries.begin(), entries.end(), [](const auto& entry) { return entry->UserID != 0; })) {
             operatorsRemain = true;
