@@ -176,10 +176,17 @@ void TScadaConnection::EndOutage()
     InOutage = false;
 }
 
+void TScadaConnection::StartRun()
+{
+    EndOutage(); // a new run tries at once
+    FailedRounds = 0;
+}
+
 void TScadaConnection::StartRound()
 {
     RoundSettled = false;
     RoundLoginTaken = false;
+    ContentSinceSettleFrom = false;
     SettleFromTick = LastReceiveTick = LastSpokenTick = TickCount();
     ReceivedSinceOpen = false;
     StallSeen = false;
@@ -195,9 +202,9 @@ void TScadaConnection::StartRound()
 void TScadaConnection::EndRound()
 {
     FailQueued();
-    const bool stayedUp = std::int32_t(TickCount() - SettleFromTick) >= SettledLinkMs;
+    const bool settled = LinkSettled();
     const bool loginTaken = RoundLoginTaken.exchange(false);
-    if (RoundSettled.exchange(false) || stayedUp) {
+    if (RoundSettled.exchange(false) || settled) {
         FailedRounds = 0;
         DropsAfterLogin = false;
         EndOutage();
@@ -387,6 +394,7 @@ void TScadaConnection::FreeQueues()
 
 void TScadaConnection::Execute()
 {
+    StartRun();
     try {
         while (!Terminated()) {
             if (DisconnectRequested) {
@@ -400,7 +408,7 @@ void TScadaConnection::Execute()
                         break;
                     SuspendSelf();
                     DisconnectRequested = false;
-                    EndOutage(); // a new run tries at once
+                    StartRun();
                 }
             } else if (!LinkUp && (!ConnectAttempted || FailureCode != 0) && ConnectDueInMs() == 0 &&
                        LinkEndsSettled()) {

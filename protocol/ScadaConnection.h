@@ -314,9 +314,10 @@ public:
     int ContentRetryMs = 5000;
     // How long frames must come whole, none damaged, before the notice of damaged ones goes.
     int DamageNoticeClearMs = 60000;
-    // How long a link must stay up, from its start and from a login taken on it, to count as
-    // settled unless the server refused a login on it.
-    int SettledLinkMs = 10000;
+    // How long a link must stay up, from its start and from a login taken on it, bringing the
+    // session something since, to count as settled unless the server refused a login on it.
+    // Atomic: the main thread reads it too.
+    std::atomic<int> SettledLinkMs{60000};
 
     // ---- state (fields of the connection) ----
     std::atomic<bool> DisconnectRequested{false};
@@ -368,13 +369,9 @@ public:
     std::atomic<std::int32_t> FailureCode{0};
     // The user was told of a failure since the last completed login (set on the main thread).
     std::atomic<bool> FailureTold{false};
-    // The server has ended link after link soon after taking its login, and no link has stayed
-    // up since; the user is told for as long as that holds.
-    bool DropsAfterEachLogin() const
-    {
-        const bool stayingUp = LinkUp.load() && std::int32_t(TickCount() - SettleFromTick.load()) >= SettledLinkMs;
-        return DropsAfterLogin.load() && !stayingUp;
-    }
+    // The server has ended link after link soon after taking its login, and no link has settled
+    // since; the user is told for as long as that holds.
+    bool DropsAfterEachLogin() const { return DropsAfterLogin.load() && !(LinkUp.load() && LinkSettled()); }
     // Frames the reader dropped (damaged, or cut off by the next one), counted by the worker;
     // whoever waits for something compares it with what it saw.
     std::atomic<std::uint32_t> FramesLost{0};
@@ -450,9 +447,18 @@ private:
     // Worker only: when the link last brought a whole frame other than a keep-alive.
     std::uint32_t LastSpokenTick = 0;
     // When the current link opened, or took its login since: a link settles once it has stayed up
-    // that long from then (a login band may keep a link open for as long as the user takes).
-    // Read by the main thread too.
+    // `SettledLinkMs` from then, bringing something since (a login band may keep a link open for
+    // as long as the user takes). Read by the main thread too.
     std::atomic<std::uint32_t> SettleFromTick{0};
+    // Set by the worker as the current link brings the session something after `SettleFromTick`
+    // (the login's own answer is none of it). Read by the main thread too.
+    std::atomic<bool> ContentSinceSettleFrom{false};
+    // The current (or just ended) link has stayed up long enough from then and brought something
+    // since: a server or gateway that ends links soon, or says nothing on them, has none settle.
+    bool LinkSettled() const
+    {
+        return ContentSinceSettleFrom.load() && std::int32_t(TickCount() - SettleFromTick.load()) >= SettledLinkMs;
+    }
     // Set by the worker as it reports links ended soon after their login, cleared by a link that
     // stayed up and by going offline.
     std::atomic<bool> DropsAfterLogin{false};
@@ -494,6 +500,9 @@ private:
     std::uint32_t ConnectDueInMs() const;
     void PauseAfterFailedConnect(std::uint32_t shortestMs = 0);
     void EndOutage();
+    // Worker: a run starts (the first one, or one after the worker rested): links ended in an
+    // earlier run count for nothing.
+    void StartRun();
     // Worker: a link opened; what the main thread queued before it belongs to an earlier link.
     void StartRound();
     // Worker: the link is gone; a link on which the session never settled counts as a failed

@@ -78,6 +78,7 @@ bool TScadaConnection::DispatchMessage(TScadaReply* reply)
     PostDroppedFrames();
     const std::uint32_t requestID = reply->RequestID.load(std::memory_order_relaxed);
     TScadaRequestItem* answered = nullptr;
+    bool loginTaken = false;
     if (requestID != 0) {
         auto it = std::find_if(PendingRequests.begin(), PendingRequests.end(),
                                [requestID](const TScadaRequestItem* item) { return item->RequestID == requestID; });
@@ -87,7 +88,9 @@ bool TScadaConnection::DispatchMessage(TScadaReply* reply)
                 if (LoginAnswerRefuses(*reply))
                     RoundSettled = true;
                 else if (LoginAnswerTakes(*reply)) {
+                    loginTaken = true;
                     RoundLoginTaken = true;
+                    ContentSinceSettleFrom = false;
                     SettleFromTick = TickCount();
                 }
             }
@@ -104,6 +107,8 @@ bool TScadaConnection::DispatchMessage(TScadaReply* reply)
     if (BringsContent(*reply, answered)) {
         DroppedAtLastContent = Reader->FramesAbandoned;
         ContentSinceOpen = true;
+        if (!loginTaken)
+            ContentSinceSettleFrom = true;
     }
     if (answered)
         DoneQueue.Push(answered);

@@ -468,6 +468,8 @@ private:
     void OnChannelEvent(std::uint32_t source, std::uint8_t channel, std::uint8_t code, std::intptr_t argument);
     void ServerConnected(std::uint32_t source);
     void ServerDisconnected(std::uint32_t source, std::intptr_t argument);
+    // Nobody is logged in any more: nobody's settings, menus and user label.
+    void HandStationToNobody();
     void ForgetDestroyedSession(std::uint32_t source);
     // Both location edits from the current session.
     void ShowSessionLocation();

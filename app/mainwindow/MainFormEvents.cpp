@@ -114,6 +114,13 @@ void TfrmMain::OpenDefaultForm(TBaseNode* serverNode, std::uint32_t source)
     }
 }
 
+void TfrmMain::HandStationToNobody()
+{
+    SwitchUserSettings(QString(), true);
+    UpdateSimpleMenu();
+    RefreshUserDisplay(true);
+}
+
 void TfrmMain::ServerDisconnected(std::uint32_t source, std::intptr_t argument)
 {
     FUnlockOnUserChange = false;
@@ -128,11 +135,8 @@ void TfrmMain::ServerDisconnected(std::uint32_t source, std::intptr_t argument)
         }
     }
     if (FActiveConnection && static_cast<std::uint32_t>(FActiveConnection->ServerID()) == source && isEnabled()) {
-        if (argument == 0 && explorerTree && !IsUserLoggedInElsewhere(explorerTree, source)) {
-            SwitchUserSettings(QString(), true);
-            UpdateSimpleMenu();
-            RefreshUserDisplay(true);
-        }
+        if (argument == 0 && explorerTree && !IsUserLoggedInElsewhere(explorerTree, source))
+            HandStationToNobody();
         if (FUnlockSession && static_cast<std::uint32_t>(FUnlockSession->ServerID()) == source)
             FUnlockSession = nullptr;
         if (explorerTree)

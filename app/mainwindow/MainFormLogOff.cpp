@@ -63,10 +63,10 @@ void TfrmMain::mnuLogoff2Click()
     bool useAnonymous = false;
     QString nextOperator;
     for (TVuskClient* session : sessions) {
-        if (!session->IsReady())
-            continue;
-        // The anonymous entry is nobody: counted as an operator it would lock the station for a
-        // user who cannot unlock it, and keep online a connection that serves no one.
+        // Linked or not: a connection between links left online would log the user who just
+        // left in again as soon as its server is back. The anonymous entry is nobody: counted
+        // as an operator it would lock the station for a user who cannot unlock it, and keep
+        // online a connection that serves no one.
         const auto& entries = session->UsersClient->Sessions;
         if (std::any_of(entries.begin(), entries.end(), [](const auto& entry) { return entry->UserID != 0; })) {
             operatorsRemain = true;
@@ -78,8 +78,8 @@ void TfrmMain::mnuLogoff2Click()
                     nextOperator = last;
             }
         } else {
+            wentOffline |= session->Online.load() || session->IsReady();
             session->SetOnline(false);
-            wentOffline = true;
         }
     }
     if (useAnonymous) {
@@ -89,8 +89,12 @@ void TfrmMain::mnuLogoff2Click()
         SetLocked(true, true);
     } else {
         SetLocked(false, false);
-        if (wentOffline)
+        if (wentOffline) {
+            // A connection taken offline between links sees no link close that would hand the
+            // station to nobody: it is handed over here.
+            HandStationToNobody();
             ShowLoginHint();
+        }
     }
     FUnlockUserName.clear();
     // The station went back to an operator who is not at it: the keypad names that operator.

@@ -151,11 +151,11 @@ void FakeServer::WakeLoop()
     [[maybe_unused]] auto written = ::write(wakeFd, &one, sizeof one);
 }
 
-void FakeServer::Schedule(int delayMs, std::function<void()> run, bool needsLink)
+void FakeServer::Schedule(int delayMs, std::function<void()> run, bool needsLink, bool overtakesLinkWaits)
 {
     {
         std::lock_guard lock(guard);
-        actions.push_back({NowMs() + delayMs, actionOrder++, needsLink, std::move(run)});
+        actions.push_back({NowMs() + delayMs, actionOrder++, needsLink, std::move(run), overtakesLinkWaits});
     }
     WakeLoop();
 }
@@ -181,6 +181,14 @@ void FakeServer::Loop()
             while (it != actions.end() && it->dueMs <= now && !(it->needsLink && linkFd < 0))
                 due.push_back(std::move((it++)->run));
             actions.erase(actions.begin(), it);
+            for (auto later = actions.begin(); later != actions.end();) {
+                if (later->dueMs <= now && later->overtakesLinkWaits) {
+                    due.push_back(std::move(later->run));
+                    later = actions.erase(later);
+                } else {
+                    ++later;
+                }
+            }
             if (!actions.empty() && !(actions.front().needsLink && linkFd < 0))
                 timeout = static_cast<int>(std::min<std::int64_t>(timeout, actions.front().dueMs - now));
         }
@@ -646,7 +654,7 @@ void FakeServer::Listen()
                 ::close(heldFd);
             heldFd = -1;
         },
-        false);
+        false, true);
 }
 
 // ---- records ----

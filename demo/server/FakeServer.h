@@ -123,11 +123,14 @@ private:
         std::uint64_t order;
         bool needsLink; // waits for a client when none is connected yet
         std::function<void()> run;
+        // Runs when due although earlier actions wait for a client: listening again is what lets
+        // that client come.
+        bool overtakesLinkWaits = false;
     };
 
     void Start(int listenFd);
     void Loop();
-    void Schedule(int delayMs, std::function<void()> run, bool needsLink = true);
+    void Schedule(int delayMs, std::function<void()> run, bool needsLink = true, bool overtakesLinkWaits = false);
     void WakeLoop();
     static bool Readable(int fd);
     void TakeWaitingLink();

@@ -516,6 +516,17 @@ protected:
         });
         answering.start(10);
     }
+    // Cancels the login band each time it shows, noting that it did.
+    static void CancelTheBand(QTimer& watch, bool& shown)
+    {
+        QObject::connect(&watch, &QTimer::timeout, [&shown] {
+            if (TLoginPanel* panel = LoginPanel(); panel && panel->HostForm() && panel->HostForm()->isVisible()) {
+                shown = true;
+                panel->CancelClick();
+            }
+        });
+        watch.start(5);
+    }
 
     // The window at the operator's screen size with the plant server configured, picked in the
     // explorer (which makes its connection the active one) and connecting.

@@ -551,7 +551,6 @@ TEST_F(OperatorRoad, AServerThatEndsEveryLinkAfterTheLoginIsToldInTheStripAndThe
         panel.Controls().LoginButton->click();
     });
     TVuskClient* session = StartWindow();
-    session->SettledLinkMs = 1000;
     QElapsedTimer window;
     window.start();
     TVuskStatusBarPanel* notice = form->VuskStatusBar1->Panels().GetItem(7);
@@ -574,6 +573,9 @@ TEST_F(OperatorRoad, AServerThatEndsEveryLinkAfterTheLoginIsToldInTheStripAndThe
     EXPECT_LE(server.ReceivedWith('U', 51).size(), 6u);
     EXPECT_LE(inStrip(), 1);
 
+    // A link that stays up a second with values now settles (the minute it takes in use is
+    // not waited for).
+    session->SettledLinkMs = 1000;
     plant.DropLinkAfterLoginMs = 0;
     EXPECT_TRUE(PumpUntil([&] { return notice->Caption().isEmpty(); }, 15000))
         << "a link that stays up; caption " << notice->Caption().toStdString();
@@ -1397,19 +1399,59 @@ TEST_F(OperatorRoad, RememberMeLogsTheOperatorInNextTimeWithoutTheBand)
     // The next start logs in with what was kept, and the band never shows.
     bool bandShown = false;
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (TLoginPanel* panel = LoginPanel(); panel && panel->HostForm() && panel->HostForm()->isVisible()) {
-            bandShown = true;
-            panel->CancelClick();
-        }
-    });
-    watch.start(5);
+    CancelTheBand(watch, bandShown);
     TVuskClient* session = StartWindow();
     EXPECT_TRUE(PumpUntil([&] { return Online(session) || bandShown; }, 8000)) << session->FailureCode.load();
     EXPECT_FALSE(bandShown);
     EXPECT_TRUE(Online(session));
     EXPECT_EQ(server.ReceivedWith('U', 51).size(), 2u);
 }
+
+// The operator logs off while the server is away: once it is back no login goes out for him,
+// with the password kept or without (where the band would ask it), and the station says that
+// nobody is logged in, as after a log-off on a live link.
+class OperatorRoadAwayLogOff : public OperatorRoad, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OperatorRoadAwayLogOff, ALogOffWhileTheServerIsAwayHoldsOnceItIsBack)
+{
+    const bool remembered = GetParam();
+    TVuskClient* session = LoggedInWindow([remembered](TLoginPanel& panel) {
+        TypeOperator(panel);
+        panel.Controls().RememberBox->setChecked(remembered);
+        panel.Controls().LoginButton->click();
+    });
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 5000));
+    bool bandShown = false;
+    QTimer watch;
+    CancelTheBand(watch, bandShown);
+
+    server.StopListening();
+    server.CloseLink();
+    ASSERT_TRUE(PumpUntil([&] { return !session->IsConnected(); }, 5000)) << "the link went";
+    const std::size_t logins = server.ReceivedWith('U', 51).size();
+    const int connections = server.Connections();
+    form->mnuUserClick();
+    ASSERT_TRUE(form->mnuLogOff->isEnabled());
+    form->mnuLogOff->trigger();
+    const QString loginHint = VuskCore->GetText(212);
+    EXPECT_TRUE(PumpUntil([&] { return PopupStrip() && PopupStrip()->FindMessage(loginHint); }, 5000))
+        << "the station did not say that nobody is logged in";
+
+    // A station that logs him in again does so within a second of the server's return; three
+    // are given.
+    server.Listen();
+    PumpFor(3000);
+    EXPECT_EQ(server.ReceivedWith('U', 51).size(), logins) << "a login went out for the user who logged off";
+    EXPECT_EQ(server.Connections(), connections);
+    EXPECT_FALSE(bandShown) << "the band asked the password of the user who logged off";
+    EXPECT_FALSE(Online(session));
+    EXPECT_EQ(session->Session, nullptr);
+    EXPECT_TRUE(PopupStrip()->FindMessage(loginHint));
+    EXPECT_EQ(form->lblUsername->text(), QStringLiteral("-"));
+}
+
+INSTANTIATE_TEST_SUITE_P(PasswordKept, OperatorRoadAwayLogOff, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Remembered" : "Typed"; });
 
 // The explorer after a restart: the site and the folder left open show as the tree holds them, and
 // each click on the site's or the folder's arrow does what it shows.

@@ -389,11 +389,19 @@ TEST_F(SessionLogin, AServerThatDropsAfterEveryHelloIsAskedAgainOnlyWithTheBackO
     EXPECT_EQ(mainForm.Failures.size(), 1u);
     EXPECT_EQ(session->FailureCode.load(), EC_LINKKEEPSDROPPING); // the server's node shows it
     EXPECT_TRUE(session->Online.load());                          // and it keeps trying
+
+    // Offline and online again starts a fresh count: the third link of the new run is told
+    // again, after the short pauses of a first try.
+    session->SetOnline(false);
+    mainForm.Failures.clear();
+    session->SetOnline(true);
+    EXPECT_TRUE(PumpUntil([&] { return !mainForm.Failures.empty(); }, 10000)) << "the report of the new run";
 }
 
 // A server that takes every login and ends the link a moment later: each such link counts as a
 // failed one, so the station asks again only with the growing pause, and it is told once, by a
-// word that stays on show until a link stays up.
+// word that stays on show until a link stays up and brings values. The links that end bring
+// nothing after the login, so however late the station sees them end, none of them settles.
 TEST_F(SessionLogin, AServerThatEndsEveryLinkAfterItsLoginIsAskedAgainOnlyWithTheBackOffAndTheUserIsToldOnce)
 {
     ASSERT_TRUE(host.Shared.Encrypt(QStringLiteral("ann"), QStringLiteral("secret")));
@@ -403,6 +411,8 @@ TEST_F(SessionLogin, AServerThatEndsEveryLinkAfterItsLoginIsAskedAgainOnlyWithTh
         s.AnswerWithStream(f, LoginAccepted(40, 40, 30, 12), NamesTree("ann", "Ann Operator"));
         if (dropping)
             s.CloseLink(100);
+        else
+            s.SendWithStream(fake::Message('P', 16, QByteArray(4, 0) + fake::U32(1)), QByteArray());
     });
     session = NewSession(146, true);
     session->SettledLinkMs = 1000;
@@ -432,6 +442,25 @@ TEST_F(SessionLogin, AServerThatEndsEveryLinkAfterItsLoginIsAskedAgainOnlyWithTh
     ASSERT_TRUE(PumpUntil([&] { return !session->DropsAfterEachLogin(); }, 15000))
         << "a link that stays up; logins " << server.ReceivedWith('U', 51).size();
     EXPECT_TRUE(server.LinkOpen());
+}
+
+// A server that takes the login and then answers nothing: the station ends each such link as
+// silent, and however long it stayed up that is a failed one, paced and told like a link the
+// server ends.
+TEST_F(SessionLogin, ALinkThatBringsNothingAfterItsLoginIsNotSettledHoweverLongItStaysUp)
+{
+    ASSERT_TRUE(host.Shared.Encrypt(QStringLiteral("ann"), QStringLiteral("secret")));
+    Serve(146, true);
+    session = NewSession(146, true);
+    session->SettledLinkMs = 100;
+    session->SilenceLimitMs = 600;
+    session->SetOnline(true);
+    // The strip tells each silent link as such; the word that stays is the status bar's.
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::any_of(mainForm.Notices.begin(), mainForm.Notices.end(),
+                           [](const auto& notice) { return notice.second == EC_LINKDROPSAFTERLOGIN; });
+    }, 20000)) << "the word; logins " << server.ReceivedWith('U', 51).size();
+    EXPECT_TRUE(session->DropsAfterEachLogin());
 }
 
 // A link may wait long before its login (the band waits for the user, a slow server greets
