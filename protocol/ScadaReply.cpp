@@ -33,6 +33,7 @@ void FreeReply(TScadaReply* reply)
     reply->PayloadLength = 0;
     reply->HandleWord = 0;
     reply->ReceivedAt = 0;
+    reply->ReceivedAtUniversal = 0;
     reply->InstanceID = 0;
     reply->Callback = {};
     reply->UserValue = 0;
