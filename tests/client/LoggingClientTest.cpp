@@ -303,14 +303,12 @@ TEST_F(LoggingClient, RepliesOutOfRangeShortOrFailedAndSilentServers)
     // The server falls silent: the block fails once the reply time-out has passed by the tick, and
     // the next goes out. The wall clock set an hour forward, as when summer time begins, fails no
     // block early; set back, as when it ends, holds none late.
-    const auto outstanding = [&] {
-        const TLogDataRequest& d = logging->Requests.at(0)->Description;
-        return d.BlockAt(d.LastBlockPosition()).Mark == TLogBlockResult::MarkOutstanding;
-    };
+    const auto blocksSent = [&] { return logging->Requests.at(0)->Description.Results.at(0).size(); };
     *clock += 1.0 / 24;
     ticks.Advance(399);
-    EXPECT_TRUE(outstanding()) << "the third block failed before its time-out";
+    EXPECT_EQ(blocksSent(), 3u) << "the third block failed before its time-out";
     ticks.Advance(1);
+    EXPECT_EQ(blocksSent(), 4u);
     ASSERT_EQ(WaitFor('L', 12, 4).size(), 4u);
     *clock -= 1.0 / 24;
     ticks.Advance(400);
