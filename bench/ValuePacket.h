@@ -34,6 +34,6 @@ inline ValuePacketReply ValuePacket(const QByteArray& tree, std::uint32_t number
     std::memcpy(reply->Payload.get() + 6, &number, 4);
     reply->Stream = NewScadaStream();
     reply->Stream->write(tree);
-    reply->ReceivedAt = at;
+    reply->ReceivedAt = reply->ReceivedAtUniversal = at;
     return reply;
 }

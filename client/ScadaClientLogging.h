@@ -46,7 +46,12 @@ using TLogRequestCallback = rtl::TMethod<void(TScadaClientLogging* client, TLogR
 struct TLogRequestEntry {
     std::uint32_t Key = 0;
     rtl::TDateTime LastActivity = 0;
+    // The same moment by the monotonic tick, which times the silence: a clock set forward or
+    // back, as when summer time begins or ends, neither fails a block early nor holds it late.
+    std::uint32_t LastActivityTick = 0;
     TLogRequestCallback Callback;
+
+    void NoteActivity();
     TLogDataRequest Description;
 };
 

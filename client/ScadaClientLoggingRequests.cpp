@@ -6,6 +6,7 @@
 #include "foundation/ParStamp.h"
 #include "foundation/TimeUtils.h"
 #include "model/GroupModel.h"
+#include "platform/sys/TickCount.h"
 #include "platform/sys/Timers.h"
 #include "protocol/PayloadBytes.h"
 
@@ -19,9 +20,14 @@ namespace {
 
 constexpr std::uint32_t BlockFieldRange = 1024;
 constexpr std::uint16_t NoLimit = 34464;
-constexpr double MillisecondsPerDay = 86400000.0;
 
 } // namespace
+
+void TLogRequestEntry::NoteActivity()
+{
+    LastActivity = rtl::Now();
+    LastActivityTick = sys::GetTickCount();
+}
 
 TScadaClientLogging::~TScadaClientLogging()
 {
@@ -66,7 +72,7 @@ std::uint32_t TScadaClientLogging::StartLogRequest(const TLogDataRequest& descri
     }
     auto entry = std::make_unique<TLogRequestEntry>();
     entry->Key = Requests.empty() ? 1 : Requests.back()->Key + 1;
-    entry->LastActivity = rtl::Now();
+    entry->NoteActivity();
     entry->Callback = callback;
     entry->Description = description.FreshCopy();
     const std::uint32_t key = entry->Key;
@@ -237,7 +243,7 @@ void TScadaClientLogging::OnLogData(TScadaConnection*, TScadaReply* reply)
     const TLogBlock block = d.BlockAt(position).Block;
     if (const IScadaGroupItem* group = FindSessionGroup(Connection, block.Terminal, block.ScadaGroupID)) {
         d.StoreBlockResult(position, TLogBlockResult::MarkReceived, DecodeValues(reply, *group, block.ParID));
-        entry->LastActivity = rtl::Now();
+        entry->NoteActivity();
     }
     Advance(key);
 }
@@ -250,7 +256,7 @@ void TScadaClientLogging::OnLogError(TScadaConnection*, TScadaReply* reply)
     if (!entry)
         return;
     entry->Description.StoreBlockResult(entry->Description.LastBlockPosition(), TLogBlockResult::MarkFailed, {});
-    entry->LastActivity = rtl::Now();
+    entry->NoteActivity();
     Advance(entry->Key);
 }
 
@@ -272,12 +278,12 @@ void TScadaClientLogging::UpdateWatch()
 
 void TScadaClientLogging::CheckSilentRequests()
 {
-    const rtl::TDateTime now = rtl::Now();
+    const std::uint32_t now = sys::GetTickCount();
     std::vector<std::uint32_t> silent;
     for (const auto& entry : Requests) {
         const TLogDataRequest& d = entry->Description;
         if (d.BlockAt(d.LastBlockPosition()).Mark == TLogBlockResult::MarkOutstanding && !d.Results.empty() &&
-            (now - entry->LastActivity) * MillisecondsPerDay >= ReplyTimeoutMs)
+            now - entry->LastActivityTick >= ReplyTimeoutMs)
             silent.push_back(entry->Key);
     }
     for (std::uint32_t key : silent) {
@@ -285,7 +291,7 @@ void TScadaClientLogging::CheckSilentRequests()
         if (!entry)
             continue;
         entry->Description.StoreBlockResult(entry->Description.LastBlockPosition(), TLogBlockResult::MarkFailed, {});
-        entry->LastActivity = now;
+        entry->NoteActivity();
         Advance(key);
     }
 }

@@ -270,6 +270,7 @@ void TServerHandlerParameters::ApplyChangesLocally(const TKPTObject& changes,
                                                    const std::function<bool(const TKPTNode*)>& accepted)
 {
     const double now = CurrentDateTime();
+    const double universalNow = CurrentUniversalDateTime();
     for (const TKPTNode* terminalNode : changes.Children()) {
         if (terminalNode->ID != 1 || terminalNode->Size() != 4)
             continue;
@@ -291,7 +292,7 @@ void TServerHandlerParameters::ApplyChangesLocally(const TKPTObject& changes,
                 if (!def)
                     continue;
                 StoreParValue(*group->Values, parId, BuildParValue(*def, wire, DateTimeToSeconds2000(CurrentDateTime())),
-                              now);
+                              now, universalNow);
             }
             group->NotifyValuesChanged();
         }

@@ -174,7 +174,7 @@ protected:
     void RemoveHandlers();
     void ApplyTableNode(TKPTNode* terminalNode);
     void ApplyGroupRecord(TImplScadaGroupsList& list, TKPTNode* record, bool fromAnnouncement);
-    void ApplyValuePacket(const TKPTObject& tree, double receivedAt);
+    void ApplyValuePacket(const TKPTObject& tree, double receivedAt, double receivedUniversal);
     // Applies the value nodes that `accepted` approves (all when it is empty).
     void ApplyChangesLocally(const TKPTObject& changes, const std::function<bool(const TKPTNode*)>& accepted);
     bool SendLegacyChanges(const TKPTObject& changes);
@@ -219,7 +219,8 @@ protected:
 };
 
 // Stores one decoded value into a group's values: only a value from a later message than the
-// stored one counts; a different value replaces it and is bound to its definition.
+// stored one counts, by its universal receive time; a different value replaces it and is bound to
+// its definition. The local receive time is what the views show.
 void StoreParValue(TScadaParDataList& values, std::uint32_t parId, const bkv::parvalue::TParValue3& value,
-                   double receivedAt);
+                   double receivedAt, double receivedUniversal);
 

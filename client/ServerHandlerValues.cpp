@@ -10,7 +10,6 @@
 #include "protocol/PayloadBytes.h"
 #include "protocol/ScadaConnection.h"
 
-#include <cmath>
 #include <utility>
 
 using bkv::parvalue::TParValue3;
@@ -33,20 +32,13 @@ bool ValueTerminalId(const TKPTNode& node, std::uint32_t& terminal)
         return false;
     return true;
 }
-// The local clock's offset from universal time now, in days, to the whole second.
-double PresentLocalOffset()
-{
-    return std::round((CurrentDateTime() - CurrentUniversalDateTime()) * 86400.0) / 86400.0;
-}
 } // namespace
 
-void StoreParValue(TScadaParDataList& values, std::uint32_t parId, const TParValue3& value, double receivedAt)
+void StoreParValue(TScadaParDataList& values, std::uint32_t parId, const TParValue3& value, double receivedAt,
+                   double receivedUniversal)
 {
     TScadaParDataItem* item = values.GetOrAddItem(parId);
-    // A value is stored as it arrives, so the clock's present offset places its local receive time
-    // in universal time, also in the hour the local clock repeats.
-    const double universal = receivedAt - PresentLocalOffset();
-    if (!(universal > item->LastUniversalTime))
+    if (!(receivedUniversal > item->LastUniversalTime))
         return;
     if (TParValue3::compare(&value, &item->Value) != 0) {
         item->Value = value;
@@ -56,7 +48,7 @@ void StoreParValue(TScadaParDataList& values, std::uint32_t parId, const TParVal
     }
     item->State = 0;
     item->LastTime = receivedAt;
-    item->LastUniversalTime = universal;
+    item->LastUniversalTime = receivedUniversal;
 }
 
 void TServerHandlerParameters::SendValueRefresh()
@@ -92,7 +84,7 @@ void TServerHandlerParameters::OnParValues(TScadaConnection*, TScadaReply* messa
     if (!LoadStreamTree(message, tree))
         return;
     LastPacketNumber = number;
-    ApplyValuePacket(tree, message->ReceivedAt);
+    ApplyValuePacket(tree, message->ReceivedAt, message->ReceivedAtUniversal);
     SetValuesReceived(true);
     if (std::exchange(ValuesUnsure, false))
         NotifyClientEvent(static_cast<std::uint32_t>(Connection->GetServerInfo().ServerNodeID),
@@ -107,7 +99,7 @@ void TServerHandlerParameters::DoubtValues()
                       IClientCore::ValuesUnsureCode, 0);
 }
 
-void TServerHandlerParameters::ApplyValuePacket(const TKPTObject& tree, double receivedAt)
+void TServerHandlerParameters::ApplyValuePacket(const TKPTObject& tree, double receivedAt, double receivedUniversal)
 {
     const ParStamp stamp = DateTimeToSeconds2000(receivedAt);
     for (const TKPTNode* terminalNode : tree.Children()) {
@@ -132,7 +124,7 @@ void TServerHandlerParameters::ApplyValuePacket(const TKPTObject& tree, double r
                     continue;
                 const TDefParameter* def = GetDefParameter(group, parId);
                 const TParValue3 value = def ? BuildParValue(*def, wire, stamp) : TParValue3{};
-                StoreParValue(*group->Values, parId, value, receivedAt);
+                StoreParValue(*group->Values, parId, value, receivedAt, receivedUniversal);
             }
             group->NotifyValuesChanged();
         }

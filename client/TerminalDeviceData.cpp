@@ -1,6 +1,11 @@
 #include "client/TerminalDeviceData.h"
 
 #include "foundation/NotificationList.h"
+#include "platform/sys/TickCount.h"
+
+namespace {
+constexpr double MillisecondsPerDay = 86400000.0;
+} // namespace
 
 bool IsCalibratableType(std::uint16_t type)
 {
@@ -74,14 +79,20 @@ void TTerminalDeviceData::SetConnectionState(std::int32_t state)
     Flags &= static_cast<std::uint8_t>(~pulses);
 }
 
+void TTerminalDeviceData::NoteReceived()
+{
+    ReceiveTime = rtl::Now();
+    ReceiveTick = sys::GetTickCount();
+}
+
 rtl::TDateTime TTerminalDeviceData::GetDeviceTime() const
 {
-    return rtl::Now() - ReceiveTime + DeviceTime;
+    return DeviceTime + (sys::GetTickCount() - ReceiveTick) / MillisecondsPerDay;
 }
 
 rtl::TDateTime TTerminalDeviceData::GetDeviceTime2() const
 {
-    return rtl::Now() - ReceiveTime + DeviceTime2;
+    return DeviceTime2 + (sys::GetTickCount() - ReceiveTick) / MillisecondsPerDay;
 }
 
 bool TTerminalDeviceData::IsCalibratable(const TBaseDeviceData* record)

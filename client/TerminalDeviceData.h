@@ -42,6 +42,9 @@ public:
     rtl::TDateTime DeviceTime2 = 0;
     rtl::TDateTime DeviceTime3 = 0;
     rtl::TDateTime ReceiveTime = 0;
+    // The tick at the same moment: the terminal's clocks run on from their report by the tick,
+    // which a PC clock set for summer time does not move.
+    std::uint32_t ReceiveTick = 0;
     std::uint16_t Word5 = 0;
     std::uint16_t Word6 = 0;
     std::uint32_t StatusWord = 0;
@@ -56,6 +59,8 @@ public:
     // told of the change; both are clear again afterwards.
     void SetConnectionState(std::int32_t state);
 
+    // The terminal's times were received now.
+    void NoteReceived();
     // The terminal's clocks as they run now, from the times last reported.
     rtl::TDateTime GetDeviceTime() const;
     rtl::TDateTime GetDeviceTime2() const;

@@ -356,6 +356,6 @@ void TVuskClientCanTerminals::OnTerminalClock(TScadaConnection*, TScadaReply* re
     TTerminalDeviceData* item = FindTerminal(GetU16(p + 6));
     if (!item)
         return;
-    item->ReceiveTime = rtl::Now();
+    item->NoteReceived();
     item->DeviceTime = item->DeviceTime2 = GetF64(p + 8);
 }

@@ -221,7 +221,7 @@ void TVuskClientCanTerminals::OnTerminalRecord(TScadaConnection*, TScadaReply* r
         TTerminalDeviceData* item = ConfirmTerminal(number);
         const std::uint8_t oldFlags = item->Flags;
         item->Flags = 0;
-        item->ReceiveTime = rtl::Now();
+        item->NoteReceived();
         item->SetName(QString::fromUtf8(FieldBytes(p + 8, 50)));
         item->AddressKind = p[58];
         if (item->AddressKind == 0) {
@@ -319,7 +319,7 @@ void TVuskClientCanTerminals::ApplyStatusRecord(TTerminalDeviceData* item, const
     if (f & 0x80)
         alarms |= T::Bit(T::FlagAlarmOverflow);
     item->SetFlags(item->Flags | alarms);
-    item->ReceiveTime = rtl::Now();
+    item->NoteReceived();
     item->Limit = item->ComputeLimit();
 }
 

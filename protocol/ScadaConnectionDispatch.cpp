@@ -119,6 +119,7 @@ bool TScadaConnection::DispatchMessage(TScadaReply* reply)
         Answer.Payload = std::move(reply->Payload);
         Answer.Stream = std::move(reply->Stream);
         Answer.ReceivedAt = reply->ReceivedAt;
+        Answer.ReceivedAtUniversal = reply->ReceivedAtUniversal;
         Answer.Failure = 0;
         Answer.Kind.store(TScadaReply::KindReceived, std::memory_order_release);
         DeleteReply(reply);

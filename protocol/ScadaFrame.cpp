@@ -445,9 +445,12 @@ void TScadaFrameReader::StartFrame()
         Renew(CurrentReply);
     }
     // Frames of one read arrived together: the clock is read once for all of them.
-    if (BlockTime == 0)
+    if (BlockTime == 0) {
+        BlockUniversalTime = CurrentUniversalDateTime();
         BlockTime = CurrentDateTime();
+    }
     CurrentReply->ReceivedAt = BlockTime;
+    CurrentReply->ReceivedAtUniversal = BlockUniversalTime;
     PayloadLength = 0;
     RxSection = 0;
     RxState = 1;

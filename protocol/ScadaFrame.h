@@ -114,6 +114,7 @@ private:
     TScadaReply* CurrentReply = nullptr;
     TScadaReply* SpareReply = nullptr;
     double BlockTime = 0; // when the block being fed arrived; 0 until a frame starts in it
+    double BlockUniversalTime = 0;
     std::unique_ptr<std::uint8_t[]> SparePayload;
     std::size_t SparePayloadCapacity = 0;
 };

@@ -33,6 +33,7 @@ void FreeReply(TScadaReply* reply)
     reply->PayloadLength = 0;
     reply->HandleWord = 0;
     reply->ReceivedAt = 0;
+    reply->ReceivedAtUniversal = 0;
     reply->InstanceID = 0;
     reply->Callback = {};
     reply->UserValue = 0;
@@ -58,7 +59,9 @@ constexpr double UnixEpochDay = 25569.0; // 1970-01-01 counted from 1899-12-30
 
 double CurrentDateTime()
 {
-    // Every frame is stamped: the offset to local time is looked up once a minute, not per call.
+    // Every frame is stamped: the offset to local time is looked up once in each minute of the
+    // universal clock, not per call. It changes only where a minute begins, so a frame read just
+    // after the clock changes for summer time is not stamped with the offset of before.
     using namespace std::chrono;
     static std::mutex guard;
     static std::int64_t offsetMs = 0;
@@ -68,7 +71,7 @@ double CurrentDateTime()
     std::int64_t offset;
     {
         std::lock_guard lock(guard);
-        if (!offsetKnown || nowMs - offsetCheckedAt > 60000 || nowMs < offsetCheckedAt) {
+        if (!offsetKnown || nowMs / 60000 != offsetCheckedAt / 60000) {
             offsetMs = std::int64_t(QDateTime::fromMSecsSinceEpoch(nowMs).offsetFromUtc()) * 1000;
             offsetCheckedAt = nowMs;
             offsetKnown = true;

@@ -51,6 +51,9 @@ struct TScadaReply {
     std::unique_ptr<std::uint8_t[]> Payload;
     TScadaStreamPtr Stream;
     double ReceivedAt = 0; // date-time: days since 1899-12-30, local time
+    // The same moment in universal time, taken with it: it orders messages also where the local
+    // clock repeats an hour or the offset changes before the message is handled.
+    double ReceivedAtUniversal = 0;
     std::uint32_t InstanceID = 0;
     TScadaRequestCallback Callback;
     std::uint32_t UserValue = 0;

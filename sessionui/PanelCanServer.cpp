@@ -346,7 +346,8 @@ void TPanelCanServer::BindSession(TVuskClient* session)
     if (const TPictureRecord* logo = Session->GetLogo())
         ShowLogo(logo->Bytes);
     UpdateEnabledStates();
-    PcTimeAtSelect = ShownTime = rtl::Now();
+    PcTimeAtSelect = sys::GetTickCount();
+    ShownTime = rtl::Now();
 }
 
 QTabWidget* TPanelCanServer::HandlePanelCommand(std::int32_t mode)

@@ -130,7 +130,8 @@ public:
     std::int32_t SelectedTerminal = 0;
     rtl::TDateTime DeviceTimeAtSelect = 0;
     rtl::TDateTime ShownTime = 0;
-    rtl::TDateTime PcTimeAtSelect = 0;
+    // A tick: the edited clock runs on by the time passed, which the calendar cannot move.
+    std::uint32_t PcTimeAtSelect = 0;
     TVuskClient* Session = nullptr;
     std::unique_ptr<picture::TPictureDecoding> LogoDecoding;
 

@@ -34,6 +34,7 @@ namespace {
 
 constexpr int ClockSize = 125;
 constexpr std::uint8_t TimeRefused = 10;
+constexpr double MillisecondsPerDay = 86400000.0;
 
 double DatePart(double value) { return std::floor(value); }
 double TimePart(double value) { return value - std::floor(value); }
@@ -98,13 +99,13 @@ void TPanelCanServer::SelectClockTerminal(const TTerminalDeviceData& terminal)
     VuskCalendar1->setEnabled(terminal.ConnectionState == TTerminalDeviceData::StateOnline &&
                               !chkTimeLocked->isChecked());
     DeviceTimeAtSelect = terminal.GetDeviceTime();
-    PcTimeAtSelect = rtl::Now();
+    PcTimeAtSelect = sys::GetTickCount();
     RefreshShownTime();
 }
 
 void TPanelCanServer::RefreshShownTime()
 {
-    ShownTime = rtl::Now() - PcTimeAtSelect + DeviceTimeAtSelect;
+    ShownTime = DeviceTimeAtSelect + (sys::GetTickCount() - PcTimeAtSelect) / MillisecondsPerDay;
     ShowClock();
 }
 
@@ -125,7 +126,7 @@ void TPanelCanServer::CalendarClicked(QWidget*) { VuskCalendar1Click(); }
 void TPanelCanServer::VuskCalendar1Click()
 {
     DeviceTimeAtSelect = DatePart(VuskCalendar1->SelectedDate()) + TimePart(DeviceTimeAtSelect);
-    PcTimeAtSelect = rtl::Now();
+    PcTimeAtSelect = sys::GetTickCount();
     RefreshShownTime();
 }
 
@@ -134,13 +135,14 @@ void TPanelCanServer::txtTimeChange()
     const QTime time = txtTime->time();
     const double dayPart = (time.msecsSinceStartOfDay() / 1000) / 86400.0;
     DeviceTimeAtSelect = DatePart(DeviceTimeAtSelect) + dayPart;
-    PcTimeAtSelect = rtl::Now();
+    PcTimeAtSelect = sys::GetTickCount();
     RefreshShownTime();
 }
 
 void TPanelCanServer::cmdUsePCTimeClick()
 {
-    PcTimeAtSelect = DeviceTimeAtSelect = ShownTime = rtl::Now();
+    PcTimeAtSelect = sys::GetTickCount();
+    DeviceTimeAtSelect = ShownTime = rtl::Now();
     boxTime->update();
 }
 

@@ -385,8 +385,8 @@ public:
     const QString& UnlockUserName() const { return FUnlockUserName; }
     bool ConfigPanelWasOpen() const { return FConfigPanelWasOpen; }
     int SavedMenuBarItem() const { return FSavedMenuBarItem; }
-    // The moment the prepare-lock countdown counts from; tests move it.
-    rtl::TDateTime& PrepLockStart() { return FPrepLockStart; }
+    // The tick the prepare-lock countdown counts from; tests move it.
+    std::uint32_t& PrepLockStart() { return FPrepLockStart; }
 
     // The time since the last user input; tests put their own clock in.
     std::function<std::uint32_t()> IdleMilliseconds;
@@ -659,6 +659,8 @@ private:
     bool FDestroying = false;
     QPointer<QWidget> FLastMDIChild;
     rtl::TDateTime FDataStamp = -1.0;
+    // The same moment by the tick, which counts the data age where the calendar moves.
+    std::uint32_t FDataStampTick = 0;
     bool FShowDataAge = false;
     bool FLocked = false;
     bool FUnlockOnUserChange = false;
@@ -670,7 +672,8 @@ private:
     int FUnreadCount = 0;
     std::uint32_t FKeypadValue = 0;
     int FKeypadDigits = 0;
-    rtl::TDateTime FPrepLockStart = 0;
+    // A tick: a clock set back an hour, as when summer time ends, must not hold the lock back.
+    std::uint32_t FPrepLockStart = 0;
     TVuskClient* FUnlockSession = nullptr;
     std::int32_t FUnlockEntryID = -1;
     QString FUnlockUserName;

@@ -134,7 +134,7 @@ void TfrmMain::mnuToggleLockClick()
     panPrepLock->setGeometry(100, HeightBelowMenuBar(*this, *mnuBar) / 2, width() - 200, panPrepLock->height());
     panPrepLockInner->move((panPrepLock->width() - panPrepLockInner->width()) / 2, panPrepLockInner->y());
     ProgressPrepLock->setValue(0);
-    FPrepLockStart = rtl::Now();
+    FPrepLockStart = sys::GetTickCount();
     SetWindowTimer(CountdownTimer, 100);
 }
 

@@ -12,6 +12,7 @@
 #include "controls/VuskStatusBar.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DateTimeFormat.h"
+#include "platform/sys/TickCount.h"
 #include "protocol/ResultCodes.h"
 
 #include <QTimer>
@@ -122,6 +123,7 @@ sys::LResult TfrmMain::Dispatch(unsigned message, sys::WParam wParam, sys::LPara
         return 0;
     case App(517):
         FDataStamp = rtl::Now();
+        FDataStampTick = sys::GetTickCount();
         FollowDataAge();
         return 0;
     case App(518):

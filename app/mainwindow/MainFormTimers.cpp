@@ -182,7 +182,8 @@ void TfrmMain::UpdateDataAgePanel()
     if (!FShowDataAge)
         return;
     const QString text = FDataStamp == -1.0 ? QStringLiteral("-")
-                                            : rtl::FormatDateTime(QStringLiteral("h:mm:ss"), rtl::Now() - FDataStamp);
+                                            : rtl::FormatDateTime(QStringLiteral("h:mm:ss"),
+                                                                  (sys::GetTickCount() - FDataStampTick) / MsPerDay);
     VuskStatusBar1->Panels().GetItem(DataAgePanel)->SetCaption(text);
 }
 
@@ -201,7 +202,7 @@ void TfrmMain::FollowDataAge()
 
 void TfrmMain::PrepareLockTick()
 {
-    const double elapsed = (rtl::Now() - FPrepLockStart) * MsPerDay;
+    const double elapsed = sys::GetTickCount() - FPrepLockStart;
     if (QWidget* bar = findChild<QWidget*>(QStringLiteral("ProgressPrepLock"))) {
         bar->setProperty("value", static_cast<int>(std::trunc(elapsed / 49 + 10)));
         bar->repaint();

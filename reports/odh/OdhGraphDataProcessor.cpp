@@ -7,6 +7,7 @@
 #include "foundation/ParStamp.h"
 #include "foundation/TimeUtils.h"
 #include "model/ReportLookups.h"
+#include "platform/sys/TickCount.h"
 #include "reports/logdata/LogDataRequestBuild.h"
 #include "reports/odh/OdhDailyFigures.h"
 #include "reports/odh/OdhReplyDump.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr std::int32_t YearRangeLimit = 370;
 constexpr std::uint32_t TemplateValuesWanted = 1000000;
 constexpr std::int32_t ConciseEdgeLines = 3;
+constexpr double MillisecondsPerDay = 86400000.0;
 
 std::int32_t KnownPeriodKind(std::int32_t kind)
 {
@@ -74,8 +76,8 @@ void OdhGraphDataProcessor::Mark(rtl::TDateTime& total)
 {
     if (!TimingOn)
         return;
-    const rtl::TDateTime now = rtl::Now();
-    total += now - LastMark;
+    const std::uint32_t now = sys::GetTickCount();
+    total += (now - LastMark) / MillisecondsPerDay;
     LastMark = now;
 }
 
@@ -105,7 +107,8 @@ void OdhGraphDataProcessor::Start(std::int32_t tag, std::uint16_t year, OdhCompl
     Months.reserve(12);
     Quarters.reserve(4);
     if (TimingOn) {
-        StartedAt = FinishedAt = LastMark = rtl::Now();
+        StartedAt = FinishedAt = rtl::Now();
+        LastMark = sys::GetTickCount();
         ProcessingTime = WaitingTime = 0;
     }
     Result = OdhResultBlock{tag, 0, year};
@@ -249,7 +252,7 @@ void OdhGraphDataProcessor::Complete()
     }
     Mark(ProcessingTime);
     if (TimingOn)
-        FinishedAt = LastMark;
+        FinishedAt = rtl::Now();
     Finish();
 }
 

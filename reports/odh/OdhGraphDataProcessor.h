@@ -68,7 +68,8 @@ public:
     std::int32_t DaysInYear = 0;
     rtl::TDateTime StartedAt = 0;
     rtl::TDateTime FinishedAt = 0;
-    rtl::TDateTime LastMark = 0;
+    // A tick: the times summed are durations, which the calendar moved an hour must not change.
+    std::uint32_t LastMark = 0;
     rtl::TDateTime ProcessingTime = 0;
     rtl::TDateTime WaitingTime = 0;
     const std::uint32_t SampleInterval;

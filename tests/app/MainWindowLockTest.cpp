@@ -14,6 +14,7 @@
 #include "foundation/CryptedValue.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/TestClock.h"
+#include "platform/sys/TickCount.h"
 #include "protocol/ResultCodes.h"
 #include "protocol/ScadaClientUsers.h"
 #include "demo/server/FakeNames.h"
@@ -181,7 +182,7 @@ TEST_F(MainWindowLock, TheCountdownLocksAfterFiveSecondsUnlessThePincodeIsChange
     EXPECT_EQ(form->btnPrepLockOk->text(), VuskCore->GetText(177));
 
     // Two seconds in: the bar is at 2000 / 49 + 10; the button switches to the pincode fields.
-    form->PrepLockStart() = rtl::Now() - 2000 / MsPerDay;
+    form->PrepLockStart() = sys::GetTickCount() - 2000;
     form->TimerTick(4);
     EXPECT_EQ(form->ProgressPrepLock->value(), 50);
     form->btnPrepLockOk->click();
@@ -226,11 +227,16 @@ TEST_F(MainWindowLock, TheCountdownRunsOutWithoutAServerThatKeepsPincodes)
 {
     form->mnuToggleLockClick();
     EXPECT_FALSE(form->btnPrepLockOk->isEnabled());
-    form->PrepLockStart() = rtl::Now() - 4900 / MsPerDay;
+    // The five seconds are counted by the tick: the calendar set back an hour, as when summer time
+    // ends, does not hold the lock back.
+    const rtl::TDateTime hourBack = rtl::Now() - 1.0 / 24;
+    rtl::SetClock([hourBack] { return hourBack; });
+    form->PrepLockStart() = sys::GetTickCount() - 4900;
     form->TimerTick(4);
     EXPECT_FALSE(form->Locked());
-    form->PrepLockStart() = rtl::Now() - 5100 / MsPerDay;
+    form->PrepLockStart() = sys::GetTickCount() - 5100;
     form->TimerTick(4);
+    rtl::SetClock({});
     EXPECT_TRUE(form->Locked());
     EXPECT_TRUE(form->panPrepLock->isHidden());
     EXPECT_FALSE(form->WindowTimerRunning(4));

@@ -6,6 +6,7 @@
 #include "app/core/UserSettings.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/sys/Registry.h"
 #include "platform/sys/TestClock.h"
 #include "platform/sys/Timers.h"
@@ -140,7 +141,11 @@ TEST_F(MainWindowMessages, TheDataAgeCountsFromTheLastUpdateAndTicksOnlyWhileItC
     EXPECT_FALSE(form->WindowTimerRunning(3));
     Send(App(517));
     EXPECT_TRUE(form->WindowTimerRunning(3));
+    // Counted by the tick: the calendar set forward an hour, as when summer time begins, adds none.
+    const rtl::TDateTime hourOn = rtl::Now() + 1.0 / 24;
+    rtl::SetClock([hourOn] { return hourOn; });
     clock->Advance(500);
+    rtl::SetClock({});
     EXPECT_EQ(form->VuskStatusBar1->Panels().GetItem(4)->Caption(), QStringLiteral("0:00:00"));
     // Minimized, nobody reads the age: its next tick stops the timer; shown again, it counts on.
     form->showMinimized();

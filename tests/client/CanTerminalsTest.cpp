@@ -1,5 +1,7 @@
 #include "tests/client/ClientFixtures.h"
 
+#include "platform/rtl/DateTime.h"
+#include "platform/sys/TestClock.h"
 #include "protocol/PayloadBytes.h"
 #include "demo/server/FakeNames.h"
 
@@ -118,10 +120,15 @@ TEST(CanTerminalRecords, FlagsLimitsAndTypeTests)
     terminal->DeviceType = 9;
     EXPECT_TRUE(T::IsCalibratable(terminal));
 
-    rtl::SetClock([] { return 1000.5; });
-    terminal->ReceiveTime = 1000.25;
+    // The clocks run on from their report by the tick: the PC clock set an hour forward, as when
+    // summer time begins, moves neither.
+    sys::TestClock ticks;
+    terminal->NoteReceived();
     terminal->DeviceTime = 2000.0;
     terminal->DeviceTime2 = 3000.0;
+    const rtl::TDateTime hourOn = rtl::Now() + 1.0 / 24;
+    rtl::SetClock([hourOn] { return hourOn; });
+    ticks.Advance(6 * 3600 * 1000);
     EXPECT_DOUBLE_EQ(terminal->GetDeviceTime(), 2000.25);
     EXPECT_DOUBLE_EQ(terminal->GetDeviceTime2(), 3000.25);
     rtl::SetClock(nullptr);

@@ -1,5 +1,6 @@
 #include "client/ScadaClientLogging.h"
 #include "foundation/TimeUtils.h"
+#include "platform/sys/TestClock.h"
 #include "protocol/PayloadBytes.h"
 #include "protocol/ResultCodes.h"
 #include "demo/server/FakeNames.h"
@@ -276,11 +277,12 @@ TEST_F(LoggingClient, KeysCountFromOneWhileRequestsArePending)
 TEST_F(LoggingClient, RepliesOutOfRangeShortOrFailedAndSilentServers)
 {
     OpenSession(146);
-    // A clock that stands on 10 March 2024 until the test moves it.
+    // A wall clock that stands on 10 March 2024 until the test moves it, and a tick that moves
+    // only with the test.
     auto clock = std::make_shared<double>(EncodeDate(2024, 3, 10));
     rtl::SetClock([clock] { return *clock; });
-    const double second = 1.0 / 86400;
-    logging->ReplyTimeoutMs = 40;
+    sys::TestClock ticks;
+    logging->ReplyTimeoutMs = 400;
     Completions done;
     const std::uint32_t key = logging->StartLogRequest(Request(1, 4), done.Method());
     ASSERT_EQ(key, 1u);
@@ -298,13 +300,19 @@ TEST_F(LoggingClient, RepliesOutOfRangeShortOrFailedAndSilentServers)
     // An error reply fails its block and the request goes on.
     Deliver(Unsolicited(Message('L', 3, U32(1024) + Zeros(9))));
     ASSERT_EQ(WaitFor('L', 12, 3).size(), 3u);
-    // The server falls silent: the block fails after the reply time-out, and the next goes out.
-    PumpFor(30);
-    EXPECT_EQ(server.ReceivedWith('L', 12).size(), 3u); // the clock has not moved
-    *clock += second;
+    // The server falls silent: the block fails once the reply time-out has passed by the tick, and
+    // the next goes out. The wall clock set an hour forward, as when summer time begins, fails no
+    // block early; set back, as when it ends, holds none late.
+    const auto blocksSent = [&] { return logging->Requests.at(0)->Description.Results.at(0).size(); };
+    *clock += 1.0 / 24;
+    ticks.Advance(399);
+    EXPECT_EQ(blocksSent(), 3u) << "the third block failed before its time-out";
+    ticks.Advance(1);
+    EXPECT_EQ(blocksSent(), 4u);
     ASSERT_EQ(WaitFor('L', 12, 4).size(), 4u);
-    *clock += second;
-    ASSERT_TRUE(PumpUntil([&] { return done.keys.size() == 1; }));
+    *clock -= 1.0 / 24;
+    ticks.Advance(400);
+    ASSERT_TRUE(PumpUntil([&] { return done.keys.size() == 1; })) << "the fourth block did not fail on time";
     const auto& blocks = done.results[0].Results[0];
     ASSERT_EQ(blocks.size(), 4u);
     EXPECT_EQ(blocks[0].Mark, TLogBlockResult::MarkReceived);

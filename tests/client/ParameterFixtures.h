@@ -61,7 +61,8 @@ inline QByteArray U64(std::uint64_t v)
     return fake::U32(static_cast<std::uint32_t>(v)) + fake::U32(static_cast<std::uint32_t>(v >> 32));
 }
 
-// A received message made in the test: payload, the tree as its stream and a receive time.
+// A received message made in the test: payload, the tree as its stream and a receive time, the
+// same number in local and in universal time.
 inline std::unique_ptr<TScadaReply, void (*)(TScadaReply*)> MakeMessage(const QByteArray& payload,
                                                                          const TKPTObject* tree = nullptr,
                                                                          double receivedAt = 45000.0)
@@ -74,7 +75,7 @@ inline std::unique_ptr<TScadaReply, void (*)(TScadaReply*)> MakeMessage(const QB
         reply->Stream = NewScadaStream();
         reply->Stream->write(tree->SaveToBytes());
     }
-    reply->ReceivedAt = receivedAt;
+    reply->ReceivedAt = reply->ReceivedAtUniversal = receivedAt;
     return reply;
 }
 

@@ -2,6 +2,7 @@
 
 #include "client/ScadaGroupImpl.h"
 #include "foundation/GarbageCollector.h"
+#include "platform/rtl/DateTime.h"
 #include "demo/server/FakeNames.h"
 
 using bkv::parvalue::TParValue3;
@@ -92,6 +93,36 @@ TEST_F(ValueStream, OnlyLaterMessagesReplaceAValue)
     EXPECT_EQ(group->Values->FindItem(5)->LastTime, 45000.5);
     Packet(16, 5, {{0, Value12(5, F64(4))}}, 45000.6);
     EXPECT_EQ(Number(5), 4);
+}
+
+// A packet read just before the clock changes for summer time and handled after the change comes
+// before one read after it, by the universal times the frames were read at: the later value is
+// taken, and shown at its local receive time.
+TEST_F(ValueStream, PacketsAcrossTheClockChangeKeepTheOrderTheyWereReadIn)
+{
+    using rtl::EncodeDate;
+    using rtl::EncodeTime;
+    const struct {
+        const char* change;
+        double day, localBefore, localAfter;
+    } cases[] = {
+        {"summer time begins", EncodeDate(2027, 3, 28), EncodeTime(1, 59, 59, 0), EncodeTime(3, 0, 0, 0)},
+        {"summer time ends", EncodeDate(2027, 10, 31), EncodeTime(2, 59, 59, 0), EncodeTime(2, 0, 0, 0)},
+    };
+    double x = 0;
+    const auto read = [&](double local, double universal) {
+        TKPTObject tree;
+        AddValueGroup(*tree.AddInt16(1, 3), 100, {{0, Value12(5, F64(++x))}});
+        auto message = MakeMessage(PacketHeader(14, 1), &tree, local);
+        message->ReceivedAtUniversal = universal;
+        handler->OnParValues(session.get(), message.get());
+    };
+    for (const auto& c : cases) {
+        read(c.day + c.localBefore, c.day + EncodeTime(0, 59, 59, 0));
+        read(c.day + c.localAfter, c.day + EncodeTime(1, 0, 0, 0));
+        EXPECT_EQ(Number(5), x) << c.change;
+        EXPECT_EQ(group->Values->FindItem(5)->LastTime, c.day + c.localAfter) << c.change;
+    }
 }
 
 TEST_F(ValueStream, OneNotificationPerGroupAndTerminal)

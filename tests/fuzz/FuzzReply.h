@@ -26,7 +26,7 @@ inline FuzzReplyPtr FuzzReply(const QByteArray& payload, const std::uint8_t* str
         reply->Stream->write(reinterpret_cast<const char*>(stream), static_cast<qint64>(streamSize));
         reply->Stream->seek(0);
     }
-    reply->ReceivedAt = 45000.0;
+    reply->ReceivedAt = reply->ReceivedAtUniversal = 45000.0;
     reply->Kind = TScadaReply::KindReceived;
     return reply;
 }

@@ -7,6 +7,7 @@
 #include "foundation/TimeUtils.h"
 #include "protocol/PayloadBytes.h"
 #include "platform/sys/TestClock.h"
+#include "platform/sys/TickCount.h"
 #include "demo/server/FakeNames.h"
 
 #include <QCheckBox>
@@ -125,16 +126,19 @@ TEST_F(PanelClock, LockedAndOfflineTerminalsDisableTheCalendar)
 
 TEST_F(PanelClock, DateAndTimeEditsKeepEachOther)
 {
+    sys::TestClock ticks;
     Open(0);
     panel->DeviceTimeAtSelect = At(2026, 3, 1, 7, 45, 10);
-    panel->PcTimeAtSelect = now;
+    panel->PcTimeAtSelect = sys::GetTickCount();
     panel->VuskCalendar1->SetSelectedDate(At(2026, 5, 20, 0, 0, 0));
     panel->VuskCalendar1Click();
     EXPECT_NEAR(panel->DeviceTimeAtSelect, At(2026, 5, 20, 7, 45, 10), 1e-6);
     panel->txtTime->setTime(QTime(16, 5, 0)); // the edit's change handler runs
     EXPECT_NEAR(panel->DeviceTimeAtSelect, At(2026, 5, 20, 16, 5, 0), 1e-6);
-    // The edited clock runs on with the PC clock.
-    now += 90.0 / 86400;
+    // The edited clock runs on by the time passed, not by the calendar set forward an hour as when
+    // summer time begins.
+    ticks.Advance(90000);
+    now += 90.0 / 86400 + 1.0 / 24;
     panel->Timer1Timer();
     EXPECT_NEAR(panel->ShownTime, At(2026, 5, 20, 16, 6, 30), 1e-6);
     EXPECT_EQ(panel->txtTime->time(), QTime(16, 6, 30));
@@ -145,15 +149,19 @@ TEST_F(PanelClock, DateAndTimeEditsKeepEachOther)
 TEST_F(PanelClock, GettingTheTimeShowsTheTerminalsClockAgain)
 {
     TTerminalDeviceData* terminal = AddOnlineTerminal(1);
+    sys::TestClock ticks;
     terminal->DeviceTime = At(2026, 12, 14, 8, 0, 0);
-    terminal->ReceiveTime = now;
+    terminal->NoteReceived();
     MakeReady();
     Open(0);
     panel->lstTerminals2->SetItemIndex(0);
     panel->OnTerminalSelected(panel->tabDateTime);
     panel->txtTime->setTime(QTime(16, 5, 0));
     ASSERT_NEAR(panel->ShownTime, At(2026, 12, 14, 16, 5, 0), 1e-6);
-    now += 60.0 / 86400;
+    // The terminal's clock runs on by the time passed, also with the calendar set back an hour as
+    // when summer time ends.
+    ticks.Advance(60000);
+    now += 60.0 / 86400 - 1.0 / 24;
     panel->cmdGetTimeClick();
     EXPECT_NEAR(panel->ShownTime, At(2026, 12, 14, 8, 1, 0), 1e-6);
     EXPECT_EQ(panel->txtTime->time(), QTime(8, 1, 0));

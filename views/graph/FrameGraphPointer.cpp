@@ -14,6 +14,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/rtl/DateTimeFormat.h"
+#include "platform/sys/TickCount.h"
 #include "views/graph/FastLineNullSeries.h"
 #include "views/graph/GraphCodes.h"
 #include "views/graph/GraphItem.h"
@@ -338,7 +339,7 @@ void TfrmGraph::Timer1Timer()
         labAge->clear();
         return;
     }
-    labAge->setText(rtl::TimeToStr(info->Now() - info->LastUpdate));
+    labAge->setText(rtl::TimeToStr((sys::GetTickCount() - info->LastUpdate) * Millisecond));
     // Figures that changed since (a reply's statistics, new captions) are shown now, also while
     // the pointer is away from the plot; a cursor left on the plot takes its values anew from the
     // samples that came, not from those of the period before.

@@ -18,6 +18,7 @@
 #include "foundation/ValueDisplayFormat.h"
 #include "localdb/DefParameter.h"
 #include "platform/chart/Chart.h"
+#include "platform/sys/TickCount.h"
 #include "protocol/PayloadBytes.h"
 #include "views/graph/FastLineNullSeries.h"
 #include "views/graph/GraphCodes.h"
@@ -240,7 +241,7 @@ void TGraphViewInfo::OnTerminalValues(std::uint32_t terminal)
     const double clock = device->DeviceTime != 0 ? LocalToUniversalTime(device->GetDeviceTime())
                                                  : LocalToUniversalTime(Now());
     if (clock >= PeriodStart && clock < PeriodEnd) {
-        LastUpdate = Now();
+        LastUpdate = sys::GetTickCount();
         for (int i = 0; i < LineCount(); ++i) {
             TGraphItem* line = LineAt(i);
             if (line->Group && line->Group->Terminal == terminal)

@@ -13,6 +13,7 @@
 #include "localdb/DefParameter.h"
 #include "platform/chart/Chart.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/sys/TickCount.h"
 #include "views/graph/FastLineNullSeries.h"
 #include "views/graph/GraphItem.h"
 
@@ -55,7 +56,7 @@ TGraphViewInfo::TGraphViewInfo(QObject* owner, TVuskClient* connection, TFormsRe
 {
     SetItem(form);
     Now = [] { return rtl::Now(); };
-    LastUpdate = Now();
+    LastUpdate = sys::GetTickCount();
     Lines = std::make_unique<TGraphItemsList>();
     if (IsLocalForm()) {
         LineRecords = std::make_unique<TGraphsPerFormList>(nullptr, form ? form->RecordID() : 0u);

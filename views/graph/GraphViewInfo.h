@@ -50,7 +50,8 @@ public:
     double SegmentEnd = 0;
 
     std::int32_t PointCount = 0;
-    double LastUpdate = 0;
+    // The tick of the last live update: the age shown counts from it where the calendar moves.
+    std::uint32_t LastUpdate = 0;
     bool ErrorShown = false;
     bool LegendChanged = false;
     std::unique_ptr<TGraphItemsList> Lines;

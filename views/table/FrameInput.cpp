@@ -12,7 +12,7 @@
 #include "client/VuskClient.h"
 #include "controls/GridVariants.h"
 #include "localdb/DefParameter.h"
-#include "platform/rtl/DateTime.h"
+#include "platform/sys/TickCount.h"
 #include "platform/ui/KeyCodes.h"
 #include "views/table/Table2ViewInfoItem.h"
 #include "views/table/TableCodes.h"
@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::uint16_t KeyT = 'T';
 constexpr std::uint16_t KeyF3 = 0x72;
-constexpr double SearchPauseDays = 5.0 / 86400.0;
+constexpr std::uint32_t SearchPauseMs = 5000;
 constexpr int WheelNotch = 120;
 constexpr std::int32_t InvalidReferenceTextID = 2443;
 // The expand glyph's square in a cell of column 0.
@@ -68,7 +68,7 @@ void TFrameViewTable2::GridKeyDown(rtl::TObject* sender, std::uint16_t& key, ui:
         const int row = FGrid->Row;
         if (!SearchNextDescription(row + 1, FGrid->RowCount()))
             SearchNextDescription(0, row);
-        FSearchTime = rtl::Now();
+        FSearchTime = sys::GetTickCount();
         key = 0;
         break;
     }
@@ -174,8 +174,8 @@ void TFrameViewTable2::GridKeyPress(rtl::TObject* sender, QChar& key)
     case ui::VK_RETURN: OpenValueEditor(grid); return;
     default: break;
     }
-    const double now = rtl::Now();
-    if (now > FSearchTime + SearchPauseDays) {
+    const std::uint32_t now = sys::GetTickCount();
+    if (!FSearchTime || now - *FSearchTime > SearchPauseMs) {
         FSearchText.clear();
         FSearchCol = FGrid->Col;
     }

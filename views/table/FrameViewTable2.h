@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -542,7 +543,9 @@ private:
     bool FAtBottomEdge = false;
     bool FInDblClick = false;
     std::uint32_t FTitleTimer = 0;
-    double FSearchTime = 0;
+    // The tick of the last search key; none before the first. A tick, so that the calendar moved
+    // back an hour does not run the typed keys together for that hour.
+    std::optional<std::uint32_t> FSearchTime;
     std::int32_t FSearchCol = 0;
     QString FSearchText;
     bool FOpenedFromTree = false;

@@ -539,7 +539,8 @@ TEST_F(AddressEditors, EachClassReachesTheServer)
         TImplScadaGroupItem* groups[] = {a, b, this->c};
         for (int i = 0; i < c.groups; ++i) {
             // Later than what an accepted set stored locally, so the case starts from its value.
-            StoreParValue(*groups[i]->Values, c.def->ParID, c.start, 60000.0 + ++valueMessages);
+            const double receivedAt = 60000.0 + ++valueMessages;
+            StoreParValue(*groups[i]->Values, c.def->ParID, c.start, receivedAt, receivedAt);
             selection.Add(groups[i], c.def);
         }
         TfrmParsValueEdit frame(nullptr, &selection, session.get());

@@ -132,7 +132,8 @@ TEST_F(ChangeHistory, ValueFieldsByContentType)
     TDefParameter* variant = Def(102, 0x1100, -1e9, 1e9);
     TParValue3 start{};
     TParValue3::create_variant(7, 1000, &start, 1);
-    StoreParValue(*a->Values, variant->ParID, start, 45000.0 + ++valueMessages);
+    double receivedAt = 45000.0 + ++valueMessages;
+    StoreParValue(*a->Values, variant->ParID, start, receivedAt, receivedAt);
     TParValue3 packed{};
     TParValue3::create_variant(7, 1, &packed, 21.5);
     const std::uint32_t word = TParValue3::as_variant_word(&packed);
@@ -146,7 +147,8 @@ TEST_F(ChangeHistory, ValueFieldsByContentType)
     TDefParameter* reference = Def(103, 0x0D00);
     TParValue3 refStart{};
     TParValue3::set_reference_parts(&refStart, 38, 0, 0, 1, 0, 0, 1000);
-    StoreParValue(*a->Values, reference->ParID, refStart, 45000.0 + ++valueMessages);
+    receivedAt = 45000.0 + ++valueMessages;
+    StoreParValue(*a->Values, reference->ParID, refStart, receivedAt, receivedAt);
     frame = History(reference, {Change(0, 65537.0, 2.0)});
     TParValue3 expected{};
     TParValue3::create_from_double(38, 0, 0, &expected, 1, 1.0, std::bit_cast<double>(std::uint64_t{65537}));

@@ -131,7 +131,8 @@ TEST_F(EditorPictures, PickingAndTimeEditorsInBothLanguages)
             def->FK_EnumID = editor.typedefWord == 0x0600 ? bits->ID : modes->ID;
             TParValue3 value{};
             editor.value(value);
-            StoreParValue(*a->Values, def->ParID, value, 45000.0 + ++valueMessages);
+            const double receivedAt = 45000.0 + ++valueMessages;
+            StoreParValue(*a->Values, def->ParID, value, receivedAt, receivedAt);
             TParameterInfoList selection;
             selection.Add(a, def);
             TfrmParsValueEdit frame(nullptr, &selection, session.get());
@@ -216,7 +217,8 @@ TEST_F(EditorPictures, AddressEditorsInBothLanguages)
             TParameterInfoList selection;
             TImplScadaGroupItem* groups[] = {a, b, c};
             for (int i = 0; i < editor.parameters; ++i) {
-                StoreParValue(*groups[i]->Values, def->ParID, value, 45000.0 + ++valueMessages);
+                const double receivedAt = 45000.0 + ++valueMessages;
+                StoreParValue(*groups[i]->Values, def->ParID, value, receivedAt, receivedAt);
                 selection.Add(groups[i], def);
             }
             TfrmParsValueEdit frame(nullptr, &selection, session.get());
@@ -305,7 +307,8 @@ TEST_F(EditorPictures, HistoryAndVariantEditorsInBothLanguages)
                 TParValue3::create_variant(editor.quantity, 1000, &value, editor.number);
             else
                 TParValue3::create_numeric(def->GetContentType(), 0, 1000, &value, 1.0, editor.number);
-            StoreParValue(*a->Values, def->ParID, value, 45000.0 + ++valueMessages);
+            const double receivedAt = 45000.0 + ++valueMessages;
+            StoreParValue(*a->Values, def->ParID, value, receivedAt, receivedAt);
             TParameterInfoList selection;
             selection.Add(a, def);
             TfrmParsValueEdit frame(nullptr, &selection, session.get());

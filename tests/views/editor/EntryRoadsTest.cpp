@@ -140,7 +140,8 @@ TEST_F(EntryRoads, StrategyParameters)
     bkv::parvalue::TParValue3 nan{};
     bkv::parvalue::TParValue3::create_numeric(22, 0, 1000, &nan, 1, 1);
     bkv::parvalue::TParValue3::set_nan(&nan, 3, 1000, &nan);
-    StoreParValue(*a->Values, strategy->ParID, nan, 46000.0 + ++valueMessages);
+    const double receivedAt = 46000.0 + ++valueMessages;
+    StoreParValue(*a->Values, strategy->ParID, nan, receivedAt, receivedAt);
     ShowParsValueEditor(session.get(), selection);
     EXPECT_EQ(framesShown, 0);
     EXPECT_EQ(core.Popups, (std::vector<QString>{"#2422", "#2422"})); // the check's text, then the entry's

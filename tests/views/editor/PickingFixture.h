@@ -45,7 +45,8 @@ protected:
 
     void Store(TImplScadaGroupItem* group, const TDefParameter* def, const bkv::parvalue::TParValue3& value)
     {
-        StoreParValue(*group->Values, def->ParID, value, 45000.0 + ++valueMessages);
+        const double receivedAt = 45000.0 + ++valueMessages;
+        StoreParValue(*group->Values, def->ParID, value, receivedAt, receivedAt);
     }
 
     // The frame laid out for these parameters, without its dialog.

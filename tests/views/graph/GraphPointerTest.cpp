@@ -6,6 +6,8 @@
 #include "localdb/DefParameter.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DateTimeFormat.h"
+#include "platform/sys/TestClock.h"
+#include "platform/sys/TickCount.h"
 #include "views/graph/AmountUpDown.h"
 #include "views/graph/ResolutionCombo.h"
 
@@ -666,7 +668,10 @@ namespace {
 
 TEST_F(GraphPointer, TheTimerShowsTheAgeOfTheDataAndTheClockOfTheSelectedLinesTerminal)
 {
-    Info()->LastUpdate = now - 90.0 / 86400;
+    // The age counts by the tick: the calendar set forward an hour, as summer time begins, adds none.
+    sys::TestClock ticks;
+    Info()->LastUpdate = sys::GetTickCount() - 90000;
+    now += OneHour;
     Info()->CurrentLineID = 0;
     graph->Timer1Timer();
     EXPECT_EQ(graph->labAge->text(), rtl::TimeToStr(90.0 / 86400));

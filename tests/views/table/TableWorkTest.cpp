@@ -441,6 +441,9 @@ TEST_F(TableWork, AGroupTitleIsStoredOnceHalfASecondAfterTheFirstKey)
 TEST_F(TableWork, TypingSearchesTheDescriptionsAndF3FindsTheNext)
 {
     OpenTableForm();
+    sys::TestClock ticks;
+    // The keys' pause is counted by the tick: the calendar set back an hour does not hold the
+    // search open.
     double now = 46000.5;
     rtl::SetClock([&] { return now; });
     // The rows whose lower-cased caption holds the text, in grid rows.
@@ -459,7 +462,7 @@ TEST_F(TableWork, TypingSearchesTheDescriptionsAndF3FindsTheNext)
     for (const QChar c : text) {
         QChar key = c;
         table->GridKeyPress(Grid(), key);
-        now += 1.0 / 86400;
+        ticks.Advance(1000);
     }
     EXPECT_EQ(table->SearchText(), text);
     const std::vector<int> found = matches(text);
@@ -471,7 +474,8 @@ TEST_F(TableWork, TypingSearchesTheDescriptionsAndF3FindsTheNext)
     EXPECT_EQ(f3, 0);
     EXPECT_EQ(Grid()->Row, found.size() > 1 ? found[1] : found.front());
     // After a pause of more than five seconds the next key starts a new search.
-    now += 6.0 / 86400;
+    now -= 1.0 / 24;
+    ticks.Advance(6000);
     QChar z('z');
     table->GridKeyPress(Grid(), z);
     EXPECT_EQ(table->SearchText(), QStringLiteral("z"));
