@@ -160,6 +160,14 @@ void MisbehaveWhenAsked()
     // As the out-of-memory killer ends a process.
     if (asked == "killed")
         raise(SIGKILL);
+    // Works as a loaded machine lets it, a tenth of a second at a time, without an end.
+    if (asked == "work slowly")
+        for (;;) {
+            const std::clock_t from = std::clock();
+            while (std::clock() - from < CLOCKS_PER_SEC / 10) {
+            }
+            ::usleep(100000);
+        }
     // The sandbox leaves no call to pause with: the decoder sleeps instead.
     if (asked == "sleep")
         for (;;)
@@ -172,6 +180,9 @@ int RunPictureDecoder(int argc, char** argv)
 {
     std::set_new_handler(&OutOfMemory);
     otherMessages = qInstallMessageHandler(&EndWithoutThreads);
+    // The font library rewrites a cache it finds stale, waiting for the lock another program holds
+    // on it as long as that program likes: the decoder only reads the caches.
+    KeepFilesUnchanged();
     // The decoder draws onto images only; it never shows a window.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);

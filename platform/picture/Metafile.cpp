@@ -309,6 +309,7 @@ bool IsDecoderFailure(TRefusal refusal)
     case TRefusal::DecoderStopped:
     case TRefusal::DecoderEndedFromOutside:
     case TRefusal::DecoderNoAnswer:
+    case TRefusal::DecoderNoAnswerAtLongest:
         return true;
     }
     return false;
