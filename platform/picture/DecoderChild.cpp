@@ -122,7 +122,7 @@ std::vector<std::string> ChildEnvironment()
     limit(RLIMIT_AS, DecoderAddressSpace, DecoderAddressSpace);
 #endif
     limit(RLIMIT_CPU, kernelSeconds, kernelSeconds + 1);
-    // No file grows: a write to one fails (the font library may try to refresh its cache).
+    // No file grows, also on a kernel that lets the decoder hold itself to nothing more.
     limit(RLIMIT_FSIZE, 0, 0);
     ::signal(SIGXFSZ, SIG_IGN);
     limit(RLIMIT_CORE, 0, 0);

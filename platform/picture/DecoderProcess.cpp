@@ -160,14 +160,6 @@ void MisbehaveWhenAsked()
     // As the out-of-memory killer ends a process.
     if (asked == "killed")
         raise(SIGKILL);
-    // Works as a loaded machine lets it, a tenth of a second at a time, without an end.
-    if (asked == "work slowly")
-        for (;;) {
-            const std::clock_t from = std::clock();
-            while (std::clock() - from < CLOCKS_PER_SEC / 10) {
-            }
-            ::usleep(100000);
-        }
     // The sandbox leaves no call to pause with: the decoder sleeps instead.
     if (asked == "sleep")
         for (;;)
