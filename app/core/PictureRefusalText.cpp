@@ -12,6 +12,7 @@ constexpr std::int32_t DecoderNoThreadsTextID = 17411;
 constexpr std::int32_t DecoderStoppedTextID = 17412;
 constexpr std::int32_t DecoderEndedFromOutsideTextID = 17413;
 constexpr std::int32_t DecoderNoAnswerTextID = 17414;
+constexpr std::int32_t DecoderNoAnswerAtLongestTextID = 17431;
 constexpr std::int32_t DecoderNotExecutableTextID = 17428;
 constexpr std::int32_t DecoderNotADecoderTextID = 17429;
 
@@ -28,6 +29,7 @@ QString DecoderFailureText(picture::TRefusal refusal)
     case picture::TRefusal::DecoderStopped: return CoreText(DecoderStoppedTextID);
     case picture::TRefusal::DecoderEndedFromOutside: return CoreText(DecoderEndedFromOutsideTextID);
     case picture::TRefusal::DecoderNoAnswer: return CoreText(DecoderNoAnswerTextID);
+    case picture::TRefusal::DecoderNoAnswerAtLongest: return CoreText(DecoderNoAnswerAtLongestTextID);
     default: return {};
     }
 }

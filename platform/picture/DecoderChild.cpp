@@ -52,8 +52,9 @@ const char DecoderName[] = "zurpicturedecoder";
 constexpr rlim_t KernelSecondsBeyondWatch = 2;
 constexpr std::chrono::seconds EndPatience{2};
 
-std::mutex namedLock;
+std::mutex settingsLock;
 QString named;
+TDecoderWallTimes wallTimes;
 
 QString ExecutableFolder()
 {
@@ -121,7 +122,7 @@ std::vector<std::string> ChildEnvironment()
     limit(RLIMIT_AS, DecoderAddressSpace, DecoderAddressSpace);
 #endif
     limit(RLIMIT_CPU, kernelSeconds, kernelSeconds + 1);
-    // No file grows: a write to one fails (the font library may try to refresh its cache).
+    // No file grows, also on a kernel that lets the decoder hold itself to nothing more.
     limit(RLIMIT_FSIZE, 0, 0);
     ::signal(SIGXFSZ, SIG_IGN);
     limit(RLIMIT_CORE, 0, 0);
@@ -296,7 +297,7 @@ std::chrono::milliseconds DecoderProcessorTimeFor(const QByteArray& bytes)
 QString DecoderProgram()
 {
     {
-        const std::lock_guard<std::mutex> hold(namedLock);
+        const std::lock_guard<std::mutex> hold(settingsLock);
         if (!named.isEmpty())
             return named;
     }
@@ -318,8 +319,20 @@ QString DecoderProgram()
 
 void SetDecoderProgram(const QString& program)
 {
-    const std::lock_guard<std::mutex> hold(namedLock);
+    const std::lock_guard<std::mutex> hold(settingsLock);
     named = program;
+}
+
+TDecoderWallTimes DecoderWallTimes()
+{
+    const std::lock_guard<std::mutex> hold(settingsLock);
+    return wallTimes;
+}
+
+void SetDecoderWallTimes(const TDecoderWallTimes& times)
+{
+    const std::lock_guard<std::mutex> hold(settingsLock);
+    wallTimes = times;
 }
 
 bool TDecoderChild::Started(pid_t child)
@@ -411,14 +424,16 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     if (!Started(child))
         ::kill(child, SIGKILL);
 
+    const TDecoderWallTimes watch = DecoderWallTimes();
     const auto startedAt = std::chrono::steady_clock::now();
-    auto wallLimit = startedAt + DecoderWallTime;
+    const auto longestUntil = startedAt + watch.Longest;
+    auto wallLimit = startedAt + watch.Stretch;
     std::chrono::nanoseconds readyAt{-1};
     // The child's processor time where this stretch of wall time began counting its work.
     std::chrono::nanoseconds stretchFrom{0};
     std::chrono::nanoseconds workedAtWallLimit{0};
     std::optional<std::chrono::steady_clock::time_point> stoppedSince;
-    enum class TOver { None, ProcessorTime, WallTime, Stopped } over = TOver::None;
+    enum class TOver { None, ProcessorTime, WallTime, LongestWallTime, Stopped } over = TOver::None;
     const exchange::TWaitUntil waitUntil = [&](int fd, short events) {
         for (;;) {
             if (Ended())
@@ -430,14 +445,14 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
             const auto now = std::chrono::steady_clock::now();
             if (now > wallLimit) {
                 const std::chrono::nanoseconds worked = ProcessorTimeOf(child);
-                if (worked - stretchFrom >= DecoderLeastWork && now < startedAt + DecoderLongestWallTime) {
+                if (worked - stretchFrom >= DecoderLeastWork && now < longestUntil) {
                     stretchFrom = worked;
-                    wallLimit = std::min(now + DecoderWallTime, startedAt + DecoderLongestWallTime);
+                    wallLimit = std::min(now + watch.Stretch, longestUntil);
                     continue;
                 }
                 if (readyAt.count() >= 0)
                     workedAtWallLimit = worked - readyAt;
-                over = TOver::WallTime;
+                over = now >= longestUntil ? TOver::LongestWallTime : TOver::WallTime;
                 return false;
             }
             if (!IsStopped(child)) {
@@ -480,13 +495,18 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     if (over == TOver::ProcessorTime)
         return OverProcessorTime(budget);
     // Only a decoder that spent the picture's processor time on it says the picture is costly; one
-    // that slept or waited on something of its own says nothing of the picture.
-    if (over == TOver::WallTime && workedAtWallLimit >= budget)
+    // that slept, waited on something of its own or worked too slowly says nothing of the picture.
+    const bool overWallTime = over == TOver::WallTime || over == TOver::LongestWallTime;
+    if (overWallTime && workedAtWallLimit >= budget)
         return OverProcessorTime(budget);
+    const QString worked = QStringLiteral("having worked %1 ms").arg(std::chrono::duration_cast<std::chrono::milliseconds>(workedAtWallLimit).count());
+    if (over == TOver::LongestWallTime)
+        return Undecoded(TRefusal::DecoderNoAnswerAtLongest, QStringLiteral("the picture's decoder gave no answer within %1 s, the longest it is given, %2")
+                                                               .arg(std::chrono::duration_cast<std::chrono::seconds>(watch.Longest).count()).arg(worked));
     if (over == TOver::WallTime)
-        return Undecoded(TRefusal::DecoderNoAnswer, QStringLiteral("the picture's decoder gave no answer within %1 s, having worked %2 ms")
+        return Undecoded(TRefusal::DecoderNoAnswer, QStringLiteral("the picture's decoder gave no answer within %1 s, %2")
                                                       .arg(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - startedAt).count())
-                                                      .arg(std::chrono::duration_cast<std::chrono::milliseconds>(workedAtWallLimit).count()));
+                                                      .arg(worked));
     if (over == TOver::Stopped)
         return Undecoded(TRefusal::DecoderStopped, QStringLiteral("the picture's decoder was stopped for more than %1 s").arg(DecoderStoppedTime.count()));
     const bool saidReady = readyAt.count() >= 0;

@@ -33,6 +33,15 @@ constexpr std::chrono::seconds DecoderLongestWallTime{180};
 // A stopped child works no more and holds a worker: it is ended once stopped this long.
 constexpr std::chrono::seconds DecoderStoppedTime{1};
 
+// The wall times the station watches a decoder by: the stretch it must work in, the longest it is
+// given. Tests may set shorter ones; the defaults are the ones above.
+struct TDecoderWallTimes {
+    std::chrono::milliseconds Stretch = DecoderWallTime;
+    std::chrono::milliseconds Longest = DecoderLongestWallTime;
+};
+TDecoderWallTimes DecoderWallTimes();
+void SetDecoderWallTimes(const TDecoderWallTimes& times);
+
 // The program that decodes pictures: beside the executable, or the one built in this build tree
 // for a program of the tree. Tests may name another (empty restores the default).
 QString DecoderProgram();

@@ -172,6 +172,9 @@ int RunPictureDecoder(int argc, char** argv)
 {
     std::set_new_handler(&OutOfMemory);
     otherMessages = qInstallMessageHandler(&EndWithoutThreads);
+    // The font library rewrites a cache it finds stale, waiting for the lock another program holds
+    // on it as long as that program likes: the decoder only reads the caches.
+    KeepFilesUnchanged();
     // The decoder draws onto images only; it never shows a window.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);

@@ -14,9 +14,9 @@ enum TDecoderExit : int {
     DecoderNotStarted = 127, // the program could not be run
 };
 
-// The body of the decoder process (the program installed beside the station): it limits what it
-// may still open, says it is ready on its standard input, which is a socket to the station, reads
-// one request there, decodes it and answers there.
+// The body of the decoder process (the program installed beside the station): from its start it
+// changes no file, then it limits what it may still open, says it is ready on its standard input,
+// which is a socket to the station, reads one request there, decodes it and answers there.
 int RunPictureDecoder(int argc, char** argv);
 
 } // namespace picture

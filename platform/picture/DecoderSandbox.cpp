@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <linux/landlock.h>
 #include <linux/seccomp.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/ioctl.h>
@@ -36,6 +38,7 @@ constexpr std::uint64_t NetBindTcp = 1ULL << 0;           // version 4
 constexpr std::uint64_t NetConnectTcp = 1ULL << 1;
 constexpr std::uint64_t ScopeAbstractUnixSocket = 1ULL << 0; // version 6
 constexpr std::uint64_t ScopeSignal = 1ULL << 1;
+constexpr std::uint64_t FsExecute = 1ULL << 0;
 constexpr std::uint64_t FsReadFile = 1ULL << 2;
 constexpr std::uint64_t FsReadDir = 1ULL << 3;
 
@@ -72,6 +75,17 @@ TRuleset RulesetFor(int abi)
     }
     return ruleset;
 }
+
+// Of the rights over files, those that change one or a folder's names; neither connections nor
+// signals.
+TRuleset FileChangesFor(int abi)
+{
+    TRuleset ruleset = RulesetFor(abi);
+    ruleset.Attributes.HandledAccessFs &= ~(FsExecute | FsReadFile | FsReadDir | FsIoctlDev);
+    ruleset.Attributes.HandledAccessNet = 0;
+    ruleset.Attributes.Scoped = 0;
+    return ruleset;
+}
 } // namespace landlock
 
 int LandlockAbi()
@@ -87,14 +101,13 @@ QStringList FontFolders()
     return folders;
 }
 
-// Nothing but reading the fonts is left of what the kernel's version can withhold.
-bool KeepToFonts(int abi)
+// Of the rights `wanted` handles, only reading beneath `readable` is left.
+bool Restrict(const landlock::TRuleset& wanted, const QStringList& readable)
 {
-    const landlock::TRuleset wanted = landlock::RulesetFor(abi);
     const int ruleset = static_cast<int>(syscall(SYS_landlock_create_ruleset, &wanted.Attributes, wanted.Size, 0));
     if (ruleset < 0)
         return false;
-    for (const QString& folder : FontFolders()) {
+    for (const QString& folder : readable) {
         const int fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_CLOEXEC);
         if (fd < 0)
             continue;
@@ -118,9 +131,13 @@ bool KeepToFonts(int abi)
 
 #ifdef ZUR_FILTER_ARCHITECTURE
 
-// A filter program of allowed calls; the rest fail with EPERM, as a call the process may not make.
+// A filter program of calls checked one by one; the rest are allowed or fail with EPERM, as a
+// call the process may not make.
 class TFilter {
 public:
+    enum class TRest { Allowed, Refused };
+    explicit TFilter(TRest rest) : rest(rest == TRest::Allowed ? Allowed : Refused) {}
+
     void Allow(long call) { Check(call, {}, Allowed); }
     // Allowed when argument `argument`'s low word, masked by `mask`, equals `value`.
     void AllowWhen(long call, int argument, std::uint32_t mask, std::uint32_t value)
@@ -130,6 +147,18 @@ public:
               Refused);
     }
     void Answer(long call, int error) { Check(call, {}, SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(error)); }
+    void Refuse(long call) { Check(call, {}, Refused); }
+    // Refused when argument `argument`'s low word is one of `values`, allowed otherwise.
+    void RefuseWhenAny(long call, int argument, std::initializer_list<std::uint32_t> values)
+    {
+        std::vector<sock_filter> body{Load(ArgumentLowWord(argument))};
+        // Each match jumps past the matches after it and the allowing return, to the refusal.
+        auto after = static_cast<std::uint8_t>(values.size());
+        for (const std::uint32_t value : values)
+            body.push_back(Jump(BPF_JMP | BPF_JEQ | BPF_K, value, after--, 0));
+        body.push_back(Stmt(BPF_RET | BPF_K, Allowed));
+        Check(call, body, Refused);
+    }
 
     std::vector<sock_filter> Program() const
     {
@@ -143,7 +172,7 @@ public:
         program.push_back(Stmt(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
 #endif
         program.insert(program.end(), checks.begin(), checks.end());
-        program.push_back(Stmt(BPF_RET | BPF_K, Refused));
+        program.push_back(Stmt(BPF_RET | BPF_K, rest));
         return program;
     }
 
@@ -177,8 +206,41 @@ private:
         checks.insert(checks.end(), body.begin(), body.end());
     }
 
+    std::uint32_t rest;
     std::vector<sock_filter> checks;
 };
+
+// The flags of an open that may change the file.
+constexpr std::uint32_t OpensToChange = O_ACCMODE | O_CREAT | O_TRUNC;
+
+// The calls that change a file, its attributes or a folder's names, and the waits on a file's
+// lock; the rest are allowed, which starting Qt needs.
+TFilter FileChangeCalls()
+{
+    TFilter filter(TFilter::TRest::Allowed);
+    filter.AllowWhen(SYS_openat, 2, OpensToChange, 0);
+    // Its flags cannot be read by the filter: the C library opens with openat.
+    filter.Answer(SYS_openat2, ENOSYS);
+    // A folder asked for is answered as one there already, as Landlock answers for one that is:
+    // Qt then takes its runtime folder, which the station has made, without a warning.
+    filter.Answer(SYS_mkdirat, EEXIST);
+    for (const long call :
+         {SYS_mknodat, SYS_linkat, SYS_symlinkat, SYS_renameat2, SYS_unlinkat, SYS_truncate,
+          SYS_fchmod, SYS_fchmodat, SYS_fchown, SYS_fchownat, SYS_utimensat, SYS_setxattr, SYS_lsetxattr,
+          SYS_fsetxattr, SYS_removexattr, SYS_lremovexattr, SYS_fremovexattr})
+        filter.Refuse(call);
+#if defined(__x86_64__)
+    filter.AllowWhen(SYS_open, 1, OpensToChange, 0);
+    filter.Answer(SYS_mkdir, EEXIST);
+    for (const long call : {SYS_creat, SYS_mknod, SYS_link, SYS_symlink, SYS_rename, SYS_renameat,
+                            SYS_unlink, SYS_rmdir, SYS_chmod, SYS_chown, SYS_lchown, SYS_utime, SYS_utimes,
+                            SYS_futimesat})
+        filter.Refuse(call);
+#endif
+    filter.RefuseWhenAny(SYS_fcntl, 1, {F_SETLKW, F_OFD_SETLKW});
+    filter.RefuseWhenAny(SYS_flock, 1, {LOCK_SH, LOCK_EX});
+    return filter;
+}
 
 // The calls a decoder makes once it is ready (read off real decodes of each kind of picture, Qt's
 // plug-ins and its threads included): memory, threads, time, its socket and standard error, and
@@ -187,7 +249,7 @@ private:
 // attributes and starting a process are not among them.
 TFilter DecoderCalls()
 {
-    TFilter filter;
+    TFilter filter(TFilter::TRest::Refused);
     for (const long call :
          {SYS_read, SYS_readv, SYS_pread64, SYS_recvfrom, SYS_write, SYS_writev, SYS_sendto, SYS_close, SYS_fstat,
           SYS_newfstatat, SYS_statx, SYS_lseek, SYS_getdents64, SYS_readlinkat, SYS_faccessat, SYS_faccessat2,
@@ -202,7 +264,7 @@ TFilter DecoderCalls()
     for (const long call : {SYS_readlink, SYS_access, SYS_stat, SYS_lstat, SYS_poll})
         filter.Allow(call);
 #endif
-    filter.AllowWhen(SYS_openat, 2, O_ACCMODE | O_CREAT | O_TRUNC, 0);
+    filter.AllowWhen(SYS_openat, 2, OpensToChange, 0);
     filter.AllowWhen(SYS_clone, 0, CLONE_THREAD, CLONE_THREAD);
     // Its flags cannot be read by the filter: the C library then starts threads with clone.
     filter.Answer(SYS_clone3, ENOSYS);
@@ -213,32 +275,44 @@ TFilter DecoderCalls()
     filter.AllowWhen(SYS_ioctl, 1, ~0U, TCGETS);
     return filter;
 }
-#endif
 
-bool FilterCalls()
+bool Install(const TFilter& calls)
 {
-#ifdef ZUR_FILTER_ARCHITECTURE
-    const std::vector<sock_filter> program = DecoderCalls().Program();
+    const std::vector<sock_filter> program = calls.Program();
     const sock_fprog filter{static_cast<unsigned short>(program.size()), const_cast<sock_filter*>(program.data())};
     return syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &filter) == 0;
-#else
-    return false;
-#endif
 }
+#endif
 
-} // namespace
+enum class TStage { FilesUnchanged, FontsOnly };
 
-TDecoderSandbox EnterDecoderSandbox()
+TDecoderSandbox Enter(TStage stage)
 {
     TDecoderSandbox sandbox;
     // Neither the rules nor the filter may be shed by running a program that gains privileges.
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
         return sandbox;
+    const bool fontsOnly = stage == TStage::FontsOnly;
     const int abi = LandlockAbi();
-    if (abi > 0 && KeepToFonts(abi))
+    if (abi > 0 && Restrict(fontsOnly ? landlock::RulesetFor(abi) : landlock::FileChangesFor(abi),
+                            fontsOnly ? FontFolders() : QStringList()))
         sandbox.LandlockAbi = abi;
-    sandbox.Filtered = FilterCalls();
+#ifdef ZUR_FILTER_ARCHITECTURE
+    sandbox.Filtered = Install(fontsOnly ? DecoderCalls() : FileChangeCalls());
+#endif
     return sandbox;
+}
+
+} // namespace
+
+TDecoderSandbox KeepFilesUnchanged()
+{
+    return Enter(TStage::FilesUnchanged);
+}
+
+TDecoderSandbox EnterDecoderSandbox()
+{
+    return Enter(TStage::FontsOnly);
 }
 
 } // namespace picture

@@ -10,6 +10,12 @@ struct TDecoderSandbox {
     bool Filtered = false;
 };
 
+// From here on the calling process changes no file and waits on no file's lock, while it may
+// still read any file it could: so it loads its plug-ins and fonts, and a font cache found stale
+// is scanned, not rewritten under another program's lock. Irreversible; EnterDecoderSandbox
+// narrows it further.
+TDecoderSandbox KeepFilesUnchanged();
+
 // From here on the calling process opens nothing but the fonts, and those only to read, makes no
 // connection, and changes no file: no truncation, no mode, times or attributes, no new process.
 // Every right the running kernel knows is handled; a kernel without Landlock or without a

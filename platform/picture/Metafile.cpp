@@ -335,6 +335,7 @@ bool IsDecoderFailure(TRefusal refusal)
     case TRefusal::DecoderStopped:
     case TRefusal::DecoderEndedFromOutside:
     case TRefusal::DecoderNoAnswer:
+    case TRefusal::DecoderNoAnswerAtLongest:
         return true;
     }
     return false;

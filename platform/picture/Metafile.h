@@ -72,7 +72,8 @@ void SetProcessorClock(TProcessorClock clock);
 
 // Why picture bytes show no picture, as a window tells it: for the picture (not a picture, damaged,
 // no drawable size, too costly) or for the decoder (missing, not executable, not a decoder, not
-// started, without threads, stopped, ended from outside, no answer while it hardly worked).
+// started, without threads, stopped, ended from outside, no answer while it hardly worked, no
+// answer within the longest it is given however it worked).
 enum class TRefusal {
     None,
     NotAPicture,
@@ -86,7 +87,8 @@ enum class TRefusal {
     DecoderNoThreads,
     DecoderStopped,
     DecoderEndedFromOutside,
-    DecoderNoAnswer
+    DecoderNoAnswer,
+    DecoderNoAnswerAtLongest
 };
 
 // Picture bytes decoded: the image, or why there is none. A refusal is too costly (Costly), of a

@@ -11,8 +11,10 @@
 #include "tests/support/TiledPng.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
@@ -24,8 +26,10 @@
 #include <iostream>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
+#include <fontconfig/fontconfig.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <pthread.h>
@@ -309,6 +313,28 @@ TEST(DecoderChild, ADecoderThatSleepsWithoutAnAnswerIsNotCountedCostly)
     EXPECT_FALSE(refused.Damaged);
 }
 
+// A decoder ended at the longest it is given is told as having given no answer within that, not
+// within the stretch of wall time it must work in.
+TEST(DecoderChild, ADecoderEndedAtTheLongestItIsGivenIsToldThatLongestAndNotCountedCostly)
+{
+    // The stretch is the longest: a loaded machine cannot make the decoder end before it.
+    const picture::TDecoderWallTimes shorter{std::chrono::milliseconds(4000), std::chrono::milliseconds(4000)};
+    struct TWallTimes {
+        explicit TWallTimes(const picture::TDecoderWallTimes& times) { picture::SetDecoderWallTimes(times); }
+        ~TWallTimes() { picture::SetDecoderWallTimes({}); }
+    } const watched(shorter);
+    const TMisbehaviour sleeping("sleep");
+    const auto from = std::chrono::steady_clock::now();
+    const TDecodedPicture refused = Decoded(fake::DemoMetafile());
+    const auto waited = std::chrono::steady_clock::now() - from;
+    EXPECT_EQ(refused.Undecoded, picture::TRefusal::DecoderNoAnswerAtLongest) << refused.Error.toStdString();
+    EXPECT_TRUE(picture::IsDecoderFailure(picture::RefusalOf(refused)));
+    EXPECT_TRUE(refused.Error.contains(QLatin1String("within 4 s, the longest it is given"))) << refused.Error.toStdString();
+    EXPECT_FALSE(refused.Costly);
+    EXPECT_FALSE(refused.Damaged);
+    EXPECT_GE(waited, shorter.Longest);
+}
+
 TEST(DecoderChild, OneTextRecordOfAQuarterMillionCharactersEndsWithinTheLimitDrawnOrRefused)
 {
     // A dozen scripts with their combining marks in one run: shaped as one, within one record.
@@ -514,6 +540,106 @@ TEST(DecoderChild, TheChildDrawsAsTheStationWouldTextIncluded)
         EXPECT_FALSE(there.isNull());
         EXPECT_TRUE(here == there);
     }
+}
+
+namespace {
+
+// The fonts of the decoders started while it lives: a folder of their own whose cache the test
+// built, then changed since (the cache is stale) and, while `Locked`, holds locked as a program
+// rewriting the cache does.
+class TStaleFontCache {
+public:
+    TStaleFontCache()
+    {
+        QDir(folder.path()).mkpath(QStringLiteral("fonts"));
+        QDir(folder.path()).mkpath(QStringLiteral("cache"));
+        const QByteArray config = QFile::encodeName(folder.filePath(QStringLiteral("fonts.conf")));
+        QFile file(QFile::decodeName(config));
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write("<?xml version='1.0'?><!DOCTYPE fontconfig SYSTEM 'urn:fontconfig:fonts.dtd'><fontconfig><dir>" +
+                   QFile::encodeName(Fonts()) + "</dir><cachedir>" + QFile::encodeName(Cache()) +
+                   "</cachedir></fontconfig>");
+        file.close();
+        FcConfig* fonts = FcConfigCreate();
+        const bool built = FcConfigParseAndLoad(fonts, reinterpret_cast<const FcChar8*>(config.constData()), FcTrue) &&
+                           FcConfigBuildFonts(fonts);
+        FcConfigDestroy(fonts);
+        const timespec changed[2] = {{1700000000, 0}, {1700000000, 0}};
+        if (!built || QDir(Cache()).isEmpty() ||
+            ::utimensat(AT_FDCWD, QFile::encodeName(Fonts()).constData(), changed, 0) != 0)
+            return;
+        qputenv("FONTCONFIG_FILE", config);
+        made = true;
+    }
+    ~TStaleFontCache()
+    {
+        qunsetenv("FONTCONFIG_FILE");
+        Unlock();
+    }
+
+    bool Made() const { return made; }
+    QString Fonts() const { return folder.filePath(QStringLiteral("fonts")); }
+    QString Cache() const { return folder.filePath(QStringLiteral("cache")); }
+
+    bool Lock()
+    {
+        for (const QString& name : QDir(Cache()).entryList(QDir::Files)) {
+            const int fd = ::open(QFile::encodeName(QDir(Cache()).filePath(name)).constData(), O_RDWR | O_CLOEXEC);
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0)
+                return false;
+            locked.push_back(fd);
+        }
+        return !locked.empty();
+    }
+    void Unlock()
+    {
+        for (const int fd : locked)
+            ::close(fd);
+        locked.clear();
+    }
+
+    // The folder and each entry in it, with its size and the time it last changed: a file made and
+    // removed again changes the folder's.
+    static QStringList Listing(const QString& path)
+    {
+        QStringList entries;
+        for (const QFileInfo& entry : QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotDot))
+            entries << QStringLiteral("%1 %2 %3").arg(entry.fileName()).arg(entry.size())
+                           .arg(entry.lastModified().toMSecsSinceEpoch());
+        return entries;
+    }
+
+private:
+    QTemporaryDir folder;
+    std::vector<int> locked;
+    bool made = false;
+};
+
+} // namespace
+
+// The decoder reads the font caches and never writes one: a stale cache another program holds
+// locked costs it no wait, and one no program holds it leaves as it found it.
+TEST(DecoderChild, AStaleFontCacheIsOnlyReadNeitherWaitedForNorWritten)
+{
+    TStaleFontCache fonts;
+    ASSERT_TRUE(fonts.Made()) << "a font cache of the test's own, stale";
+    const auto listings = [&] {
+        return (TStaleFontCache::Listing(fonts.Cache()) + TStaleFontCache::Listing(fonts.Fonts())).join(QLatin1Char('\n')).toStdString();
+    };
+    const std::string before = listings();
+    QImage plain(64, 48, QImage::Format_RGB32);
+    plain.fill(QColor(20, 120, 200));
+    ASSERT_TRUE(fonts.Lock()) << "the cache locked";
+    const TDecodedPicture whileLocked = Decoded(PngBytes(plain));
+    EXPECT_EQ(whileLocked.Image.size(), plain.size()) << "while locked: " << whileLocked.Error.toStdString();
+    fonts.Unlock();
+    const TDecodedPicture unlocked = Decoded(PngBytes(plain));
+    EXPECT_EQ(unlocked.Image.size(), plain.size()) << "unlocked: " << unlocked.Error.toStdString();
+    EXPECT_EQ(listings(), before);
 }
 
 TEST(DecoderChild, WhatNoPictureCanBeIsRefusedBeforeAnyChildStarts)

@@ -36,6 +36,7 @@ constexpr std::int32_t DecoderNoThreadsTextID = 17419;
 constexpr std::int32_t DecoderStoppedTextID = 17420;
 constexpr std::int32_t DecoderEndedFromOutsideTextID = 17421;
 constexpr std::int32_t DecoderNoAnswerTextID = 17422;
+constexpr std::int32_t DecoderNoAnswerAtLongestTextID = 17430;
 constexpr std::int32_t DecoderNotExecutableTextID = 17426;
 constexpr std::int32_t DecoderNotADecoderTextID = 17427;
 // The least side of a form without its background, as a new form without a picture has.
@@ -58,6 +59,7 @@ std::int32_t RefusalTextID(picture::TRefusal refusal)
     case picture::TRefusal::DecoderStopped: return DecoderStoppedTextID;
     case picture::TRefusal::DecoderEndedFromOutside: return DecoderEndedFromOutsideTextID;
     case picture::TRefusal::DecoderNoAnswer: return DecoderNoAnswerTextID;
+    case picture::TRefusal::DecoderNoAnswerAtLongest: return DecoderNoAnswerAtLongestTextID;
     case picture::TRefusal::None:
     case picture::TRefusal::NotAPicture: break;
     }
