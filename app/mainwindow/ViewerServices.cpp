@@ -1,5 +1,6 @@
 #include "app/mainwindow/ViewerServices.h"
 
+#include "app/mainwindow/DesktopBell.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/ScadaClientUsersEx.h"
 #include "app/core/WaitPanel.h"
@@ -16,20 +17,16 @@ std::unique_ptr<TScadaClientUsers> MakeUsersClientEx(TVuskClient& session)
     return std::make_unique<TScadaClientUsersEx>(&session);
 }
 
-// The tone may be asked for on a connection's worker; the bell rings on the main thread.
-void RingBell(unsigned /*frequency*/, unsigned /*durationMs*/)
-{
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { QApplication::beep(); }, Qt::QueuedConnection);
-}
-
 } // namespace
 
 TViewerServices::TViewerServices()
     : previousUsersClient(SetUsersClientFactory(&MakeUsersClientEx)),
       previousFormHook(sys::ModalWait::SetFormHook(&TViewerServices::DisableWaitingForm)),
       previousPanelHook(sys::ModalWait::SetPanelHook(&TWaitPanel::Show)),
-      previousBeep(sys::SetBeepHook(&RingBell))
+      // The hook shares the bell: a worker may still hold the hook after these services are gone.
+      previousBeep(sys::SetBeepHook([bell = std::make_shared<TDesktopBell>(&QApplication::beep)](unsigned, unsigned) {
+          bell->Ask();
+      }))
 {
 }
 

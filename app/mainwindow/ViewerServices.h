@@ -11,7 +11,7 @@
 //   and tells the main window;
 // - a nested wait disables the form it blocks, and a wait on a server shows the wait panel
 //   with its cancel button after a second;
-// - the speaker tone is the desktop's bell.
+// - the speaker tone is the desktop's bell, rung at most once a second.
 class TViewerServices {
 public:
     TViewerServices();

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/sys/ErrorMessage.h"
 #include "platform/sys/Registry.h"
+#include "tests/support/LoginPanelGuard.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,7 +32,8 @@ inline QByteArray MakeAppDatabaseImage(const QTemporaryDir& folder, const QStrin
 }
 
 // A scratch registry and user data folder, a started core unit and no subscriptions; the core
-// itself is made by the test (with the program's database unless given another).
+// itself is made by the test (with the program's database unless given another). A login panel
+// that opens fails the test unless the test said it answers one (`loginPanels.Expect()`).
 class CoreFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -66,4 +68,5 @@ protected:
     std::unique_ptr<TVuskCore> core;
     QStringList errors;
     sys::ErrorMessageHandler previousHandler;
+    LoginPanelGuard loginPanels;
 };

@@ -158,6 +158,7 @@ protected:
     void SetUp() override
     {
         PanelFixture::SetUp();
+        loginPanels.Expect();
         mainWindow->form.show();
     }
     void TearDown() override

@@ -38,10 +38,11 @@ protected:
     }
 
     // The window on screen, where its animations and displayed ages run. A configured server keeps
-    // the first start's connection wizard away.
+    // the first start's connection wizard away; it connects to nothing (the default port may have
+    // a real server behind it).
     void ShowOnScreen()
     {
-        AddServerNode(0x10009);
+        AddServerNode(0x10009)->Session()->AutoConnect = false;
         form->show();
         QElapsedTimer waited;
         waited.start();

@@ -108,6 +108,7 @@ TVuskClient* FirstSession(TfrmMain& form)
 // ticked, the second logs in with what the first kept and never shows the band.
 TEST_F(ViewerStart, APasswordRememberedInOneRunLogsTheUserInAtTheNextStart)
 {
+    loginPanels.Expect();
     fake::FakeServer server;
     fake::DemoInstallation plant(server);
     ASSERT_TRUE(ConnectToDemo(server.Port()));
@@ -162,6 +163,7 @@ TEST_F(ViewerStart, APasswordRememberedInOneRunLogsTheUserInAtTheNextStart)
 // leaves unanswered ends its wait, and a box tells which request of which server went unanswered.
 TEST_F(ViewerStart, TheDemoLoginCompletesAndAnUnansweredRequestIsToldInABox)
 {
+    loginPanels.Expect();
     fake::FakeServer server;
     fake::DemoInstallation plant(server);
     server.Ignore('c', 44);

@@ -269,6 +269,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
+        loginPanels.Expect(); // the road logs in on the band
         // The program's own desktop, table, graph and picture views and alarm screens, as its
         // start registers them.
         for (std::int32_t id : {DesktopViewID, TableViewID, GraphViewID, SynopticViewID, TfrmAlarms::ViewID,

@@ -4,6 +4,7 @@
 
 #include "app/core/LoginPanel.h"
 #include "app/core/MessageDialogs.h"
+#include "app/mainwindow/DesktopBell.h"
 #include "app/mainwindow/ViewerServices.h"
 #include "client/ScadaClientParameters.h"
 #include "client/TerminalsList.h"
@@ -17,7 +18,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <thread>
 
 namespace {
 
@@ -171,6 +175,7 @@ class ClosingTest : public MainWindowFixture {};
 
 TEST_F(ClosingTest, ClosingDuringALoginWaitEndsItAtOnceAndSilencesTheChannels)
 {
+    loginPanels.Expect();
     MakeForm();
     TNodeServer* node = AddServerNode(0x10001); // before the showing, which offers a first server
     TVuskClient* session = node->Session();
@@ -195,6 +200,36 @@ TEST_F(ClosingTest, ClosingDuringALoginWaitEndsItAtOnceAndSilencesTheChannels)
     NotifyEvent(0, 1, 8, 0);
     EXPECT_EQ(heard, 0);
     UnsubscribeEvents(&heard);
+}
+
+// Tones asked on a worker ring the bell on the main thread, and at most once a second however
+// many are asked: a damaged frame asks for two, a storm of them for a storm.
+TEST(DesktopBell, RingsOnTheMainThreadAtMostOnceASecondOfItsOwnClock)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<int> elapsedMs{0};
+    std::vector<bool> rungOnMainThread;
+    TDesktopBell bell([&] { rungOnMainThread.push_back(QThread::currentThread() == qApp->thread()); },
+                      [&] { return start + std::chrono::milliseconds(elapsedMs.load()); });
+    const auto askFromWorker = [&bell](int tones) {
+        std::thread worker([&bell, tones] {
+            for (int i = 0; i < tones; ++i)
+                bell.Ask();
+        });
+        worker.join();
+        QCoreApplication::processEvents();
+    };
+    struct Step {
+        int atMs;
+        int tones;
+        std::size_t rungSoFar;
+    };
+    for (const Step& step : {Step{0, 40, 1}, Step{999, 2, 1}, Step{1000, 2, 2}, Step{1500, 2, 2}, Step{5000, 1, 3}}) {
+        elapsedMs = step.atMs;
+        askFromWorker(step.tones);
+        EXPECT_EQ(rungOnMainThread.size(), step.rungSoFar) << "at " << step.atMs << " ms";
+    }
+    EXPECT_EQ(std::count(rungOnMainThread.begin(), rungOnMainThread.end(), true), 3);
 }
 
 } // namespace

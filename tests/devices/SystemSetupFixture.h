@@ -54,6 +54,7 @@ protected:
         MainWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
+        loginPanels.Expect(); // the engineer logs in on the band
         RegisterSystemSetupView();
         // The diagnostic labels change only when a test asks.
         TfrmSystemSetup2::DiagnosticIntervalMs = 0;

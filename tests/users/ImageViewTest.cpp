@@ -16,6 +16,7 @@
 #include "tests/support/CostlyMetafile.h"
 #include "users/FrameShowImage.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/ModalGuard.h"
 #include "tests/support/PngBytes.h"
 
 #include <QApplication>
@@ -167,12 +168,17 @@ TEST_F(ImageViewFixture, ABlobPictureIsFetchedFittedAndSavedWhereTheLastSaveWent
                      rtl::Variant(QStringLiteral("/tmp/vorige")));
     QImage drawn;
     SetDialogRunner([&](QDialog& dialog) {
+        // A picture that cannot be shown or saved is told in a box of its own.
+        auto* box = dialog.findChild<QWidget*>(QStringLiteral("pbxImage"));
+        if (!box) {
+            ADD_FAILURE() << "a box instead of the picture: " << ModalGuard::TextOf(dialog).toStdString();
+            return TfrmModal::mrOk;
+        }
         dialog.show();
         EXPECT_TRUE(PumpUntil([&] {
-            auto* box = dialog.findChild<QWidget*>(QStringLiteral("pbxImage"));
             drawn = box->grab().toImage();
             return drawn.pixelColor(5, 5) == QColor(40, 120, 200);
-        }, 3000));
+        }, 3000)) << "the picture drawn; " << (ShownImageView() ? ShownImageView()->Problem().toStdString() : "no view");
         // The picture fills the panel's height, keeping its aspect: white beside it.
         const QSize panel = dialog.findChild<QWidget*>(QStringLiteral("panEditor"))->size();
         const QSize fitted = TfrmShowImage::FittedSize(blob.size(), panel);

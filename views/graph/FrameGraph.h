@@ -148,7 +148,9 @@ public:
 
     // ---- pointer ----
     void UpdateLineCursorValue(TGraphItem* line, int seriesIndex, chart::TChartSeries* series, double time);
-    // The values under the cursor at x for every shown line, told to the other graphs.
+    // The values under the cursor at x for every shown line, told to the other graphs when the
+    // cursor is this graph's own (under the pointer): a cursor placed from another graph that told
+    // its place back would pull that graph's cursor off the pointer.
     void UpdateCursorValues(int x);
     // The bottom axis range the cursor's values were taken on: a drawing on another range (a
     // zoom, a pan) takes them again.
@@ -342,6 +344,7 @@ public:
     std::uint8_t HostFlag = 0;
     bool Closing = false;
     int CursorX = -1;
+    bool CursorFollowsPointer = false;
     std::pair<double, double> CursorAxisRange;
     int LegendTargetHeight = -1;
     bool ShowSunrise = false;

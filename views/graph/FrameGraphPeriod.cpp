@@ -178,6 +178,7 @@ void TfrmGraph::OtherGraphCursor(const TGraphSyncRecord& other)
     TGraphViewInfo* info = Sync.ViewInfo;
     if (other.ViewInfo == info)
         return;
+    CursorFollowsPointer = false;
     if (other.CursorTime == 0) {
         if (CursorX != -1)
             DrawCursorLine(CursorX);

@@ -124,6 +124,7 @@ void TfrmGraph::GraphMouseMove(const QPoint& pos, Qt::MouseButtons buttons)
             DrawCursorLine(pos.x());
             CursorX = pos.x();
         }
+        CursorFollowsPointer = true;
         UpdateCursorValues(pos.x());
     } else {
         Sync.CursorTime = 0;
@@ -151,7 +152,8 @@ void TfrmGraph::UpdateCursorValues(int x)
         if (first) {
             first = false;
             Sync.CursorTime = time;
-            NotifyEvent(source, 1, CursorCode, reinterpret_cast<std::intptr_t>(&Sync));
+            if (CursorFollowsPointer)
+                NotifyEvent(source, 1, CursorCode, reinterpret_cast<std::intptr_t>(&Sync));
         }
     }
     KeepCursorAxis();

@@ -509,8 +509,17 @@ TEST_F(GraphPointer, TheCursorFollowsThePointerInEveryGraphOfTheConnectionWithou
     PumpFor(50);
     // The legend has taken its height: the chart keeps its size from here on.
     ASSERT_TRUE(PumpUntil([&] { return !graph->TimerRunning(TfrmGraph::LegendTimer); }));
-    // The period's series may still be on their way on a loaded machine: their arrival draws the
-    // chart whole, so the pointer is moved only once the drawing has settled.
+    // The period's request empties the series and its answer fills them again, late on a loaded
+    // machine: the pointer waits for the answer, or it would find no series under it.
+    ASSERT_TRUE(PumpUntil([&] {
+        if (graph->TimerRunning(TfrmGraph::RequestTimer))
+            return false;
+        for (int i = 0; i < Info()->LineCount(); ++i)
+            if (!Line(i)->Series || Line(i)->Series->Count() < 200)
+                return false;
+        return true;
+    })) << "the period's series";
+    // Their arrival draws the chart whole: the pointer is moved only once the drawing has settled.
     for (int round = 0; round < 30; ++round) {
         const int before = graph->Graph->FullDraws();
         PumpFor(300);
@@ -533,7 +542,10 @@ TEST_F(GraphPointer, TheCursorFollowsThePointerInEveryGraphOfTheConnectionWithou
     // The cursor is an XOR column over the picture.
     const QImage withCursor = graph->Graph->grab().toImage();
     EXPECT_NE(withCursor.pixel(point.x() + 3, graph->Graph->ChartRect().top() + 2),
-              withCursor.pixel(point.x() + 5, graph->Graph->ChartRect().top() + 2));
+              withCursor.pixel(point.x() + 5, graph->Graph->ChartRect().top() + 2))
+        << "cursor at " << graph->CursorX << " for the pointer at " << point.x() + 3 << ", chart from "
+        << graph->Graph->ChartRect().left() << " to " << graph->Graph->ChartRect().right() << ", drawn "
+        << graph->Graph->FullDraws() - draws << " times more";
 
     // Off the plot the cursor time is 0 and the other graph takes its line away.
     Send(QEvent::MouseMove, QPoint(1, 1), Qt::NoButton, Qt::NoButton);
