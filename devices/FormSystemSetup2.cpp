@@ -295,7 +295,6 @@ void TfrmSystemSetup2::BuildSidePanel()
     txtAppLog->setReadOnly(true);
     txtAppLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     PageControl1->addTab(txtAppLog, CoreText(LogTabText));
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { LeastWidthChanged(); });
     BuildLogMenu();
 }
 
@@ -380,46 +379,9 @@ int TfrmSystemSetup2::DeviceAreaLeastWidth() const
     return std::max(identity, FActivePage && !FActivePage->isHidden() ? FActivePage->minimumSizeHint().width() : 0);
 }
 
-int TfrmSystemSetup2::LogChromeWidth() const
-{
-    // The panel's frames around the text, its margins, the caret, and the scroll bar the log may
-    // come to need.
-    const QScrollBar* bar = txtAppLog->verticalScrollBar();
-    const int frames = std::max(0, panTasks->width() - txtAppLog->viewport()->width());
-    return frames + (bar->isVisible() ? 0 : bar->sizeHint().width()) +
-           2 * static_cast<int>(std::ceil(txtAppLog->document()->documentMargin())) + 1;
-}
-
-int TfrmSystemSetup2::SidePanelWantedWidth() const
-{
-    if (PageControl1->currentWidget() != txtAppLog)
-        return SidePanelDesignWidth;
-    return std::max(SidePanelDesignWidth, FLogLineWidth + LogChromeWidth());
-}
-
-int TfrmSystemSetup2::SidePanelLeastWidth() const
-{
-    // No more than the main window can give beside the page: a window that claimed more would
-    // run past its right edge, log and all.
-    const int wanted = SidePanelWantedWidth();
-    IMainWindowLink* link = MainWindowLink();
-    const int widest = link ? link->WidestViewWidth(this) : 0;
-    if (widest <= 0)
-        return wanted;
-    return std::max(SidePanelDesignWidth, std::min(wanted, widest - 2 * AreaMargin - DeviceAreaLeastWidth()));
-}
-
-int TfrmSystemSetup2::SidePanelWidth() const
-{
-    // Where even the explorer's giving way leaves too little, the page keeps its least width and
-    // the log scrolls what is left.
-    const int room = width() - 2 * AreaMargin - DeviceAreaLeastWidth();
-    return std::max(SidePanelDesignWidth, std::min(SidePanelWantedWidth(), room));
-}
-
 QSize TfrmSystemSetup2::minimumSizeHint() const
 {
-    return {2 * AreaMargin + DeviceAreaLeastWidth() + SidePanelLeastWidth(), 0};
+    return {2 * AreaMargin + DeviceAreaLeastWidth() + SidePanelDesignWidth, 0};
 }
 
 void TfrmSystemSetup2::LeastWidthChanged()
@@ -438,7 +400,9 @@ void TfrmSystemSetup2::FormResize()
 {
     if (!panDevice)
         return;
-    const int side = SidePanelWidth();
+    // The side panel keeps its own width whichever tab is chosen: the log's long lines scroll
+    // within it rather than take the page's room.
+    const int side = SidePanelDesignWidth;
     panTasks->setGeometry(width() - side, 0, side, height());
     const int areaWidth = std::max(0, width() - side - 2 * AreaMargin);
     const int areaHeight =

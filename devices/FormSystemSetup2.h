@@ -202,8 +202,6 @@ public:
     TSubnetScanWatch* FScanWatch = nullptr;
     // The loss of the bound server was told; told again only after it was back.
     bool FServerLostTold = false;
-    // The longest line of the log, in pixels of its font.
-    int FLogLineWidth = 0;
     // The log's lines, kept above the window so that it shows them again when opened again.
     QPointer<TSetupLog> FLog;
     // The least width the main window was last asked to leave the window.
@@ -226,15 +224,7 @@ private:
     void FormResize();
     // The room the device area cannot do with less of: the device's identity, the shown page.
     int DeviceAreaLeastWidth() const;
-    // The side panel: its own width, or with the log chosen as wide as its longest line, as far
-    // as the window's room allows.
-    int SidePanelWidth() const;
-    // As wide as the chosen tab wants the panel.
-    int SidePanelWantedWidth() const;
-    // The wanted width, as far as the main window can give it beside the device area.
-    int SidePanelLeastWidth() const;
-    int LogChromeWidth() const;
-    // The least width of the page or the side panel changed: laid out again, and the main window
+    // The least width of the page changed: laid out again, and the main window
     // asked again for the room.
     void LeastWidthChanged();
     void LayOutHeader(int areaWidth);
@@ -243,7 +233,7 @@ private:
     void BuildSidePanel();
     void BuildLogMenu();
     // Appends lines at the end of the log and shows them from their beginnings: the log does not
-    // wrap, and a line wider than the panel would show only its end.
+    // wrap, and a line wider than the panel scrolls within it.
     void AppendToLog(const QString& lines);
     // Shows lines at the end of the log panel, kept or not.
     void ShowInLog(const QString& lines);

@@ -12,7 +12,6 @@
 #include "devices/SetupLog.h"
 #include "platform/rtl/RtlObject.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -115,8 +114,6 @@ void TfrmSystemSetup2::Clear1Click()
     if (FLog)
         FLog->Clear();
     txtAppLog->clear();
-    FLogLineWidth = 0;
-    LeastWidthChanged();
 }
 
 void TfrmSystemSetup2::ExDevicesList1Click()
@@ -171,15 +168,6 @@ void TfrmSystemSetup2::ShowInLog(const QString& lines)
     // The caret goes to the last line's start, which is where the memo scrolls to when shown.
     txtAppLog->setTextCursor(QTextCursor(txtAppLog->document()->lastBlock()));
     txtAppLog->horizontalScrollBar()->setValue(0);
-    // The log does not wrap: the panel widens to show the new lines whole.
-    const QFontMetrics metrics(txtAppLog->font());
-    int widest = FLogLineWidth;
-    for (const QString& line : lines.split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    if (widest > FLogLineWidth) {
-        FLogLineWidth = widest;
-        LeastWidthChanged();
-    }
 }
 
 void TfrmSystemSetup2::Segmentfuncties1Click()

@@ -212,6 +212,10 @@ bool TUsersInfoList::PostItem(void* item)
     auto* row = static_cast<TUserRow*>(item);
     if (!row || !FUsersList || !MayChange() || !ValidateRow(row, true)) {
         FreeChanges(row);
+        // A stored user's refused edit goes as a whole, so the row shows him as stored; a new row
+        // stays open for its name to be put right. Another row of a range edit the grid cancels.
+        if (Grid && Grid->EditState() == EditExisting && Grid->GetRowObject(Grid->EditRow()) == item)
+            Grid->CancelEdit();
         return false;
     }
     // The table's answers to the list's own writes must not rebuild the row being posted.

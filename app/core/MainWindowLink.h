@@ -22,10 +22,6 @@ public:
     virtual QWidget* ActiveMdiChild() { return nullptr; }
     // The session of the main window's active connection, or null.
     virtual TVuskClient* ActiveConnection() { return nullptr; }
-    // The widest the form of a view in the area can be while the explorer shows at its own least
-    // width; 0 while nothing is known. A view that could use more takes no more than this as its
-    // least width, or it would be cut at the window's right edge.
-    virtual int WidestViewWidth(const QWidget* /*view*/) { return 0; }
     // The 12-point caption font the floating panels draw with; null while it does not exist.
     virtual const QFont* SharedCaptionFont() = 0;
 };

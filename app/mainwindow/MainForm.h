@@ -164,7 +164,6 @@ public:
     QWidget* ActiveMdiChild() override;
     const QFont* SharedCaptionFont() override;
     TVuskClient* ActiveConnection() override { return FActiveConnection; }
-    int WidestViewWidth(const QWidget* view) override;
     // IMessageForm
     sys::MessageTarget& Messages() override { return messages; }
 

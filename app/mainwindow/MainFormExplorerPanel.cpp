@@ -270,14 +270,6 @@ int TfrmMain::WidestAreaWidth() const
     return std::max(0, ExplorerRowWidth() - std::max(ExplorerLeastWidth(), 0) - AreaFrameWidth());
 }
 
-int TfrmMain::WidestViewWidth(const QWidget* view)
-{
-    int frames = 0;
-    if (view && qobject_cast<const QMdiSubWindow*>(view->parentWidget()))
-        frames = view->parentWidget()->width() - view->width();
-    return std::max(0, WidestAreaWidth() - frames);
-}
-
 void TfrmMain::TellViewsTheirRoom()
 {
     const int widest = WidestAreaWidth();

@@ -612,6 +612,8 @@ void TFrameAlarms::MouseDown(ui::TMouseButton button, ui::TShiftState shift, int
         const TAlarmExItem* pressed = SteadyRowAlarm(row);
         pressedAlarmID = pressed ? std::optional(pressed->AlarmID()) : std::nullopt;
         pressedRowChanging = !pressed && RowAlarm(row);
+        // A tap lands without a move before it: the button under it counts as pressed all the same.
+        RegisterCellButton(x, y);
     }
     TVuskDrawGrid::MouseDown(button, shift, x, y);
     if (button == ui::mbLeft)

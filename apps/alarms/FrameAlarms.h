@@ -154,6 +154,8 @@ private:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
     static void EventNotify(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                             std::intptr_t argument);
+    // Registers the cell button under the point with the grid, as hot; whether there is one.
+    bool RegisterCellButton(int x, int y);
     void AlarmsChanged(TNotificationList* list);
     TListNotifyMethod AlarmsObserver() { return TListNotifyMethod(this, &TFrameAlarms::AlarmsChanged); }
     void RightsChanged();

@@ -229,6 +229,14 @@ void TFrameAlarms::MessageCell(TAlarmExItem* alarm, ui::TCanvas& canvas, rtl::TR
 
 void TFrameAlarms::MouseMove(ui::TShiftState shift, int x, int y)
 {
+    if (!RegisterCellButton(x, y))
+        HideCellHint();
+    TVuskDrawGrid::MouseMove(shift, x, y);
+    DetailHint();
+}
+
+bool TFrameAlarms::RegisterCellButton(int x, int y)
+{
     const ui::TGridCoord cell = MouseCoord(x, y);
     auto* alarm = static_cast<TAlarmExItem*>(static_cast<rtl::TObject*>(GetRowObject(cell.Y)));
     TVuskColumn* column = cell.X >= 0 ? GetGridColumn(cell.X) : nullptr;
@@ -270,10 +278,7 @@ void TFrameAlarms::MouseMove(ui::TShiftState shift, int x, int y)
             break;
         }
     }
-    if (!shown)
-        HideCellHint();
-    TVuskDrawGrid::MouseMove(shift, x, y);
-    DetailHint();
+    return shown;
 }
 
 void TFrameAlarms::DoBtnClick(void* ptr, int hitAction)

@@ -16,6 +16,13 @@ constexpr std::uint8_t OnlineFlag = 0x01;
 constexpr std::uint8_t ConfigFlag = 0x04;
 constexpr int ShortRecordSize = 43;
 constexpr int ShortNameSize = 31;
+// The tables of a controller's peripherals that a tool walks entry by entry until one refuses:
+// its fans (0x1501xxxx) and its MP-Bus devices of families 1 to 5 (0x1901xxxx to 0x1905xxxx).
+bool PeripheralTable(std::uint32_t property)
+{
+    const std::uint32_t table = property >> 16;
+    return table == 0x1501 || (table >= 0x1901 && table <= 0x1905);
+}
 
 std::uint16_t AddressWord(const DemoBus::Device& d)
 {
@@ -183,6 +190,10 @@ QByteArray DemoBus::AnswerRegister(const QByteArray& payload)
     if (request->write)
         registers[key] = request->value;
     const auto found = registers.find(key);
+    // Registers read 1 until written, but a board holds no peripherals it was not given: their
+    // tables' entries refuse, so a tool's walk through them ends.
+    if (found == registers.end() && PeripheralTable(request->property) && !request->write)
+        return Message('B', 11, QByteArray(17, 0));
     const std::uint16_t value = found == registers.end() ? 1 : found->second;
     answer[11] = static_cast<char>(value >> 8);
     answer[12] = static_cast<char>(value & 0xFF);

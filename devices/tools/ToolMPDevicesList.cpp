@@ -3,6 +3,8 @@
 #include "devices/tools/BaseToolApp.h"
 #include "devices/tools/ToolMPDeviceItem.h"
 
+#include <limits>
+
 namespace {
 
 using Field = std::uint16_t TTool_MPDeviceItem::*;
@@ -95,6 +97,10 @@ void TTool_MPDevicesList::StoreDevice()
         (*device).*v.Target = s.*v.Target;
     device->Value16 = s.Value16;
     InsertSorted(static_cast<rtl::TObject*>(device));
-    ++ScanIndex;
     ScanState = StateExists;
+    // The table's last index ends the family: the index never wraps round to scan it again.
+    if (ScanIndex == std::numeric_limits<std::uint16_t>::max())
+        NextFamily();
+    else
+        ++ScanIndex;
 }

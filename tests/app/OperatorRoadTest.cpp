@@ -9,6 +9,7 @@
 #include "tests/support/TypedKeys.h"
 
 #include "views/table/Table2ViewInfoItem.h"
+#include "foundation/TimeUtils.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
@@ -325,6 +326,23 @@ TEST_F(OperatorRoad, TheGraphFormOpensFromTheExplorerAndDrawsTheLoggedValues)
         }
         return graph->isVisible();
     }, 8000));
+    // The server sends only what changed. With every value of Kas 2's terminal held still, its
+    // line runs on to the present as Kas 1's do, with the value it holds.
+    fake::DemoPlant& demo = plant.Plant();
+    for (const fake::DemoPlant::Group& group : demo.Groups())
+        if (group.terminal == 2)
+            for (const fake::DemoPlant::Parameter& parameter : fake::DemoPlant::ParametersOf(group.definition))
+                demo.Write(group, parameter.parID, demo.Value(group, parameter.parID, rtl::Now()));
+    PumpFor(1500); // the last changes of Kas 2 come in
+    const double held = LocalToUniversalTime(rtl::Now());
+    const auto lastPoint = [&](int line) { return graph->ViewInfo()->LineAt(line)->Series->XValues.back(); };
+    EXPECT_TRUE(PumpUntil([&] {
+        for (int i = 0; i < 4; ++i)
+            if (lastPoint(i) < held)
+                return false;
+        return true;
+    }, 5000)) << "the lines to reach the present: Kas 1 " << held - lastPoint(0) << " days behind, Kas 2 "
+              << held - lastPoint(2);
     const TFastLineNullSeriesGDIPlus* room = graph->ViewInfo()->LineAt(0)->Series.get();
     EXPECT_NEAR((room->XValues[2] - room->XValues[1]) * 24 * 60, 5.0, 0.01);
     const double temperature = room->YValues[room->Count() / 2];

@@ -232,6 +232,30 @@ TEST_F(AlarmScreen, ATickAcknowledgesTheAlarmUnderThePressNotTheOneThatMovedIn)
     Save(form.get(), "tick-under-the-press");
 }
 
+// A touch-screen tap: the press lands on the read box with no move before it, the pointer last
+// seen elsewhere; it acknowledges as a click does.
+TEST_F(AlarmScreen, ATapOnTheReadBoxAcknowledges)
+{
+    sys::TestClock clock(1000);
+    alarmService.Script(17, Answer::Done);
+    Deliver({Alarm(11, 4, 6, now - 0.01)});
+    TfrmAlarms* screen = OpenAlarmsTab();
+    ASSERT_NE(screen, nullptr);
+    TFrameAlarms* list = screen->AlarmList;
+    list->show();
+    ASSERT_EQ(RowIDs(*list), (std::vector<std::uint32_t>{11}));
+    clock.Advance(TFrameAlarms::SteadyRowMs);
+    SendMouse(list->viewport(), QEvent::MouseMove, CellCentre(list, 0, TFrameAlarms::ColMessage));
+    const QPoint box = CellCentre(list, 0, TFrameAlarms::ColRead);
+    SendMouse(list->viewport(), QEvent::MouseButtonPress, box);
+    SendMouse(list->viewport(), QEvent::MouseButtonRelease, box);
+    EXPECT_TRUE(Item(11)->Pending) << "the tap sent nothing";
+    ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('E', 17).size() == 1; }, 3000)) << "the acknowledgement";
+    EXPECT_EQ(WordAt(server.ReceivedWith('E', 17)[0].payload, 11), 11u);
+    ASSERT_TRUE(PumpUntil([&] { return !Item(11)->HasFlag(TAlarmItem::FlagUnacknowledged); }, 3000))
+        << "the alarm read";
+}
+
 // An alarm that comes or goes costs the list no layout: its height is its page's in whole rows,
 // on the work area and on a page too low for one row alike.
 TEST_F(AlarmScreen, AlarmChangesLeaveTheListAtTheHeightOfItsPage)

@@ -13,7 +13,9 @@
 #include "devices/tools/ToolApp_Tarn.h"
 #include "app/explorer/ExplorerSearches.h"
 
+#include <QEventLoop>
 #include <QLabel>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -167,6 +169,30 @@ TEST_F(DeviceToolRoad, AToolNeverStepsOnTheRecordOfABoardThatLeftAndCameBack)
         step();
     // The tool of the entry that left stays without a record; only a current record is stepped on.
     EXPECT_TRUE(tool->Device == nullptr || tool->Device == Record(Bus::ControllerA));
+}
+
+// A board's page, idle in a running event loop, asks the bus only as its tool's polls say: the
+// scans of its fans and MP-Bus devices end at the first entry the board refuses, and then the
+// page stays quiet.
+TEST_F(DeviceToolRoad, AnIdleBoardPageAsksTheBusOnlyAsItsPollsSay)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    Select(DeviceNode(1, NoSub | 0x0C)); // Klimaat IO cel 1
+    const auto requestsIn = [&](int ms) {
+        server.ClearReceived();
+        QEventLoop loop; // the page's steps run when the loop would wait
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        return server.ReceivedWith('B', 1).size();
+    };
+    // The tools' start-up reads end, on a loaded machine later; then the page keeps quiet: no
+    // more than two requests in each of three seconds running.
+    int quiet = 0;
+    for (int second = 0; second < 60 && quiet < 3; ++second)
+        quiet = requestsIn(1000) <= 2 ? quiet + 1 : 0;
+    EXPECT_EQ(quiet, 3) << "three quiet seconds running on the idle board's page";
 }
 
 } // namespace

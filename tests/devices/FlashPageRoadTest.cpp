@@ -95,10 +95,10 @@ TEST_F(FlashRoad, TheBoardOfferStaysWholeBesideTheWidestExplorer)
     Grab(window, "flash-widest-explorer");
 }
 
-// Beside the widest page, log lines wider than the room left widen the window only as far as the
-// main window can give: the window stays inside the area, the page keeps its least width, and the
-// log scrolls the rest; also once the main window has been made narrower, and once the explorer
-// has been shut and opened again.
+// Beside the widest page, log lines wider than the room left keep the log's panel at its own
+// width: the window stays inside the area, the page keeps its least width, and the log scrolls
+// its lines; also once the main window has been made narrower, and once the explorer has been
+// shut and opened again.
 TEST_F(FlashRoad, ALogWiderThanTheRoomScrollsInsideTheArea)
 {
     TfrmDeviceFlash* page = OpenFlashPage();
@@ -129,20 +129,19 @@ TEST_F(FlashRoad, ALogWiderThanTheRoomScrollsInsideTheArea)
     };
     ASSERT_TRUE(PumpUntil(inside, 3000)) << "the window inside the area: " << where();
     EXPECT_GT(window->txtAppLog->horizontalScrollBar()->maximum(), 0) << "the rest of the line to scroll to";
-    EXPECT_GT(window->panTasks->width(), 187) << "the log widened as far as it could";
+    EXPECT_EQ(window->panTasks->width(), 187) << "the log's panel at its own width";
     Grab(window, "flash-log-wider-than-screen");
 
     form->resize(form->width() - 60, form->height());
     ASSERT_TRUE(PumpUntil(inside, 3000)) << "the window inside the narrower area: " << where();
 
-    // Shut, the explorer leaves its room to the log; opened again, the window is back inside the
-    // area.
+    // Shut, the explorer leaves its room to the window, not to the log; opened again, the window
+    // is back inside the area.
     const int beside = window->panTasks->width();
     form->WindowShowDirectory->trigger();
     ASSERT_TRUE(PumpUntil([&] { return !form->ExplorerShown() && !form->Timer10ms->isActive(); }, 3000))
         << "the explorer shut: " << where();
-    EXPECT_TRUE(PumpUntil([&] { return window->panTasks->width() > beside + 100; }, 3000))
-        << "the log widened from " << beside << " to " << window->panTasks->width();
+    EXPECT_EQ(window->panTasks->width(), beside) << "the log's panel kept its width";
     form->WindowShowDirectory->trigger();
     ASSERT_TRUE(PumpUntil([&] { return form->ExplorerShown() && !form->Timer10ms->isActive(); }, 3000))
         << "the explorer open: " << where();

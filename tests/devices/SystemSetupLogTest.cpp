@@ -154,9 +154,9 @@ TEST_F(SystemSetupLogRoad, TheLogPageShowsTheTraceAndFunctionsOfTheControllerCho
     Grab(window, "log");
 }
 
-// The log does not wrap: chosen, it widens to show its lines whole, the explorer dragged as wide
-// as it goes giving way; with the tasks chosen again the panel has its own width back.
-TEST_F(SystemSetupLogRoad, TheLogShowsItsLinesWholeBesideTheWidestExplorer)
+// The log does not wrap: chosen, its panel keeps its own width and the page beside it keeps its
+// room; lines longer than the panel scroll within it, to their ends.
+TEST_F(SystemSetupLogRoad, TheLogsLongLinesScrollWithinThePanelAndLeaveThePageItsRoom)
 {
     ASSERT_TRUE(Start());
     TfrmSystemSetup2* window = OpenFromServerNode();
@@ -170,26 +170,26 @@ TEST_F(SystemSetupLogRoad, TheLogShowsItsLinesWholeBesideTheWidestExplorer)
         window->OnMainTask(flag);
         return window->FToolApp && window->FToolApp->State == TBaseToolApp::StateRunning;
     }));
+    PumpFor(50);
     const int own = window->panTasks->width();
+    const int page = window->panDevice->width();
     window->PageControl1->setCurrentWidget(window->txtAppLog);
     window->Showlog1->trigger();
     window->ExDevicesList1->trigger();
-    DragExplorerWidest();
+    PumpFor(50);
     QPlainTextEdit* log = window->txtAppLog;
     const QFontMetrics metrics(log->font());
-    const int margins = 2 * static_cast<int>(std::ceil(log->document()->documentMargin()));
     int widest = 0;
     for (const QString& line : LogLines(*window))
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    ASSERT_GT(widest + margins, own) << "lines the panel's own width would cut";
-    // Every line shows whole, or the explorer has given all it can and the log has the rest of
-    // what the page leaves.
-    ASSERT_TRUE(PumpUntil([&] {
-        return log->viewport()->width() - margins >= widest || form->PanelExplorer->width() == 153;
-    }, 3000)) << "the log to widen to " << widest << " from " << log->viewport()->width();
+    ASSERT_GT(widest, log->viewport()->width()) << "lines the panel's own width would cut";
+    EXPECT_EQ(window->panTasks->width(), own);
+    EXPECT_EQ(window->panDevice->width(), page);
     EXPECT_EQ(window->panTasks->geometry().right(), window->rect().right());
-    EXPECT_EQ(window->panTasks->x(), window->panDevice->geometry().right() + 1 + 16);
-    Grab(window, "log-widest-explorer");
+    QScrollBar* bar = log->horizontalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GE(bar->maximum() + log->viewport()->width(), widest) << "the longest line scrolls to its end";
+    Grab(window, "log-long-lines");
     window->PageControl1->setCurrentWidget(window->boxTasks);
     EXPECT_EQ(window->panTasks->width(), own);
 }

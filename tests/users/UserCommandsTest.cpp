@@ -512,6 +512,49 @@ TEST_F(UserCommandsFixture, APickedLevelShowsAtOnceAndAsStoredOnceTheRowIsLeft)
     EXPECT_EQ(stored->Level, level);
 }
 
+// A rename to a name another user has is refused when the row is left: the popup says why and
+// the row shows what the server keeps, the level picked meanwhile included; Escape then changes
+// nothing, and nothing was sent.
+TEST_F(UserCommandsFixture, ARenameRefusedAsNotUniqueLeavesTheRowAsStored)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const QString storedLevel = Text(13, 4);
+    TVuskDrawGrid* grid = manager->grdUsers;
+    Select(13, 1);
+    grid->ShowEditor();
+    TVuskGridInplaceEdit* editor = grid->GetInplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    for (QChar c : QStringLiteral("piet")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &key);
+    }
+    grid->HideEditor();
+    ASSERT_EQ(Text(13, 1), QStringLiteral("piet"));
+    Select(13, 4);
+    grid->ShowEditor();
+    editor = grid->GetInplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return editor->PickList->isVisible(); }, 3000)) << "the level list opens";
+    const QString picked = TfrmUserMgr::UserLevelText(storedLevel == TfrmUserMgr::UserLevelText(10) ? 30 : 10);
+    ASSERT_NO_FATAL_FAILURE(ClickPickEntry(editor, picked));
+    ASSERT_EQ(Text(13, 4), picked);
+
+    Select(12, 2);
+    EXPECT_TRUE(PopupShows(3259));
+    EXPECT_EQ(grid->EditState(), 0);
+    EXPECT_EQ(Text(13, 1), QStringLiteral("kees"));
+    EXPECT_EQ(Text(13, 4), storedLevel);
+    Select(13, 2);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(grid, &escape);
+    EXPECT_EQ(Text(13, 1), QStringLiteral("kees"));
+    EXPECT_EQ(Text(13, 4), storedLevel);
+    Settle();
+    EXPECT_EQ(UserPosts(), 0u);
+    EXPECT_EQ(session->Tables->Users->FindByID(13)->UserName, QStringLiteral("kees"));
+}
+
 // An open level list goes with its editor, however the grid closes that.
 TEST_F(UserCommandsFixture, NoLevelListStaysAfterEscapeOrTheRowMenu)
 {

@@ -56,6 +56,13 @@ chart::TChartSeries* TargetSeries(TGraphItem* line, int target)
     }
 }
 
+// The terminal's clock in universal time; a terminal that never reported its clock runs on the
+// station's.
+double TerminalClock(const TTerminalDeviceData& device)
+{
+    return device.DeviceTime != 0 ? LocalToUniversalTime(device.GetDeviceTime()) : LocalToUniversalTime(rtl::Now());
+}
+
 // The point of a value: its display number, or its NaN code with the gap colour.
 void AddPoint(chart::TChartSeries* series, const TParValue3& value, double y, double time, double invalidY)
 {
@@ -234,18 +241,19 @@ void TGraphViewInfo::ProcessCondensedReply(TGraphItem* line, const std::uint8_t*
 void TGraphViewInfo::OnTerminalValues(std::uint32_t terminal)
 {
     TVuskClientCanTerminals* terminals = Connection ? TVuskClientCanTerminals::Of(Connection) : nullptr;
-    TTerminalDeviceData* device = terminals ? terminals->FindTerminal(terminal) : nullptr;
-    if (!device)
+    if (!terminals || !terminals->FindTerminal(terminal))
         return;
-    // A terminal that never reported its clock runs on the station's.
-    const double clock = device->DeviceTime != 0 ? LocalToUniversalTime(device->GetDeviceTime())
-                                                 : LocalToUniversalTime(Now());
-    if (clock >= PeriodStart && clock < PeriodEnd) {
-        LastUpdate = sys::GetTickCount();
-        for (int i = 0; i < LineCount(); ++i) {
-            TGraphItem* line = LineAt(i);
-            if (line->Group && line->Group->Terminal == terminal)
-                AppendCurrentValue(line);
+    // The server sends only the values that changed: what the other terminals last sent still
+    // holds now, so every line takes its current value, each by its own terminal's clock.
+    for (int i = 0; i < LineCount(); ++i) {
+        TGraphItem* line = LineAt(i);
+        const TTerminalDeviceData* device = line->Group ? terminals->FindTerminal(line->Group->Terminal) : nullptr;
+        if (!device)
+            continue;
+        const double clock = TerminalClock(*device);
+        if (clock >= PeriodStart && clock < PeriodEnd) {
+            LastUpdate = sys::GetTickCount();
+            AppendCurrentValue(line);
         }
     }
     for (int i = 0; i < LineCount(); ++i)
@@ -271,8 +279,9 @@ void TGraphViewInfo::AppendCurrentValue(TGraphItem* line)
         if (!entry || entry->State != 0 || entry->Value.content_type == 0)
             return;
         double time = LocalToUniversalTime(TParValue3::stamp_as_datetime(&entry->Value));
+        // A value the server has not changed since the last point still holds: it is shown now.
         const TFastLineNullSeriesGDIPlus* series = line->Series.get();
-        if (series && series->Count() > 0 && time < series->XValues.back()) {
+        if (series && series->Count() > 0 && time <= series->XValues.back()) {
             time = LocalToUniversalTime(Now());
             if (line->DisplayParameter->Options & IntervalOption)
                 time -= series->TimeOffset;
@@ -291,8 +300,7 @@ void TGraphViewInfo::OnLineTimer(std::int32_t timer, std::int32_t, std::int32_t 
         return;
     if (line->Record) {
         if (TTerminalDeviceData* device = terminals->FindTerminal(static_cast<std::uint32_t>(line->Record->TerminalID))) {
-            const double clock = device->DeviceTime != 0 ? LocalToUniversalTime(device->GetDeviceTime())
-                                                         : LocalToUniversalTime(Now());
+            const double clock = TerminalClock(*device);
             const TScadaParDataItem* entry =
                 line->Group && line->Group->Values && line->DisplayParameter
                     ? line->Group->Values->FindItem(line->DisplayParameter->ParID)
