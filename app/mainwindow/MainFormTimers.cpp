@@ -35,6 +35,10 @@ constexpr double MsPerDay = 24.0 * 3600 * 1000;
 void TfrmMain::SetWindowTimer(int id, std::uint32_t interval)
 {
     KillWindowTimer(id);
+    // A view that goes while the window is freed may still ask for one: it would fire into the
+    // freed window.
+    if (FDestroying)
+        return;
     windowTimers[static_cast<std::size_t>(id)] =
         sys::SetTimer(interval, [this, id](std::uint32_t) { messages.SendMessage(WM_TIMER, static_cast<sys::WParam>(id), 0); });
 }

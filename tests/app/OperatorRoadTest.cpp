@@ -2553,6 +2553,21 @@ TEST_F(OperatorRoad, NewControlsInDesignModeNeverGrowTheMainWindowPastTheScreen)
 
 // The designer chooses the value and moves into a value cell of the property grid beside its
 // scroll bar: the grid keeps its names in view, also when the value is chosen again.
+TEST_F(OperatorRoad, AWindowFreedWithAPictureInDesignModeLeavesNoTimerToFireIntoIt)
+{
+    TFrameVisual* picture = PictureInDesignModeAtFullScreen();
+    ASSERT_NE(picture, nullptr);
+    const int controls = picture->Background->GetControlCount();
+    picture->lstVisuControls->setCurrentRow(3);
+    picture->lstVisuControlsDblClick();
+    ASSERT_TRUE(PumpUntil([&] { return picture->Background->GetControlCount() > controls; }, 5000))
+        << "the label added from the palette";
+    form.reset();
+    // The views that went with the window asked it for timers as they closed: one left running
+    // would tick into the freed window here.
+    PumpFor(300);
+}
+
 TEST_F(OperatorRoad, ThePropertyGridKeepsItsNamesInViewInAValueCell)
 {
     TFrameVisual* picture = PictureInDesignModeAtFullScreen();
