@@ -449,7 +449,8 @@ void TScadaAppGraph::SetTimeWindow(double a, double b)
 void TScadaAppGraph::LinkTimeAxis(TScadaAppGraph* other)
 {
     Area->LinkedGraph = other;
-    if (other)
+    // Series already asked for the other's window are not asked again.
+    if (other && (other->TimeAxis->WindowEnd != TimeAxis->WindowEnd || other->TimeAxis->WindowStart != TimeAxis->WindowStart))
         SetTimeWindowAndRequest(other->TimeAxis->WindowEnd, other->TimeAxis->WindowStart);
 }
 

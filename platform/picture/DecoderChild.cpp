@@ -2,6 +2,7 @@
 
 #include "platform/picture/DecoderExchange.h"
 #include "platform/picture/DecoderProcess.h"
+#include "platform/picture/PictureLimits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,21 +29,6 @@
 
 extern char** environ;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZUR_DECODER_ADDRESS_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZUR_DECODER_ADDRESS_SANITIZED 1
-#endif
-#endif
-#if defined(ZUR_DECODER_ADDRESS_SANITIZED) || defined(__SANITIZE_THREAD__)
-#define ZUR_DECODER_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ZUR_DECODER_SANITIZED 1
-#endif
-#endif
-
 namespace picture {
 
 namespace {
@@ -61,10 +47,28 @@ QString ExecutableFolder()
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
+#ifdef ZUR_DECODER_SANITIZED
+// A checker's options for the child: the station's, then `ours`, read after them so that they
+// hold. A child the checker ends for want of memory ends as one out of memory.
+void SetCheckerOptions(std::vector<std::string>& environment, const std::string& name, const std::string& ours)
+{
+    const std::string prefix = name + "=";
+    std::string options = prefix;
+    for (std::string& entry : environment)
+        if (entry.rfind(prefix, 0) == 0) {
+            options += entry.substr(prefix.size()) + ":";
+            entry.clear();
+        }
+    std::erase(environment, std::string());
+    environment.push_back(options + ours + "exitcode=" + std::to_string(DecoderOutOfMemory));
+}
+#endif
+
 // The environment the child gets: the station's. A sanitized build reserves more address space
 // than any limit allows. Under the address checker its own limit on the memory it maps stands in,
 // checked at each mapping as the kernel's is, and a child at it ends as one out of memory; the
-// thread checker has none that fits, so there the processor watch alone holds a greedy child.
+// thread checker has none that fits, so there the processor watch holds a greedy child, unless
+// the checker's own allocator runs out first: that child too ends as one out of memory.
 std::vector<std::string> ChildEnvironment()
 {
     std::vector<std::string> environment;
@@ -74,17 +78,12 @@ std::vector<std::string> ChildEnvironment()
     // leave no room for the threads Qt draws with.
     environment.emplace_back("MALLOC_ARENA_MAX=2");
 #ifdef ZUR_DECODER_ADDRESS_SANITIZED
-    // Read after the station's own options, so these hold.
-    std::string options = "ASAN_OPTIONS=";
-    for (std::string& entry : environment)
-        if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
-            options += entry.substr(13) + ":";
-            entry.clear();
-        }
-    std::erase(environment, std::string());
-    options += "detect_leaks=0:abort_on_error=0:mmap_limit_mb=" + std::to_string(DecoderAddressSpace / (1024 * 1024)) +
-               ":exitcode=" + std::to_string(DecoderOutOfMemory);
-    environment.push_back(options);
+    SetCheckerOptions(environment, "ASAN_OPTIONS",
+                      "detect_leaks=0:abort_on_error=0:mmap_limit_mb=" + std::to_string(DecoderAddressSpace / (1024 * 1024)) +
+                          ":");
+#endif
+#ifdef ZUR_DECODER_THREAD_SANITIZED
+    SetCheckerOptions(environment, "TSAN_OPTIONS", "");
 #endif
     return environment;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/picture/Metafile.h"
+#include "platform/picture/PictureLimits.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -15,12 +16,12 @@ namespace picture {
 // the files; processor time is counted by the kernel for all the child's threads, on a timer the
 // child arms before it is ready, and watched by the station on the child's clock from the moment
 // it is ready, with a kernel limit behind both.
-constexpr std::chrono::milliseconds DecoderProcessorTime{1000};
+constexpr std::chrono::milliseconds DecoderProcessorTime{1000 * DecoderProcessorScale};
 // A PNG is given more by the pixels its header says the decoder inflates (twice for 16 bits a
 // channel), up to the most any picture gets: a large valid one is shown however loaded the
 // machine, a hostile one stays bounded.
-constexpr std::chrono::nanoseconds DecoderProcessorTimePerPixel{40};
-constexpr std::chrono::milliseconds DecoderMostProcessorTime{6000};
+constexpr std::chrono::nanoseconds DecoderProcessorTimePerPixel{40 * DecoderProcessorScale};
+constexpr std::chrono::milliseconds DecoderMostProcessorTime{6000 * DecoderProcessorScale};
 std::chrono::milliseconds DecoderProcessorTimeFor(const QByteArray& bytes);
 constexpr long long DecoderAddressSpace = 512LL * 1024 * 1024;
 // A child that neither works nor answers (waiting on something of its own) is ended after this.

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/picture/PictureLimits.h"
 #include "platform/picture/VectorPicture.h"
 
 #include <QByteArray>
@@ -65,7 +66,7 @@ private:
 
 // The processor time one drawing may take on the clock of the thread that draws: past it the
 // drawing stops and the picture is refused, whatever the allowance of work still holds.
-constexpr std::chrono::milliseconds ProcessorTimePerDrawing{1000};
+constexpr std::chrono::milliseconds ProcessorTimePerDrawing{1000 * DecoderProcessorScale};
 // The clock that deadline is kept on; tests set one of their own, null restores the thread's.
 using TProcessorClock = std::chrono::nanoseconds (*)();
 void SetProcessorClock(TProcessorClock clock);

@@ -407,13 +407,18 @@ TEST_F(ChamberCell, TheSunAndDropTabsShowOneSecondGraphUnderTheClimateGraph)
         return static_cast<std::size_t>(std::count_if(g.Series.begin(), g.Series.end(), [](auto* s) { return s->Visible; }));
     };
     const std::size_t asked = visibleSeries(*view->MainGraph) + visibleSeries(*view->SecondGraph);
-    PumpFor(200);
-    server.ClearReceived();
     view->MainGraph->NavButtonClick(view->MainGraph->BackButton);
     EXPECT_EQ(view->SecondGraph->TimeAxis->WindowStart, view->MainGraph->TimeAxis->WindowStart);
-    ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('L', 12).size() >= asked; }, 3000));
+    // Requests sent before the button may reach the server after it, on a slowed link.
+    const auto askedForWindow = [&, start = view->MainGraph->TimeAxis->WindowStart] {
+        const std::vector<fake::Frame> requests = server.ReceivedWith('L', 12);
+        return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(), [start](const fake::Frame& f) {
+            return fake::F64At(f.payload, 10) == start;
+        }));
+    };
+    ASSERT_TRUE(PumpUntil([&] { return askedForWindow() >= asked; }, 3000)) << "the series asked for the window the button moved to";
     PumpFor(200);
-    EXPECT_EQ(server.ReceivedWith('L', 12).size(), asked);
+    EXPECT_EQ(askedForWindow(), asked);
     const double now = NowUniversal();
     view->SecondGraph->SetTimeWindow(now - 2, now - 1);
     EXPECT_EQ(view->MainGraph->TimeAxis->WindowStart, now - 2);

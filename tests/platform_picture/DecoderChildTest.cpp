@@ -121,18 +121,12 @@ TDecodedPicture Decoded(const QByteArray& bytes, const picture::TDrawAt& drawAt 
 
 } // namespace
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ZUR_TEST_THREAD_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__) || defined(ZUR_TEST_THREAD_SANITIZED)
-// The thread checker leaves the child without a memory limit: the processor watch ends a greedy one.
-// What it mapped in that second is given back as it ends, and the kernel counts that to it too.
-constexpr char GreedyReason[] = "ms of the processor";
+#ifdef ZUR_DECODER_THREAD_SANITIZED
+// The thread checker leaves the child without a memory limit: the checker's own allocator ends a
+// greedy one as out of memory when it runs out. What it mapped is given back as it ends, and the
+// kernel counts that to it too.
 constexpr std::chrono::milliseconds GreedyEnding{500};
 #else
-constexpr char GreedyReason[] = "MB to decode";
 constexpr std::chrono::milliseconds GreedyEnding{0};
 #endif
 
@@ -145,7 +139,7 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
         std::chrono::milliseconds ending{0};
     };
     for (const Case& c : {Case{"spin", true, "ms of the processor"}, Case{"spin on threads", true, "ms of the processor"},
-                          Case{"allocate", true, GreedyReason, GreedyEnding},
+                          Case{"allocate", true, "MB to decode", GreedyEnding},
                           Case{"crash", false, "crashed"}, Case{"nonsense", false, "no decoder says"},
                           Case{"oversized", false, "64 x 64 pixels, its own 32 x 32"}}) {
         const std::chrono::milliseconds before = ChildrenProcessorTime();
@@ -160,10 +154,10 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
         EXPECT_EQ(refused.Damaged, !c.costly) << c.how << ": " << refused.Error.toStdString();
         EXPECT_TRUE(refused.Metafile) << c.how;
         EXPECT_TRUE(refused.Error.contains(QLatin1String(c.reason))) << c.how << ": " << refused.Error.toStdString();
-        // The watch ends a spinning child after a second of its own; the kernel at the latest
-        // at the hard limit it was started with.
-        EXPECT_LE(spent, std::chrono::seconds(4)) << c.how;
-        // However many threads spend it, the bound is about a second of the processor.
+        // The watch ends a spinning child at its processor time; the kernel at the latest at the
+        // hard limit it was started with.
+        EXPECT_LE(spent, picture::DecoderProcessorTime + std::chrono::seconds(3)) << c.how;
+        // However many threads spend it, the bound is about the processor time it was given.
         EXPECT_LT(spent, picture::DecoderProcessorTime + std::chrono::milliseconds(150) + c.ending) << c.how;
         std::cout << c.how << ": refused after " << spent.count() << " ms of the child's processor: "
                   << refused.Error.toStdString() << "\n";

@@ -550,10 +550,10 @@ std::chrono::nanoseconds frozenClock()
 
 std::atomic<std::int64_t> clockReadings{0};
 
-// A clock on which every reading is a tenth of a second after the one before.
+// A clock on which every reading is a tenth of a drawing's processor time after the one before.
 std::chrono::nanoseconds racingClock()
 {
-    return std::chrono::milliseconds(100) * clockReadings.fetch_add(1);
+    return picture::ProcessorTimePerDrawing / 10 * clockReadings.fetch_add(1);
 }
 
 // Sets the processor clock for one test and puts the thread's own back after it.
