@@ -160,7 +160,8 @@ bool TVuskClient::GetLoginCredentials(QString& userName, QString& fullName, bool
         if (!ServerInfo.LoginRequired)
             return false;
     }
-    if (TryStoredLogin) {
+    // A band that asks for another user names nobody, as with the link up.
+    if (TryStoredLogin && !AskUserAtNextLogin) {
         const QString appUser = host->AppUserName();
         if (!appUser.isEmpty())
             userName = appUser;

@@ -326,6 +326,10 @@ public:
     std::atomic<bool> ConnectAttempted{false};
     bool LoggingIn = false;
     bool TryStoredLogin = false;
+    // Another user was chosen while the connection was not ready: its next login asks on the band,
+    // in whichever run it comes, instead of logging the user before in again with a stored
+    // password. The band's answer, or its cancel, uses it up.
+    bool AskUserAtNextLogin = false;
     QString UserName;
     std::atomic<bool> Online{false};
     TScadaReply Answer;

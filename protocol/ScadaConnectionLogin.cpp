@@ -419,7 +419,9 @@ bool TScadaConnection::RequestLogin()
         SendLogin(user, password);
         return true;
     }
-    const bool given = GetLoginCredentials(user, fullName, TryStoredLogin && LoginAttempts == 1, password);
+    const bool given =
+        GetLoginCredentials(user, fullName, TryStoredLogin && LoginAttempts == 1 && !AskUserAtNextLogin, password);
+    AskUserAtNextLogin = false;
     if (given && run != RunNumber) {
         // The link the user was asked for ended while the band waited (a restarted server). A
         // login now would reach the new link before its hello and be refused: the newer run

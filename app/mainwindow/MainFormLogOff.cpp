@@ -27,6 +27,7 @@ namespace {
 
 constexpr int LogOffRight = 1;
 constexpr int LoginHintText = 212;
+constexpr int ServerAwayForSwitchText = 214;
 constexpr sys::WParam NewMessageToUser = 56;
 
 std::int32_t TagOf(const QAction* item)
@@ -49,7 +50,14 @@ void TfrmMain::mnuLoginAsClick()
         if (FLocked)
             FUnlockOnUserChange = true;
     } else {
+        // The band cannot ask before the server has answered the link: the login it leads to
+        // asks then, and the user is told why nothing shows meanwhile.
+        const bool serverAway = !FActiveConnection->LinkUp.load() &&
+                                FActiveConnection->LoginState.load() == TScadaConnection::StateWaitingForServer;
+        FActiveConnection->AskUserAtNextLogin = true;
         FActiveConnection->RestartLogin();
+        if (serverAway)
+            ShowPopupMessage(VuskCore->GetText(ServerAwayForSwitchText), PopupInformation);
     }
 }
 
