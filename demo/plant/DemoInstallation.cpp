@@ -14,6 +14,7 @@
 #include "demo/plant/DemoPlantTables.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,7 @@ namespace {
 constexpr std::uint8_t Accepted = 8;
 constexpr std::uint8_t Refused = 9;
 constexpr std::uint32_t AccessDenied = 100;
+constexpr std::uint32_t BadParameter = 107;
 // Every demo user holds the rights a login answers with.
 constexpr std::uint32_t UserRights = 0x1F;
 constexpr std::uint8_t SubSubscribe = 1;
@@ -175,6 +177,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
     Handle('U', 50, [this](FakeServer& l, const Frame& f) { Hello(l, f); }, "hello");
     Handle('U', 51, [this](FakeServer& l, const Frame& f) { Login(l, f); }, "login");
     Handle('U', 52, [this](FakeServer& l, const Frame& f) { Verify(l, f); }, "verify user");
+    Handle('U', 57, [this](FakeServer& l, const Frame& f) { SaveAccount(l, f); }, "account settings");
     // A station ends the session of an operator who logs off and waits for the word.
     Handle('U', 59, [](FakeServer& l, const Frame& f) { l.Answer(f, Message('U', Accepted, {})); }, "end a session");
     Handle('U', 60, [](FakeServer&, const Frame&) {}, "log off");
@@ -374,7 +377,10 @@ void DemoInstallation::Login(FakeServer& s, const Frame& f)
     p[8] = static_cast<char>(user->level);
     p.replace(9, 4, U32(user->id));
     p.replace(13, 4, U32(UserRights));
-    p.replace(17, 4, U32(30));    // minutes before the station locks
+    const DemoPlant::Account account = plant.AccountOf(user->id);
+    p.replace(17, 4, U32(account.minutes));
+    p[21] = static_cast<char>(account.autoLogoff);
+    p[22] = static_cast<char>(account.autoLock);
     p.replace(36, 4, U32(user->id));
     TKPTObject names;
     names.AddString(12, user->login);
@@ -386,16 +392,48 @@ void DemoInstallation::Login(FakeServer& s, const Frame& f)
     }
 }
 
+bool DemoInstallation::Proves(std::uint32_t userID, const QByteArray& stream, std::uint16_t node,
+                              std::uint16_t other) const
+{
+    return plant.Verify(userID, Secret(stream, node)) || plant.Verify(userID, Secret(stream, other));
+}
+
 // The lock panel's check: the password or the lock code of the user the session names.
 void DemoInstallation::Verify(FakeServer& s, const Frame& f)
 {
-    const std::uint32_t key = WordAt(f.payload, 6);
-    if (plant.Verify(key, Secret(f.stream, 14)) || plant.Verify(key, Secret(f.stream, 16))) {
+    if (Proves(WordAt(f.payload, 6), f.stream, 14, 16)) {
         s.Answer(f, Message('U', Accepted, QByteArray(32, 0)));
         return;
     }
     Log(QStringLiteral("user check refused"));
     s.Answer(f, RefusedAnswer(AccessDenied));
+}
+
+// The account page's save, proved by the user's lock code or password: the lock time, the two
+// automatic actions and, when one is given, the new lock code, which opens the keypad from then
+// on. A lock code the keypad cannot type, or a time the station does not take, is refused.
+void DemoInstallation::SaveAccount(FakeServer& s, const Frame& f)
+{
+    const std::uint32_t userID = WordAt(f.payload, 6);
+    if (f.payload.size() != 16 || !Proves(userID, f.stream, 17, 15)) {
+        Log(QStringLiteral("account settings refused: not proved"));
+        s.Answer(f, RefusedAnswer(AccessDenied));
+        return;
+    }
+    const QString lockCode = Secret(f.stream, 16);
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    const DemoPlant::Account account{WordAt(f.payload, 10), static_cast<std::uint8_t>(f.payload[14]),
+                                     static_cast<std::uint8_t>(f.payload[15])};
+    if ((!lockCode.isEmpty() && !fourDigits.match(lockCode).hasMatch()) || account.minutes > 59 ||
+        !plant.SaveAccount(userID, account, lockCode)) {
+        Log(QStringLiteral("account settings refused: out of range"));
+        s.Answer(f, RefusedAnswer(BadParameter));
+        return;
+    }
+    Log(QStringLiteral("account settings of user %1 saved%2")
+            .arg(userID)
+            .arg(lockCode.isEmpty() ? QString() : QStringLiteral(" with a new lock code")));
+    s.Answer(f, Message('U', Accepted, {}));
 }
 
 // ---- terminals ----

@@ -154,6 +154,10 @@ private:
     void Hello(FakeServer& s, const Frame& f);
     void Login(FakeServer& s, const Frame& f);
     void Verify(FakeServer& s, const Frame& f);
+    void SaveAccount(FakeServer& s, const Frame& f);
+    // Whether one of the two secret nodes of the request holds the password or the lock code of
+    // the user.
+    bool Proves(std::uint32_t userID, const QByteArray& stream, std::uint16_t node, std::uint16_t other) const;
     void ListTerminals(FakeServer& s, const Frame& f);
     void ListDevices(FakeServer& s, const Frame& f);
     void TerminalInfo(FakeServer& s, const Frame& f);

@@ -904,6 +904,26 @@ bool DemoPlant::Verify(std::uint32_t userID, const QString& text) const
     return false;
 }
 
+DemoPlant::Account DemoPlant::AccountOf(std::uint32_t userID) const
+{
+    std::lock_guard lock(guard);
+    const auto found = accounts.find(userID);
+    return found == accounts.end() ? Account{} : found->second;
+}
+
+bool DemoPlant::SaveAccount(std::uint32_t userID, const Account& account, const QString& lockCode)
+{
+    std::lock_guard lock(guard);
+    for (const User& user : users)
+        if (user.id == userID) {
+            accounts[userID] = account;
+            if (!lockCode.isEmpty())
+                lockCodes[user.login] = lockCode;
+            return true;
+        }
+    return false;
+}
+
 bool DemoPlant::RenameTerminal(std::uint16_t number, const QString& name, bool shortName)
 {
     for (Terminal& t : terminals)

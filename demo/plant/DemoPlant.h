@@ -169,6 +169,17 @@ public:
     void SetLockCode(const QString& login, const QString& code);
     // Whether the text is the password or the lock code of the user with that ID.
     bool Verify(std::uint32_t userID, const QString& text) const;
+    // What the account page keeps per user and each login answers: the minutes before the
+    // station acts and its two automatic actions, in the order the requests carry them.
+    struct Account {
+        std::uint32_t minutes = 30;
+        std::uint8_t autoLogoff = 0;
+        std::uint8_t autoLock = 0;
+    };
+    Account AccountOf(std::uint32_t userID) const;
+    // Stores the account and, when not empty, the new lock code of the user with that ID; false
+    // for an unknown user.
+    bool SaveAccount(std::uint32_t userID, const Account& account, const QString& lockCode);
 
 private:
     // The controller's word.
@@ -189,6 +200,7 @@ private:
     mutable std::mutex guard;
     std::map<QString, QString> passwords;
     std::map<QString, QString> lockCodes;
+    std::map<std::uint32_t, Account> accounts;
     std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, double> written;
 };
 

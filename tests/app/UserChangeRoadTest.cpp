@@ -1,6 +1,8 @@
-// The station changes its user: a log-off, a switch to another user. The windows a user's level
-// or rights guard go with the user who could open them, and the dashboard keeps its chambers.
+// The station changes its user: a log-off, a switch to another user, also while the server is
+// away, and the pincode on the account page. The windows a user's level or rights guard go with
+// the user who could open them, and the dashboard keeps its chambers.
 #include "OperatorRoadFixture.h"
+#include "app/core/PopupMessages.h"
 
 namespace {
 
@@ -290,4 +292,101 @@ TEST_F(SetupWindowRoad, AnotherUserInAfterTheRestartFindsTheSetupWindowGone)
     EXPECT_TRUE(PumpUntil([&] { return !OpenView(*form, TfrmSystemSetup2::ViewID); }, 5000))
         << "the set-up window stayed open for the operator";
     EXPECT_FALSE(TabShown(*form, TfrmSystemSetup2::ViewID));
+}
+
+namespace {
+
+struct TSwitchRoad {
+    const char* Name;
+    bool ServerStopped;
+};
+
+class SwitchUserRoad : public UserChangeRoad, public ::testing::WithParamInterface<TSwitchRoad> {};
+
+} // namespace
+
+// "Andere gebruiker..." after a login whose password the station remembers, with the link up and
+// while the server is away: the band asks at once, or words say that it asks once the server is
+// back; the band that asks names nobody and lets the other user in, not the remembered one.
+TEST_P(SwitchUserRoad, TheOtherUserIsAskedForAndLogsIn)
+{
+    const TSwitchRoad& c = GetParam();
+    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
+        TypeOperator(panel);
+        panel.Controls().RememberBox->setChecked(true);
+        panel.Controls().LoginButton->click();
+    });
+    ASSERT_TRUE(PumpUntil([&] { return WindowFree() && session->IsReady(); }, 8000)) << "the operator's window";
+    if (c.ServerStopped) {
+        server.StopListening();
+        server.CloseLink();
+        ASSERT_TRUE(PumpUntil([&] { return !session->IsReady() && !session->LinkUp.load(); }, 5000))
+            << "the session to see the link gone";
+    }
+    bool asked = false;
+    QString named;
+    AnswerLogins([&](TLoginPanel& panel) {
+        if (!asked)
+            named = panel.Controls().UserEdit->text();
+        asked = true;
+        LogInOnTheBand(QStringLiteral("service"));
+    });
+    ASSERT_TRUE(form->mnuSwitchUser->isEnabled());
+    form->mnuSwitchUser->trigger();
+    const QString words = VuskCore->GetText(214);
+    const bool told = PopupStrip() && PopupStrip()->FindMessage(words);
+    EXPECT_EQ(told, c.ServerStopped) << "the words that the band asks once the server is back";
+    if (c.ServerStopped) {
+        PumpFor(300);
+        EXPECT_FALSE(asked) << "a band while the server is away";
+        server.Listen();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return CurrentUserSettings.UserName == QLatin1String("service"); }, 30000))
+        << "the switch; the band " << (asked ? "asked" : "never asked") << ", the station's user is "
+        << CurrentUserSettings.UserName.toStdString();
+    answering.stop();
+    EXPECT_TRUE(named.isEmpty()) << "the band named " << named.toStdString();
+    ASSERT_NE(session->Session, nullptr);
+    EXPECT_EQ(session->Session->UserName, QStringLiteral("service"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SwitchUserRoad,
+                         ::testing::Values(TSwitchRoad{"LinkUp", false}, TSwitchRoad{"ServerStopped", true}),
+                         [](const ::testing::TestParamInfo<TSwitchRoad>& info) { return info.param.Name; });
+
+// The account page's save on the demo installation, proved by the current pincode or the
+// password: the new pincode is the one the server checks from then on; a wrong proof or a pincode
+// the keypad cannot type is refused with the page's words and changes nothing.
+TEST_F(UserChangeRoad, TheAccountPageChangesThePincodeOnTheServer)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return WindowFree() && session->IsReady() && session->Session; }, 8000))
+        << "the operator's window";
+    const std::uint32_t id = session->Session->UserID;
+    form->mnuUserSettingsClick();
+    ASSERT_TRUE(PumpUntil([&] { return form->PanelConfig->isEnabled(); }, 3000)) << "the account page";
+    const struct {
+        const char* proof;
+        const char* pincode;
+        int words;
+        const char* opens; // the pincode the server takes afterwards
+    } cases[] = {
+        {"1111", "5678", 2421, "0427"},
+        {"operator", "12a4", 2421, "0427"},
+        {"0427", "5678", 165, "5678"},
+        {"operator", "2468", 165, "2468"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.proof) + " " + c.pincode);
+        form->txtValueMinutes->setText(QStringLiteral("20"));
+        form->cboAutoLock->setChecked(true);
+        form->txtPincode->setText(QString::fromLatin1(c.pincode));
+        form->txtSettingsOldPincode->setText(QString::fromLatin1(c.proof));
+        form->btnSaveUserSettings->click();
+        EXPECT_EQ(form->labSavedMsg->text(), VuskCore->GetText(c.words));
+        EXPECT_TRUE(plant.Plant().Verify(id, QString::fromLatin1(c.opens)));
+        EXPECT_EQ(plant.Plant().AccountOf(id).autoLock, c.words == 165 ? 1 : 0);
+    }
+    EXPECT_FALSE(plant.Plant().Verify(id, QStringLiteral("0427"))) << "the old pincode still opens";
+    EXPECT_EQ(plant.Plant().AccountOf(id).minutes, 20u);
 }
