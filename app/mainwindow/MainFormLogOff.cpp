@@ -50,14 +50,19 @@ void TfrmMain::mnuLoginAsClick()
         if (FLocked)
             FUnlockOnUserChange = true;
     } else {
-        // The band cannot ask before the server has answered the link: the login it leads to
-        // asks then, and the user is told why nothing shows meanwhile.
-        const bool serverAway = !FActiveConnection->LinkUp.load() &&
-                                FActiveConnection->LoginState.load() == TScadaConnection::StateWaitingForServer;
+        // The login of the run under way, or of the one started here, asks who logs in. A run
+        // that waits for its server is left to link once the server is back: a restart would
+        // clear the failure its next connect waits for, and the station would never link again.
+        // Until then the band cannot ask, and the user is told why nothing shows.
         FActiveConnection->AskUserAtNextLogin = true;
-        FActiveConnection->RestartLogin();
-        if (serverAway)
-            ShowPopupMessage(VuskCore->GetText(ServerAwayForSwitchText), PopupInformation);
+        if (!FActiveConnection->IsStarting()) {
+            FActiveConnection->RestartLogin();
+        } else {
+            // As a restart leaves it: a band cancelled ends the run as a reconnect's band does.
+            FActiveConnection->TryStoredLogin = true;
+            if (!FActiveConnection->LinkUp.load())
+                ShowPopupMessage(VuskCore->GetText(ServerAwayForSwitchText), PopupInformation);
+        }
     }
 }
 

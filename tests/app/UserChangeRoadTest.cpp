@@ -320,8 +320,10 @@ TEST_P(SwitchUserRoad, TheOtherUserIsAskedForAndLogsIn)
     if (c.ServerStopped) {
         server.StopListening();
         server.CloseLink();
-        ASSERT_TRUE(PumpUntil([&] { return !session->IsReady() && !session->LinkUp.load(); }, 5000))
-            << "the session to see the link gone";
+        // A connect has failed: the station retries the server meanwhile.
+        ASSERT_TRUE(PumpUntil([&] {
+            return !session->IsReady() && !session->LinkUp.load() && session->FailureCode.load() != 0;
+        }, 5000)) << "the session to try the stopped server";
     }
     bool asked = false;
     QString named;
