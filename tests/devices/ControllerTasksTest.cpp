@@ -481,6 +481,7 @@ TEST_F(ServiceMailbox, AMailboxThatNeverAnswersIsAskedWithRestsUntilTheFiveSecon
     EXPECT_EQ(messages, QStringList{Text(98156)});
     // About ten a second: the link alone would answer hundreds.
     const int reads = StatusReads();
+    RecordProperty("StatusReads", reads);
     EXPECT_GE(reads, 2);
     EXPECT_LE(reads, 60);
     // All bus requests of the command (five words of the request, the start and the reads) and
@@ -504,8 +505,8 @@ TEST_F(ServiceMailbox, TheGridCaptionsItsCellsAndALengthThatIsNoNumberIsToldByIt
     EXPECT_EQ(cell(0, 2), Text(98161));
     EXPECT_EQ(cell(0, 3), Text(98164).arg(0));
     EXPECT_EQ(cell(0, 14), Text(98164).arg(11));
-    EXPECT_FALSE(frame->StringGrid1->item(1, 0)->flags() & Qt::ItemIsEditable);
-    EXPECT_TRUE(frame->StringGrid1->item(1, 1)->flags() & Qt::ItemIsEditable);
+    for (const auto& [column, row] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{2, 1}})
+        EXPECT_FALSE(frame->StringGrid1->item(row, column)->flags() & Qt::ItemIsEditable) << column << "," << row;
 
     Controller(Bus::ControllerA).ClearRequests();
     const struct {
