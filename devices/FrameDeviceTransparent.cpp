@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -35,6 +36,8 @@ constexpr int ModeSegments = 2;
 constexpr int ModeFunctions = 3;
 
 constexpr std::uint32_t PNLimit = 65535;
+// At most ten reads a second for each entry of the read list.
+constexpr int ReadAgainPauseMs = 100;
 constexpr std::uint8_t ApplicationChannel = 1;
 constexpr std::uint8_t LanguageChangedCode = 1;
 // The number format a view menu item stands for; "Tag" is a caption's text id.
@@ -757,9 +760,23 @@ void TfrmDeviceTransparent::ReadReplyReceived(TBusRequestItem* request, bool ok,
         if (ok)
             entry->Value = static_cast<std::uint16_t>(value);
         grdTransRead->update();
-        QueueRead(*entry);
+        // The next read after a rest: queued at once, a single entry would keep the bus at the
+        // pace the link answers.
+        const std::uint32_t answered = entry->RequestID;
+        QTimer::singleShot(ReadAgainPauseMs, this, [this, entry, answered] { QueueReadAgain(entry, answered); });
         return;
     }
+}
+
+void TfrmDeviceTransparent::QueueReadAgain(const TTransReadItem* entry, std::uint32_t answered)
+{
+    // Only an entry still in the list whose last read is the one answered: a removed entry's
+    // place may hold a new entry with a read of its own in flight.
+    for (int i = 0; i < FReadList->Count(); ++i)
+        if (FReadList->Item(i) == entry && entry->RequestID == answered && entry->Client == FClient) {
+            QueueRead(*FReadList->Item(i));
+            return;
+        }
 }
 
 void TfrmDeviceTransparent::Button3Click()

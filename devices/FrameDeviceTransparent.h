@@ -142,6 +142,8 @@ private:
     void ShowOutcome(bool ok);
     bool MayWrite() const;
     void QueueRead(TTransReadItem& entry);
+    // The entry's next read, when it is still listed and `answered` is its last read.
+    void QueueReadAgain(const TTransReadItem* entry, std::uint32_t answered);
     void WithdrawReads();
     void ClearReadList();
 

@@ -157,6 +157,9 @@ void DemoStations::Serve(int stationFd, int number)
     station->installation->DropLinkAfterLoginMs = dropAfterLoginMs.load();
     station->installation->DamageSpell = damageSpell;
     station->installation->Background = background;
+    if (mailboxesHeld.load())
+        for (const std::uint8_t address : {DemoBus::ControllerA, DemoBus::ControllerB})
+            station->installation->Bus().Controller(DemoBus::ControllerTerminal, address)->HoldMailboxBusy(true);
     station->installation->SetLog([this, number](const QString& line) {
         std::function<void(const QString&)> lines;
         {

@@ -43,6 +43,9 @@ public:
     // From `delayMs` after the first login, every frame on every link goes out with a wrong
     // checksum for `lengthMs` (`DemoInstallation::DamageSpell`). Before the first link.
     void DamageEveryFrame(int delayMs, int lengthMs);
+    // Links accepted from now on find the service mailbox of every controller held busy
+    // (`DemoController::HoldMailboxBusy`): a command started there is never answered.
+    void HoldMailboxesBusy(bool on) { mailboxesHeld = on; }
     // The bytes every station gets as the picture form's background blob
     // (`DemoInstallation::Background`). Before the first link.
     void ServeBackground(const QByteArray& bytes) { background = bytes; }
@@ -62,6 +65,7 @@ private:
     std::atomic<int> connections{0};
     std::atomic<bool> damageAfterLogin{false};
     std::atomic<int> dropAfterLoginMs{0};
+    std::atomic<bool> mailboxesHeld{false};
     std::shared_ptr<DemoInstallation::FrameDamageSpell> damageSpell;
     QByteArray background;
     mutable std::mutex guard;

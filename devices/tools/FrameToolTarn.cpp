@@ -84,6 +84,7 @@ void TfrmToolTarn::BuildForm()
     StringGrid1 = new QTableWidget(15, 3, panService);
     StringGrid1->setGeometry(8, 64, 265, 321);
     StringGrid1->verticalHeader()->setDefaultSectionSize(17);
+    CaptionMailboxGrid();
     Button1 = new QPushButton(QStringLiteral("Verstuur"), panService);
     Button1->setGeometry(8, 392, 105, 25);
     QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });

@@ -140,8 +140,12 @@ private:
     bool HeaderFieldLive(int field) const;
     // Writes one setting and waits for the controller's answer; true when it confirmed.
     bool WriteSetting(std::uint32_t property, std::uint16_t index, std::uint16_t value);
+    // The captions of the grid's fixed first row and column: which cells hold lengths, which bytes.
+    void CaptionMailboxGrid();
     // The mailbox command's parts: the lengths and request words, the wait, the answer words.
     bool ReadMailboxLengths(int& n, int& m) const;
+    // The length in the grid's `row`; a refusal is told with the cell's caption.
+    bool ReadMailboxLength(int row, std::int32_t caption, int& length) const;
     void SendMailboxRequest(int n, int m);
     bool AwaitMailbox(std::uint16_t& status);
     void ShowMailboxAnswer(int m);

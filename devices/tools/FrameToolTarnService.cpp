@@ -14,12 +14,14 @@
 #include "devices/tools/ToolMPDeviceItem.h"
 #include "devices/tools/ToolMPDevicesList.h"
 #include "platform/rtl/FloatFormat.h"
+#include "platform/sys/ModalWait.h"
 
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QTableWidget>
 
-#include <exception>
+#include <algorithm>
 
 namespace {
 
@@ -39,7 +41,45 @@ constexpr int FirstByteRow = 3;
 constexpr std::int32_t MailboxTimeoutText = 98156;
 constexpr std::int32_t LengthRefusedText = 98157;
 constexpr std::int32_t MailboxLevelText = 98158;
+constexpr std::int32_t NotAWholeNumberText = 98159;
+constexpr std::int32_t RequestLengthText = 98160;
+constexpr std::int32_t AnswerLengthText = 98161;
+constexpr std::int32_t RequestColumnText = 98162;
+constexpr std::int32_t AnswerColumnText = 98163;
+constexpr std::int32_t ByteRowText = 98164;
+constexpr int CaptionColumn = 0;
+constexpr int CaptionRow = 0;
+// A busy mailbox is asked again after this rest, not as fast as the link answers.
+constexpr int StatusPauseMs = 100;
 } // namespace
+
+void TfrmToolTarn::CaptionMailboxGrid()
+{
+    // The grid's own headers would count from 1 where the cells count from 0: the captions stand in
+    // the first row and column instead, fixed, as the cells the command reads are not.
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    const auto fixed = [this](int column, int row, const QString& text) {
+        auto* item = new QTableWidgetItem(text);
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setBackground(StringGrid1->palette().button());
+        StringGrid1->setItem(row, column, item);
+    };
+    fixed(CaptionColumn, CaptionRow, QString());
+    fixed(LengthColumn, CaptionRow, CoreText(RequestColumnText));
+    fixed(AnswerColumn, CaptionRow, CoreText(AnswerColumnText));
+    fixed(CaptionColumn, 1, CoreText(RequestLengthText));
+    fixed(CaptionColumn, 2, CoreText(AnswerLengthText));
+    // Beside the lengths the answer column holds nothing.
+    fixed(AnswerColumn, 1, QString());
+    fixed(AnswerColumn, 2, QString());
+    for (int row = FirstByteRow; row < StringGrid1->rowCount(); ++row)
+        fixed(CaptionColumn, row, CoreText(ByteRowText).arg(row - FirstByteRow));
+    // Wide enough for the captions in either language.
+    StringGrid1->resizeColumnsToContents();
+    const int fits = StringGrid1->horizontalHeader()->length() + 2 * StringGrid1->frameWidth();
+    StringGrid1->resize(std::max(StringGrid1->width(), fits), StringGrid1->height());
+}
 
 QString TfrmToolTarn::Cell(int column, int row) const
 {
@@ -62,22 +102,24 @@ int TfrmToolTarn::MailboxMaxLength() const
     return 2 * (words - 1) + 1;
 }
 
-bool TfrmToolTarn::ReadMailboxLengths(int& n, int& m) const
+bool TfrmToolTarn::ReadMailboxLength(int row, std::int32_t caption, int& length) const
 {
-    try {
-        n = rtl::StrToInt(Cell(LengthColumn, 1));
-        m = rtl::StrToInt(Cell(LengthColumn, 2));
-    } catch (const std::exception& e) {
-        TellSetupBox(this, QString::fromUtf8(e.what()), TSetupBox::Error);
+    const QString text = Cell(LengthColumn, row);
+    if (!rtl::TryStrToInt(text, length)) {
+        TellSetupBox(this, CoreText(NotAWholeNumberText).arg(CoreText(caption), text), TSetupBox::Error);
         return false;
     }
     const int most = MailboxMaxLength();
-    for (const int length : {n, m})
-        if (length < 0 || length > most) {
-            TellSetupBox(this, CoreText(LengthRefusedText).arg(length).arg(most), TSetupBox::Warning);
-            return false;
-        }
+    if (length < 0 || length > most) {
+        TellSetupBox(this, CoreText(LengthRefusedText).arg(length).arg(most), TSetupBox::Warning);
+        return false;
+    }
     return true;
+}
+
+bool TfrmToolTarn::ReadMailboxLengths(int& n, int& m) const
+{
+    return ReadMailboxLength(1, RequestLengthText, n) && ReadMailboxLength(2, AnswerLengthText, m);
 }
 
 void TfrmToolTarn::SendMailboxRequest(int n, int m)
@@ -94,18 +136,21 @@ void TfrmToolTarn::SendMailboxRequest(int n, int m)
 
 bool TfrmToolTarn::AwaitMailbox(std::uint16_t& status)
 {
-    QElapsedTimer waited;
+    // Greyed for the whole wait, not just for each read: no second command can start meanwhile.
+    const sys::ModalWait::FormLock formLock;
+    QElapsedTimer waited; // monotonic: a clock change cannot stretch or cut the wait
     waited.start();
-    // Each read waits for the controller's answer, so the loop runs at the bus's pace.
     while (true) {
         if (!ToolApp || !ToolApp->ReadWordDirect(MailboxTop, MailboxSecond, WordCommand, status, 0))
             return false;
         if (status != StatusBusy)
             return true;
-        if (waited.elapsed() >= MailboxTimeoutMs) {
+        const qint64 left = MailboxTimeoutMs - waited.elapsed();
+        if (left <= 0) {
             TellSetupBox(this, CoreText(MailboxTimeoutText), TSetupBox::Warning);
             return false;
         }
+        sys::ModalWait::Run([] { return false; }, static_cast<int>(std::min<qint64>(StatusPauseMs, left)));
     }
 }
 

@@ -22,6 +22,7 @@
 #include "demo/server/FakeChangeSets.h"
 
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -460,6 +461,69 @@ TEST_F(ServiceMailbox, AReadyMailboxIsReadOnceAStuckOneTimesOutAndLongLengthsWri
     EXPECT_TRUE(Written().empty());
     EXPECT_EQ(messages.size(), 3);
     EXPECT_EQ(messages.first(), Text(98157).arg(12).arg(11));
+}
+
+TEST_F(ServiceMailbox, AMailboxThatNeverAnswersIsAskedWithRestsUntilTheFiveSecondsArePast)
+{
+    TToolApp_Tarn* tool = nullptr;
+    TfrmToolTarn* frame = Frame(tool);
+    ASSERT_NE(frame, nullptr);
+    AnswerDialogs(mrOk);
+    C& controller = Controller(Bus::ControllerA);
+    controller.HoldMailboxBusy(true);
+    Request(*frame, 1, 1, {1, 0});
+    controller.ClearRequests();
+    const int before = static_cast<int>(server.ReceivedWith('B', 1).size());
+    QElapsedTimer waited;
+    waited.start();
+    frame->Button1Click();
+    EXPECT_GE(waited.elapsed(), 5000);
+    EXPECT_EQ(messages, QStringList{Text(98156)});
+    // About ten a second: the link alone would answer hundreds.
+    const int reads = StatusReads();
+    RecordProperty("StatusReads", reads);
+    EXPECT_GE(reads, 2);
+    EXPECT_LE(reads, 60);
+    // All bus requests of the command (five words of the request, the start and the reads) and
+    // whatever the tool's own rounds asked meanwhile.
+    EXPECT_LE(static_cast<int>(server.ReceivedWith('B', 1).size()) - before, 70);
+}
+
+TEST_F(ServiceMailbox, TheGridCaptionsItsCellsAndALengthThatIsNoNumberIsToldByItsCaption)
+{
+    TToolApp_Tarn* tool = nullptr;
+    TfrmToolTarn* frame = Frame(tool);
+    ASSERT_NE(frame, nullptr);
+    AnswerDialogs(mrOk);
+    const auto cell = [&](int column, int row) {
+        const QTableWidgetItem* item = frame->StringGrid1->item(row, column);
+        return item ? item->text() : QString();
+    };
+    EXPECT_EQ(cell(1, 0), Text(98162));
+    EXPECT_EQ(cell(2, 0), Text(98163));
+    EXPECT_EQ(cell(0, 1), Text(98160));
+    EXPECT_EQ(cell(0, 2), Text(98161));
+    EXPECT_EQ(cell(0, 3), Text(98164).arg(0));
+    EXPECT_EQ(cell(0, 14), Text(98164).arg(11));
+    for (const auto& [column, row] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{2, 1}})
+        EXPECT_FALSE(frame->StringGrid1->item(row, column)->flags() & Qt::ItemIsEditable) << column << "," << row;
+
+    Controller(Bus::ControllerA).ClearRequests();
+    const struct {
+        QString n, m;
+        QString told;
+    } cases[] = {
+        {QString(), QStringLiteral("1"), Text(98159).arg(Text(98160), QString())},
+        {QStringLiteral("1"), QStringLiteral("x"), Text(98159).arg(Text(98161), QStringLiteral("x"))},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        frame->StringGrid1->setItem(1, 1, new QTableWidgetItem(c.n));
+        frame->StringGrid1->setItem(2, 1, new QTableWidgetItem(c.m));
+        frame->Button1Click();
+        EXPECT_EQ(messages, QStringList{c.told}) << c.n.toStdString() << "/" << c.m.toStdString();
+    }
+    EXPECT_TRUE(Written().empty());
 }
 
 TEST_F(ServiceMailbox, TheServiceTaskAndTheMailboxAreTheServiceEngineersAndUp)

@@ -261,9 +261,12 @@ TEST_F(TransparentPage, TheReadListPollsEachRegisterOnceAndStopsForAnEntryThatLe
     ASSERT_EQ(page->FReadList->Count(), 1);
     TTransReadItem* entry = page->FReadList->Item(0);
     ASSERT_TRUE(PumpUntil([&] { return entry->Value == 4321; }, 10000));
-    // Polling goes on: one read after the other.
+    // Polling goes on: one read after the other, with a rest between them, not at the link's pace.
     const int polled = RegisterRequests();
     ASSERT_TRUE(PumpUntil([&] { return RegisterRequests() > polled + 3; }, 10000));
+    const int paced = RegisterRequests();
+    PumpFor(1000);
+    EXPECT_LE(RegisterRequests() - paced, 12);
 
     // A busy device is asked again; a silent one keeps the last good value, greyed.
     page->edPW->setText(QStringLiteral("77"));

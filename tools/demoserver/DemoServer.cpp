@@ -36,6 +36,7 @@ void Usage(std::FILE* to)
     std::fprintf(to, "usage: demoserver [--port N] [--protocol 140|141|146] [--password USER=TEXT]...\n"
                      "                  [--damage-frame-after-login] [--damage-every-frame SECONDS]\n"
                      "                  [--drop-after-login MS] [--background-file PATH]\n"
+                     "                  [--mailbox-never-answers]\n"
                      "Serves the demo installation on 127.0.0.1 (port %u unless told) until SIGINT or SIGTERM.\n"
                      "Users operator, service and admin; each one's password is the user name unless set.\n"
                      "--damage-frame-after-login: a test tool; on every link, once the station has subscribed\n"
@@ -46,7 +47,9 @@ void Usage(std::FILE* to)
                      "--drop-after-login MS: a test tool; every link is ended MS milliseconds after the\n"
                      "  server took its login, as a server or gateway that drops each session would.\n"
                      "--background-file PATH: a test tool; the picture form's background blob is the file's\n"
-                     "  bytes as they stand (say a costly metafile), instead of the drawn picture.\n",
+                     "  bytes as they stand (say a costly metafile), instead of the drawn picture.\n"
+                     "--mailbox-never-answers: a test tool; the service mailbox of both controllers on\n"
+                     "  terminal 5 stays busy after a command, as a controller that never answers it.\n",
                  DefaultPort);
 }
 
@@ -78,6 +81,7 @@ int main(int argc, char** argv)
     long damageEveryFrameSeconds = 0;
     long dropAfterLoginMs = 0;
     QByteArray background;
+    bool mailboxNeverAnswers = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--port") == 0 && hasValue) {
@@ -107,6 +111,8 @@ int main(int argc, char** argv)
                 return 2;
             }
             background = file.readAll();
+        } else if (std::strcmp(argv[i], "--mailbox-never-answers") == 0) {
+            mailboxNeverAnswers = true;
         } else if (std::strcmp(argv[i], "--help") == 0) {
             Usage(stdout);
             return 0;
@@ -136,6 +142,7 @@ int main(int argc, char** argv)
         stations->DamageEveryFrame(10000, static_cast<int>(damageEveryFrameSeconds * 1000));
     for (const auto& [user, password] : passwords)
         stations->SetPassword(user, password);
+    stations->HoldMailboxesBusy(mailboxNeverAnswers);
     Print(QStringLiteral("demo installation listening on 127.0.0.1:%1, protocol %2; users operator, service, "
                          "admin; every station a session of its own")
               .arg(stations->Port())
