@@ -1,5 +1,6 @@
 #include "client/DBNotificationList.h"
 
+#include "client/ClientCore.h"
 #include "client/CommaText.h"
 #include "client/ServerVersion.h"
 #include "protocol/AttachedTree.h"
@@ -9,6 +10,7 @@
 #include <QBuffer>
 #include <algorithm>
 #include <exception>
+#include <iterator>
 
 namespace {
 
@@ -29,24 +31,32 @@ void Guarded(Work&& work)
 
 QString TableActionErrorText(std::uint32_t code, std::uint32_t subCode)
 {
-    switch (code) {
-    case 11:
-        return QStringLiteral("*Action failed, Busy");
-    case 100:
-        return QStringLiteral("*Action failed, Access Denied!");
-    case 102:
-        return QStringLiteral("*Action failed, Record not found!");
-    case 103:
-        return QStringLiteral("*Action failed, Exception!");
-    case 104:
-        return QStringLiteral("*Action failed, Invalid TableID!");
-    case 105:
-        return QStringLiteral("*Action failed, Database exception: %1!").arg(subCode);
-    case 124:
-        return QStringLiteral("*Action failed, Invalid packet size!");
-    default:
-        return QStringLiteral("*Action failed! (Errorcode=%1)").arg(code);
-    }
+    // The words of language 2 stand in when no application texts are installed, so a refusal is
+    // always told.
+    struct TRefusalText {
+        std::uint32_t code;
+        std::int32_t textId;
+        const char* english;
+    };
+    static constexpr TRefusalText Known[] = {
+        {11, 139700, "*Action failed, Busy"},
+        {100, 139701, "*Action failed, Access Denied!"},
+        {102, 139702, "*Action failed, Record not found!"},
+        {103, 139703, "*Action failed, Exception!"},
+        {104, 139704, "*Action failed, Invalid TableID!"},
+        {105, 139705, "*Action failed, Database exception: %1!"},
+        {124, 139706, "*Action failed, Invalid packet size!"},
+    };
+    static constexpr TRefusalText Other{0, 139707, "*Action failed! (Errorcode=%1)"};
+    const auto found = std::find_if(std::begin(Known), std::end(Known),
+                                    [code](const TRefusalText& known) { return known.code == code; });
+    const TRefusalText& refusal = found != std::end(Known) ? *found : Other;
+    QString text = ClientText(refusal.textId);
+    if (text.isEmpty())
+        text = QString::fromLatin1(refusal.english);
+    if (refusal.code == 105)
+        return text.arg(subCode);
+    return found == std::end(Known) ? text.arg(code) : text;
 }
 
 // ---- construction ----

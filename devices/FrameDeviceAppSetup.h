@@ -163,6 +163,7 @@ public:
     // The layout of the rows over pages of that content rectangle, and the number of pages.
     int LayoutPrintPages(const rtl::TRect& content);
     void PrintPage(int page, QPainter& painter);
+    void PrintHeaderBlock(ui::TCanvas& canvas, const rtl::TRect& content);
     void PrintEnd();
 
     // ---- point-list overview ----

@@ -1,4 +1,4 @@
-// Printing the application set-up page: a header block with the terminal's identity on the first
+// Printing the application set-up page: a header block with the terminal's identity on every
 // page, then one line per group row of the grid in the grid's order, in 0.1 mm on the engine's page.
 #include "devices/FrameDeviceAppSetup.h"
 
@@ -107,9 +107,10 @@ int TfrmDeviceAppSetup::GetPrintPageCount()
 int TfrmDeviceAppSetup::LayoutPrintPages(const rtl::TRect& content)
 {
     FPrintHeaderRect = {content.Left, content.Top, content.Right, content.Top + PrintHeaderHeight};
+    // Every page repeats the header block, so a page that follows holds as many rows as the first.
     // A page too small for one line still takes one, so the rows always run out.
     FPrintRowsFirstPage = std::max(0, (content.Bottom - content.Top - PrintHeaderHeight) / PrintLineHeight);
-    FPrintRowsPerPage = std::max(1, (content.Bottom - content.Top) / PrintLineHeight);
+    FPrintRowsPerPage = std::max(1, FPrintRowsFirstPage);
     int pages = 1;
     for (int remaining = FScadaGroups->Count() - FPrintRowsFirstPage; remaining > 0; remaining -= FPrintRowsPerPage)
         ++pages;
@@ -122,6 +123,36 @@ void TfrmDeviceAppSetup::PrintEnd()
         engine->CoverPage = false;
 }
 
+// The terminal's identity at the head of every page.
+void TfrmDeviceAppSetup::PrintHeaderBlock(ui::TCanvas& canvas, const rtl::TRect& content)
+{
+    rtl::TRect header = FPrintHeaderRect;
+    const auto headerLine = [&](const QString& text) {
+        PrintText(canvas, text, header);
+        header.Top += PrintLineHeight;
+        header.Bottom += PrintLineHeight;
+    };
+    const TBaseDeviceData* data = FTerminal ? FTerminal->GetData() : nullptr;
+    const QString server = FClient ? FClient->GetServerInfo().ServerName : QString();
+    // The lines caption what the set-up window's header says of the terminal in the same words.
+    const TDeviceHeaderText terminal =
+        FTerminal && data ? DeviceHeaderText(*FTerminal, FClient ? FClient->GetAccessLevel() : 0) : TDeviceHeaderText{};
+    headerLine(server + QLatin1Char('.') + (data ? data->Name : QString()));
+    // The application by its internal name, the first half of the last column's names below.
+    headerLine(CoreText(ApplicationLineText)
+                   .arg((FTerminal && FTerminal->Application ? FTerminal->Application->InternalName : QString()) +
+                        QStringLiteral(" (") + QString::number(data ? TDeviceDataView(*data).ApplicationType() : 0) +
+                        QLatin1Char(')')));
+    headerLine(terminal.Left[1]);
+    canvas.Pen.Color = rtl::clSilver;
+    canvas.Pen.Width = std::max(1, print::TenthMmToDeviceWidth(5));
+    PrintLine(canvas, content.Left, content.Right, header.Top);
+    header = FPrintHeaderRect;
+    header.Left += RightHeaderShift;
+    headerLine(terminal.Right[0]);
+    headerLine(terminal.Left[2]);
+}
+
 void TfrmDeviceAppSetup::PrintPage(int page, QPainter& painter)
 {
     const IPrintEngine* engine = VuskPrinter();
@@ -132,35 +163,9 @@ void TfrmDeviceAppSetup::PrintPage(int page, QPainter& painter)
     const rtl::TRect content = engine->GetContentRect();
     const int first = page == 0 ? 0 : FPrintRowsFirstPage + (page - 1) * FPrintRowsPerPage;
     const int end = std::min(FScadaGroups->Count(), page == 0 ? FPrintRowsFirstPage : first + FPrintRowsPerPage);
-    int y = page == 0 ? content.Top + PrintHeaderHeight : content.Top;
+    int y = content.Top + PrintHeaderHeight;
 
-    if (page == 0) {
-        rtl::TRect header = FPrintHeaderRect;
-        const auto headerLine = [&](const QString& text) {
-            PrintText(canvas, text, header);
-            header.Top += PrintLineHeight;
-            header.Bottom += PrintLineHeight;
-        };
-        const TBaseDeviceData* data = FTerminal ? FTerminal->GetData() : nullptr;
-        const QString server = FClient ? FClient->GetServerInfo().ServerName : QString();
-        // The lines caption what the set-up window's header says of the terminal in the same words.
-        const TDeviceHeaderText terminal =
-            FTerminal && data ? DeviceHeaderText(*FTerminal, FClient ? FClient->GetAccessLevel() : 0) : TDeviceHeaderText{};
-        headerLine(server + QLatin1Char('.') + (data ? data->Name : QString()));
-        // The application by its internal name, the first half of the last column's names below.
-        headerLine(CoreText(ApplicationLineText)
-                       .arg((FTerminal && FTerminal->Application ? FTerminal->Application->InternalName : QString()) +
-                            QStringLiteral(" (") + QString::number(data ? TDeviceDataView(*data).ApplicationType() : 0) +
-                            QLatin1Char(')')));
-        headerLine(terminal.Left[1]);
-        canvas.Pen.Color = rtl::clSilver;
-        canvas.Pen.Width = std::max(1, print::TenthMmToDeviceWidth(5));
-        PrintLine(canvas, content.Left, content.Right, header.Top);
-        header = FPrintHeaderRect;
-        header.Left += RightHeaderShift;
-        headerLine(terminal.Right[0]);
-        headerLine(terminal.Left[2]);
-    }
+    PrintHeaderBlock(canvas, content);
 
     canvas.Pen.Color = rtl::clSilver;
     canvas.Pen.Width = std::max(1, print::TenthMmToDeviceWidth(2));

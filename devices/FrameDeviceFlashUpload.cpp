@@ -48,6 +48,14 @@ QString FaultText(TIntelHexImage::TFault fault)
     return CoreText(FirstFaultTextID + static_cast<int>(fault) - static_cast<int>(F::NoStartCode));
 }
 
+// A fault's words follow "Line n: "; shown alone they start the sentence.
+QString SentenceOf(QString fault)
+{
+    if (!fault.isEmpty())
+        fault[0] = fault[0].toUpper();
+    return fault;
+}
+
 std::vector<flashmsg::TBank> BanksOf(const TExBaseDevice* device)
 {
     std::vector<flashmsg::TBank> banks;
@@ -132,7 +140,7 @@ bool TfrmDeviceFlash::ReadImage(QByteArray& file)
             const int line = image.FaultLine();
             const TIntelHexImage::TFault kind = image.Fault();
             fault = [line, kind] {
-                return line > 0 ? CoreText(LineTextID).arg(line).arg(FaultText(kind)) : FaultText(kind);
+                return line > 0 ? CoreText(LineTextID).arg(line).arg(FaultText(kind)) : SentenceOf(FaultText(kind));
             };
         }
     }

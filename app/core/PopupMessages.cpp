@@ -113,6 +113,14 @@ void TPopupMsgPanel::WithdrawMessage(const QString& text)
         StartLeaving(*item);
 }
 
+void TPopupMsgPanel::DismissMessage(const QString& text)
+{
+    if (TPopupMsgItem* item = FindMessage(text)) {
+        TBrakvelTimers::StopTimer(item->TimerValue, Callback());
+        StartLeaving(*item);
+    }
+}
+
 void TPopupMsgPanel::AnimateTo(int width)
 {
     targetWidth = width;
@@ -272,6 +280,12 @@ void WithdrawPopupMessage(const QString& text)
 {
     if (popupStrip)
         popupStrip->WithdrawMessage(text);
+}
+
+void DismissPopupMessage(const QString& text)
+{
+    if (popupStrip)
+        popupStrip->DismissMessage(text);
 }
 
 TPopupMsgPanel* PopupStrip()

@@ -39,6 +39,8 @@ public:
     // A hint that stays while what it says holds, until withdrawn or clicked away.
     void AddLastingMessage(const QString& text, int kind);
     void WithdrawMessage(const QString& text);
+    // Ends a message of any kind now, its display time or not: what it told no longer holds.
+    void DismissMessage(const QString& text);
     TPopupMsgItem* FindMessage(const QString& text) const;
     void AnimateTo(int width);
     void ClearMessages();
@@ -74,6 +76,8 @@ void ShowPopupMessage(const QString& text, int kind = 0, const QString& detail =
 // Shows a hint that stays until `WithdrawPopupMessage` with the same text (or a click).
 void ShowLastingPopupMessage(const QString& text, int kind);
 void WithdrawPopupMessage(const QString& text);
+// Takes a message away before its display time ends, once what it told no longer holds.
+void DismissPopupMessage(const QString& text);
 // The strip, or null before the first message.
 TPopupMsgPanel* PopupStrip();
 // A strip placed on a closing dialog goes back to the main form.

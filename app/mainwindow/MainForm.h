@@ -351,6 +351,8 @@ public:
     void ArrangeLockLabels();
     // The application's look at every key before anyone else; true when the key is used up.
     bool ApplicationMessage(QKeyEvent* key);
+    // A key on the locked window shows the unlock panel, and what it types is the code's start.
+    void WakeUnlockPanel(const QKeyEvent* key);
     // Checks a pincode (isPin) or password typed on the unlock panel against `FUnlockSession`.
     void UnlockWithCode(const QString& code, bool isPin);
     void ShowWaitAnimation(bool show);

@@ -122,7 +122,7 @@ void TfrmMain::FormKeyPress(QKeyEvent* event)
     }
     const TLoginPanel* loginPanel = LoginPanel();
     if (FLocked && !(loginPanel && loginPanel->Showing)) {
-        mnuToggleLockClick();
+        WakeUnlockPanel(event);
         event->ignore();
     }
 }

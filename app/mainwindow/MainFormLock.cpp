@@ -19,6 +19,7 @@
 #include "protocol/ScadaClientUsers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -212,6 +213,17 @@ bool TfrmMain::ApplicationMessage(QKeyEvent* key)
     const TLoginPanel* loginPanel = LoginPanel();
     if (!FLocked || panIsLocked[0]->isHidden() || !panUnlock->isHidden() || (loginPanel && loginPanel->Showing))
         return false;
-    mnuToggleLockClick();
+    WakeUnlockPanel(key);
     return true;
+}
+
+void TfrmMain::WakeUnlockPanel(const QKeyEvent* key)
+{
+    mnuToggleLockClick();
+    // A code typed at once would otherwise lose its first character to the wake-up.
+    const QString text = key->text();
+    if (panUnlock->isHidden() || text.isEmpty() || !text.front().isPrint())
+        return;
+    QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), text);
+    QApplication::sendEvent(txtUnlockPassword, &typed);
 }

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int WaitAnimationTimer = 12;
@@ -25,6 +27,11 @@ constexpr int HostHintText = 15203;
 constexpr std::uint32_t AdministratorLockMinutes = 60;
 constexpr std::uint32_t MsPerMinute = 60000;
 constexpr std::uint16_t RestartingLoginProtocol = 145;
+
+bool IsDigitsOnly(const QString& code)
+{
+    return !code.isEmpty() && std::all_of(code.begin(), code.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 } // namespace
 
@@ -124,10 +131,12 @@ void TfrmMain::UnlockWithCode(const QString& code, bool isPin)
         return;
     }
     if (result != 0) {
-        labByPassword->setText(isPin && result == EC_ACCESSDENIED ? VuskCore->GetText(WrongPincodeText)
-                                                                  : session->GetFailureText(result));
+        // Digits of another length than a pincode's go as a password, yet were meant as a pincode.
+        const bool typedAsPincode = isPin || IsDigitsOnly(code);
+        labByPassword->setText(typedAsPincode && result == EC_ACCESSDENIED ? VuskCore->GetText(WrongPincodeText)
+                                                                           : session->GetFailureText(result));
         // The refused digits go, so the next four are a new try without the clear key.
-        if (isPin)
+        if (typedAsPincode)
             ClearKeypad();
         return;
     }

@@ -159,6 +159,8 @@ void TfrmMain::SetManagementMode(bool on)
         CurrentUserSettings.SavedUserLevel = StationUserLevel;
         StationUserLevel = ManagementModeLevel;
         SetWindowTimer(10, ManagementTimerInterval);
+        // An earlier wrong password no longer holds once the mode is on.
+        DismissPopupMessage(CoreText(WrongManagementPasswordText));
     } else {
         StationUserLevel = CurrentUserSettings.SavedUserLevel;
         KillWindowTimer(10);

@@ -73,7 +73,9 @@ void TfrmAppSetup::CorrectTypos()
     const std::int32_t english = CorrectTyposOfLanguage(2);
     savepoint.Commit();
     panel.reset();
-    ShowPopupMessage(QStringLiteral("Typos gecorrigeerd: %1").arg(dutch + english), 1, {});
+    // A run that found nothing to repair has nothing to tell.
+    if (dutch + english > 0)
+        ShowPopupMessage(QStringLiteral("Typos gecorrigeerd: %1").arg(dutch + english), 1, {});
 }
 
 std::int32_t TfrmAppSetup::CorrectTyposOfLanguage(std::int32_t language)

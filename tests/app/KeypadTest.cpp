@@ -1,7 +1,9 @@
 #include "LinkedSessionFixtures.h"
 
+#include "app/core/UserSettings.h"
 #include "app/mainwindow/KeypadKey.h"
 #include "protocol/ScadaClientUsers.h"
+#include "tests/support/TypedKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -77,6 +79,52 @@ TEST_F(Keypad, FourDigitsAreCheckedOnceWithTheirLeadingZerosAndCStartsAgain)
     EXPECT_EQ(Secret(Checks().back(), 16), "1234");
     EXPECT_FALSE(form->Locked());
     EXPECT_TRUE(form->panUnlock->isHidden());
+}
+
+// A code typed at once on the locked window, the unlock panel not yet shown: the key that shows it
+// is the code's first digit. Digits of any length that the server refuses are a wrong pincode.
+TEST_F(Keypad, ACodeTypedAtOnceKeepsItsFirstDigitAndAnyWrongDigitsAreAWrongPincode)
+{
+    CurrentUserSettings.UserName = QStringLiteral("piet");
+    form->resize(1200, 800);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->SetLocked(true, false);
+    ASSERT_TRUE(form->panUnlock->isHidden());
+    // Each key goes where the keyboard sends it: the window's focused control.
+    const auto typeKeys = [&](const QString& keys) {
+        for (const QChar c : keys) {
+            const int key = c == u'\r' ? Qt::Key_Return : Qt::Key_0 + (c.unicode() - u'0');
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), &release);
+        }
+    };
+    typeKeys(QStringLiteral("0042"));
+    EXPECT_FALSE(form->panUnlock->isHidden());
+    ASSERT_EQ(Checks().size(), 1u);
+    EXPECT_EQ(Secret(Checks().back(), 16), "0042");
+    EXPECT_EQ(form->labByPassword->text(), VuskCore->GetText(211));
+
+    const struct {
+        const char* keys;
+        const char* password;
+    } wrongLengths[] = {{"123\r", "123"}, {"7\r", "7"}};
+    for (const auto& c : wrongLengths) {
+        form->labByPassword->clear();
+        typeKeys(QString::fromLatin1(c.keys));
+        ASSERT_EQ(Secret(Checks().back(), 14), c.password) << "sent as a password";
+        EXPECT_EQ(form->labByPassword->text(), VuskCore->GetText(211)) << c.keys;
+        EXPECT_TRUE(form->txtUnlockPassword->text().isEmpty()) << c.keys;
+    }
+    EXPECT_EQ(Checks().size(), 3u);
+    // A word is still a wrong password.
+    Type(form->txtUnlockPassword, QStringLiteral("geheim"));
+    typeKeys(QStringLiteral("\r"));
+    ASSERT_EQ(Checks().size(), 4u);
+    EXPECT_EQ(form->labByPassword->text(), session->GetFailureText(100));
 }
 
 // The band crosses the whole window with the keypad in its middle, and a refusal is shown whole

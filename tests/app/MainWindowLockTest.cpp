@@ -343,19 +343,26 @@ TEST_F(MainWindowLock, TheLockMarkFollowsOnlyTheRememberedUser)
     EXPECT_EQ(StoredLockMark(), false);
 }
 
-TEST_F(MainWindowLock, AKeyOnALockedWindowWakesTheUnlockPanelAndIsSwallowed)
+// The key that wakes the panel goes to its code, not to the control that had the focus.
+TEST_F(MainWindowLock, AKeyOnALockedWindowWakesTheUnlockPanelAndStartsItsCode)
 {
     form->SetLocked(true, false);
     const QString searchText = form->edtTreeSearch->text();
     PressKey(form->edtTreeSearch, Qt::Key_X, QStringLiteral("x"));
     EXPECT_FALSE(form->panUnlock->isHidden());
     EXPECT_EQ(form->edtTreeSearch->text(), searchText);
+    EXPECT_EQ(form->txtUnlockPassword->text(), QStringLiteral("x"));
     // No server can check a code: the window stays locked and says so.
     EXPECT_TRUE(form->Locked());
     EXPECT_EQ(form->labByPassword->text(), VuskCore->GetText(206));
 
     PressKey(form->txtUnlockPassword, Qt::Key_A, QStringLiteral("a"));
-    EXPECT_EQ(form->txtUnlockPassword->text(), QStringLiteral("a"));
+    EXPECT_EQ(form->txtUnlockPassword->text(), QStringLiteral("xa"));
+    // A key that types nothing only wakes the panel.
+    form->panUnlock->hide();
+    PressKey(form->edtTreeSearch, Qt::Key_Shift, QString());
+    EXPECT_FALSE(form->panUnlock->isHidden());
+    EXPECT_TRUE(form->txtUnlockPassword->text().isEmpty());
 }
 
 TEST_F(MainWindowLock, TheUnlockSessionIsTheFirstServerWithTheUserByExactName)

@@ -4,6 +4,7 @@
 #include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/UserSettings.h"
+#include "client/DBNotificationList.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
 #include "platform/rtl/DateTime.h"
@@ -81,6 +82,32 @@ TEST_F(MainWindowMessages, AConnectionFailureShowsTheServerAndTheCodeTextExceptC
     Send(App(100), 0x10001, 101);
     ASSERT_EQ(PopupTexts().size(), 1);
     EXPECT_EQ(PopupTexts().front(), QStringLiteral("Kas 1:  ") + node->Session()->GetFailureText(101));
+}
+
+// A server's refusal of a table write is told in the user's language; the English words are the
+// refusal's own.
+TEST_F(MainWindowMessages, ATableRefusalIsToldInTheUsersLanguage)
+{
+    const struct {
+        std::uint32_t code, sub;
+        const char* dutch;
+        const char* english;
+    } cases[] = {
+        {11, 0, "*Actie mislukt, Bezig", "*Action failed, Busy"},
+        {100, 0, "*Actie mislukt, Toegang geweigerd!", "*Action failed, Access Denied!"},
+        {102, 0, "*Actie mislukt, Record niet gevonden!", "*Action failed, Record not found!"},
+        {103, 0, "*Actie mislukt, Interne fout!", "*Action failed, Exception!"},
+        {104, 0, "*Actie mislukt, Ongeldig tabel-ID!", "*Action failed, Invalid TableID!"},
+        {105, 42, "*Actie mislukt, Databasefout: 42!", "*Action failed, Database exception: 42!"},
+        {124, 0, "*Actie mislukt, Ongeldige pakketgrootte!", "*Action failed, Invalid packet size!"},
+        {7, 0, "*Actie mislukt! (Foutcode=7)", "*Action failed! (Errorcode=7)"},
+    };
+    for (const std::int32_t language : {1, 2}) {
+        ASSERT_TRUE(VuskCore->SetLanguage(language));
+        for (const auto& c : cases)
+            EXPECT_EQ(TableActionErrorText(c.code, c.sub), QString::fromUtf8(language == 1 ? c.dutch : c.english))
+                << language << " " << c.code;
+    }
 }
 
 TEST_F(MainWindowMessages, ALogOffNoticeForTheLoggedInUserWarnsAndLogsOffLater)

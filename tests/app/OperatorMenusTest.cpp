@@ -7,6 +7,7 @@
 #include "client/VuskClientTables.h"
 #include "controls/VuskStatusBar.h"
 #include "foundation/CryptedValue.h"
+#include "platform/sys/TestClock.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -446,6 +447,24 @@ TEST_F(OperatorMenus, ManagementModeGoesOnWithItsPasswordAndOffWhenIdle)
     form->TimerTick(10);
     EXPECT_FALSE(CurrentUserSettings.DefaultMgmtMode);
     EXPECT_EQ(StationUserLevel, 20);
+}
+
+// Bestand > Beheermodus: a wrong password is told, and no longer once the right one turned it on.
+TEST_F(OperatorMenus, AWrongManagementPasswordIsNoLongerToldOnceTheModeIsOn)
+{
+    sys::TestClock clock(1000);
+    const QString refused = CoreText(139920);
+    AnswerPasswords(QStringLiteral("tovek"));
+    form->mnuManagementMode->trigger();
+    clock.Advance(25);
+    ASSERT_TRUE(PopupTexts().contains(refused)) << PopupTexts().join('|').toStdString();
+
+    AnswerPasswords(QStringLiteral("quibral"));
+    form->mnuManagementMode->trigger();
+    ASSERT_TRUE(CurrentUserSettings.DefaultMgmtMode);
+    clock.Advance(25);
+    EXPECT_FALSE(PopupTexts().contains(refused)) << "well within its 7.5 s";
+    form->mnuManagementMode->trigger(); // off again: its timer is one of this clock's
 }
 
 TEST_F(OperatorMenus, TheStatusBarShowsTheLevelOfManagementModeWhileItIsOn)

@@ -147,6 +147,9 @@ TEST_F(EditorImport, ApplicationFilesAreImportedInTheirOrderThenTyposCorrectedOn
     // The XML file asks before it goes into the definitions: the database file went first.
     bool importedBeforeXml = false;
     onShown = [&] { importedBeforeXml = Application500(); };
+    // One known typo in the definitions: the run after the import repairs it and says so.
+    sysDB->Database->ExecuteScript(
+        QStringLiteral("INSERT INTO Texts (TextID, FK_LangID, Stamp, Text) VALUES (90001, 1, 1.0, 'Temparatuur')"));
     window->ImportApplications();
 
     EXPECT_TRUE(Application500());
@@ -154,6 +157,7 @@ TEST_F(EditorImport, ApplicationFilesAreImportedInTheirOrderThenTyposCorrectedOn
     EXPECT_EQ(shown.size(), 1) << shown.join('|').toStdString();
     EXPECT_TRUE(Told(CoreText(143127).arg(QStringLiteral("export.xml"))));
     EXPECT_EQ(TypoRuns(), 1);
+    EXPECT_TRUE(Told(QStringLiteral("Typos gecorrigeerd: 1")));
     EXPECT_TRUE(window->FViewerRefreshPending);
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(window->CurrentProgressPanel, nullptr);

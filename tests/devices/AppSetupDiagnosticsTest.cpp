@@ -236,12 +236,15 @@ TEST_F(AppSetupDiagnostics, ThePagesOfTheListingAndWhatEachPagePrints)
     };
     const rtl::TRect content{200, 350, 1900, 1350}; // 1000 high
     fill(37);
+    // Every page under the header block: 16 rows each.
     EXPECT_EQ(page.LayoutPrintPages(content), 3);
     EXPECT_EQ(page.FPrintRowsFirstPage, 16);
-    EXPECT_EQ(page.FPrintRowsPerPage, 20);
+    EXPECT_EQ(page.FPrintRowsPerPage, 16);
     EXPECT_EQ(page.FPrintHeaderRect, (rtl::TRect{200, 350, 1900, 550}));
-    fill(36);
+    fill(32);
     EXPECT_EQ(page.LayoutPrintPages(content), 2);
+    fill(33);
+    EXPECT_EQ(page.LayoutPrintPages(content), 3);
     fill(0);
     EXPECT_EQ(page.LayoutPrintPages(content), 1);
     // A page too low for one line prints one row a page and ends.
@@ -286,6 +289,21 @@ TEST_F(AppSetupDiagnostics, ThePagesOfTheListingAndWhatEachPagePrints)
     EXPECT_FALSE(inked(33, 66, 3, 3));
     EXPECT_FALSE(inked(20, 71, 170, 5)); // nothing below the third group
     EXPECT_TRUE(inked(20, 35, 170, 5));  // the header block
+
+    // The second page has the header block too, and its rows start under it.
+    fill(60);
+    ASSERT_EQ(page.GetPrintPageCount(), 2);
+    sheet.fill(Qt::white);
+    print::PixelsPerTenthMmX = print::PixelsPerTenthMmY = 0.1;
+    {
+        QPainter painter(&sheet);
+        page.PrintPage(1, painter);
+    }
+    print::PixelsPerTenthMmX = print::PixelsPerTenthMmY = 1.0;
+    // Its 17 rows (43 to 59) from 55 mm down to 140 mm.
+    EXPECT_TRUE(inked(20, 35, 170, 5)) << "no header block on page 2";
+    EXPECT_TRUE(inked(20, 136, 170, 3)) << "the rows do not start under the header block";
+    EXPECT_FALSE(inked(20, 141, 170, 10));
     SetVuskPrinter(nullptr);
     page.FScadaGroups->Clear();
     definition->Release();

@@ -150,12 +150,14 @@ TEST_F(FlashPageAt146, AFaultyFileIsRefusedWithItsLineAndNothingIsSent)
         // A record at 0x0100, below the first bank, with its checksum right.
         {"outside the banks", [](QByteArray& b) { b.prepend(":020100001234B7\r\n"); },
          QStringLiteral("Regel 1: gegevens buiten de flashbanken van het apparaat.")},
+        // Shown without a line, a fault starts its sentence.
+        {"no data", [](QByteArray& b) { b = ":00000001FF\r\n"; }, QStringLiteral("Het bestand bevat geen gegevens.")},
         {"a sensor's image",
          [](QByteArray& b) {
              QFile sensor(SensorImage);
              b = sensor.open(QIODevice::ReadOnly) ? sensor.readAll() : QByteArray();
          },
-         QStringLiteral("het bestand is een image voor een ander soort apparaat: geen van zijn gegevens valt in de "
+         QStringLiteral("Het bestand is een image voor een ander soort apparaat: geen van zijn gegevens valt in de "
                         "flashbanken van dit apparaat.")},
     };
     for (const Case& c : cases) {

@@ -304,7 +304,7 @@ TEST_F(UserManagerFixture, ARightTheServerRefusesIsSaidAndTheRowKeepsWhatTheServ
     ASSERT_EQ(RowOf(12)->User, manager->FUsersInfo->FWorkCopy.get());
     EXPECT_FALSE(grid->Post());
     sys::SetErrorMessageHandler(previous);
-    EXPECT_EQ(errors, QStringList{QStringLiteral("*Action failed, Access Denied!")});
+    EXPECT_EQ(errors, QStringList{QStringLiteral("*Actie mislukt, Toegang geweigerd!")});
     EXPECT_EQ(grid->EditState(), 0);
     EXPECT_EQ(RowOf(12)->User->Authorization, 0u) << "the row shows what the server keeps";
     EXPECT_EQ(session->Tables->Users->FindByID(12)->Authorization, 0u);

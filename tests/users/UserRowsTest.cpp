@@ -307,7 +307,7 @@ TEST_F(UserRowsFixture, TheServerRefusesUserWritesBeyondTheWritersRightsAndLevel
             EXPECT_NE(tables.Records(4)[1].payload, held);
             continue;
         }
-        EXPECT_EQ(errors, QStringList{QStringLiteral("*Action failed, Access Denied!")});
+        EXPECT_EQ(errors, QStringList{QStringLiteral("*Actie mislukt, Toegang geweigerd!")});
         EXPECT_EQ(grid->EditState(), 0);
         EXPECT_EQ(tables.Records(4)[1].payload, held);
         EXPECT_EQ(kees->Name, before.Name);
