@@ -35,5 +35,6 @@ inline ValuePacketReply ValuePacket(const QByteArray& tree, std::uint32_t number
     reply->Stream = NewScadaStream();
     reply->Stream->write(tree);
     reply->ReceivedAt = reply->ReceivedAtUniversal = at;
+    reply->ReceivedOrder = NextReceiveOrder();
     return reply;
 }

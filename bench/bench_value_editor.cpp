@@ -94,7 +94,7 @@ public:
         for (TImplScadaGroupItem* group : groups) {
             bkv::parvalue::TParValue3 value{};
             bkv::parvalue::TParValue3::create_numeric(22, 0, 1000, &value, 1, 1);
-            StoreParValue(*group->Values, 1, value, 45000.0, 45000.0);
+            StoreParValue(*group->Values, 1, value, {45000.0, 45000.0, NextReceiveOrder()});
         }
         for (int i = 0; i < Parameters; ++i)
             selection.Add(groups[static_cast<std::size_t>(i % Groups)], definition);

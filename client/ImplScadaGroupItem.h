@@ -25,8 +25,10 @@ public:
     bkv::parvalue::TParValue3 Value{};
     std::uint32_t State = 0;
     double LastTime = 0; // receive time of the message that delivered the value
-    // The same in universal time, which orders the values where the local clock repeats an hour.
-    double LastUniversalTime = 0;
+    double LastUniversalTime = 0; // the same in universal time
+    // The place in the order of arrival of that message (`TScadaReply::ReceivedOrder`): only a
+    // message that came later replaces the value, whatever the wall clock said meanwhile.
+    std::uint64_t LastOrder = 0;
 
     bool IsSet() const { return Value.content_type != 0; }
 };

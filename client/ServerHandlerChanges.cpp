@@ -269,8 +269,8 @@ bool TServerHandlerParameters::SendLegacyChanges(const TKPTObject& changes)
 void TServerHandlerParameters::ApplyChangesLocally(const TKPTObject& changes,
                                                    const std::function<bool(const TKPTNode*)>& accepted)
 {
-    const double now = CurrentDateTime();
-    const double universalNow = CurrentUniversalDateTime();
+    // The changes count as arrived now: a value the server sends after them replaces them.
+    const TValueReceipt now{CurrentDateTime(), CurrentUniversalDateTime(), NextReceiveOrder()};
     for (const TKPTNode* terminalNode : changes.Children()) {
         if (terminalNode->ID != 1 || terminalNode->Size() != 4)
             continue;
@@ -291,8 +291,7 @@ void TServerHandlerParameters::ApplyChangesLocally(const TKPTObject& changes,
                 const TDefParameter* def = GetDefParameter(group, parId);
                 if (!def)
                     continue;
-                StoreParValue(*group->Values, parId, BuildParValue(*def, wire, DateTimeToSeconds2000(CurrentDateTime())),
-                              now, universalNow);
+                StoreParValue(*group->Values, parId, BuildParValue(*def, wire, DateTimeToSeconds2000(now.At)), now);
             }
             group->NotifyValuesChanged();
         }

@@ -26,6 +26,14 @@ class TScadaConnection;
 class TTerminalDeviceData;
 struct TScadaReply;
 
+// When and in which order a message arrived (`TScadaReply`): the order decides which is newer,
+// the times are what is shown and kept.
+struct TValueReceipt {
+    double At = 0;
+    double Universal = 0;
+    std::uint64_t Order = 0;
+};
+
 // The client side of the server's parameter handler, one per connection: a group list per CAN
 // terminal (ordered by terminal id, owned), filled from the server's group tables and kept current
 // by its announcements; the value subscription with its numbered packets; and the change sets
@@ -174,7 +182,7 @@ protected:
     void RemoveHandlers();
     void ApplyTableNode(TKPTNode* terminalNode);
     void ApplyGroupRecord(TImplScadaGroupsList& list, TKPTNode* record, bool fromAnnouncement);
-    void ApplyValuePacket(const TKPTObject& tree, double receivedAt, double receivedUniversal);
+    void ApplyValuePacket(const TKPTObject& tree, const TValueReceipt& receipt);
     // Applies the value nodes that `accepted` approves (all when it is empty).
     void ApplyChangesLocally(const TKPTObject& changes, const std::function<bool(const TKPTNode*)>& accepted);
     bool SendLegacyChanges(const TKPTObject& changes);
@@ -218,9 +226,9 @@ protected:
     std::int32_t TransferCode = 0;
 };
 
-// Stores one decoded value into a group's values: only a value from a later message than the
-// stored one counts, by its universal receive time; a different value replaces it and is bound to
-// its definition. The local receive time is what the views show.
+// Stores one decoded value into a group's values: only a value from a message that arrived later
+// than the stored one's counts; a different value replaces it and is bound to its definition. The
+// local receive time is what the views show.
 void StoreParValue(TScadaParDataList& values, std::uint32_t parId, const bkv::parvalue::TParValue3& value,
-                   double receivedAt, double receivedUniversal);
+                   const TValueReceipt& receipt);
 

@@ -34,11 +34,11 @@ bool ValueTerminalId(const TKPTNode& node, std::uint32_t& terminal)
 }
 } // namespace
 
-void StoreParValue(TScadaParDataList& values, std::uint32_t parId, const TParValue3& value, double receivedAt,
-                   double receivedUniversal)
+void StoreParValue(TScadaParDataList& values, std::uint32_t parId, const TParValue3& value,
+                   const TValueReceipt& receipt)
 {
     TScadaParDataItem* item = values.GetOrAddItem(parId);
-    if (!(receivedUniversal > item->LastUniversalTime))
+    if (receipt.Order <= item->LastOrder)
         return;
     if (TParValue3::compare(&value, &item->Value) != 0) {
         item->Value = value;
@@ -47,8 +47,9 @@ void StoreParValue(TScadaParDataList& values, std::uint32_t parId, const TParVal
             group->NormalizeParValue(item);
     }
     item->State = 0;
-    item->LastTime = receivedAt;
-    item->LastUniversalTime = receivedUniversal;
+    item->LastTime = receipt.At;
+    item->LastUniversalTime = receipt.Universal;
+    item->LastOrder = receipt.Order;
 }
 
 void TServerHandlerParameters::SendValueRefresh()
@@ -84,7 +85,7 @@ void TServerHandlerParameters::OnParValues(TScadaConnection*, TScadaReply* messa
     if (!LoadStreamTree(message, tree))
         return;
     LastPacketNumber = number;
-    ApplyValuePacket(tree, message->ReceivedAt, message->ReceivedAtUniversal);
+    ApplyValuePacket(tree, {message->ReceivedAt, message->ReceivedAtUniversal, message->ReceivedOrder});
     SetValuesReceived(true);
     if (std::exchange(ValuesUnsure, false))
         NotifyClientEvent(static_cast<std::uint32_t>(Connection->GetServerInfo().ServerNodeID),
@@ -99,9 +100,9 @@ void TServerHandlerParameters::DoubtValues()
                       IClientCore::ValuesUnsureCode, 0);
 }
 
-void TServerHandlerParameters::ApplyValuePacket(const TKPTObject& tree, double receivedAt, double receivedUniversal)
+void TServerHandlerParameters::ApplyValuePacket(const TKPTObject& tree, const TValueReceipt& receipt)
 {
-    const ParStamp stamp = DateTimeToSeconds2000(receivedAt);
+    const ParStamp stamp = DateTimeToSeconds2000(receipt.At);
     for (const TKPTNode* terminalNode : tree.Children()) {
         std::uint32_t terminal = 0;
         if (terminalNode->ID != 1 || !ValueTerminalId(*terminalNode, terminal))
@@ -124,11 +125,11 @@ void TServerHandlerParameters::ApplyValuePacket(const TKPTObject& tree, double r
                     continue;
                 const TDefParameter* def = GetDefParameter(group, parId);
                 const TParValue3 value = def ? BuildParValue(*def, wire, stamp) : TParValue3{};
-                StoreParValue(*group->Values, parId, value, receivedAt, receivedUniversal);
+                StoreParValue(*group->Values, parId, value, receipt);
             }
             group->NotifyValuesChanged();
         }
-        list->LastValuesTime = receivedAt;
+        list->LastValuesTime = receipt.At;
         GroupsListChanged(list);
     }
 }

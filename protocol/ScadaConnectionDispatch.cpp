@@ -120,6 +120,7 @@ bool TScadaConnection::DispatchMessage(TScadaReply* reply)
         Answer.Stream = std::move(reply->Stream);
         Answer.ReceivedAt = reply->ReceivedAt;
         Answer.ReceivedAtUniversal = reply->ReceivedAtUniversal;
+        Answer.ReceivedOrder = reply->ReceivedOrder;
         Answer.Failure = 0;
         Answer.Kind.store(TScadaReply::KindReceived, std::memory_order_release);
         DeleteReply(reply);

@@ -451,6 +451,7 @@ void TScadaFrameReader::StartFrame()
     }
     CurrentReply->ReceivedAt = BlockTime;
     CurrentReply->ReceivedAtUniversal = BlockUniversalTime;
+    CurrentReply->ReceivedOrder = NextReceiveOrder(); // each frame its own, also within one read
     PayloadLength = 0;
     RxSection = 0;
     RxState = 1;

@@ -34,6 +34,7 @@ void FreeReply(TScadaReply* reply)
     reply->HandleWord = 0;
     reply->ReceivedAt = 0;
     reply->ReceivedAtUniversal = 0;
+    reply->ReceivedOrder = 0;
     reply->InstanceID = 0;
     reply->Callback = {};
     reply->UserValue = 0;
@@ -53,6 +54,12 @@ std::int32_t ReplyFailureResult(const TScadaReply* reply)
     if (reply->Kind.load() != TScadaReply::KindFailed)
         return EC_INVALIDPACKETSIZE;
     return reply->Failure.load() == TScadaReply::FailureTimedOut ? EC_TIMEOUT : EC_NOTCONNECTED;
+}
+
+std::uint64_t NextReceiveOrder()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 constexpr double UnixEpochDay = 25569.0; // 1970-01-01 counted from 1899-12-30

@@ -51,9 +51,12 @@ struct TScadaReply {
     std::unique_ptr<std::uint8_t[]> Payload;
     TScadaStreamPtr Stream;
     double ReceivedAt = 0; // date-time: days since 1899-12-30, local time
-    // The same moment in universal time, taken with it: it orders messages also where the local
-    // clock repeats an hour or the offset changes before the message is handled.
+    // The same moment in universal time, taken with it.
     double ReceivedAtUniversal = 0;
+    // The frame's place in the order frames began to arrive, over every link of the process: which
+    // of two messages is newer is decided by it, never by the wall clock, which may be set back or
+    // forward at any time or repeat an hour. 0 for a message that came by no link.
+    std::uint64_t ReceivedOrder = 0;
     std::uint32_t InstanceID = 0;
     TScadaRequestCallback Callback;
     std::uint32_t UserValue = 0;
@@ -74,6 +77,10 @@ void DeleteReply(TScadaReply* reply);
 // The result code of a request that came back without a usable answer: a failed request's cause
 // (timed out, or the link is gone), otherwise an answer of the wrong size.
 std::int32_t ReplyFailureResult(const TScadaReply* reply);
+
+// The next place in the order of arrival: each call gives a larger number than the one before,
+// from any thread.
+std::uint64_t NextReceiveOrder();
 
 // The current local date and time as a day count since 1899-12-30.
 double CurrentDateTime();

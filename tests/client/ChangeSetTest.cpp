@@ -144,7 +144,7 @@ TEST_F(ChangeSets, AGroupWithoutDefinitionsKeepsItsValueUntilTheServerPushesOne)
     b->DefParameters = nullptr;
     TParValue3 held{};
     TParValue3::create_numeric(22, 0, 1000, &held, 1.0, 1.5);
-    StoreParValue(*b->Values, 1, held, 45000.0, 45000.0);
+    StoreParValue(*b->Values, 1, held, {45000.0, 45000.0, NextReceiveOrder()});
     TParValue3 sent{};
     TParValue3::create_numeric(22, 0, 1000, &sent, 1.0, 7.0);
     ASSERT_TRUE(handler->BeginParChanges());

@@ -82,7 +82,10 @@ protected:
         for (const auto& [group, parId] : entries)
             selection.Add(group, group->GetDefParameter(parId));
     }
-    void Store(TScadaGroupItem* g, std::uint32_t parId, const TParValue3& v) { StoreParValue(*g->Values, parId, v, 45000, 45000); }
+    void Store(TScadaGroupItem* g, std::uint32_t parId, const TParValue3& v)
+    {
+        StoreParValue(*g->Values, parId, v, {45000, 45000, NextReceiveOrder()});
+    }
     QString Meta(std::uint32_t def, std::uint32_t parId, std::uint16_t instance, const QString& name)
     {
         return Session().MetaData->GetProperty(4, def, parId, instance, name);

@@ -72,7 +72,7 @@ TEST_F(GroupModel, AnUnsetValueCountsAsAbsentEverywhere)
     g->Values->GetOrAddItem(3); // exists, content type 0
     TParValue3 v{};
     TParValue3::create_from_double(22, 0, 0, &v, 100, 1.0, 4.5);
-    StoreParValue(*g->Values, 4, v, 1.0, 1.0);
+    StoreParValue(*g->Values, 4, v, {1.0, 1.0, NextReceiveOrder()});
 
     TParValue3 out{};
     EXPECT_FALSE(g->HasParValue(3));
@@ -120,7 +120,7 @@ TEST_F(GroupModel, CaptionPlaceholders)
     g->DefParameters = handler->GetDefinitionParameters(300, 0);
     TParValue3 v{};
     TParValue3::create_from_double(22, 0, 0, &v, 100, 1.0, 2.5);
-    StoreParValue(*g->Values, 7, v, 1.0, 1.0);
+    StoreParValue(*g->Values, 7, v, {1.0, 1.0, NextReceiveOrder()});
     TImplScadaGroupItem* parent = Group(11);
     parent->Name = QStringLiteral("Hall");
     g->ParentGroupID = 11;
@@ -267,9 +267,9 @@ TEST_F(GroupModel, ValuesDeriveLinksAndRelations)
     g->DefParameters = handler->GetDefinitionParameters(400, 0);
     TParValue3 v{};
     TParValue3::create_from_double(22, 0, 0, &v, 1, 1.0, 0x0305);
-    StoreParValue(*g->Values, 1, v, 1.0, 1.0);
+    StoreParValue(*g->Values, 1, v, {1.0, 1.0, NextReceiveOrder()});
     TParValue3::create_from_double(22, 0, 0, &v, 1, 1.0, 5);
-    StoreParValue(*g->Values, 2, v, 1.0, 1.0);
+    StoreParValue(*g->Values, 2, v, {1.0, 1.0, NextReceiveOrder()});
 
     const TLinkByValue* link = list->Links.FindLink(21, 1);
     ASSERT_NE(link, nullptr);

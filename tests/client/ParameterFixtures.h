@@ -62,7 +62,7 @@ inline QByteArray U64(std::uint64_t v)
 }
 
 // A received message made in the test: payload, the tree as its stream and a receive time, the
-// same number in local and in universal time.
+// same number in local and in universal time; it arrived after every message made before it.
 inline std::unique_ptr<TScadaReply, void (*)(TScadaReply*)> MakeMessage(const QByteArray& payload,
                                                                          const TKPTObject* tree = nullptr,
                                                                          double receivedAt = 45000.0)
@@ -76,6 +76,7 @@ inline std::unique_ptr<TScadaReply, void (*)(TScadaReply*)> MakeMessage(const QB
         reply->Stream->write(tree->SaveToBytes());
     }
     reply->ReceivedAt = reply->ReceivedAtUniversal = receivedAt;
+    reply->ReceivedOrder = NextReceiveOrder();
     return reply;
 }
 

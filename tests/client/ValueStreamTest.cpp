@@ -41,12 +41,18 @@ protected:
         group = List(3)->FindGroup(100);
     }
 
-    void Packet(std::uint8_t code, std::uint32_t number, std::vector<ValueNodeSpec> values, double at = 45000.0,
-                std::uint32_t groupId = 100)
+    // A packet that arrived now, handled when the test says.
+    auto Arrived(std::uint8_t code, std::uint32_t number, std::vector<ValueNodeSpec> values, double at = 45000.0,
+                 std::uint32_t groupId = 100)
     {
         TKPTObject tree;
         AddValueGroup(*tree.AddInt16(1, 3), groupId, values);
-        handler->OnParValues(session.get(), MakeMessage(PacketHeader(code, number), &tree, at).get());
+        return MakeMessage(PacketHeader(code, number), &tree, at);
+    }
+    void Packet(std::uint8_t code, std::uint32_t number, std::vector<ValueNodeSpec> values, double at = 45000.0,
+                std::uint32_t groupId = 100)
+    {
+        handler->OnParValues(session.get(), Arrived(code, number, std::move(values), at, groupId).get());
     }
     double Number(std::uint32_t parId) { return TParValue3::as_double(&group->Values->FindItem(parId)->Value); }
 };
@@ -80,24 +86,38 @@ TEST_F(ValueStream, ReferencesTakeTheLow16BitsAndTheirValidity)
     EXPECT_EQ(b.flags & 0x03, 0x02);
 }
 
+// Which message is newer is decided by the order the frames arrived in, never by the wall clock:
+// one that arrived earlier but is handled later leaves the value, and so does a second value in
+// the same message; one that arrived later replaces it although the clock was set back meanwhile.
 TEST_F(ValueStream, OnlyLaterMessagesReplaceAValue)
 {
-    Packet(14, 1, {{0, Value12(5, F64(1))}}, 45000.0);
-    Packet(16, 2, {{0, Value12(5, F64(2))}}, 45000.0);     // same time: kept
+    const auto earlier = Arrived(16, 2, {{0, Value12(5, F64(2))}}, 45001.0);
+    Packet(14, 1, {{0, Value12(5, F64(1))}, {0, Value12(5, F64(9))}}, 45000.0);
     EXPECT_EQ(Number(5), 1);
-    Packet(16, 3, {{0, Value12(5, F64(3))}}, 44999.0);     // earlier: kept
+    handler->OnParValues(session.get(), earlier.get()); // its clock time is the later one: kept
     EXPECT_EQ(Number(5), 1);
+    EXPECT_EQ(group->Values->FindItem(5)->LastTime, 45000.0);
+
     const ParStamp stamp = group->Values->FindItem(5)->Value.stamp;
-    Packet(16, 4, {{0, Value12(5, F64(1))}}, 45000.5);     // equal value, newer message
+    const double tenMinutes = 10.0 / 1440;
+    Packet(16, 3, {{0, Value12(5, F64(1))}}, 45000.0 - tenMinutes); // equal value, newer message
     EXPECT_EQ(group->Values->FindItem(5)->Value.stamp, stamp);
-    EXPECT_EQ(group->Values->FindItem(5)->LastTime, 45000.5);
-    Packet(16, 5, {{0, Value12(5, F64(4))}}, 45000.6);
-    EXPECT_EQ(Number(5), 4);
+    EXPECT_EQ(group->Values->FindItem(5)->LastTime, 45000.0 - tenMinutes);
+    EXPECT_FALSE(group->Values->FindItem(5)->ValueChanged);
+    const struct {
+        double clock;
+        double value;
+    } later[] = {{45000.0 - 1.0 / 24, 3}, {45000.0 - 1.0 / 24, 4}, {45000.0 + 1.0 / 24, 5}, {45000.0, 6}};
+    for (const auto& c : later) {
+        Packet(16, handler->LastPacketNumber + 1, {{0, Value12(5, F64(c.value))}}, c.clock);
+        EXPECT_EQ(Number(5), c.value);
+        EXPECT_EQ(group->Values->FindItem(5)->LastTime, c.clock) << c.value;
+    }
 }
 
 // A packet read just before the clock changes for summer time and handled after the change comes
-// before one read after it, by the universal times the frames were read at: the later value is
-// taken, and shown at its local receive time.
+// before one read after it, by the order the frames were read in: the later value is taken, and
+// shown at its local receive time.
 TEST_F(ValueStream, PacketsAcrossTheClockChangeKeepTheOrderTheyWereReadIn)
 {
     using rtl::EncodeDate;

@@ -27,6 +27,7 @@ inline FuzzReplyPtr FuzzReply(const QByteArray& payload, const std::uint8_t* str
         reply->Stream->seek(0);
     }
     reply->ReceivedAt = reply->ReceivedAtUniversal = 45000.0;
+    reply->ReceivedOrder = NextReceiveOrder();
     reply->Kind = TScadaReply::KindReceived;
     return reply;
 }

@@ -5,6 +5,7 @@
 #include <QBuffer>
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -297,6 +298,27 @@ TEST(ScadaFrameReader, AReplyGivenBackCarriesNothingIntoTheNextFrame)
     EXPECT_EQ(seen[2].handle, 0u);
     EXPECT_EQ(seen[2].payload, small.payload);
     EXPECT_EQ(seen[2].streamBytes, "x/{}");
+}
+
+// Frames of one read share the clock's reading, but each frame has a place in the order of
+// arrival of its own, over every link: a later frame has a larger one.
+TEST(ScadaFrameReader, EveryFrameArrivesAfterTheOneBefore)
+{
+    fake::Frame frame;
+    frame.payload = fake::Message('P', 16, QByteArray(8, 0));
+    Collector first, second;
+    first.Feed(fake::Encode(frame) + fake::Encode(frame));
+    second.Feed(fake::Encode(frame));
+    first.Feed(fake::Encode(frame));
+    ASSERT_EQ(first.replies.size(), 3u);
+    ASSERT_EQ(second.replies.size(), 1u);
+    EXPECT_EQ(first.replies[0]->ReceivedAt, first.replies[1]->ReceivedAt);
+    EXPECT_EQ(first.replies[0]->ReceivedAtUniversal, first.replies[1]->ReceivedAtUniversal);
+    const std::uint64_t orders[] = {first.replies[0]->ReceivedOrder, first.replies[1]->ReceivedOrder,
+                                    second.replies[0]->ReceivedOrder, first.replies[2]->ReceivedOrder};
+    EXPECT_GT(orders[0], 0u);
+    for (std::size_t i = 1; i < std::size(orders); ++i)
+        EXPECT_LT(orders[i - 1], orders[i]) << i;
 }
 
 TEST(ScadaFrameReader, AbandonsAFrameWhoseStreamPassesTheLimit)

@@ -27,20 +27,30 @@ struct TProgramRun {
 };
 
 // Runs `program` (looked up on the path when it names no folder) to its end, reading its standard
-// output; one not ended after `limitMs` is killed. Started with posix_spawn, not QProcess: QProcess
+// output; one not ended after `limitMs` is killed. It gets `environment` ("NAME=value" each), or
+// the test's own environment when that is empty. Started with posix_spawn, not QProcess: QProcess
 // starts its child with a clone that shares the test's memory until the exec, and the thread
 // checker then does its bookkeeping for a fork on the test's own main thread, which from then on
 // it no longer sees take a lock: it reports races that are none and misses real ones.
-inline TProgramRun RunProgram(const QString& program, const QStringList& arguments, int limitMs)
+inline TProgramRun RunProgram(const QString& program, const QStringList& arguments, int limitMs,
+                              const QStringList& environment = {})
 {
     TProgramRun run;
+    const auto terminated = [](std::vector<std::string>& words) {
+        std::vector<char*> pointers;
+        for (std::string& word : words)
+            pointers.push_back(word.data());
+        pointers.push_back(nullptr);
+        return pointers;
+    };
     std::vector<std::string> words{QFile::encodeName(program).toStdString()};
     for (const QString& argument : arguments)
         words.push_back(QFile::encodeName(argument).toStdString());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = terminated(words);
+    std::vector<std::string> variables;
+    for (const QString& variable : environment)
+        variables.push_back(variable.toLocal8Bit().toStdString());
+    std::vector<char*> envp = terminated(variables);
     int output[2];
     if (::pipe2(output, O_CLOEXEC) != 0)
         return run;
@@ -48,7 +58,8 @@ inline TProgramRun RunProgram(const QString& program, const QStringList& argumen
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     pid_t child = -1;
-    const int started = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int started = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(),
+                                      environment.isEmpty() ? environ : envp.data());
     ::posix_spawn_file_actions_destroy(&actions);
     ::close(output[1]);
     if (started != 0) {

@@ -148,8 +148,8 @@ TEST_F(ChamberGraph, LiveValuesAreAppendedOncePerNewerStamp)
     TImplScadaGroupItem* group = FindTerminalGroup(app.get(), session.get(), 1, 1, Chamber);
     TParValue3 pushed{};
     TParValue3::create_numeric(22, 0, 0, &pushed, 1.0, 23.5);
-    StoreParValue(*group->Values, 1, pushed, CurrentDateTime() + 5.0 / 86400, // newer than any logged sample
-                  CurrentUniversalDateTime() + 5.0 / 86400);
+    StoreParValue(*group->Values, 1, pushed, // newer than any logged sample
+                  {CurrentDateTime() + 5.0 / 86400, CurrentUniversalDateTime() + 5.0 / 86400, NextReceiveOrder()});
     graph->AppendLiveValues(1);
     EXPECT_EQ(temperature->Samples.size(), loaded + 1);
     graph->AppendLiveValues(1);

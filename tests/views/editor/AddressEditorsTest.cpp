@@ -540,7 +540,7 @@ TEST_F(AddressEditors, EachClassReachesTheServer)
         for (int i = 0; i < c.groups; ++i) {
             // Later than what an accepted set stored locally, so the case starts from its value.
             const double receivedAt = 60000.0 + ++valueMessages;
-            StoreParValue(*groups[i]->Values, c.def->ParID, c.start, receivedAt, receivedAt);
+            StoreParValue(*groups[i]->Values, c.def->ParID, c.start, {receivedAt, receivedAt, NextReceiveOrder()});
             selection.Add(groups[i], c.def);
         }
         TfrmParsValueEdit frame(nullptr, &selection, session.get());

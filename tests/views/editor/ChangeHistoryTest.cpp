@@ -133,7 +133,7 @@ TEST_F(ChangeHistory, ValueFieldsByContentType)
     TParValue3 start{};
     TParValue3::create_variant(7, 1000, &start, 1);
     double receivedAt = 45000.0 + ++valueMessages;
-    StoreParValue(*a->Values, variant->ParID, start, receivedAt, receivedAt);
+    StoreParValue(*a->Values, variant->ParID, start, {receivedAt, receivedAt, NextReceiveOrder()});
     TParValue3 packed{};
     TParValue3::create_variant(7, 1, &packed, 21.5);
     const std::uint32_t word = TParValue3::as_variant_word(&packed);
@@ -148,7 +148,7 @@ TEST_F(ChangeHistory, ValueFieldsByContentType)
     TParValue3 refStart{};
     TParValue3::set_reference_parts(&refStart, 38, 0, 0, 1, 0, 0, 1000);
     receivedAt = 45000.0 + ++valueMessages;
-    StoreParValue(*a->Values, reference->ParID, refStart, receivedAt, receivedAt);
+    StoreParValue(*a->Values, reference->ParID, refStart, {receivedAt, receivedAt, NextReceiveOrder()});
     frame = History(reference, {Change(0, 65537.0, 2.0)});
     TParValue3 expected{};
     TParValue3::create_from_double(38, 0, 0, &expected, 1, 1.0, std::bit_cast<double>(std::uint64_t{65537}));

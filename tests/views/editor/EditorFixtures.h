@@ -207,7 +207,7 @@ protected:
         bkv::parvalue::TParValue3 value{};
         bkv::parvalue::TParValue3::create_numeric(def->GetContentType(), 0, 1000, &value, def->Factor, x);
         const double receivedAt = 45000.0 + ++valueMessages;
-        StoreParValue(*group->Values, def->ParID, value, receivedAt, receivedAt);
+        StoreParValue(*group->Values, def->ParID, value, {receivedAt, receivedAt, NextReceiveOrder()});
     }
 
     // The server takes ('P'13) or refuses ('P'12) every change set.

@@ -132,7 +132,7 @@ TEST_F(EditorPictures, PickingAndTimeEditorsInBothLanguages)
             TParValue3 value{};
             editor.value(value);
             const double receivedAt = 45000.0 + ++valueMessages;
-            StoreParValue(*a->Values, def->ParID, value, receivedAt, receivedAt);
+            StoreParValue(*a->Values, def->ParID, value, {receivedAt, receivedAt, NextReceiveOrder()});
             TParameterInfoList selection;
             selection.Add(a, def);
             TfrmParsValueEdit frame(nullptr, &selection, session.get());
@@ -218,7 +218,7 @@ TEST_F(EditorPictures, AddressEditorsInBothLanguages)
             TImplScadaGroupItem* groups[] = {a, b, c};
             for (int i = 0; i < editor.parameters; ++i) {
                 const double receivedAt = 45000.0 + ++valueMessages;
-                StoreParValue(*groups[i]->Values, def->ParID, value, receivedAt, receivedAt);
+                StoreParValue(*groups[i]->Values, def->ParID, value, {receivedAt, receivedAt, NextReceiveOrder()});
                 selection.Add(groups[i], def);
             }
             TfrmParsValueEdit frame(nullptr, &selection, session.get());
@@ -308,7 +308,7 @@ TEST_F(EditorPictures, HistoryAndVariantEditorsInBothLanguages)
             else
                 TParValue3::create_numeric(def->GetContentType(), 0, 1000, &value, 1.0, editor.number);
             const double receivedAt = 45000.0 + ++valueMessages;
-            StoreParValue(*a->Values, def->ParID, value, receivedAt, receivedAt);
+            StoreParValue(*a->Values, def->ParID, value, {receivedAt, receivedAt, NextReceiveOrder()});
             TParameterInfoList selection;
             selection.Add(a, def);
             TfrmParsValueEdit frame(nullptr, &selection, session.get());

@@ -141,7 +141,7 @@ TEST_F(EntryRoads, StrategyParameters)
     bkv::parvalue::TParValue3::create_numeric(22, 0, 1000, &nan, 1, 1);
     bkv::parvalue::TParValue3::set_nan(&nan, 3, 1000, &nan);
     const double receivedAt = 46000.0 + ++valueMessages;
-    StoreParValue(*a->Values, strategy->ParID, nan, receivedAt, receivedAt);
+    StoreParValue(*a->Values, strategy->ParID, nan, {receivedAt, receivedAt, NextReceiveOrder()});
     ShowParsValueEditor(session.get(), selection);
     EXPECT_EQ(framesShown, 0);
     EXPECT_EQ(core.Popups, (std::vector<QString>{"#2422", "#2422"})); // the check's text, then the entry's

@@ -46,7 +46,7 @@ protected:
     void Store(TImplScadaGroupItem* group, const TDefParameter* def, const bkv::parvalue::TParValue3& value)
     {
         const double receivedAt = 45000.0 + ++valueMessages;
-        StoreParValue(*group->Values, def->ParID, value, receivedAt, receivedAt);
+        StoreParValue(*group->Values, def->ParID, value, {receivedAt, receivedAt, NextReceiveOrder()});
     }
 
     // The frame laid out for these parameters, without its dialog.
