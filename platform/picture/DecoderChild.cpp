@@ -491,8 +491,10 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     if (exchange::ReadAll(socket, &ready, 1, waitUntil) && ready == exchange::Ready) {
         readyAt = ProcessorTimeOf(child);
         kernelSeconds = LimitFromReady(child, readyAt, budget, kernelSeconds);
-        // What it did to get ready is no work on the picture.
+        // What it did to get ready is no work on the picture: its stretch of wall time starts
+        // here, not where the start's left off, which a slow start may leave all but spent.
         stretchFrom = readyAt;
+        wallLimit = std::min(std::chrono::steady_clock::now() + watch.Stretch, longestUntil);
         if (exchange::WriteRequest(socket, bytes, drawAt, waitUntil))
             answered = exchange::ReadAnswer(socket, drawAt, decoded, nonsense, waitUntil);
     }

@@ -126,11 +126,23 @@ void LimitProcessorTime(std::chrono::nanoseconds until)
         turns.fetch_add(1, std::memory_order_relaxed);
 }
 
+// As a decoder whose start and decode a loaded machine stalls: two seconds before it says it is
+// ready (with the fonts found), one more once it has read its request.
+constexpr std::chrono::seconds SlowStart{2};
+constexpr std::chrono::seconds SlowDecode{1};
+
+bool Asked(const char* misbehaviour)
+{
+    return qgetenv("ZUR_PICTURE_DECODER_MISBEHAVE") == misbehaviour;
+}
+
 // The misbehaviour a test asks of the decoder, after it has read its request; `readyAt` is its
 // processor time when it said it was ready, from which the picture's `budget` counts.
 void MisbehaveWhenAsked(std::chrono::nanoseconds readyAt, std::chrono::milliseconds budget)
 {
     const QByteArray asked = qgetenv("ZUR_PICTURE_DECODER_MISBEHAVE");
+    if (asked == "stall")
+        std::this_thread::sleep_for(SlowDecode);
     // As a picture that takes most of its budget: four fifths of it, then the picture itself.
     if (asked == "work near the budget")
         while (ProcessorTimeSoFar() - readyAt < budget * 4 / 5) {
@@ -191,6 +203,8 @@ int RunPictureDecoder(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     LoadWhatDecodingOpens();
+    if (Asked("stall"))
+        std::this_thread::sleep_for(SlowStart);
     // The picture's budget counts from here, as the station's watch does: what the start took (a
     // stale font cache scanned, say) is no work on the picture.
     const std::chrono::nanoseconds readyAt = ProcessorTimeSoFar();

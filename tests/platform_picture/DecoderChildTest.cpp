@@ -106,6 +106,13 @@ picture::TDrawAt Within(picture::TDrawAt at, std::int64_t pixels)
     return at;
 }
 
+// The station watches the decoders started while it lives by `times`.
+class TWallTimes {
+public:
+    explicit TWallTimes(const picture::TDecoderWallTimes& times) { picture::SetDecoderWallTimes(times); }
+    ~TWallTimes() { picture::SetDecoderWallTimes({}); }
+};
+
 // The longest the station waits for a decoder, which a loaded machine may make it take: a
 // decoder at work is given time while it works.
 constexpr int DecoderBoundMs = static_cast<int>(std::chrono::milliseconds(picture::DecoderLongestWallTime).count()) + 10000;
@@ -319,10 +326,7 @@ TEST(DecoderChild, ADecoderEndedAtTheLongestItIsGivenIsToldThatLongestAndNotCoun
 {
     // The stretch is the longest: a loaded machine cannot make the decoder end before it.
     const picture::TDecoderWallTimes shorter{std::chrono::milliseconds(4000), std::chrono::milliseconds(4000)};
-    struct TWallTimes {
-        explicit TWallTimes(const picture::TDecoderWallTimes& times) { picture::SetDecoderWallTimes(times); }
-        ~TWallTimes() { picture::SetDecoderWallTimes({}); }
-    } const watched(shorter);
+    const TWallTimes watched(shorter);
     const TMisbehaviour sleeping("sleep");
     const auto from = std::chrono::steady_clock::now();
     const TDecodedPicture refused = Decoded(fake::DemoMetafile());
@@ -333,6 +337,18 @@ TEST(DecoderChild, ADecoderEndedAtTheLongestItIsGivenIsToldThatLongestAndNotCoun
     EXPECT_FALSE(refused.Costly);
     EXPECT_FALSE(refused.Damaged);
     EXPECT_GE(waited, shorter.Longest);
+}
+
+// A decoder whose start a loaded machine stalls until its stretch of wall time is all but spent is
+// given a whole stretch for the picture from the moment it is ready.
+TEST(DecoderChild, ADecoderReadyLateInItsStretchHasAWholeStretchForThePicture)
+{
+    // Longer than the stalled start, shorter than the start and the stalled decode together.
+    const picture::TDecoderWallTimes shorter{std::chrono::milliseconds(2500), std::chrono::seconds(60)};
+    const TWallTimes watched(shorter);
+    const TMisbehaviour stalled("stall");
+    const TDecodedPicture decoded = Decoded(fake::DemoMetafile());
+    EXPECT_FALSE(decoded.Image.isNull()) << decoded.Error.toStdString();
 }
 
 TEST(DecoderChild, OneTextRecordOfAQuarterMillionCharactersEndsWithinTheLimitDrawnOrRefused)
