@@ -127,9 +127,9 @@ void LimitProcessorTime(std::chrono::nanoseconds until)
 }
 
 // As a decoder whose start and decode a loaded machine stalls: two seconds before it says it is
-// ready (with the fonts found), one more once it has read its request.
+// ready (with the fonts found), three more once it has read its request.
 constexpr std::chrono::seconds SlowStart{2};
-constexpr std::chrono::seconds SlowDecode{1};
+constexpr std::chrono::seconds SlowDecode{3};
 
 bool Asked(const char* misbehaviour)
 {

@@ -344,7 +344,7 @@ TEST(DecoderChild, ADecoderEndedAtTheLongestItIsGivenIsToldThatLongestAndNotCoun
 TEST(DecoderChild, ADecoderReadyLateInItsStretchHasAWholeStretchForThePicture)
 {
     // Longer than the stalled start, shorter than the start and the stalled decode together.
-    const picture::TDecoderWallTimes shorter{std::chrono::milliseconds(2500), std::chrono::seconds(60)};
+    const picture::TDecoderWallTimes shorter{std::chrono::seconds(4), std::chrono::seconds(60)};
     const TWallTimes watched(shorter);
     const TMisbehaviour stalled("stall");
     const TDecodedPicture decoded = Decoded(fake::DemoMetafile());
