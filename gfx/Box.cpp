@@ -990,7 +990,8 @@ void TBox::SetZoom(unsigned percent)
             ScrollX = 0;
         const std::int32_t h = GetHeight();
         if (VertBar.Shown) {
-            ScrollY = Trunc(pch * (old - z) / 2.0 + ScrollY);
+            // Above its top there is nothing to show: a box taller than its view fills it from there.
+            ScrollY = std::max(0, Trunc(pch * (old - z) / 2.0 + ScrollY));
             const double range = h - pch * z;
             VertBar.Position = range > 0 ? PercentByte(ScrollY * 100 / range) : 0;
         }

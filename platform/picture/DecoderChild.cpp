@@ -34,8 +34,11 @@ namespace picture {
 namespace {
 
 const char DecoderName[] = "zurpicturedecoder";
-// What the kernel allows beyond the watch: the child's start and a station too loaded to look.
+// What the kernel allows beyond the watch: a station too loaded to look.
 constexpr rlim_t KernelSecondsBeyondWatch = 2;
+// What the kernel allows a child to get ready in, however slowly it finds its fonts (a stale
+// cache is scanned at each start); the picture's own limit counts from its readiness.
+constexpr rlim_t KernelSecondsToStart = 20 * DecoderProcessorScale;
 constexpr std::chrono::seconds EndPatience{2};
 
 std::mutex settingsLock;
@@ -197,10 +200,21 @@ TDecodedPicture OverProcessorTime(std::chrono::milliseconds budget)
     return Refused(QStringLiteral("the picture takes more than %1 ms of the processor to decode").arg(budget.count()), true, false);
 }
 
-// The kernel's soft limit for a child given `budget`, in whole seconds: the hard one is a second on.
+// The kernel's soft limit for a child given `budget`, in whole seconds past where it counts from:
+// the hard one is a second on.
 rlim_t KernelSecondsFor(std::chrono::milliseconds budget)
 {
     return static_cast<rlim_t>(std::chrono::ceil<std::chrono::seconds>(budget).count()) + KernelSecondsBeyondWatch;
+}
+
+// The kernel's limit of a child that has just said it is ready, at `readyAt` of its processor
+// time: the picture's budget counts from there, as the watch does. The new soft limit; the one of
+// the start stays when the child is already gone.
+rlim_t LimitFromReady(pid_t child, std::chrono::nanoseconds readyAt, std::chrono::milliseconds budget, rlim_t startLimit)
+{
+    const rlim_t soft = static_cast<rlim_t>(std::chrono::ceil<std::chrono::seconds>(readyAt).count()) + KernelSecondsFor(budget);
+    const rlimit limit{soft, soft + 1};
+    return ::prlimit(child, RLIMIT_CPU, &limit, nullptr) == 0 ? soft : startLimit;
 }
 
 std::uint32_t BigEndianAt(const QByteArray& bytes, int at)
@@ -243,7 +257,7 @@ TDecodedPicture NotADecoder(const QString& how)
 }
 
 TDecodedPicture RefusalForEnd(const siginfo_t& end, std::chrono::nanoseconds processorTime, std::chrono::milliseconds budget,
-                              const QString& nonsense, bool ready)
+                              rlim_t kernelSeconds, const QString& nonsense, bool ready)
 {
     const bool exited = end.si_code == CLD_EXITED;
     const bool signalled = end.si_code == CLD_KILLED || end.si_code == CLD_DUMPED;
@@ -262,7 +276,7 @@ TDecodedPicture RefusalForEnd(const siginfo_t& end, std::chrono::nanoseconds pro
     // The kernel's limit kills at its hard limit; a kill before that came from outside (the
     // out-of-memory killer, a user), as does any signal no picture brings on, which says nothing
     // of the picture.
-    const bool atKernelLimit = processorTime >= std::chrono::seconds(KernelSecondsFor(budget));
+    const bool atKernelLimit = processorTime >= std::chrono::seconds(kernelSeconds);
     const bool byLimit = end.si_status == SIGXCPU || (end.si_status == SIGKILL && atKernelLimit);
     if (signalled && !byLimit && !PictureCanCause(end.si_status))
         return Undecoded(TRefusal::DecoderEndedFromOutside, QStringLiteral("the picture's decoder was ended from outside (%1)").arg(HowItEnded(end)));
@@ -397,6 +411,7 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
         return Undecoded(TRefusal::DecoderNotStarted, QStringLiteral("no socket for the picture decoder: %1").arg(QString::fromUtf8(strerror(errno))));
     const std::chrono::milliseconds budget = DecoderProcessorTimeFor(bytes);
+    const rlim_t startLimit = KernelSecondsToStart + KernelSecondsFor(budget);
     std::vector<std::string> environment = ChildEnvironment();
     std::vector<char*> environmentPointers;
     for (std::string& entry : environment)
@@ -412,7 +427,7 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     const pid_t child = ::vfork();
     if (child == 0)
         BecomeDecoder(sockets[1], program.constData(), arguments, environmentPointers.data(), &callerMask,
-                      KernelSecondsFor(budget));
+                      startLimit);
     ::pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
     ::close(sockets[1]);
     const int socket = sockets[0];
@@ -423,6 +438,8 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     if (!Started(child))
         ::kill(child, SIGKILL);
 
+    // The kernel's soft limit in force: the start's until the child is ready.
+    rlim_t kernelSeconds = startLimit;
     const TDecoderWallTimes watch = DecoderWallTimes();
     const auto startedAt = std::chrono::steady_clock::now();
     const auto longestUntil = startedAt + watch.Longest;
@@ -473,8 +490,11 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     bool answered = false;
     if (exchange::ReadAll(socket, &ready, 1, waitUntil) && ready == exchange::Ready) {
         readyAt = ProcessorTimeOf(child);
-        // What it did to get ready is no work on the picture.
+        kernelSeconds = LimitFromReady(child, readyAt, budget, kernelSeconds);
+        // What it did to get ready is no work on the picture: its stretch of wall time starts
+        // here, not where the start's left off, which a slow start may leave all but spent.
         stretchFrom = readyAt;
+        wallLimit = std::min(std::chrono::steady_clock::now() + watch.Stretch, longestUntil);
         if (exchange::WriteRequest(socket, bytes, drawAt, waitUntil))
             answered = exchange::ReadAnswer(socket, drawAt, decoded, nonsense, waitUntil);
     }
@@ -511,7 +531,7 @@ TDecodedPicture TDecoderChild::DecodeInChild(const QByteArray& bytes, const TDra
     const bool saidReady = readyAt.count() >= 0;
     if (!endKnown)
         return saidReady ? Refused(nonsense, false, true) : NotADecoder(QStringLiteral("it did not end"));
-    return RefusalForEnd(end, processorTime, budget, nonsense, saidReady);
+    return RefusalForEnd(end, processorTime, budget, kernelSeconds, nonsense, saidReady);
 }
 
 } // namespace picture

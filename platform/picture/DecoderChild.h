@@ -14,8 +14,8 @@ namespace picture {
 
 // The limits one picture's decoder process runs under. The kernel keeps the address space and
 // the files; processor time is counted by the kernel for all the child's threads, on a timer the
-// child arms before it is ready, and watched by the station on the child's clock from the moment
-// it is ready, with a kernel limit behind both.
+// child arms, and watched by the station on the child's clock, both from the moment it is ready
+// (its start, fonts included, is no work on the picture), with a kernel limit behind both.
 constexpr std::chrono::milliseconds DecoderProcessorTime{1000 * DecoderProcessorScale};
 // A PNG is given more by the pixels its header says the decoder inflates (twice for 16 bits a
 // channel), up to the most any picture gets: a large valid one is shown however loaded the

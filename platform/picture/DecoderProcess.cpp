@@ -91,13 +91,20 @@ void StartDrawingThreads()
     release.release(DrawingThreads);
 }
 
-// The processor time of all its threads together, counted from the decoder's start, past the
-// picture's budget (the one the station's watch keeps) ends the decoder with the signal the
-// kernel's own limit sends. The
-// kernel counts it at each tick of any of its threads, so the bound holds however many threads
-// draw, however late the station looks and however long the start took. Armed before the
-// sandbox, which leaves the decoder no call to disarm it.
-void LimitProcessorTime(std::chrono::milliseconds budget)
+// The processor time of all the decoder's threads together so far.
+std::chrono::nanoseconds ProcessorTimeSoFar()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The processor time of all its threads together reaching `until` (the picture's budget, the one
+// the station's watch keeps, past where the decoder said it was ready) ends the decoder with the
+// signal the kernel's own limit sends. The kernel counts it at each tick of any of its threads,
+// so the bound holds however many threads draw and however late the station looks. Armed before
+// the sandbox, which leaves the decoder no call to disarm it.
+void LimitProcessorTime(std::chrono::nanoseconds until)
 {
     sigevent atLimit{};
     atLimit.sigev_notify = SIGEV_SIGNAL;
@@ -105,10 +112,10 @@ void LimitProcessorTime(std::chrono::milliseconds budget)
     timer_t timer;
     if (::timer_create(CLOCK_PROCESS_CPUTIME_ID, &atLimit, &timer) != 0)
         return;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(budget);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(until);
     itimerspec limit{};
     limit.it_value.tv_sec = static_cast<time_t>(seconds.count());
-    limit.it_value.tv_nsec = static_cast<long>(std::chrono::nanoseconds(budget - seconds).count());
+    limit.it_value.tv_nsec = static_cast<long>((until - seconds).count());
     ::timer_settime(timer, TIMER_ABSTIME, &limit, nullptr);
 }
 
@@ -119,10 +126,27 @@ void LimitProcessorTime(std::chrono::milliseconds budget)
         turns.fetch_add(1, std::memory_order_relaxed);
 }
 
-// The misbehaviour a test asks of the decoder, after it has read its request.
-void MisbehaveWhenAsked()
+// As a decoder whose start and decode a loaded machine stalls: two seconds before it says it is
+// ready (with the fonts found), three more once it has read its request.
+constexpr std::chrono::seconds SlowStart{2};
+constexpr std::chrono::seconds SlowDecode{3};
+
+bool Asked(const char* misbehaviour)
+{
+    return qgetenv("ZUR_PICTURE_DECODER_MISBEHAVE") == misbehaviour;
+}
+
+// The misbehaviour a test asks of the decoder, after it has read its request; `readyAt` is its
+// processor time when it said it was ready, from which the picture's `budget` counts.
+void MisbehaveWhenAsked(std::chrono::nanoseconds readyAt, std::chrono::milliseconds budget)
 {
     const QByteArray asked = qgetenv("ZUR_PICTURE_DECODER_MISBEHAVE");
+    if (asked == "stall")
+        std::this_thread::sleep_for(SlowDecode);
+    // As a picture that takes most of its budget: four fifths of it, then the picture itself.
+    if (asked == "work near the budget")
+        while (ProcessorTimeSoFar() - readyAt < budget * 4 / 5) {
+        }
     if (asked == "spin")
         Spin();
     if (asked == "spin on threads") {
@@ -179,6 +203,11 @@ int RunPictureDecoder(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     LoadWhatDecodingOpens();
+    if (Asked("stall"))
+        std::this_thread::sleep_for(SlowStart);
+    // The picture's budget counts from here, as the station's watch does: what the start took (a
+    // stale font cache scanned, say) is no work on the picture.
+    const std::chrono::nanoseconds readyAt = ProcessorTimeSoFar();
     if (!exchange::WriteAll(StationSocket, &exchange::Ready, 1))
         return DecoderNoRequest;
     // Only read, not yet decoded: the budget of the picture follows from its header.
@@ -186,10 +215,11 @@ int RunPictureDecoder(int argc, char** argv)
     TDrawAt drawAt;
     if (!exchange::ReadRequest(StationSocket, bytes, drawAt))
         return DecoderNoRequest;
-    LimitProcessorTime(DecoderProcessorTimeFor(bytes));
+    const std::chrono::milliseconds budget = DecoderProcessorTimeFor(bytes);
+    LimitProcessorTime(readyAt + budget);
     EnterDecoderSandbox();
     StartDrawingThreads();
-    MisbehaveWhenAsked();
+    MisbehaveWhenAsked(readyAt, budget);
     TDecodedPicture decoded;
     try {
         decoded = DecodePicture(bytes, drawAt);

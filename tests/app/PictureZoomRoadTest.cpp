@@ -66,18 +66,28 @@ std::string Strays(const QImage& shown, QRect area, int percent)
 
 } // namespace
 
-class PictureZoomRoad : public OperatorRoad {};
+class PictureZoomRoad : public OperatorRoad {
+protected:
+    // As long as the station waits for a decoder that works on a loaded machine.
+    static constexpr int DecodeBound = static_cast<int>(std::chrono::milliseconds(picture::DecoderLongestWallTime).count()) + 10000;
+
+    // The picture form, opened from the explorer with `background` as the server's background.
+    TFrameVisual* OpenOn(const QByteArray& background)
+    {
+        plant.Background = background;
+        if (background.isEmpty())
+            return nullptr;
+        TVuskClient* session = LoggedInWindow();
+        if (!PumpUntil([&] { return session->Tables->Nodes->Loaded && session->Tables->Forms->Loaded; }, 5000))
+            return nullptr;
+        return OpenPictureForm(TopServer(), DecodeBound);
+    }
+};
 
 TEST_F(PictureZoomRoad, AStripedGreyBackgroundOfSixteenBitsShowsItsOwnGreyAcrossItsSharpPartZoomedOutAndNearItsOwnSize)
 {
     // 5,700 pixels square of one-pixel stripes: held coarse whole, and sharp where it is seen.
-    plant.Background = StripedPng(5700, 5700, TPngPixels::Grey, 16);
-    ASSERT_FALSE(plant.Background.isEmpty());
-    TVuskClient* session = LoggedInWindow();
-    ASSERT_TRUE(PumpUntil([&] { return session->Tables->Nodes->Loaded && session->Tables->Forms->Loaded; }, 5000));
-    // As long as the station waits for a decoder that works on a loaded machine.
-    const int decodeBound = static_cast<int>(std::chrono::milliseconds(picture::DecoderLongestWallTime).count()) + 10000;
-    TFrameVisual* picture = OpenPictureForm(TopServer(), decodeBound);
+    TFrameVisual* picture = OpenOn(StripedPng(5700, 5700, TPngPixels::Grey, 16));
     ASSERT_NE(picture, nullptr) << "the background shown";
     EXPECT_FALSE(picture->BackgroundMissing);
     TRemoteGdiImageObject& blob = *picture->ViewInfo()->Blob;
@@ -92,7 +102,7 @@ TEST_F(PictureZoomRoad, AStripedGreyBackgroundOfSixteenBitsShowsItsOwnGreyAcross
     const auto rested = [&](const char* name) {
         for (int pause = 0; pause < 2; ++pause) {
             PumpFor(TRemoteGdiImageObject::SharpenPauseMs + 50);
-            EXPECT_TRUE(PumpUntil([&] { return !blob.Sharpening(); }, decodeBound)) << "the picture for " << name;
+            EXPECT_TRUE(PumpUntil([&] { return !blob.Sharpening(); }, DecodeBound)) << "the picture for " << name;
         }
         return grab(name);
     };
@@ -109,7 +119,7 @@ TEST_F(PictureZoomRoad, AStripedGreyBackgroundOfSixteenBitsShowsItsOwnGreyAcross
     ASSERT_TRUE(PumpUntil([&] {
         grab("striped-own-size");
         return !blob.Detail.isNull() && !blob.Sharpening();
-    }, decodeBound)) << "a sharp part for the screen";
+    }, DecodeBound)) << "a sharp part for the screen";
 
     Wheel(picture, -15);
     ASSERT_EQ(picture->Background->GetZoomPercent(), 25);
@@ -136,4 +146,29 @@ TEST_F(PictureZoomRoad, AStripedGreyBackgroundOfSixteenBitsShowsItsOwnGreyAcross
     shown = rested("striped-near-own-size-at-its-end");
     ASSERT_EQ(blob.DetailArea().bottomRight(), QPointF(5700, 5700)) << "sharp to the end";
     EXPECT_EQ(Strays(shown, beside(), 95), std::string()) << "near its own size, at its end";
+}
+
+TEST_F(PictureZoomRoad, AHugeBackgroundZoomedOutFillsTheViewFromItsTopWhileTallerThanTheView)
+{
+    // 5,700 pixels square of one dark grey: wherever it is on the screen, nothing there is white.
+    TFrameVisual* picture = OpenOn(StreamedPng(5700, 5700, TPngPixels::Grey, 8, [](std::uint32_t, std::uint32_t, int) { return 0x3000; }));
+    ASSERT_NE(picture, nullptr) << "the background shown";
+    QWidget* host = picture->UIHost;
+    const int viewWidth = host->width() - TBox::BarThickness;
+    // One step out, then as far as the wheel goes: the picture is still taller than the view.
+    for (const int steps : {1, 14}) {
+        Wheel(picture, -steps);
+        const int percent = picture->Background->GetZoomPercent();
+        Grab("huge-background-zoomed-out");
+        host->repaint();
+        const QImage shown = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect seen = HostRect(picture->Background->Picture);
+        ASSERT_GT(seen.height(), host->height()) << percent << " %: taller than the view";
+        EXPECT_LE(seen.top(), 0) << percent << " %: the picture's top";
+        int white = 0;
+        for (int x = 0; x < viewWidth; ++x)
+            white += qGray(shown.pixel(x, 1)) > 200;
+        EXPECT_LT(white, viewWidth / 4) << percent << " %: white along the view's top";
+    }
+    EXPECT_EQ(picture->Background->GetZoomPercent(), 25);
 }

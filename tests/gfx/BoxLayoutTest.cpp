@@ -385,6 +385,21 @@ TEST(BoxScrolling, BarsRangesAndTracks)
     }
 }
 
+TEST(BoxScrolling, ZoomedOutFromItsTopLeftABoxLargerThanItsViewStaysThere)
+{
+    auto view = Root(400, 300);
+    auto* big = new TBox(view.get());
+    big->SetWidth(2000);
+    big->SetHeight(2000);
+    big->SetScrollBars(ssBoth);
+    for (unsigned percent = 95; percent >= 25; percent -= 5) {
+        big->SetZoom(percent);
+        ASSERT_TRUE(big->HorzBar.Shown && big->VertBar.Shown) << percent;
+        EXPECT_EQ(big->ScrollX, 0) << percent;
+        EXPECT_EQ(big->ScrollY, 0) << percent;
+    }
+}
+
 TEST(BoxScrolling, ZoomLimits)
 {
     TBox box;

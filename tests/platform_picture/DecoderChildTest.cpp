@@ -106,6 +106,13 @@ picture::TDrawAt Within(picture::TDrawAt at, std::int64_t pixels)
     return at;
 }
 
+// The station watches the decoders started while it lives by `times`.
+class TWallTimes {
+public:
+    explicit TWallTimes(const picture::TDecoderWallTimes& times) { picture::SetDecoderWallTimes(times); }
+    ~TWallTimes() { picture::SetDecoderWallTimes({}); }
+};
+
 // The longest the station waits for a decoder, which a loaded machine may make it take: a
 // decoder at work is given time while it works.
 constexpr int DecoderBoundMs = static_cast<int>(std::chrono::milliseconds(picture::DecoderLongestWallTime).count()) + 10000;
@@ -272,6 +279,10 @@ TEST(DecoderChild, ADecoderOnManyThreadsEndsItselfAtItsProcessorTimeWithNoStatio
     ::close(sockets[1]);
     char ready = 0;
     EXPECT_TRUE(picture::exchange::ReadAll(sockets[0], &ready, 1)) << "the decoder ready";
+    // Its bound counts from here: its start is no work on the picture.
+    clockid_t clock;
+    timespec readyAt{};
+    EXPECT_TRUE(::clock_getcpuclockid(child, &clock) == 0 && ::clock_gettime(clock, &readyAt) == 0);
     EXPECT_TRUE(picture::exchange::WriteRequest(sockets[0], fake::DemoMetafile(), picture::TDrawAt(QSize(0, 0))));
     int status = 0;
     rusage usage{};
@@ -287,9 +298,11 @@ TEST(DecoderChild, ADecoderOnManyThreadsEndsItselfAtItsProcessorTimeWithNoStatio
     ASSERT_EQ(ended, child) << "the decoder ended by itself";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) << status;
     const auto ms = [](const timeval& t) { return std::int64_t(t.tv_sec) * 1000 + t.tv_usec / 1000; };
-    const std::chrono::milliseconds spent(ms(usage.ru_utime) + ms(usage.ru_stime));
+    const std::chrono::milliseconds spent(ms(usage.ru_utime) + ms(usage.ru_stime) -
+                                          (std::int64_t(readyAt.tv_sec) * 1000 + readyAt.tv_nsec / 1000000));
+    EXPECT_GE(spent, picture::DecoderProcessorTime);
     EXPECT_LT(spent, picture::DecoderProcessorTime + std::chrono::milliseconds(150));
-    std::cout << "ended itself after " << spent.count() << " ms of its processor\n";
+    std::cout << "ended itself after " << spent.count() << " ms of its processor since it was ready\n";
 }
 
 TEST(DecoderChild, ADecoderThatSleepsWithoutAnAnswerIsNotCountedCostly)
@@ -313,10 +326,7 @@ TEST(DecoderChild, ADecoderEndedAtTheLongestItIsGivenIsToldThatLongestAndNotCoun
 {
     // The stretch is the longest: a loaded machine cannot make the decoder end before it.
     const picture::TDecoderWallTimes shorter{std::chrono::milliseconds(4000), std::chrono::milliseconds(4000)};
-    struct TWallTimes {
-        explicit TWallTimes(const picture::TDecoderWallTimes& times) { picture::SetDecoderWallTimes(times); }
-        ~TWallTimes() { picture::SetDecoderWallTimes({}); }
-    } const watched(shorter);
+    const TWallTimes watched(shorter);
     const TMisbehaviour sleeping("sleep");
     const auto from = std::chrono::steady_clock::now();
     const TDecodedPicture refused = Decoded(fake::DemoMetafile());
@@ -327,6 +337,18 @@ TEST(DecoderChild, ADecoderEndedAtTheLongestItIsGivenIsToldThatLongestAndNotCoun
     EXPECT_FALSE(refused.Costly);
     EXPECT_FALSE(refused.Damaged);
     EXPECT_GE(waited, shorter.Longest);
+}
+
+// A decoder whose start a loaded machine stalls until its stretch of wall time is all but spent is
+// given a whole stretch for the picture from the moment it is ready.
+TEST(DecoderChild, ADecoderReadyLateInItsStretchHasAWholeStretchForThePicture)
+{
+    // Longer than the stalled start, shorter than the start and the stalled decode together.
+    const picture::TDecoderWallTimes shorter{std::chrono::seconds(4), std::chrono::seconds(60)};
+    const TWallTimes watched(shorter);
+    const TMisbehaviour stalled("stall");
+    const TDecodedPicture decoded = Decoded(fake::DemoMetafile());
+    EXPECT_FALSE(decoded.Image.isNull()) << decoded.Error.toStdString();
 }
 
 TEST(DecoderChild, OneTextRecordOfAQuarterMillionCharactersEndsWithinTheLimitDrawnOrRefused)
@@ -634,6 +656,59 @@ TEST(DecoderChild, AStaleFontCacheIsOnlyReadNeitherWaitedForNorWritten)
     const TDecodedPicture unlocked = Decoded(PngBytes(plain));
     EXPECT_EQ(unlocked.Image.size(), plain.size()) << "unlocked: " << unlocked.Error.toStdString();
     EXPECT_EQ(listings(), before);
+}
+
+namespace {
+
+// The decoders started while it lives find the system's fonts with no cache to read them from: a
+// cache folder of the test's own, empty, which they may not fill, so each one scans the fonts as
+// it starts.
+class TColdFontCache {
+public:
+    TColdFontCache()
+    {
+        const QString config = folder.filePath(QStringLiteral("fonts.conf"));
+        QFile file(config);
+        made = QDir(folder.path()).mkpath(QStringLiteral("cache")) && file.open(QIODevice::WriteOnly) &&
+               file.write("<?xml version='1.0'?><!DOCTYPE fontconfig SYSTEM 'urn:fontconfig:fonts.dtd'><fontconfig>"
+                          "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir><cachedir>" +
+                          QFile::encodeName(folder.filePath(QStringLiteral("cache"))) +
+                          "</cachedir><include ignore_missing='yes'>/etc/fonts/conf.d</include></fontconfig>") > 0;
+        file.close();
+        if (made)
+            qputenv("FONTCONFIG_FILE", QFile::encodeName(config));
+    }
+    ~TColdFontCache() { qunsetenv("FONTCONFIG_FILE"); }
+
+    bool Made() const { return made; }
+
+private:
+    QTemporaryDir folder;
+    bool made = false;
+};
+
+} // namespace
+
+// The font scan of a decoder's start is no work on the picture: a text picture that takes most of
+// its processor time is drawn, though its decoder's start and the picture together took more.
+TEST(DecoderChild, APictureNearItsProcessorTimeIsDrawnByADecoderThatScannedTheFontsToStart)
+{
+    const TColdFontCache fonts;
+    ASSERT_TRUE(fonts.Made()) << "fonts with an empty cache";
+    const QByteArray text = fake::DemoEnhancedMetafile();
+    auto from = ChildrenProcessorTime();
+    const TDecodedPicture quick = Decoded(text);
+    const std::chrono::milliseconds started = ChildrenProcessorTime() - from;
+    ASSERT_FALSE(quick.Image.isNull()) << quick.Error.toStdString();
+
+    const TMisbehaviour nearBudget("work near the budget");
+    from = ChildrenProcessorTime();
+    const TDecodedPicture slow = Decoded(text);
+    const std::chrono::milliseconds spent = ChildrenProcessorTime() - from;
+    std::cout << "a decoder scanning the fonts took " << started.count() << " ms to start and draw; near its budget, "
+              << spent.count() << " ms\n";
+    EXPECT_TRUE(slow.Image == quick.Image) << slow.Error.toStdString();
+    EXPECT_GT(spent, picture::DecoderProcessorTime) << "the start and the picture together past the picture's budget";
 }
 
 TEST(DecoderChild, WhatNoPictureCanBeIsRefusedBeforeAnyChildStarts)
