@@ -1,6 +1,7 @@
 #include "protocol/SocketLink.h"
 
 #include <algorithm>
+#include <atomic>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +12,17 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+namespace {
+
+std::atomic<TSocketLink::ConnectCheck> connectCheck{nullptr};
+
+} // namespace
+
+void TSocketLink::SetConnectCheck(ConnectCheck check)
+{
+    connectCheck.store(check);
+}
 
 int TSocketLink::MapError(int systemError)
 {
@@ -38,6 +50,10 @@ int TSocketLink::ConnectTcp(const std::string& address, std::uint16_t port, int 
     target.sin_port = htons(port);
     if (::inet_pton(AF_INET, address.c_str(), &target.sin_addr) != 1)
         return EC_UNKNOWNERROR;
+    if (const ConnectCheck check = connectCheck.load(); check && !check(address, port)) {
+        Close();
+        return MapError(ECONNREFUSED);
+    }
     return Connect(AF_INET, &target, sizeof target, timeoutMs, wakeFd, nullptr);
 }
 

@@ -50,6 +50,12 @@ public:
 
     static int MapError(int systemError);
 
+    // Sees every TCP connect before it is made; one it answers false to is refused as a port
+    // nobody listens on refuses it. The program sets none; a test program sets one so that no
+    // test reaches a server it did not start.
+    using ConnectCheck = bool (*)(const std::string& address, std::uint16_t port);
+    static void SetConnectCheck(ConnectCheck check);
+
 private:
     int Connect(int family, const void* address, unsigned length, int timeoutMs, int wakeFd, int* systemError);
 

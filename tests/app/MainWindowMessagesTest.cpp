@@ -7,6 +7,7 @@
 #include "client/DBNotificationList.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
+#include "demo/server/FakeServer.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/Registry.h"
 #include "platform/sys/TestClock.h"
@@ -388,7 +389,13 @@ TEST_F(MainWindowMessages, ClosingStopsTheTimersTakesServersOfflineAndClosesView
     std::vector<int> closed;
     for (int i = 0; i < 3; ++i)
         AddView()->OnClose = [&closed, i] { closed.push_back(i); };
+    // Online towards a port of the test's own that refuses: the default port may have a real
+    // server behind it.
+    fake::FakeServer refusing;
+    refusing.StopListening();
     TNodeServer* node = AddServerNode(0x10001);
+    node->Session()->Hosts = QStringList{QStringLiteral("127.0.0.1")};
+    node->Session()->Port = refusing.Port();
     node->Session()->SetOnline(true);
     Send(App(517)); // the data age counts
     form->FormClose();

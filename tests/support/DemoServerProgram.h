@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/support/ConnectGuard.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -7,8 +9,8 @@
 #include <cstdint>
 
 // Starts the demo server program `program` on an ephemeral port of this machine; the port it
-// listens on, or 0. A program slow to say it listens (a loaded machine, the sanitizers) is
-// waited for up to `limitMs`; one that ended is not.
+// listens on, which the test may then connect to, or 0. A program slow to say it listens (a
+// loaded machine, the sanitizers) is waited for up to `limitMs`; one that ended is not.
 inline std::uint16_t StartDemoServerProgram(QProcess& process, const QString& program, int limitMs = 30000)
 {
     process.start(program, {QStringLiteral("--port"), QStringLiteral("0")});
@@ -23,8 +25,11 @@ inline std::uint16_t StartDemoServerProgram(QProcess& process, const QString& pr
             continue;
         output += process.readAllStandardOutput();
         const QRegularExpressionMatch match = listening.match(QString::fromLocal8Bit(output));
-        if (match.hasMatch())
-            return static_cast<std::uint16_t>(match.captured(1).toUInt());
+        if (match.hasMatch()) {
+            const auto port = static_cast<std::uint16_t>(match.captured(1).toUInt());
+            AllowConnectsTo(port);
+            return port;
+        }
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/core/LoginPanel.h"
 #include "protocol/ScadaTCPConnection.h"
+#include "tests/support/RunningTest.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -30,9 +31,7 @@ protected:
         if (event->type() != QEvent::Show || expected || !dynamic_cast<TLoginHostForm*>(watched))
             return false;
         TLoginPanel* panel = LoginPanel();
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        ADD_FAILURE() << "The login panel opened in " << (test ? test->test_suite_name() : "?") << '.'
-                      << (test ? test->name() : "?") << ", which did not ask for one, for "
+        ADD_FAILURE() << "The login panel opened in " << RunningTestName() << ", which did not ask for one, for "
                       << (panel ? AskingServers(*panel) : QStringLiteral("?")).toStdString();
         // Not while the panel is still showing itself.
         QTimer::singleShot(0, this, [] {
