@@ -1033,7 +1033,7 @@ TEST_P(WindowGallery, TheUserMenusLockSwitchAndLogOffShowWholeBands)
     UseMenuPath(path(form->mnuUserLock));
     ASSERT_FALSE(form->panPrepLock->isHidden());
     Shot(form.get(), lock);
-    form->PrepLockStart() = rtl::Now() - 5100 / (24.0 * 3600 * 1000);
+    form->PrepLockStart() = clock->Now() - 5100;
     clock->Advance(1000);
     ASSERT_TRUE(form->Locked());
     form->mnuLock->trigger();

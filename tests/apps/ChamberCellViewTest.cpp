@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 using bkv::parvalue::TParValue3;
@@ -448,7 +449,10 @@ TEST_F(ChamberCell, ADosingSeriesAsksTheDosingComputersTerminal)
     ASSERT_EQ(graph.Series.size(), 6u);
     TScadaSerie* dosing = graph.Series[4];
     ASSERT_EQ(dosing->TerminalID, 5);
-    PumpFor(200);
+    // The page's own series are answered first: their requests may reach the server late.
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::all_of(graph.Series.begin(), graph.Series.end(), [](const TScadaSerie* s) { return !s->Visible || s->Loaded; });
+    }, 5000)) << "the page's series loaded";
     server.ClearReceived();
     graph.SetSerieVisible(dosing, true);
     ASSERT_TRUE(PumpUntil([&] { return dosing->Loaded != 0; }, 3000));
