@@ -4,6 +4,9 @@
 #include "OperatorRoadFixture.h"
 #include "app/core/PopupMessages.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 namespace {
 
 // The MDI view answering the view query with that id; none when there is none.
@@ -451,7 +454,15 @@ QStringList TabFaults(TfrmMain& form)
             faults << QStringLiteral("open view %1 without its tab").arg(query.ViewID);
     }
     const int active = form.mnuBar->ActiveItem();
-    const std::int32_t front = ViewIdOf(form.ActiveMdiChild());
+    // The view in front is the one the user sees on top, which is also the active one.
+    const QList<QMdiSubWindow*> stack = form.MdiArea->subWindowList(QMdiArea::StackingOrder);
+    QWidget* top = nullptr;
+    for (auto window = stack.rbegin(); window != stack.rend() && !top; ++window)
+        if ((*window)->isVisible())
+            top = (*window)->widget();
+    const std::int32_t front = ViewIdOf(top);
+    if (top != form.ActiveMdiChild())
+        faults << QStringLiteral("view %1 on top of the active view %2").arg(front).arg(ViewIdOf(form.ActiveMdiChild()));
     if (active < 0 || active >= items.Count())
         faults << QStringLiteral("no tab highlighted over view %1").arg(front);
     else if (const TVuskMenuBarItem* tab = items.GetItem(active);
