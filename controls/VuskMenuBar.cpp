@@ -110,22 +110,10 @@ void TVuskMenuBarItem::SetVisible(bool value)
 void TVuskMenuBarItems::Remove(int index)
 {
     TVuskMenuBarItem* item = GetItem(index);
-    // A hidden item never shrinks: marked closing it would stay for good.
-    if (item->currentWidth == 0 || !item->visible) {
-        DeleteItem(index);
-        return;
-    }
-    item->closing = true;
-    owner->UpdateItemRects();
-}
-
-void TVuskMenuBarItems::DeleteItem(int index)
-{
-    Delete(index);
-    if (index < ActiveItem)
-        --ActiveItem;
-    else if (index == ActiveItem)
-        ActiveItem = -1;
+    if (item->currentWidth != 0)
+        item->closing = true;
+    else
+        Delete(index);
 }
 
 void TVuskMenuBarItems::Update(rtl::TCollectionItem*)
@@ -155,27 +143,16 @@ void TVuskMenuBar::SetActiveItem(int index)
 
 void TVuskMenuBar::CloseItem(int index)
 {
-    items.Remove(index);
-    update();
+    items.GetItem(index)->closing = true;
+    UpdateItemRects();
 }
 
 void TVuskMenuBar::CloseItemAndNotify(int index)
 {
-    const int id = items.GetItem(index)->ID();
     bool allow = false;
     if (!OnCloseItem.IsEmpty())
         OnCloseItem(this, index, allow);
-    CloseItemOfID(id);
-}
-
-void TVuskMenuBar::CloseItemOfID(int id)
-{
-    // The close handler's view may have taken its tab, or another, away already.
-    for (int i = 0; i < items.Count(); ++i)
-        if (items.GetItem(i)->ID() == id) {
-            CloseItem(i);
-            return;
-        }
+    CloseItem(index);
 }
 
 void TVuskMenuBar::SetFontSize(int size)
@@ -223,12 +200,6 @@ void TVuskMenuBar::AnimationStep()
     bool changed = false;
     for (int i = 0; i < items.Count();) {
         TVuskMenuBarItem* item = items.GetItem(i);
-        // Hidden while it shrank, it would never get there.
-        if (item->closing && !item->visible) {
-            items.DeleteItem(i);
-            update();
-            continue;
-        }
         if (!item->visible || item->targetWidth == item->currentWidth) {
             ++i;
             continue;
@@ -243,7 +214,7 @@ void TVuskMenuBar::AnimationStep()
             if (item->glyphOpacity != 0)
                 item->glyphOpacity = std::max(0, item->glyphOpacity - 48);
             if (item->currentWidth == 0) {
-                items.DeleteItem(i); // the next item moves into this index
+                items.Delete(i); // the next item moves into this index
                 update();
                 continue;
             }
@@ -381,12 +352,11 @@ void TVuskMenuBar::Click()
         return;
     }
     if (closeButtonHot) {
-        const int id = items.GetItem(hot)->ID();
         bool allow = false;
         if (!OnCloseItem.IsEmpty())
             OnCloseItem(this, hot, allow);
         if (!allow)
-            CloseItemOfID(id);
+            CloseItem(hot);
         return;
     }
     if (!OnClickItem.IsEmpty())

@@ -83,14 +83,10 @@ void TfrmMain::SetLocked(bool locked, bool persist)
     }
 
     int tag = DashboardViewID;
-    if (!locked) {
-        // Tabs came and went while the station was locked: the tab in front before the lock is
-        // found by its view, and the tabs of views closed meanwhile go.
-        const int saved = SavedMenuBarItem();
-        ShowMenuBarView(saved);
-        if (saved >= 0)
-            tag = items.GetItem(saved)->Tag;
-        UpdateMenuBarVisibility();
+    if (!locked && FSavedMenuBarItem < items.Count()) {
+        ShowMenuBarView(FSavedMenuBarItem);
+        if (FSavedMenuBarItem >= 0)
+            tag = items.GetItem(FSavedMenuBarItem)->Tag;
     }
     for (QWidget* child : MdiChildren()) {
         TViewQueryInfo query;
@@ -104,7 +100,7 @@ void TfrmMain::SetLocked(bool locked, bool persist)
     if (locked) {
         NotifyEvent(0, 1, 9, 0);
         mnuLock->setText(VuskCore->GetText(162));
-        SaveMenuBarItem();
+        FSavedMenuBarItem = mnuBar->ActiveItem();
         ShowMenuBarView(0);
         FConfigPanelWasOpen = PanelConfig->isEnabled() && PanelConfig->width() >= 1;
         if (FConfigPanelWasOpen)

@@ -80,9 +80,7 @@ void TfrmMain::BuildFileMenu()
 void TfrmMain::mnuBarClickItem(QObject*, int index)
 {
     TVuskMenuBarItems& items = mnuBar->Items();
-    // A closing tab's view has gone: showing it would open the view anew.
-    if (index < 0 || index >= items.Count() || FLocked || !items.GetItem(index)->Visible() ||
-        items.GetItem(index)->Closing())
+    if (index < 0 || index >= items.Count() || FLocked || !items.GetItem(index)->Visible())
         return;
     PanelExplorer->show();
     ShowMenuBarView(index);

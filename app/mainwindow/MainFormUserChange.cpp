@@ -275,7 +275,7 @@ void TfrmMain::ApplyUserChange(const QString& userName)
     CloseViewsOnceTheRightsAreKnown();
 
     if (wasNameless) {
-        SaveMenuBarItem();
+        FSavedMenuBarItem = mnuBar->ActiveItem();
         return;
     }
     if (FActiveConnection && FActiveConnection->Session && FActiveConnection->Session->UserName.isEmpty())
