@@ -149,6 +149,14 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
                           Case{"allocate", true, "MB to decode", GreedyEnding},
                           Case{"crash", false, "crashed"}, Case{"nonsense", false, "no decoder says"},
                           Case{"oversized", false, "64 x 64 pixels, its own 32 x 32"}}) {
+        // The picture's processor time counts from its decoder's ready: the start is on top, and
+        // costs most where the build checks every step.
+        const std::chrono::milliseconds start = [] {
+            const TMisbehaviour crashing("crash");
+            const std::chrono::milliseconds from = ChildrenProcessorTime();
+            Decoded(fake::DemoMetafile());
+            return ChildrenProcessorTime() - from;
+        }();
         const std::chrono::milliseconds before = ChildrenProcessorTime();
         TDecodedPicture refused;
         {
@@ -163,9 +171,9 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
         EXPECT_TRUE(refused.Error.contains(QLatin1String(c.reason))) << c.how << ": " << refused.Error.toStdString();
         // The watch ends a spinning child at its processor time; the kernel at the latest at the
         // hard limit it was started with.
-        EXPECT_LE(spent, picture::DecoderProcessorTime + std::chrono::seconds(3)) << c.how;
+        EXPECT_LE(spent, picture::DecoderProcessorTime + start + std::chrono::seconds(3)) << c.how;
         // However many threads spend it, the bound is about the processor time it was given.
-        EXPECT_LT(spent, picture::DecoderProcessorTime + std::chrono::milliseconds(150) + c.ending) << c.how;
+        EXPECT_LT(spent, picture::DecoderProcessorTime + start + std::chrono::milliseconds(150) + c.ending) << c.how;
         std::cout << c.how << ": refused after " << spent.count() << " ms of the child's processor: "
                   << refused.Error.toStdString() << "\n";
         const TDecodedPicture next = Decoded(fake::DemoMetafile());
@@ -708,7 +716,11 @@ TEST(DecoderChild, APictureNearItsProcessorTimeIsDrawnByADecoderThatScannedTheFo
     std::cout << "a decoder scanning the fonts took " << started.count() << " ms to start and draw; near its budget, "
               << spent.count() << " ms\n";
     EXPECT_TRUE(slow.Image == quick.Image) << slow.Error.toStdString();
-    EXPECT_GT(spent, picture::DecoderProcessorTime) << "the start and the picture together past the picture's budget";
+    EXPECT_GT(spent, picture::DecoderProcessorTime * 4 / 5) << "the picture worked near its budget";
+    // Where the build gives the decoder many times the processor time, the scan is too small a part
+    // of it to carry the two past it.
+    if (started > picture::DecoderProcessorTime / 5)
+        EXPECT_GT(spent, picture::DecoderProcessorTime) << "the start and the picture together past the picture's budget";
 }
 
 TEST(DecoderChild, WhatNoPictureCanBeIsRefusedBeforeAnyChildStarts)
