@@ -110,10 +110,22 @@ void TVuskMenuBarItem::SetVisible(bool value)
 void TVuskMenuBarItems::Remove(int index)
 {
     TVuskMenuBarItem* item = GetItem(index);
-    if (item->currentWidth != 0)
-        item->closing = true;
-    else
-        Delete(index);
+    // A hidden item never shrinks: marked closing it would stay for good.
+    if (item->currentWidth == 0 || !item->visible) {
+        DeleteItem(index);
+        return;
+    }
+    item->closing = true;
+    owner->UpdateItemRects();
+}
+
+void TVuskMenuBarItems::DeleteItem(int index)
+{
+    Delete(index);
+    if (index < ActiveItem)
+        --ActiveItem;
+    else if (index == ActiveItem)
+        ActiveItem = -1;
 }
 
 void TVuskMenuBarItems::Update(rtl::TCollectionItem*)
@@ -143,16 +155,27 @@ void TVuskMenuBar::SetActiveItem(int index)
 
 void TVuskMenuBar::CloseItem(int index)
 {
-    items.GetItem(index)->closing = true;
-    UpdateItemRects();
+    items.Remove(index);
+    update();
 }
 
 void TVuskMenuBar::CloseItemAndNotify(int index)
 {
+    const int id = items.GetItem(index)->ID();
     bool allow = false;
     if (!OnCloseItem.IsEmpty())
         OnCloseItem(this, index, allow);
-    CloseItem(index);
+    CloseItemOfID(id);
+}
+
+void TVuskMenuBar::CloseItemOfID(int id)
+{
+    // The close handler's view may have taken its tab, or another, away already.
+    for (int i = 0; i < items.Count(); ++i)
+        if (items.GetItem(i)->ID() == id) {
+            CloseItem(i);
+            return;
+        }
 }
 
 void TVuskMenuBar::SetFontSize(int size)
@@ -200,6 +223,12 @@ void TVuskMenuBar::AnimationStep()
     bool changed = false;
     for (int i = 0; i < items.Count();) {
         TVuskMenuBarItem* item = items.GetItem(i);
+        // Hidden while it shrank, it would never get there.
+        if (item->closing && !item->visible) {
+            items.DeleteItem(i);
+            update();
+            continue;
+        }
         if (!item->visible || item->targetWidth == item->currentWidth) {
             ++i;
             continue;
@@ -214,7 +243,7 @@ void TVuskMenuBar::AnimationStep()
             if (item->glyphOpacity != 0)
                 item->glyphOpacity = std::max(0, item->glyphOpacity - 48);
             if (item->currentWidth == 0) {
-                items.Delete(i); // the next item moves into this index
+                items.DeleteItem(i); // the next item moves into this index
                 update();
                 continue;
             }
@@ -352,11 +381,12 @@ void TVuskMenuBar::Click()
         return;
     }
     if (closeButtonHot) {
+        const int id = items.GetItem(hot)->ID();
         bool allow = false;
         if (!OnCloseItem.IsEmpty())
             OnCloseItem(this, hot, allow);
         if (!allow)
-            CloseItem(hot);
+            CloseItemOfID(id);
         return;
     }
     if (!OnClickItem.IsEmpty())

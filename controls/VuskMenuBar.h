@@ -61,13 +61,19 @@ public:
     TVuskMenuBar* GetOwner() const { return owner; }
 
     int ActiveItem = 0;
-    // An item still shown is marked closing (it shrinks away); one of width 0 is deleted.
+    // An item still shown is marked closing (it shrinks away); one hidden or of width 0 is
+    // deleted.
     void Remove(int index);
 
 protected:
     void Update(rtl::TCollectionItem* item) override;
 
 private:
+    friend class TVuskMenuBar;
+    // Deletes the item; the active index stays on the active item, and none is active when that
+    // item goes.
+    void DeleteItem(int index);
+
     TVuskMenuBar* owner;
 };
 
@@ -133,6 +139,7 @@ protected:
 
 private:
     void AnimationStep();
+    void CloseItemOfID(int id);
 
     bool animationRunning = false;
     bool closeButtonHot = false;

@@ -205,10 +205,15 @@ public:
     void SetActiveConnection(unsigned message, sys::WParam wParam, sys::LParam lParam);
     void ShowConnectionAlarms(sys::WParam wParam, sys::LParam lParam);
     void SelectViewTab(std::int32_t viewId);
+    // A tab for the registered view, not made the active one; its index, or -1.
+    int AddViewTab(std::int32_t viewId);
     void ViewClosed(std::int32_t viewId, QObject* view);
     void CloseViewTab(std::int32_t viewId);
     void ToggleShowHints();
     void UpdateMenuBarVisibility();
+    void FollowOpenViews();
+    // The tab of the view in front, when it shows; else the home view when no shown tab is.
+    void HighlightTabInFront();
     void CloseViewsTheUserMayNotOpen();
     // At a user change: at once while the active server says what the new user may open, else
     // once it is ready again for him.
@@ -385,7 +390,8 @@ public:
     std::int32_t UnlockEntryID() const { return FUnlockEntryID; }
     const QString& UnlockUserName() const { return FUnlockUserName; }
     bool ConfigPanelWasOpen() const { return FConfigPanelWasOpen; }
-    int SavedMenuBarItem() const { return FSavedMenuBarItem; }
+    // The saved tab's index now, -1 when it has gone.
+    int SavedMenuBarItem();
     // The tick the prepare-lock countdown counts from; tests move it.
     std::uint32_t& PrepLockStart() { return FPrepLockStart; }
 
@@ -680,7 +686,9 @@ private:
     QString FUnlockUserName;
     // The login hint as shown, in the language of its moment; empty while none stands.
     QString FLoginHint;
-    int FSavedMenuBarItem = 0;
+    // The view id of the tab to bring back at the unlock; 0 for none.
+    std::int32_t FSavedMenuBarTag = 0;
+    void SaveMenuBarItem();
     bool FConfigPanelWasOpen = false;
     bool FCloseGlyphHot = false;
     bool FAlarmBellOn = false;

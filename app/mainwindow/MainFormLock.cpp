@@ -83,10 +83,14 @@ void TfrmMain::SetLocked(bool locked, bool persist)
     }
 
     int tag = DashboardViewID;
-    if (!locked && FSavedMenuBarItem < items.Count()) {
-        ShowMenuBarView(FSavedMenuBarItem);
-        if (FSavedMenuBarItem >= 0)
-            tag = items.GetItem(FSavedMenuBarItem)->Tag;
+    if (!locked) {
+        // Tabs came and went while the station was locked: the tab in front before the lock is
+        // found by its view, and the tabs of views closed meanwhile go.
+        const int saved = SavedMenuBarItem();
+        ShowMenuBarView(saved);
+        if (saved >= 0)
+            tag = items.GetItem(saved)->Tag;
+        UpdateMenuBarVisibility();
     }
     for (QWidget* child : MdiChildren()) {
         TViewQueryInfo query;
@@ -100,7 +104,7 @@ void TfrmMain::SetLocked(bool locked, bool persist)
     if (locked) {
         NotifyEvent(0, 1, 9, 0);
         mnuLock->setText(VuskCore->GetText(162));
-        FSavedMenuBarItem = mnuBar->ActiveItem();
+        SaveMenuBarItem();
         ShowMenuBarView(0);
         FConfigPanelWasOpen = PanelConfig->isEnabled() && PanelConfig->width() >= 1;
         if (FConfigPanelWasOpen)

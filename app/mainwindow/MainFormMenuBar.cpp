@@ -80,7 +80,9 @@ void TfrmMain::BuildFileMenu()
 void TfrmMain::mnuBarClickItem(QObject*, int index)
 {
     TVuskMenuBarItems& items = mnuBar->Items();
-    if (index < 0 || index >= items.Count() || FLocked || !items.GetItem(index)->Visible())
+    // A closing tab's view has gone: showing it would open the view anew.
+    if (index < 0 || index >= items.Count() || FLocked || !items.GetItem(index)->Visible() ||
+        items.GetItem(index)->Closing())
         return;
     PanelExplorer->show();
     ShowMenuBarView(index);

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -41,13 +43,59 @@ bool RightsUnknown(const TViewQueryInfo& query)
     return query.Session && !query.Session->IsConnected();
 }
 
+// A closing tab belongs to a view that has gone: a view of its id opened meanwhile gets a tab of
+// its own rather than one that shrinks away under it.
 int TabOfView(TVuskMenuBar* bar, std::int32_t viewId)
 {
     TVuskMenuBarItems& items = bar->Items();
     for (int i = 0; i < items.Count(); ++i)
-        if (items.GetItem(i)->Tag == viewId)
+        if (items.GetItem(i)->Tag == viewId && !items.GetItem(i)->Closing())
             return i;
     return -1;
+}
+
+// An open view as its tab sees it: the view id, and whether its user may see its tab.
+struct TOpenView {
+    std::int32_t ViewID;
+    bool TabShown;
+};
+
+// A closed window stays in the window list, hidden, until it is deleted.
+bool IsClosed(const QWidget* view)
+{
+    return view->parentWidget() && view->parentWidget()->isHidden();
+}
+
+std::optional<TOpenView> AskOpenView(QWidget* view)
+{
+    TViewQueryInfo query;
+    if (!view || IsClosed(view) ||
+        SendFormMessage(view, sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&query), 0) == 0)
+        return std::nullopt;
+    // A guarded view hidden behind its tab would still be found by its opener and the window
+    // list and shown to nobody: it keeps its tab until its server says what the user may open.
+    return TOpenView{query.ViewID, query.ShowMenuBarItem || (IsGuardedView(query.ViewID) && RightsUnknown(query))};
+}
+
+// One entry per view id: several views of one id share its tab, shown when any may show it.
+std::vector<TOpenView> OpenViews(const QList<QWidget*>& children)
+{
+    std::vector<TOpenView> views;
+    for (QWidget* child : children)
+        if (const std::optional<TOpenView> view = AskOpenView(child)) {
+            const auto same = std::find_if(views.begin(), views.end(),
+                                           [&](const TOpenView& seen) { return seen.ViewID == view->ViewID; });
+            if (same == views.end())
+                views.push_back(*view);
+            else
+                same->TabShown = same->TabShown || view->TabShown;
+        }
+    return views;
+}
+
+bool IsOpen(const std::vector<TOpenView>& views, std::int32_t viewId)
+{
+    return std::any_of(views.begin(), views.end(), [viewId](const TOpenView& view) { return view.ViewID == viewId; });
 }
 
 } // namespace
@@ -124,9 +172,15 @@ void TfrmMain::SelectViewTab(std::int32_t viewId)
         mnuBar->update();
         return;
     }
+    if (const int added = AddViewTab(viewId); added >= 0)
+        mnuBar->SetActiveItem(added);
+}
+
+int TfrmMain::AddViewTab(std::int32_t viewId)
+{
     const TViewerObjectDef* def = FindViewerObjectDef(viewId);
     if (!def)
-        return;
+        return -1;
     TVuskMenuBarItem* item = mnuBar->Items().Add();
     item->TextID = def->CaptionTextID;
     item->Tag = viewId;
@@ -138,7 +192,7 @@ void TfrmMain::SelectViewTab(std::int32_t viewId)
             item->Glyph = *glyph;
             mnuBar->update();
         }
-    mnuBar->SetActiveItem(item->Index());
+    return item->Index();
 }
 
 void TfrmMain::ViewClosed(std::int32_t viewId, QObject* view)
@@ -149,9 +203,9 @@ void TfrmMain::ViewClosed(std::int32_t viewId, QObject* view)
         ShowMenuBarView(0);
         return;
     }
-    const int index = TabOfView(mnuBar, viewId);
-    if (index >= 0)
-        mnuBar->Items().Remove(index);
+    // The word of a close may come after a view of the same id has opened: the tabs follow the
+    // views that are open, not the word.
+    UpdateMenuBarVisibility();
     if (FLastMDIChild && FLastMDIChild.data() == view)
         FLastMDIChild = nullptr;
 }
@@ -172,29 +226,63 @@ void TfrmMain::ToggleShowHints()
     NotifyEvent(0, 1, HintsSwitchedCode, 0);
 }
 
+// Whatever road opened, closed or hid views, the tabs follow in this one place from the views
+// that are open, the one in front and what the user may see.
 void TfrmMain::UpdateMenuBarVisibility()
 {
-    for (QWidget* child : MdiChildren()) {
-        TViewQueryInfo query;
-        if (SendFormMessage(child, sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&query), 0) == 0)
-            continue;
-        // A guarded view hidden behind its tab would still be found by its opener and the window
-        // list and shown to nobody: it keeps its tab until its server says what the user may open.
-        if (IsGuardedView(query.ViewID) && RightsUnknown(query))
-            continue;
-        if (const int index = TabOfView(mnuBar, query.ViewID); index >= 0)
-            mnuBar->Items().GetItem(index)->SetVisible(query.ShowMenuBarItem);
-    }
+    FollowOpenViews();
     TVuskMenuBarItems& items = mnuBar->Items();
     if (items.Count() > AlarmsTab)
         items.GetItem(AlarmsTab)->SetVisible(!FActiveConnection || FActiveConnection->HasRight(0));
     if (items.Count() > MessagesTab)
         items.GetItem(MessagesTab)->SetVisible(FActiveConnection && FActiveConnection->Session &&
                                                FActiveConnection->ServerSupports(MessagesFeature));
-    const int active = mnuBar->ActiveItem();
-    if (active < 0 || active >= items.Count() || !items.GetItem(active)->Visible())
-        ShowMenuBarView(0);
+    HighlightTabInFront();
     mnuBar->update();
+}
+
+// The home, alarms and messages tabs stay whatever is open; a view's own tab goes with the last
+// view of its id, and every open view has one.
+void TfrmMain::FollowOpenViews()
+{
+    const std::vector<TOpenView> views = OpenViews(MdiChildren());
+    TVuskMenuBarItems& items = mnuBar->Items();
+    for (int i = items.Count() - 1; i > MessagesTab; --i)
+        if (!items.GetItem(i)->Closing() && !IsOpen(views, items.GetItem(i)->Tag))
+            items.Remove(i);
+    for (const TOpenView& view : views) {
+        int index = TabOfView(mnuBar, view.ViewID);
+        if (index < 0)
+            index = AddViewTab(view.ViewID);
+        if (index >= 0)
+            items.GetItem(index)->SetVisible(view.TabShown);
+    }
+}
+
+void TfrmMain::HighlightTabInFront()
+{
+    if (const std::optional<TOpenView> front = AskOpenView(ActiveMdiChild()))
+        if (const int index = TabOfView(mnuBar, front->ViewID);
+            index >= 0 && mnuBar->Items().GetItem(index)->Visible()) {
+            mnuBar->SetActiveItem(index);
+            return;
+        }
+    TVuskMenuBarItems& items = mnuBar->Items();
+    const int active = mnuBar->ActiveItem();
+    if (active < 0 || active >= items.Count() || !items.GetItem(active)->Visible() || items.GetItem(active)->Closing())
+        ShowMenuBarView(0);
+}
+
+void TfrmMain::SaveMenuBarItem()
+{
+    const int active = mnuBar->ActiveItem();
+    TVuskMenuBarItems& items = mnuBar->Items();
+    FSavedMenuBarTag = active >= 0 && active < items.Count() ? items.GetItem(active)->Tag : 0;
+}
+
+int TfrmMain::SavedMenuBarItem()
+{
+    return TabOfView(mnuBar, FSavedMenuBarTag);
 }
 
 // A hidden tab alone leaves the view behind it open, with what it showed the previous user.
@@ -206,14 +294,11 @@ void TfrmMain::CloseViewsTheUserMayNotOpen()
         if (!window->widget() ||
             SendFormMessage(window->widget(), sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&query), 0) == 0)
             continue;
-        if (!query.ShowMenuBarItem && IsGuardedView(query.ViewID)) {
+        if (!query.ShowMenuBarItem && IsGuardedView(query.ViewID))
             window->close();
-            // Its tab goes with it also where the view's own word of its close waits for the
-            // unlock; the fixed tabs follow the session.
-            if (const int index = TabOfView(mnuBar, query.ViewID); index > MessagesTab)
-                mnuBar->Items().GetItem(index)->SetVisible(false);
-        }
     }
+    // Their tabs go with them also where the views' own word of their close waits for the unlock.
+    UpdateMenuBarVisibility();
 }
 
 void TfrmMain::CloseViewsOnceTheRightsAreKnown()

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QWindow>
 
@@ -135,6 +137,17 @@ void TfrmMain::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         ResumeAnimations();
+    // A disabled window's views refuse the activation: one brought to the front while the login
+    // band held the window lies on top of the active one, whose tab stays highlighted.
+    if (event->type() == QEvent::EnabledChange && isEnabled() && MdiArea) {
+        const QList<QMdiSubWindow*> stack = MdiArea->subWindowList(QMdiArea::StackingOrder);
+        for (auto top = stack.rbegin(); top != stack.rend(); ++top)
+            if ((*top)->isVisible()) {
+                if (*top != MdiArea->activeSubWindow())
+                    MdiArea->setActiveSubWindow(*top);
+                break;
+            }
+    }
 }
 
 void TfrmMain::StartAnimationsWhenShown()

@@ -275,7 +275,7 @@ void TfrmMain::ApplyUserChange(const QString& userName)
     CloseViewsOnceTheRightsAreKnown();
 
     if (wasNameless) {
-        FSavedMenuBarItem = mnuBar->ActiveItem();
+        SaveMenuBarItem();
         return;
     }
     if (FActiveConnection && FActiveConnection->Session && FActiveConnection->Session->UserName.isEmpty())

@@ -4,6 +4,9 @@
 #include "OperatorRoadFixture.h"
 #include "app/core/PopupMessages.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 namespace {
 
 // The MDI view answering the view query with that id; none when there is none.
@@ -22,7 +25,7 @@ bool TabShown(TfrmMain& form, std::int32_t viewId)
 {
     TVuskMenuBarItems& items = form.mnuBar->Items();
     for (int i = 0; i < items.Count(); ++i)
-        if (items.GetItem(i)->Tag == viewId && items.GetItem(i)->Visible())
+        if (items.GetItem(i)->Tag == viewId && items.GetItem(i)->Visible() && !items.GetItem(i)->Closing())
             return true;
     return false;
 }
@@ -62,7 +65,8 @@ TEST_P(GuardedViewRoad, TheWindowInFrontGoesWithTheUserWhoMayOpenIt)
 
     if (c.Change == TUserChange::LogOff) {
         form->mnuLogOff->trigger();
-        ASSERT_TRUE(PumpUntil([&] { return !session->Session || session->Session->UserID == 0; }, 5000))
+        // Nobody is left: the server goes offline.
+        ASSERT_TRUE(PumpUntil([&] { return !session->LinkUp.load() && !session->IsStarting(); }, 5000))
             << "the log-off";
     } else {
         // "Andere gebruiker..." once the first login has handed the window back.
@@ -392,3 +396,204 @@ TEST_F(UserChangeRoad, TheAccountPageChangesThePincodeOnTheServer)
     EXPECT_FALSE(plant.Plant().Verify(id, QStringLiteral("0427"))) << "the old pincode still opens";
     EXPECT_EQ(plant.Plant().AccountOf(id).minutes, 20u);
 }
+
+namespace {
+
+// A user's road through the station, one step at a time.
+enum class TStep { Open, Close, Switch, LogOffBack, LogOff, LogIn, Restart };
+
+const char* StepName(TStep step)
+{
+    switch (step) {
+    case TStep::Open: return "open";
+    case TStep::Close: return "close";
+    case TStep::Switch: return "switch to the operator";
+    case TStep::LogOffBack: return "the operator's log-off back";
+    case TStep::LogOff: return "log-off";
+    case TStep::LogIn: return "log-in";
+    case TStep::Restart: return "server restart";
+    }
+    return "?";
+}
+
+struct TTabRoad {
+    const char* Name;
+    const char* User;
+    std::int32_t ViewID;
+    std::vector<TStep> Steps;
+};
+
+// The view's window: closed windows wait for their deletion out of the window list.
+bool IsOpen(QWidget* view)
+{
+    return view->parentWidget() && !view->parentWidget()->isHidden();
+}
+
+std::int32_t ViewIdOf(QWidget* view)
+{
+    TViewQueryInfo query;
+    return view && SendFormMessage(view, sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&query), 0) != 0
+               ? query.ViewID
+               : 0;
+}
+
+// What the tabs say wrongly of the open views: an open view that may show its tab without it, a
+// highlight away from the tab of the view in front, a tab of a view that is not open.
+QStringList TabFaults(TfrmMain& form)
+{
+    QStringList faults;
+    TVuskMenuBarItems& items = form.mnuBar->Items();
+    std::set<std::int32_t> open;
+    for (QWidget* child : form.MdiChildren()) {
+        TViewQueryInfo query;
+        if (!IsOpen(child) ||
+            SendFormMessage(child, sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&query), 0) == 0)
+            continue;
+        open.insert(query.ViewID);
+        if (query.ShowMenuBarItem && !TabShown(form, query.ViewID))
+            faults << QStringLiteral("open view %1 without its tab").arg(query.ViewID);
+    }
+    const int active = form.mnuBar->ActiveItem();
+    // The view in front is the one the user sees on top, which is also the active one.
+    const QList<QMdiSubWindow*> stack = form.MdiArea->subWindowList(QMdiArea::StackingOrder);
+    QWidget* top = nullptr;
+    for (auto window = stack.rbegin(); window != stack.rend() && !top; ++window)
+        if ((*window)->isVisible())
+            top = (*window)->widget();
+    const std::int32_t front = ViewIdOf(top);
+    if (top != form.ActiveMdiChild())
+        faults << QStringLiteral("view %1 on top of the active view %2").arg(front).arg(ViewIdOf(form.ActiveMdiChild()));
+    if (active < 0 || active >= items.Count())
+        faults << QStringLiteral("no tab highlighted over view %1").arg(front);
+    else if (const TVuskMenuBarItem* tab = items.GetItem(active);
+             tab->Tag != front || !tab->Visible() || tab->Closing())
+        faults << QStringLiteral("tab %1 highlighted over view %2").arg(tab->Tag).arg(front);
+    // The home, alarms and messages tabs stay whatever is open.
+    constexpr int FixedTabs = 3;
+    for (int i = FixedTabs; i < items.Count(); ++i)
+        if (!open.count(items.GetItem(i)->Tag))
+            faults << QStringLiteral("tab %1 of a view not open").arg(items.GetItem(i)->Tag);
+    return faults;
+}
+
+class ViewTabRoad : public SetupWindowRoad, public ::testing::WithParamInterface<TTabRoad> {
+protected:
+    void SetUp() override
+    {
+        SetupWindowRoad::SetUp();
+        if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmAppSetup::ViewID))
+            standIns.emplace_back(TfrmAppSetup::ViewID, entry->ViewClass);
+        RegisterAppSetupKinds();
+    }
+    void OpenTheView()
+    {
+        switch (GetParam().ViewID) {
+        case TfrmSystemSetup2::ViewID: TopServer()->ShowSystemSetup(nullptr); break;
+        case TfrmUserMgr::ViewID: TopServer()->ShowUserManager(nullptr); break;
+        default:
+            ASSERT_TRUE(PumpUntil([&] { return WindowFree(); }, 5000)) << "the window to be free for its menus";
+            if (!CurrentUserSettings.DefaultMgmtMode) {
+                ASSERT_NO_FATAL_FAILURE(EnterManagementMode());
+            }
+            ASSERT_NE(EditorFromTheDatabaseMenu(), nullptr);
+        }
+        ASSERT_TRUE(PumpUntil([&] {
+            QWidget* view = OpenView(*form, GetParam().ViewID);
+            return view && form->ActiveMdiChild() == view && view->isVisible();
+        }, 5000)) << "the view in front";
+    }
+    // The view's tab closes it, as its close button does.
+    void CloseTheView()
+    {
+        QWidget* view = OpenView(*form, GetParam().ViewID);
+        ASSERT_NE(view, nullptr);
+        TVuskMenuBarItems& items = form->mnuBar->Items();
+        for (int i = 0; i < items.Count(); ++i)
+            if (items.GetItem(i)->Tag == GetParam().ViewID && !items.GetItem(i)->Closing()) {
+                form->mnuBar->CloseItemAndNotify(i);
+                break;
+            }
+        ASSERT_TRUE(PumpUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !OpenView(*form, GetParam().ViewID);
+        }, 5000)) << "the view to close";
+    }
+    void LogOffAll(TVuskClient* session)
+    {
+        ASSERT_TRUE(PumpUntil([&] { return WindowFree(); }, 5000)) << "the window to be free for the log-off";
+        form->mnuLogOff->trigger();
+        // Nobody is left: the server goes offline.
+        ASSERT_TRUE(PumpUntil([&] { return !session->LinkUp.load() && !session->IsStarting(); }, 5000))
+            << "the log-off";
+    }
+    void LogInAgain(TVuskClient* session, const QString& user)
+    {
+        const std::string expected = user.toStdString();
+        AnswerLogins([user](TLoginPanel&) { LogInOnTheBand(user); });
+        // As the hint says: a double click on the server, which connects it and asks the login.
+        TopServer()->Open();
+        const bool in = PumpUntil([&] {
+            return session->IsReady() && CurrentUserSettings.UserName.toStdString() == expected && WindowFree();
+        }, 15000);
+        ASSERT_TRUE(in) << "the log-in of " << expected << "; ready " << session->IsReady() << " user '"
+                        << CurrentUserSettings.UserName.toStdString() << "' free " << WindowFree();
+        answering.stop();
+    }
+    void Take(TStep step, TVuskClient* session)
+    {
+        const QString user = QString::fromLatin1(GetParam().User);
+        switch (step) {
+        case TStep::Open: return OpenTheView();
+        case TStep::Close: return CloseTheView();
+        case TStep::Switch: return SwitchTo(QStringLiteral("operator"));
+        case TStep::LogOffBack: return LogOffBackTo(user, QStringLiteral("0000"));
+        case TStep::LogOff: return LogOffAll(session);
+        case TStep::LogIn: return LogInAgain(session, user);
+        case TStep::Restart: return ServerRestarts(session, CurrentUserSettings.UserName);
+        }
+    }
+};
+
+} // namespace
+
+// After each step of the road: the tab of every open view is shown, the highlighted tab is that
+// of the view in front, and no tab is left of a view that closed.
+TEST_P(ViewTabRoad, TheTabsFollowTheOpenViewsOnEveryRoad)
+{
+    const QString user = QString::fromLatin1(GetParam().User);
+    TVuskClient* session = LoggedInWindow([user](TLoginPanel&) { LogInOnTheBand(user); });
+    ASSERT_TRUE(PumpUntil([&] { return session->Terminals->Valid; }, 8000)) << "the terminals of the server";
+    for (const TStep step : GetParam().Steps) {
+        SCOPED_TRACE(StepName(step));
+        ASSERT_NO_FATAL_FAILURE(Take(step, session));
+        QStringList faults;
+        const bool followed = PumpUntil([&] { return (faults = TabFaults(*form)).isEmpty(); }, 3000);
+        ASSERT_TRUE(followed) << faults.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, ViewTabRoad,
+    ::testing::Values(
+        TTabRoad{"SetupSwitchLogOffReopen", "service", TfrmSystemSetup2::ViewID,
+                 {TStep::Open, TStep::Switch, TStep::LogOffBack, TStep::Open}},
+        TTabRoad{"SetupLogOffLogInReopen", "service", TfrmSystemSetup2::ViewID,
+                 {TStep::Open, TStep::LogOff, TStep::LogIn, TStep::Open}},
+        TTabRoad{"SetupRestartThenSwitch", "service", TfrmSystemSetup2::ViewID,
+                 {TStep::Open, TStep::Restart, TStep::Open, TStep::Switch}},
+        TTabRoad{"SetupSwitchThenRestart", "service", TfrmSystemSetup2::ViewID,
+                 {TStep::Open, TStep::Switch, TStep::Restart, TStep::LogOffBack, TStep::Open}},
+        TTabRoad{"SetupCloseReopen", "service", TfrmSystemSetup2::ViewID,
+                 {TStep::Open, TStep::Close, TStep::Open, TStep::Close, TStep::Open}},
+        TTabRoad{"UserManagerSwitchLogOffReopen", "admin", TfrmUserMgr::ViewID,
+                 {TStep::Open, TStep::Switch, TStep::LogOffBack, TStep::Open}},
+        TTabRoad{"UserManagerLogOffLogInReopen", "admin", TfrmUserMgr::ViewID,
+                 {TStep::Open, TStep::LogOff, TStep::LogIn, TStep::Open}},
+        TTabRoad{"UserManagerRestartThenSwitch", "admin", TfrmUserMgr::ViewID,
+                 {TStep::Open, TStep::Restart, TStep::Open, TStep::Switch}},
+        TTabRoad{"UserManagerCloseReopen", "admin", TfrmUserMgr::ViewID,
+                 {TStep::Open, TStep::Close, TStep::Open}},
+        TTabRoad{"EditorSwitchLogOffReopen", "service", TfrmAppSetup::ViewID,
+                 {TStep::Open, TStep::Switch, TStep::LogOffBack, TStep::Open}},
+        TTabRoad{"EditorCloseReopen", "service", TfrmAppSetup::ViewID, {TStep::Open, TStep::Close, TStep::Open}}),
+    [](const ::testing::TestParamInfo<TTabRoad>& info) { return std::string(info.param.Name); });
