@@ -492,6 +492,9 @@ protected:
         return [this, node] {
             TVuskTreeView* tree = form->ExplorerTree();
             tree->scrollToItem(node->GetTreeNode());
+            // As the right click does: the focus the window gives back once the menu closes is
+            // the tree's, not that of a view clicked before, which would come to the front again.
+            tree->setFocus(Qt::MouseFocusReason);
             tree->DoContextPopup(tree->visualItemRect(node->GetTreeNode()).center());
         };
     }
