@@ -60,10 +60,13 @@ struct TOpenView {
     bool TabShown;
 };
 
-// A closed window stays in the window list, hidden, until it is deleted.
+// A closed window stays in the window list, hidden, until it is deleted; a view that closed
+// itself lies hidden in its window until its deletion takes the window along. A minimized or
+// shaded window hides its view and is open.
 bool IsClosed(const QWidget* view)
 {
-    return view->parentWidget() && view->parentWidget()->isHidden();
+    const auto* window = qobject_cast<const QMdiSubWindow*>(view->parentWidget());
+    return window && (window->isHidden() || (view->isHidden() && !window->isMinimized() && !window->isShaded()));
 }
 
 std::optional<TOpenView> AskOpenView(QWidget* view)

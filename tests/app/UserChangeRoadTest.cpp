@@ -423,10 +423,12 @@ struct TTabRoad {
     std::vector<TStep> Steps;
 };
 
-// The view's window: closed windows wait for their deletion out of the window list.
+// The view's window and the view in it are shown, or the window is minimized: closed windows
+// wait for their deletion in the window list, and a closed view in its window.
 bool IsOpen(QWidget* view)
 {
-    return view->parentWidget() && !view->parentWidget()->isHidden();
+    const auto* window = qobject_cast<const QMdiSubWindow*>(view->parentWidget());
+    return window && !window->isHidden() && (!view->isHidden() || window->isMinimized());
 }
 
 std::int32_t ViewIdOf(QWidget* view)
@@ -502,17 +504,21 @@ protected:
             return view && form->ActiveMdiChild() == view && view->isVisible();
         }, 5000)) << "the view in front";
     }
-    // The view's tab closes it, as its close button does.
+    // A click on the close button of the view's tab.
     void CloseTheView()
     {
         QWidget* view = OpenView(*form, GetParam().ViewID);
         ASSERT_NE(view, nullptr);
+        // Where the button is once the tab has grown.
+        ASSERT_TRUE(PumpUntil([&] { return !form->mnuBar->AnimationRunning(); }, 5000)) << "the tabs to settle";
         TVuskMenuBarItems& items = form->mnuBar->Items();
         for (int i = 0; i < items.Count(); ++i)
             if (items.GetItem(i)->Tag == GetParam().ViewID && !items.GetItem(i)->Closing()) {
-                form->mnuBar->CloseItemAndNotify(i);
+                ClickMiddleOf(form->mnuBar, TVuskMenuBar::CloseButtonRect(items.GetItem(i)->ItemRect()));
                 break;
             }
+        // The program's own event loop takes the view's word of its close before its deletion.
+        PumpFor(100);
         ASSERT_TRUE(PumpUntil([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return !OpenView(*form, GetParam().ViewID);
