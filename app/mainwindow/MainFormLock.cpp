@@ -224,9 +224,9 @@ bool TfrmMain::ApplicationMessage(QKeyEvent* key)
 void TfrmMain::WakeUnlockPanel(const QKeyEvent* key)
 {
     mnuToggleLockClick();
-    // A code typed at once would otherwise lose its first character to the wake-up.
+    // The wake key goes no further, but a pincode typed at once would lose its first digit to it.
     const QString text = key->text();
-    if (panUnlock->isHidden() || text.isEmpty() || !text.front().isPrint())
+    if (panUnlock->isHidden() || text.size() != 1 || text.front() < u'0' || text.front() > u'9')
         return;
     QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), text);
     QApplication::sendEvent(txtUnlockPassword, &typed);

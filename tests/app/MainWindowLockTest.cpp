@@ -343,26 +343,52 @@ TEST_F(MainWindowLock, TheLockMarkFollowsOnlyTheRememberedUser)
     EXPECT_EQ(StoredLockMark(), false);
 }
 
-// The key that wakes the panel goes to its code, not to the control that had the focus.
-TEST_F(MainWindowLock, AKeyOnALockedWindowWakesTheUnlockPanelAndStartsItsCode)
+// The key that wakes the panel goes no further, unless it is a digit: a pincode typed at once
+// keeps its first digit. Nothing reaches the control that had the focus.
+TEST_F(MainWindowLock, AKeyOnALockedWindowWakesTheUnlockPanelAndOnlyADigitStartsItsCode)
 {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        const char* text;
+        const char* code;
+    };
+    for (const Case& c : {Case{"space", Qt::Key_Space, " ", ""}, {"letter", Qt::Key_X, "x", ""},
+                          {"shift", Qt::Key_Shift, "", ""}, {"digit", Qt::Key_0, "0", "0"}}) {
+        SCOPED_TRACE(c.name);
+        form->SetLocked(true, false);
+        form->panUnlock->hide();
+        const QString searchText = form->edtTreeSearch->text();
+        PressKey(form->edtTreeSearch, c.key, QString::fromLatin1(c.text));
+        EXPECT_FALSE(form->panUnlock->isHidden());
+        EXPECT_EQ(form->edtTreeSearch->text(), searchText);
+        EXPECT_EQ(form->txtUnlockPassword->text(), QString::fromLatin1(c.code));
+        form->SetLocked(false, false);
+    }
+    // No server can check a code: the window stays locked and says so; the panel then takes keys.
     form->SetLocked(true, false);
-    const QString searchText = form->edtTreeSearch->text();
-    PressKey(form->edtTreeSearch, Qt::Key_X, QStringLiteral("x"));
-    EXPECT_FALSE(form->panUnlock->isHidden());
-    EXPECT_EQ(form->edtTreeSearch->text(), searchText);
-    EXPECT_EQ(form->txtUnlockPassword->text(), QStringLiteral("x"));
-    // No server can check a code: the window stays locked and says so.
+    PressKey(form->edtTreeSearch, Qt::Key_A, QStringLiteral("a"));
     EXPECT_TRUE(form->Locked());
     EXPECT_EQ(form->labByPassword->text(), VuskCore->GetText(206));
-
     PressKey(form->txtUnlockPassword, Qt::Key_A, QStringLiteral("a"));
-    EXPECT_EQ(form->txtUnlockPassword->text(), QStringLiteral("xa"));
-    // A key that types nothing only wakes the panel.
-    form->panUnlock->hide();
-    PressKey(form->edtTreeSearch, Qt::Key_Shift, QString());
-    EXPECT_FALSE(form->panUnlock->isHidden());
-    EXPECT_TRUE(form->txtUnlockPassword->text().isEmpty());
+    EXPECT_EQ(form->txtUnlockPassword->text(), QStringLiteral("a"));
+}
+
+// "0000" typed at once on the locked page: the first digit wakes the panel and counts.
+TEST_F(MainWindowLock, APincodeTypedAtOnceOnTheLockedPageUnlocks)
+{
+    TVuskClient* session = ReadyServer(1);
+    AddUser(session, 7, QStringLiteral("ann"));
+    MakeCurrent(session);
+    CurrentUserSettings.UserName = QStringLiteral("ann");
+    FakeServer& server = ServerOf(0);
+    server.On('U', 52, [](FakeServer& s, const Frame& f) { s.Answer(f, Message('U', 8)); });
+    form->SetLocked(true, false);
+    PressKey(form->edtTreeSearch, Qt::Key_0, QStringLiteral("0"));
+    for (int i = 0; i < 3; ++i)
+        PressKey(form->txtUnlockPassword, Qt::Key_0, QStringLiteral("0"));
+    EXPECT_FALSE(form->Locked()) << "the unlock by 0000 typed at once";
+    ASSERT_EQ(server.ReceivedWith('U', 52).size(), 1u);
 }
 
 TEST_F(MainWindowLock, TheUnlockSessionIsTheFirstServerWithTheUserByExactName)
