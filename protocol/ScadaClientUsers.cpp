@@ -15,6 +15,17 @@ bool Accepted(const TScadaReply* reply)
     return reply && reply->PayloadLength >= 2 && reply->Payload[1] == AnswerAccepted;
 }
 
+// The code of a refusal: the word of an 11-byte answer, else 119 (nothing usable came back).
+std::int32_t RefusalCode(const TScadaReply* reply)
+{
+    if (reply && reply->PayloadLength == 11) {
+        const std::int32_t code = GetU16(reply->Payload.get() + 3);
+        if (code != EC_OK)
+            return code;
+    }
+    return EC_UNKNOWNERROR;
+}
+
 } // namespace
 
 TScadaClientUsers::TScadaClientUsers(TScadaConnection* connection) : Connection(connection)
@@ -135,6 +146,7 @@ bool TScadaClientUsers::SendTreeForSuccess(std::vector<std::uint8_t>& payload, c
     TScadaReply* reply =
         Connection->SendObjectAndWaitTagged(payload.data(), static_cast<std::uint32_t>(payload.size()), 0, tree);
     const bool done = Accepted(reply);
+    LastRefusal = done ? EC_OK : RefusalCode(reply);
     if (reply)
         FreeReply(reply);
     return done;
@@ -151,6 +163,7 @@ bool TScadaClientUsers::SendForSuccess(const std::vector<std::uint8_t>& payload)
 
 bool TScadaClientUsers::ChangePassword(std::uint32_t userID, const QString& oldPassword, const QString& newPassword)
 {
+    LastRefusal = EC_OK;
     if (!Connection->IsConnected())
         return false;
     std::vector<std::uint8_t> payload = NewPayload('U', 53, 10);
@@ -164,6 +177,7 @@ bool TScadaClientUsers::ChangePassword(std::uint32_t userID, const QString& oldP
 
 bool TScadaClientUsers::SetLockCode(const QString& newLockCode, const QString& authorisation)
 {
+    LastRefusal = EC_OK;
     if (!Connection->IsConnected() || newLockCode.size() < 4)
         return false;
     std::vector<std::uint8_t> payload = NewPayload('U', 56, 6);
@@ -176,6 +190,7 @@ bool TScadaClientUsers::SetLockCode(const QString& newLockCode, const QString& a
 bool TScadaClientUsers::SaveUserSettings(std::uint32_t userID, std::uint32_t settingsNumber, std::uint8_t flag1,
                                          std::uint8_t flag2, const QString& newLockCode, const QString& authorisation)
 {
+    LastRefusal = EC_OK;
     if (!Connection->IsConnected() || authorisation.isEmpty())
         return false;
     std::vector<std::uint8_t> payload = NewPayload('U', 57, 16);
@@ -201,10 +216,8 @@ std::int32_t TScadaClientUsers::SendVerification(std::vector<std::uint8_t>& payl
         result = EC_OK;
         if (takeToken && reply->PayloadLength == 34)
             std::copy_n(reply->Payload.get() + 2, TokenLength, UnlockToken.begin());
-    } else if (reply->PayloadLength == 11) {
-        result = GetU16(reply->Payload.get() + 3);
-        if (result == EC_OK)
-            result = EC_UNKNOWNERROR; // only an acceptance verifies
+    } else {
+        result = RefusalCode(reply); // only an acceptance verifies
     }
     FreeReply(reply);
     return result;

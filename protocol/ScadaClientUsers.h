@@ -57,6 +57,9 @@ public:
     TScadaConnection* Connection;
     std::int32_t FirstSessionHidden = 0;
     std::array<std::uint8_t, TokenLength> UnlockToken{};
+    // The server's result code for the last password, lock-code or account request it refused;
+    // 0 when that request was taken or could not be sent.
+    std::int32_t LastRefusal = 0;
     std::vector<std::unique_ptr<TLoggedInSession>> LoggedInUsers;
     std::vector<std::unique_ptr<TScadaUserInfo>> Sessions;
 

@@ -16,6 +16,7 @@
 #include "app/mainwindow/TaggedControls.h"
 #include "client/VuskClient.h"
 #include "controls/VuskEdit.h"
+#include "protocol/ResultCodes.h"
 #include "protocol/ScadaClientUsers.h"
 
 #include <QApplication>
@@ -47,6 +48,16 @@ TVuskEdit* NewEdit(QWidget* parent, const char* name, bool password, QBoxLayout*
     edit->SetPassword(password);
     layout->addWidget(edit);
     return edit;
+}
+
+constexpr int SaveFailedText = 2421;
+constexpr int WrongProofText = 216;
+
+// What the server said of the change it refused: the current pincode or password did not prove
+// the user, or the change failed.
+int RefusalText(const TScadaClientUsers& users)
+{
+    return users.LastRefusal == EC_ACCESSDENIED ? WrongProofText : SaveFailedText;
 }
 
 bool IsEnterKey(int key)
@@ -178,12 +189,15 @@ void TfrmMain::btnSaveUserSettingsClick()
     TVuskClient* session = FActiveConnection;
     TScadaUserInfo* user = session ? session->Session : nullptr;
     bool saved = false;
+    int failure = SaveFailedText;
     if (user && session->UsersClient && (!txtSettingsOldPincode->text().isEmpty() || AskCurrentPincode())) {
         const auto minutes = static_cast<std::uint32_t>(txtValueMinutes->text().toInt());
         const bool autoLock = cboAutoLock->isChecked();
         const bool autoLogoff = cboAutoLogoff->isChecked();
         saved = session->UsersClient->SaveUserSettings(user->UserID, minutes, autoLogoff ? 1 : 0, autoLock ? 1 : 0,
                                                        txtPincode->text(), txtSettingsOldPincode->text());
+        if (!saved)
+            failure = RefusalText(*session->UsersClient);
         // The request waited for its answer: the connection may have dropped the record meanwhile.
         user = session->Session;
         if (saved && user) {
@@ -199,7 +213,7 @@ void TfrmMain::btnSaveUserSettingsClick()
         }
     }
     if (!saved)
-        labSavedMsg->setText(VuskCore->GetText(2421));
+        labSavedMsg->setText(VuskCore->GetText(failure));
     txtSettingsOldPincode->clear();
 }
 

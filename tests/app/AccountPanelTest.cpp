@@ -23,7 +23,15 @@ protected:
     void SetUp() override
     {
         server.On('U', 57, [this](fake::FakeServer& s, const fake::Frame& f) {
-            s.Answer(f, fake::Message('U', accept ? 8 : 9));
+            if (accept) {
+                s.Answer(f, fake::Message('U', 8));
+                return;
+            }
+            // A refusal with the server's result code when it gives one.
+            QByteArray refusal = fake::Message('U', 9, refusalCode == 0 ? QByteArray() : QByteArray(9, 0));
+            if (refusalCode != 0)
+                refusal.replace(3, 2, fake::U16(refusalCode));
+            s.Answer(f, refusal);
         });
         LinkedSessionFixture::SetUp();
         if (HasFatalFailure())
@@ -62,6 +70,7 @@ protected:
 
     // Read by the server's thread.
     std::atomic<bool> accept{true};
+    std::atomic<std::uint16_t> refusalCode{0};
     int prompts = 0;
     QString promptTitle;
 };
@@ -187,6 +196,29 @@ TEST_F(AccountPanel, AnEmptyCurrentPincodeIsAskedForAndAFailureChangesNothing)
     EXPECT_TRUE(form->txtPincodePW->text().isEmpty()); // the prompt keeps nothing
     EXPECT_EQ(user.MinuteSetting, 5u);
     EXPECT_EQ(user.OptionByte2, 0);
+}
+
+// The refusal says what the server said: a current pincode or password that proves nothing is
+// told as such; any other refusal, or a prompt cancelled after such a one, as a failed save.
+TEST_F(AccountPanel, ARefusalForAWrongCurrentPincodeSaysSo)
+{
+    SetAccept(false);
+    struct Case {
+        std::uint16_t code;
+        const char* current;
+        int text;
+    };
+    for (const Case& c : {Case{100, "9999", 216}, {107, "1234", 2421}, {0, "1234", 2421}, {100, "geheim", 216}}) {
+        SCOPED_TRACE(c.code);
+        refusalCode = c.code;
+        Fill("25", true, false, "", c.current);
+        form->btnSaveUserSettings->click();
+        EXPECT_EQ(form->labSavedMsg->text(), VuskCore->GetText(c.text));
+    }
+    AnswerPrompt(QString());
+    Fill("25", true, false, "", "");
+    form->btnSaveUserSettings->click();
+    EXPECT_EQ(form->labSavedMsg->text(), VuskCore->GetText(2421));
 }
 
 TEST_F(AccountPanel, ThePageIsFilledFromTheUserAndLockedSettingsCannotBeSaved)

@@ -361,8 +361,8 @@ INSTANTIATE_TEST_SUITE_P(Links, SwitchUserRoad,
                          [](const ::testing::TestParamInfo<TSwitchRoad>& info) { return info.param.Name; });
 
 // The account page's save on the demo installation, proved by the current pincode or the
-// password: the new pincode is the one the server checks from then on; a wrong proof or a pincode
-// the keypad cannot type is refused with the page's words and changes nothing.
+// password: the new pincode is the one the server checks from then on; a wrong proof (told as
+// such) or a pincode the keypad cannot type is refused with the page's words and changes nothing.
 TEST_F(UserChangeRoad, TheAccountPageChangesThePincodeOnTheServer)
 {
     TVuskClient* session = LoggedInWindow();
@@ -377,7 +377,7 @@ TEST_F(UserChangeRoad, TheAccountPageChangesThePincodeOnTheServer)
         int words;
         const char* opens; // the pincode the server takes afterwards
     } cases[] = {
-        {"1111", "5678", 2421, "0427"},
+        {"1111", "5678", 216, "0427"},
         {"operator", "12a4", 2421, "0427"},
         {"0427", "5678", 165, "5678"},
         {"operator", "2468", 165, "2468"},
