@@ -31,6 +31,7 @@ class TVuskCheckListBox;
 class TVuskSimpleMenu;
 class TVuskCalendar;
 class TVuskClient;
+class TScadaUserInfo;
 class TDefParameter;
 class TDefUnit;
 class TImplScadaGroupItem;
@@ -377,6 +378,9 @@ private:
     TPass BuildNumericValue(std::int32_t index, const TParameterInfo& entry, const QString& valueText,
                             bkv::parvalue::TParValue3& value);
     std::uint32_t ChosenUserID() const;
+    // The session entries a change may be recorded under: none with more rights than the user at
+    // the keyboard (the session's current entry) proved.
+    std::vector<const TScadaUserInfo*> OfferedUsers() const;
     void MarkEntry(bool accepted);
     double ParseEnteredNumber(const QString& text, bool& ok) const;
 

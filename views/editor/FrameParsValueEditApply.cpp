@@ -18,6 +18,7 @@
 #include "foundation/ValueDisplayFormat.h"
 #include "localdb/DefParameter.h"
 #include "localdb/DefUnit.h"
+#include "protocol/ScadaUserInfo.h"
 #include "platform/rtl/FormatSettings.h"
 #include "views/editor/ValueEditConstants.h"
 #include "views/editor/ValueEntryHelpers.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QTimeEdit>
 
+#include <algorithm>
 #include <cmath>
 
 #include <exception>
@@ -95,7 +97,12 @@ std::uint32_t TfrmParsValueEdit::ChosenUserID() const
     const int index = cboUsers->GetItemIndex();
     if (!panUserSelector->isVisibleTo(panEditor) || index < 0 || index >= static_cast<int>(FUserIDs.size()))
         return 0;
-    return FUserIDs[static_cast<std::size_t>(index)];
+    // The user at the keyboard may have changed while the dialog showed.
+    const std::uint32_t chosen = FUserIDs[static_cast<std::size_t>(index)];
+    const std::vector<const TScadaUserInfo*> offered = OfferedUsers();
+    const bool stillOffered = std::any_of(offered.begin(), offered.end(),
+                                          [chosen](const TScadaUserInfo* entry) { return entry->UserID == chosen; });
+    return stillOffered ? chosen : 0;
 }
 
 std::int32_t TfrmParsValueEdit::ApplyEnteredValue(const QString& valueText)

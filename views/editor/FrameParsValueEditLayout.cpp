@@ -27,6 +27,8 @@
 #include <QScrollBar>
 #include <QTimeEdit>
 
+#include <algorithm>
+
 namespace {
 constexpr std::uint16_t ReasonProtocol = 140;
 constexpr std::uint16_t HistoryProtocol = 141;
@@ -207,28 +209,37 @@ void TfrmParsValueEdit::ShowConfigAlert()
     }
 }
 
+std::vector<const TScadaUserInfo*> TfrmParsValueEdit::OfferedUsers() const
+{
+    std::vector<const TScadaUserInfo*> offered;
+    const TScadaClientUsers* users = FSession ? FSession->UsersClient.get() : nullptr;
+    const TScadaUserInfo* atKeyboard = FSession ? FSession->Session : nullptr;
+    if (!users || !atKeyboard)
+        return offered;
+    for (std::size_t i = users->FirstSessionHidden == -1 ? 1 : 0; i < users->Sessions.size(); ++i) {
+        const TScadaUserInfo* entry = users->Sessions[i].get();
+        if (entry->Level <= atKeyboard->Level && (entry->Rights & ~atKeyboard->Rights) == 0)
+            offered.push_back(entry);
+    }
+    return offered;
+}
+
 void TfrmParsValueEdit::SetupUserSelector()
 {
-    const TScadaClientUsers* users = FSession ? FSession->UsersClient.get() : nullptr;
-    if (!users)
-        return;
-    const int offered = static_cast<int>(users->Sessions.size()) + users->FirstSessionHidden;
-    panUserSelector->setVisible(offered > 1);
-    if (offered <= 1)
+    const std::vector<const TScadaUserInfo*> offered = OfferedUsers();
+    panUserSelector->setVisible(offered.size() > 1);
+    if (offered.size() <= 1)
         return;
     cboUsers->Items().Clear();
     FUserIDs.clear();
     cboUsers->Items().BeginUpdate();
-    for (std::size_t i = users->FirstSessionHidden == -1 ? 1 : 0; i < users->Sessions.size(); ++i) {
-        cboUsers->Items().Add(users->Sessions[i]->UserName);
-        FUserIDs.push_back(users->Sessions[i]->UserID);
+    for (const TScadaUserInfo* entry : offered) {
+        cboUsers->Items().Add(entry->UserName);
+        FUserIDs.push_back(entry->UserID);
     }
     cboUsers->Items().EndUpdate();
-    int current = -1;
-    for (std::size_t i = users->FirstSessionHidden == -1 ? 1 : 0, n = 0; i < users->Sessions.size(); ++i, ++n)
-        if (users->Sessions[i].get() == FSession->Session)
-            current = static_cast<int>(n);
-    cboUsers->SetItemIndex(current);
+    const auto current = std::find(offered.begin(), offered.end(), FSession->Session);
+    cboUsers->SetItemIndex(current == offered.end() ? -1 : static_cast<int>(current - offered.begin()));
     LabUser->adjustSize();
     panEditor->resize(panEditor->width(), panEditor->height() + panUserSelector->height());
     panUserSelector->move(8, panValue->height());

@@ -94,6 +94,27 @@ TEST_F(EditorChangeSet, OneSetWithEveryValueTheUserAndTheReason)
     EXPECT_EQ(TParValue3::as_double(&stored), 10);
 }
 
+// A user with fewer rights took the keyboard while the dialog showed: the change goes out under
+// no stacked user's name, so the server records it for the one logged in last.
+TEST_F(EditorChangeSet, AUserChosenAboveTheOneAtTheKeyboardIsNotSent)
+{
+    AnswerChangeSets(13);
+    AddStationUser(8, QStringLiteral("bert"), 20);
+    TParameterInfoList one;
+    one.Add(a, number);
+    Answer(QStringLiteral("10"));
+    onDialog = [this, inner = onDialog](QDialog& dialog) {
+        dialog.findChild<TVuskComboBox*>(QStringLiteral("cboUsers"))->SetItemIndex(0); // anna, level 50
+        session->Session = session->UsersClient->Sessions[1].get();
+        return inner(dialog);
+    };
+    ShowParsValueEditor(session.get(), one);
+    ASSERT_EQ(Sent().size(), 1u);
+    TKPTObject sent;
+    sent.LoadFromBytes(Sent()[0].stream);
+    EXPECT_EQ(sent.FindChild(8), nullptr) << "no user number above bert's rights";
+}
+
 TEST_F(EditorChangeSet, ClampedBelowTheTopLevelOnly)
 {
     AnswerChangeSets(13);

@@ -154,13 +154,14 @@ protected:
         }
     }
 
-    void AddStationUser(std::uint32_t id, const QString& name)
+    void AddStationUser(std::uint32_t id, const QString& name, std::int32_t level = 50, std::uint32_t rights = 0)
     {
         auto user = std::make_unique<TScadaUserInfo>();
         user->UserID = id;
         user->UserName = name;
-        user->Level = 50;
-        user->MaxLevel = 50;
+        user->Level = level;
+        user->MaxLevel = level;
+        user->Rights = rights;
         session->UsersClient->Sessions.push_back(std::move(user));
     }
 

@@ -143,6 +143,36 @@ TEST_F(EditorLayout, UserSelectorShowsTheOfferedUsers)
     EXPECT_FALSE(single.panUserSelector->isVisibleTo(single.panEditor));
 }
 
+// Users switched in stack on the connection; the one at the keyboard is the current entry. A
+// change is never offered under a user with a higher level or a right he lacks.
+TEST_F(EditorLayout, UserSelectorOffersNoUserWithMoreRightsThanTheOneAtTheKeyboard)
+{
+    StartSession(141);
+    session->UsersClient->Sessions.clear();
+    AddStationUser(1, QStringLiteral("admin"), 40, 0x7);
+    AddStationUser(2, QStringLiteral("operator"), 20, 0x3);
+    AddStationUser(3, QStringLiteral("service"), 30, 0x3);
+    AddStationUser(4, QStringLiteral("guest"), 20, 0x4);
+    struct Case {
+        std::size_t atKeyboard;
+        std::vector<QString> offered;
+    };
+    // Alone with nothing to choose, the selector stays hidden.
+    for (const Case& c : {Case{0, {"admin", "operator", "service", "guest"}}, Case{1, {}},
+                          Case{2, {"operator", "service"}}, Case{3, {}}}) {
+        SCOPED_TRACE(c.atKeyboard);
+        session->Session = session->UsersClient->Sessions[c.atKeyboard].get();
+        frame.reset();
+        selection = std::make_unique<TParameterInfoList>();
+        TfrmParsValueEdit& f = Laid(141, 1);
+        std::vector<QString> shown;
+        if (f.panUserSelector->isVisibleTo(f.panEditor))
+            for (int i = 0; i < f.cboUsers->Items().Count(); ++i)
+                shown.push_back(f.cboUsers->Items()[i]);
+        EXPECT_EQ(shown, c.offered);
+    }
+}
+
 TEST_F(EditorLayout, ConfigurationAlertAtLevelThirtyForClassSixteen)
 {
     StartSession(141);
