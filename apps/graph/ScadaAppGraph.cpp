@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using bkv::controls::TBrakvelCalendar;
 using bkv::controls::TBrakvelImage;
@@ -416,10 +417,17 @@ void TScadaAppGraph::AppendLiveValues(std::uint32_t terminalID)
         if (!GetTerminalGroupParValue(App, session, terminalID, time, value, static_cast<std::uint32_t>(s->ParID),
                                       s->Instance, static_cast<std::uint32_t>(s->GroupDefID)))
             continue;
-        const ParStamp stamp = DateTimeToSeconds2000(time);
+        // Only a value that came in a message of its own is a new sample; it goes at the series'
+        // present, which the station's clock being set back or ahead does not move.
+        if (time == s->LastReceivedTime)
+            continue;
+        const double last = s->Samples.empty() ? -std::numeric_limits<double>::infinity() : s->LastSampleTime;
+        const double placed = s->Live.Place(time, last, now);
+        const ParStamp stamp = DateTimeToSeconds2000(placed);
         if (stamp <= DateTimeToSeconds2000(s->LastSampleTime))
             continue;
-        s->LastSampleTime = time;
+        s->LastReceivedTime = time;
+        s->LastSampleTime = placed;
         TParValue3::with_stamp(&value, stamp, &value);
         s->Samples.push_back(value);
         appended = true;
@@ -428,7 +436,7 @@ void TScadaAppGraph::AppendLiveValues(std::uint32_t terminalID)
         return;
     UpdateValueAxes();
     if (TimeAxis->EndOffset > 0) {
-        const double d = now + TimeAxis->EndOffset - TimeAxis->WindowEnd;
+        const double d = TimeAxis->SinceRangeSet();
         if (d > Minute)
             SetTimeWindow(TimeAxis->WindowEnd + d, TimeAxis->WindowStart + d);
     }

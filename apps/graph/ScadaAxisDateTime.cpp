@@ -3,6 +3,8 @@
 #include "foundation/AxisSteps.h"
 #include "foundation/TimeUtils.h"
 #include "gfx/SharedFonts.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/sys/TickCount.h"
 #include "platform/rtl/DateTimeFormat.h"
 
 #include <QFontMetrics>
@@ -36,7 +38,13 @@ void TScadaAxisDateTime::SetRange(double a, double b)
     WindowStart = std::min(a, b);
     WindowEnd = std::max(std::max(a, b), WindowStart + MinimumWindow);
     EndOffset = WindowEnd - NowUniversal();
+    RangeSetTick = sys::GetTickCount();
     ComputeTicks(GetWidth());
+}
+
+double TScadaAxisDateTime::SinceRangeSet() const
+{
+    return static_cast<double>(sys::GetTickCount() - RangeSetTick) / rtl::MSecsPerDay;
 }
 
 void TScadaAxisDateTime::ComputeTicks(std::int32_t width)

@@ -27,9 +27,13 @@ public:
     // The width the mapping uses; 0 or less: the box's current width.
     std::int32_t AxisWidth = -1;
     bool ShowSeconds = false;
+    std::uint32_t RangeSetTick = 0;
 
     // The window between a and b in either order, at least 20 seconds long, with its ticks.
     void SetRange(double a, double b);
+    // Days passed since the range was last set, by the monotonic clock: a window that follows the
+    // present keeps its pace when the station's clock is set back or ahead.
+    double SinceRangeSet() const;
     // The ticks of the current window for an axis `width` pixels wide.
     void ComputeTicks(std::int32_t width);
     // Inline: a repaint maps every sample of every series.

@@ -1,6 +1,7 @@
 #pragma once
 #include "apps/base/SeriesAnswerItem.h"
 #include "apps/graph/ScadaAxis.h"
+#include "foundation/LivePlacement.h"
 #include "model/ParValue3.h"
 
 #include <QString>
@@ -39,6 +40,9 @@ public:
     std::vector<TValueBand> Bands;
     std::vector<bkv::parvalue::TParValue3> PlannedValues;
     double LastSampleTime = 0;
+    // The receive time of the last live value appended, and where live values go on the time axis.
+    double LastReceivedTime = 0;
+    TLivePlacement Live;
     const TDefParameter* Definition = nullptr;
     double MaxLimit = 0;
     double MinLimit = 0;

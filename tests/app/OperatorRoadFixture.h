@@ -575,6 +575,48 @@ protected:
         EXPECT_TRUE(form->isEnabled());
         return session;
     }
+    // Logs in and waits for the session's tables and values; the server's node, null when they
+    // do not come.
+    TNodeServer* LoggedInAtTheExplorer()
+    {
+        TVuskClient* session = LoggedInWindow();
+        TNodeServer* node = TopServer();
+        if (!node || !PumpUntil([&] {
+                return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&
+                       session->ParametersClient->ValuesReceived;
+            }, 8000))
+            return nullptr;
+        PumpFor(50);
+        return node;
+    }
+    // The graph view once its four lines hold their logged samples and it shows, opened from the
+    // explorer after the login; null when any step fails.
+    TfrmGraph* LoggedInWithTheGraphForm()
+    {
+        TNodeServer* node = LoggedInAtTheExplorer();
+        if (!node || !TableFormNode(node))
+            return nullptr;
+        auto* formNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, DemoInstallation::GraphFormNode));
+        if (!formNode || !formNode->FormRecord)
+            return nullptr;
+        formNode->Open();
+        TfrmGraph* graph = nullptr;
+        const bool drawn = PumpUntil([&] {
+            graph = nullptr;
+            for (QWidget* widget : form->findChildren<QWidget*>())
+                if (auto* found = dynamic_cast<TfrmGraph*>(widget))
+                    graph = found;
+            if (!graph || !graph->ViewInfo() || graph->ViewInfo()->LineCount() != 4)
+                return false;
+            for (int i = 0; i < 4; ++i) {
+                const TGraphItem* line = graph->ViewInfo()->LineAt(i);
+                if (!line->Series || line->Series->Count() < 100)
+                    return false;
+            }
+            return graph->isVisible();
+        }, 8000);
+        return drawn ? graph : nullptr;
+    }
     // The explorer opened down to the north folder; its table form's node.
     TNodeForm* TableFormNode(TNodeServer* node)
     {
@@ -595,15 +637,8 @@ protected:
     // the explorer; null when any step fails.
     TFrameViewTable2* LoggedInWithTheClimateTable()
     {
-        TVuskClient* session = LoggedInWindow();
-        TNodeServer* node = TopServer();
-        if (!node || !PumpUntil([&] {
-                return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&
-                       session->ParametersClient->ValuesReceived;
-            }, 8000))
-            return nullptr;
-        PumpFor(50);
-        TNodeForm* formNode = TableFormNode(node);
+        TNodeServer* node = LoggedInAtTheExplorer();
+        TNodeForm* formNode = node ? TableFormNode(node) : nullptr;
         if (!formNode)
             return nullptr;
         formNode->Open();

@@ -6,6 +6,8 @@
 #include "tests/support/PaintCounter.h"
 #include "tests/support/PngBytes.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SteppedClock.h"
+#include "platform/sys/TickCount.h"
 #include "tests/support/TypedKeys.h"
 
 #include "views/table/Table2ViewInfoItem.h"
@@ -286,46 +288,10 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
 
 TEST_F(OperatorRoad, TheGraphFormOpensFromTheExplorerAndDrawsTheLoggedValues)
 {
-    TVuskClient* session = LoggedInWindow();
-    TNodeServer* node = TopServer();
-    ASSERT_NE(node, nullptr);
-    ASSERT_TRUE(PumpUntil([&] {
-        return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&
-               session->ParametersClient->ValuesReceived;
-    }, 5000));
-    PumpFor(50);
-    auto* folder = FindNodeByData<TNodeNodeBase>(node, DemoInstallation::NorthFormsFolder);
-    ASSERT_NE(folder, nullptr);
-    std::vector<TBaseNode*> path;
-    for (TBaseNode* step = folder; step && step != node->Parent; step = step->Parent)
-        path.insert(path.begin(), step);
-    for (TBaseNode* step : path) {
-        ASSERT_NE(step->GetTreeNode(), nullptr) << step->ID;
-        step->GetTreeNode()->setExpanded(true);
-        PumpFor(20);
-    }
-    auto* formNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, DemoInstallation::GraphFormNode));
-    ASSERT_NE(formNode, nullptr);
-    ASSERT_NE(formNode->FormRecord, nullptr);
-    formNode->Open();
-
     // The desktop hosts the graph view, whose four lines hold the samples the server logged:
     // one every five minutes up to now.
-    TfrmGraph* graph = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        graph = nullptr;
-        for (QWidget* widget : form->findChildren<QWidget*>())
-            if (auto* found = dynamic_cast<TfrmGraph*>(widget))
-                graph = found;
-        if (!graph || !graph->ViewInfo() || graph->ViewInfo()->LineCount() != 4)
-            return false;
-        for (int i = 0; i < 4; ++i) {
-            const TGraphItem* line = graph->ViewInfo()->LineAt(i);
-            if (!line->Series || line->Series->Count() < 100)
-                return false;
-        }
-        return graph->isVisible();
-    }, 8000));
+    TfrmGraph* graph = LoggedInWithTheGraphForm();
+    ASSERT_NE(graph, nullptr) << "the graph form from the explorer";
     // The server sends only what changed. With every value of Kas 2's terminal held still, its
     // line runs on to the present as Kas 1's do, with the value it holds.
     fake::DemoPlant& demo = plant.Plant();
@@ -376,6 +342,68 @@ TEST_F(OperatorRoad, TheGraphFormOpensFromTheExplorerAndDrawsTheLoggedValues)
     LanguageItem(home)->trigger();
 
     // Closing the window closes the views before their sessions go.
+    form->close();
+    ASSERT_TRUE(server.WaitForLinkClosed());
+    form.reset();
+}
+
+// The station's clock set back or ahead while the graph shows: each line runs on from its end at
+// the pace of real time, never back into the history it drew, never on past the present. Each step
+// runs in a child of this program under libfaketime.
+TEST_F(OperatorRoad, TheGraphsLinesRunOnFromTheirEndWhenTheStationsClockIsSetBackOrAhead)
+{
+    const QByteArray step = qgetenv(ClockStepVariable);
+    if (step.isEmpty()) {
+        for (const char* offset : {"-600", "-3600", "+600"}) {
+            const TProgramRun run = RunUnderSteppedClock(
+                QStringLiteral("OperatorRoad.TheGraphsLinesRunOnFromTheirEndWhenTheStationsClockIsSetBackOrAhead"),
+                offset);
+            EXPECT_TRUE(run.Ended && run.ExitCode == 0) << "a step of " << offset << " s:\n"
+                                                       << run.Output.toStdString();
+        }
+        return;
+    }
+    TfrmGraph* graph = LoggedInWithTheGraphForm();
+    ASSERT_NE(graph, nullptr) << "the graph form from the explorer";
+    TGraphViewInfo* info = graph->ViewInfo();
+    const auto points = [&](int line) { return info->LineAt(line)->Series->Count(); };
+    const auto xs = [&](int line) -> const std::vector<double>& { return info->LineAt(line)->Series->XValues; };
+    const double held = LocalToUniversalTime(rtl::Now());
+    ASSERT_TRUE(PumpUntil([&] {
+        for (int i = 0; i < 4; ++i)
+            if (xs(i).back() < held)
+                return false;
+        return true;
+    }, 8000)) << "the lines to reach the present before the step";
+    int before[4];
+    double end[4];
+    for (int i = 0; i < 4; ++i) {
+        before[i] = points(i);
+        end[i] = xs(i).back();
+    }
+    const std::uint32_t stepped = sys::GetTickCount();
+    ASSERT_TRUE(StepWallClock());
+    ASSERT_GT(std::abs(LocalToUniversalTime(rtl::Now()) - held) * rtl::SecsPerDay, 300) << "the clock did not step";
+
+    // Pushed values keep coming; a few of them go on every line.
+    ASSERT_TRUE(PumpUntil([&] {
+        for (int i = 0; i < 4; ++i)
+            if (points(i) < before[i] + 3)
+                return false;
+        return true;
+    }, 10000)) << "live points after the step";
+    PumpFor(1000);
+    const double passed = double(sys::GetTickCount() - stepped) / rtl::MSecsPerDay;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(info->LineAt(i)->Caption.toStdString());
+        const std::vector<double>& x = xs(i);
+        EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
+        EXPECT_EQ(std::upper_bound(x.begin(), x.end(), end[i]) - x.begin(), before[i])
+            << "a point went inside the history the line had drawn";
+        // Less the push interval at most, by which the end before the step had been placed earlier.
+        EXPECT_LE((x.back() - end[i]) * rtl::SecsPerDay, passed * rtl::SecsPerDay + 2)
+            << "the line ran on past the present";
+    }
     form->close();
     ASSERT_TRUE(server.WaitForLinkClosed());
     form.reset();

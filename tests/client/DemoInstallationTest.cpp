@@ -27,6 +27,7 @@
 #include "tests/protocol/LoginFixtures.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SteppedClock.h"
 
 #include <QFile>
 #include <QProcessEnvironment>
@@ -41,41 +42,6 @@ using bkv::parvalue::TParValue3;
 using fake::DemoInstallation;
 
 namespace {
-
-// The variable that tells the child of the clock test how far its wall clock steps back, in seconds.
-constexpr const char* ClockStepVariable = "ZUR_TEST_CLOCK_STEP";
-
-// Runs one test of this program in a child whose wall clock libfaketime reads from a file, "+0"
-// at first; the child is told to step it back by `seconds` and may rewrite the file to do so.
-TProgramRun RunUnderSteppedClock(const QString& test, const char* seconds)
-{
-#ifdef ZUR_LIBFAKETIME
-    QTemporaryDir folder;
-    const QString clock = folder.filePath(QStringLiteral("clock"));
-    QFile file(clock);
-    if (!file.open(QIODevice::WriteOnly) || file.write("+0\n") != 3 || !file.flush())
-        return {};
-    QStringList environment;
-    for (const QString& variable : QProcessEnvironment::systemEnvironment().toStringList())
-        if (!variable.startsWith(QLatin1String("FAKETIME")) && !variable.startsWith(QLatin1String("LD_PRELOAD=")) &&
-            !variable.startsWith(QLatin1String("ASAN_OPTIONS=")))
-            environment << variable;
-    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
-    environment << QStringLiteral("LD_PRELOAD=" ZUR_LIBFAKETIME) << QStringLiteral("FAKETIME_TIMESTAMP_FILE=") + clock
-                << QStringLiteral("FAKETIME_NO_CACHE=1") << QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC=1")
-                << QLatin1String(ClockStepVariable) + QLatin1Char('=') + QLatin1String(seconds)
-                // The sanitizer's run-time library need not come first among the preloaded ones.
-                << QStringLiteral("ASAN_OPTIONS=") + asan + QLatin1String(asan.isEmpty() ? "" : ":") +
-                       QStringLiteral("verify_asan_link_order=0");
-    return RunProgram(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test},
-                      4 * LeastWaitMs, environment);
-#else
-    Q_UNUSED(test);
-    Q_UNUSED(seconds);
-    ADD_FAILURE() << "libfaketime is not installed (scripts/deps)";
-    return {};
-#endif
-}
 
 class DemoInstallationSession : public SessionFixture {
 protected:
@@ -196,23 +162,21 @@ TEST_F(DemoInstallationSession, PushedValuesAreTakenAfterTheStationClockStepsBac
 {
     const QByteArray step = qgetenv(ClockStepVariable);
     if (step.isEmpty()) {
-        for (const char* seconds : {"600", "3600"}) {
+        for (const char* offset : {"-600", "-3600"}) {
             const TProgramRun run = RunUnderSteppedClock(
-                QStringLiteral("DemoInstallationSession.PushedValuesAreTakenAfterTheStationClockStepsBack"), seconds);
-            EXPECT_TRUE(run.Ended && run.ExitCode == 0) << "a step back of " << seconds << " s:\n"
+                QStringLiteral("DemoInstallationSession.PushedValuesAreTakenAfterTheStationClockStepsBack"), offset);
+            EXPECT_TRUE(run.Ended && run.ExitCode == 0) << "a step of " << offset << " s:\n"
                                                        << run.Output.toStdString();
         }
         return;
     }
-    const double back = step.toDouble() / rtl::SecsPerDay;
+    const double back = -step.toDouble() / rtl::SecsPerDay;
     plant.PushIntervalMs = 100;
     ASSERT_TRUE(LogIn(QStringLiteral("operator"), QStringLiteral("operator")));
     ASSERT_TRUE(PumpUntil([&] { return Received(1, 1, 1); })) << "values before the step";
     TScadaParDataItem* item = Group(1, 1)->Values->FindItem(1);
     const double before = rtl::Now();
-    QFile clock(qEnvironmentVariable("FAKETIME_TIMESTAMP_FILE"));
-    ASSERT_TRUE(clock.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_TRUE(clock.write(QByteArray("-") + step + "\n") > 0 && clock.flush());
+    ASSERT_TRUE(StepWallClock());
     ASSERT_LT(rtl::Now(), before - back / 2) << "the wall clock did not step back";
 
     // The plant pushes a value when it changes: each one written goes out in one packet.

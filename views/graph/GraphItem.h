@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/BaseListItem.h"
+#include "foundation/LivePlacement.h"
 #include "model/ParValue3.h"
 
 #include <QString>
@@ -41,6 +42,8 @@ public:
     bool AxisSidePending = false;
     bool LastValueValid = false;
     bkv::parvalue::TParValue3 LastValue{};
+    // Where the pushed values go on the line's time axis.
+    TLivePlacement Live;
     std::vector<double> Minimum;
     std::vector<double> Maximum;
     std::vector<double> Average;

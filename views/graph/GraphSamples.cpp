@@ -278,15 +278,14 @@ void TGraphViewInfo::AppendCurrentValue(TGraphItem* line)
         }
         if (!entry || entry->State != 0 || entry->Value.content_type == 0)
             return;
-        double time = LocalToUniversalTime(TParValue3::stamp_as_datetime(&entry->Value));
-        // A value the server has not changed since the last point still holds: it is shown now.
+        const double received = LocalToUniversalTime(TParValue3::stamp_as_datetime(&entry->Value));
+        // A value the server has not changed since the last point still holds: it is shown at
+        // the line's present, which the station's clock being set back or ahead does not move.
         const TFastLineNullSeriesGDIPlus* series = line->Series.get();
-        if (series && series->Count() > 0 && time <= series->XValues.back()) {
-            time = LocalToUniversalTime(Now());
-            if (line->DisplayParameter->Options & IntervalOption)
-                time -= series->TimeOffset;
-        }
-        AddSample(line, entry->Value, time, 0);
+        const bool hasPoints = series && series->Count() > 0;
+        const double last = hasPoints ? series->XValues.back() : -std::numeric_limits<double>::infinity();
+        const double lead = hasPoints && (line->DisplayParameter->Options & IntervalOption) ? series->TimeOffset : 0;
+        AddSample(line, entry->Value, line->Live.Place(received, last, LocalToUniversalTime(Now()), lead), 0);
     } catch (const std::exception&) {
         ShowInvalidDataPopup(line, entry ? TParValue3::stamp_as_datetime(&entry->Value) : Now());
     }

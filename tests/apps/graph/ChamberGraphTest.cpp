@@ -159,14 +159,40 @@ TEST_F(ChamberGraph, LiveValuesAreAppendedOncePerNewerStamp)
     // minute to keep its distance to now.
     const double now = NowUniversal();
     graph->SetTimeWindow(now - 1, now - 0.5);
-    temperature->LastSampleTime = 0;
+    temperature->LastSampleTime = temperature->LastReceivedTime = 0;
     graph->AppendLiveValues(1);
     EXPECT_EQ(temperature->Samples.size(), loaded + 1);
     graph->SetTimeWindow(now - 1, now + 0.1);
     graph->TimeAxis->EndOffset = 0.1 + 5.0 / 1440; // set five minutes ago
-    temperature->LastSampleTime = 0;
+    graph->TimeAxis->RangeSetTick -= 5 * 60 * 1000;
+    temperature->LastSampleTime = temperature->LastReceivedTime = 0;
     graph->AppendLiveValues(1);
     EXPECT_NEAR((graph->TimeAxis->WindowEnd - now) * 1440, 144 + 5, 0.1);
+}
+
+// Values stamped by a station clock set back an hour or ahead ten minutes: each new one goes on,
+// after the last sample and never past the present.
+TEST_F(ChamberGraph, LiveValuesGoOnAtThePresentWhenTheStationsClockIsSetBackOrAhead)
+{
+    auto [temperature, axis] = graph->AddSeries(1, Chamber, 1, 1, 0x0000FF, 0x03, 0, nullptr);
+    ASSERT_TRUE(Loaded(temperature));
+    TImplScadaGroupItem* group = FindTerminalGroup(app.get(), session.get(), 1, 1, Chamber);
+    for (const double step : {-1.0 / 24, 10.0 / 1440}) {
+        SCOPED_TRACE(step);
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t before = temperature->Samples.size();
+            const ParStamp last = temperature->Samples.back().stamp;
+            TParValue3 pushed{};
+            TParValue3::create_numeric(22, 0, 0, &pushed, 1.0, 23.5 + k);
+            StoreParValue(*group->Values, 1, pushed,
+                          {CurrentDateTime() + step, CurrentUniversalDateTime() + step, NextReceiveOrder()});
+            graph->AppendLiveValues(1);
+            ASSERT_EQ(temperature->Samples.size(), before + 1) << "value " << k;
+            EXPECT_GT(temperature->Samples.back().stamp, last);
+            EXPECT_LE(temperature->Samples.back().stamp, DateTimeToSeconds2000(NowUniversal()) + 1);
+            PumpFor(1100); // the next value a second later: samples go by whole seconds
+        }
+    }
 }
 
 TEST_F(ChamberGraph, LegendRowsSwitchesAndTheSelectedSerie)

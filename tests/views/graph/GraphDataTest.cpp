@@ -9,13 +9,16 @@
 #include "foundation/TimeUtils.h"
 #include "localdb/DefParameter.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/sys/TickCount.h"
 #include "protocol/PayloadBytes.h"
 
 #include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupImpl.h"
 
@@ -415,10 +418,31 @@ TEST_F(GraphData, ALiveValueOlderThanTheLastPointIsPlacedAtNow)
     ASSERT_TRUE(PumpUntil([&] { return line->Group->HasParValue(9); }));
     const double now = LocalToUniversalTime(rtl::Now());
     line->Series->Clear();
-    line->Series->AddXY(now + 1, 20);
+    line->Series->AddXY(now - 1e-9, 20); // after the value's receipt, before now
     Info()->AppendCurrentValue(line);
     ASSERT_EQ(line->Series->Count(), 2);
-    EXPECT_NEAR(line->Series->XValues[0], now, 1.0 / 1440);
+    EXPECT_NEAR(line->Series->XValues[1], now, 1.0 / 1440);
+}
+
+// As after the station's clock was set back a day: the line's present is its last point, and it
+// runs on from there by the monotonic clock, whatever the wall clock reads.
+TEST_F(GraphData, ALiveValueIsNeverPlacedBeforeTheLinesLastPoint)
+{
+    OpenGraphForm();
+    TGraphItem* line = Line(0);
+    ASSERT_TRUE(PumpUntil([&] { return line->Group->HasParValue(9); }));
+    const double ahead = LocalToUniversalTime(rtl::Now()) + 1;
+    line->Series->Clear();
+    line->Series->AddXY(ahead, 20);
+    Info()->AppendCurrentValue(line);
+    ASSERT_EQ(line->Series->Count(), 2);
+    EXPECT_DOUBLE_EQ(line->Series->XValues[1], ahead);
+    const std::uint32_t placed = sys::GetTickCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // no pushed value comes meanwhile
+    Info()->AppendCurrentValue(line);
+    const double passed = double(sys::GetTickCount() - placed) / rtl::MSecsPerDay;
+    ASSERT_EQ(line->Series->Count(), 3);
+    EXPECT_NEAR(line->Series->XValues[2] - ahead, passed, 0.05 / rtl::SecsPerDay);
 }
 
 TEST_F(GraphData, ServersBefore140GetTheFirstPointCopiedToThePeriodStart)
