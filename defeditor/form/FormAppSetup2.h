@@ -390,8 +390,10 @@ public:
     // FormAppSetup2Import.cpp) ----
     void mnuCorrectTyposClick();
     // Corrects the known typos of the Dutch and the English texts in one transaction: a failure
-    // leaves every text as it was and is raised.
-    void CorrectTypos();
+    // leaves every text as it was and is raised. A run asked for by hand always tells its count;
+    // one after an import tells it only when it repaired something.
+    enum class TTypoCount { Told, ToldWhenAny };
+    void CorrectTypos(TTypoCount count = TTypoCount::Told);
     std::int32_t CorrectTyposOfLanguage(std::int32_t language);
     void mnuMoveParametersClick();
     void MoveParameters(std::uint16_t fromPN);
