@@ -132,15 +132,18 @@ TEST_F(ExplorerDrawing, ALongCaptionIsCutBesideWhatTheNodeReserves)
     TPaintedNode* node = Add(QString(60, u'W'), &blue, 1);
     const QRect text = tree->TextRect(node->Item);
     const int y = text.center().y();
+    // An elided caption ends within a letter and an ellipsis of its limit.
+    const QFontMetrics metrics(tree->font());
+    const int slack = metrics.horizontalAdvance(QStringLiteral("W\u2026")) + 2;
     const int whole = InkSpan(Grab(), y).second;
-    EXPECT_GT(whole, text.right() - 10) << "without a reservation the caption runs to the row's end";
+    EXPECT_GT(whole, text.right() - slack) << "without a reservation the caption runs to the row's end";
     for (const int reserved : {22, 26}) {
         SCOPED_TRACE(reserved);
         node->reserved = reserved;
         node->Repaint();
         const int last = InkSpan(Grab(), y).second;
         EXPECT_LE(last, text.right() - reserved) << "the caption runs under the reserved room";
-        EXPECT_GT(last, text.right() - reserved - 12) << "the caption uses the room it has";
+        EXPECT_GT(last, text.right() - reserved - slack) << "the caption uses the room it has";
     }
 }
 
