@@ -51,8 +51,14 @@ void TExplorerItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                                0, 0, imageSize, imageSize, node->Opacity);
     }
     const bool editing = tree->IsEditingItem(item);
-    if (!editing) {
+    if (!editing)
         painter->fillRect(text, selected ? SelectedColor() : tree->palette().color(QPalette::Base));
+    // Indicators and badges go on the row's background; what the node reserves at the right is
+    // kept from the caption.
+    QRect extrasRow = row;
+    node->DrawExtras(*painter, glyph, extrasRow);
+    text.setRight(std::min(text.right(), extrasRow.right()));
+    if (!editing) {
         QString caption = item->text(0);
         if (tree->ShowAclId())
             if (const std::int32_t acl = node->ShowAclId(); acl > 0)
@@ -63,9 +69,6 @@ void TExplorerItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                           painter->fontMetrics().elidedText(caption, Qt::ElideRight, textArea.width()));
     }
-    // Indicators and badges go over the finished row, as the node's own drawing after the item's.
-    QRect extrasRow = row;
-    node->DrawExtras(*painter, glyph, extrasRow);
     if (focused) {
         QStyleOptionFocusRect focus;
         focus.rect = text;

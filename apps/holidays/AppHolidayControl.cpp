@@ -1,5 +1,6 @@
 #include "apps/holidays/AppHolidayControl.h"
 
+#include "app/core/PopupMessages.h"
 #include "apps/base/AppLookups.h"
 #include "apps/holidays/HolidaysInfoList.h"
 #include "apps/holidays/SiteChoices.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr std::int32_t WeekendDaysText = 3651;
 constexpr std::int32_t HolidaysText = 3652;
+constexpr std::int32_t PickASiteText = 3658;
 // Left to right from Sunday; the bit of box i is 1 << i.
 constexpr std::int32_t WeekdayTexts[7] = {10075, 10076, 10077, 10078, 10079, 10080, 10074};
 constexpr int TextIDData = 0;
@@ -129,13 +131,23 @@ void TAppHolidayControl::WeekdayChange(rtl::TObject*)
 {
     if (!checkBoxEventsLive)
         return;
-    if (const TSiteWeekendEntries::TEntry* entry = GetSelectedSiteEntry())
-        WeekendEntries->SetWeekendDays(entry->SiteID, ShownWeekendDays());
+    if (const TSiteWeekendEntries::TEntry* entry = GetSelectedSiteEntry()) {
+        shownWeekendDays = ShownWeekendDays();
+        WeekendEntries->SetWeekendDays(entry->SiteID, shownWeekendDays);
+        return;
+    }
+    // Weekend days belong to one site: a tick with none chosen would reach no site, so it is
+    // taken back and the user told why.
+    SetWeekendDays(shownWeekendDays);
+    QString text;
+    GetAppText(application, PickASiteText, text);
+    ShowPopupMessage(text, 1);
 }
 
 void TAppHolidayControl::SetWeekendDays(std::uint32_t mask)
 {
     checkBoxEventsLive = false;
+    shownWeekendDays = mask;
     for (TBrakvelCheckbox* box : WeekdayBoxes)
         box->SetChecked(IsWeekendDay(mask, box->OwnerData[BitData]));
     checkBoxEventsLive = true;

@@ -66,5 +66,6 @@ private:
     TVuskClient* session = nullptr;
     TSitesList* sites = nullptr;
     bool checkBoxEventsLive = true;
+    std::uint32_t shownWeekendDays = 0; // the days the boxes stand for
     std::vector<std::pair<bkv::controls::TBrakvelLabel*, std::int32_t>> labels;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/core/MessageForm.h"
 #include "controls/VuskDrawGrid.h"
+#include "defeditor/form/TypedNumber.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "platform/ui/VclTypes.h"
 
@@ -390,8 +391,10 @@ public:
     // FormAppSetup2Import.cpp) ----
     void mnuCorrectTyposClick();
     // Corrects the known typos of the Dutch and the English texts in one transaction: a failure
-    // leaves every text as it was and is raised.
-    void CorrectTypos();
+    // leaves every text as it was and is raised. A run asked for by hand always tells its count;
+    // one after an import tells it only when it repaired something.
+    enum class TTypoCount { Told, ToldWhenAny };
+    void CorrectTypos(TTypoCount count = TTypoCount::Told);
     std::int32_t CorrectTyposOfLanguage(std::int32_t language);
     void mnuMoveParametersClick();
     void MoveParameters(std::uint16_t fromPN);
@@ -450,6 +453,16 @@ public:
     void ConnectTableGrids();
     // Draws a cell's check box, hot while the pointer is on it.
     static void DrawCheckCell(TVuskDrawGrid* grid, ui::TCanvas& canvas, const rtl::TRect& rect, bool checked);
+    // Tells the user that what he typed in a number cell was no number of that column; the cell
+    // keeps its value.
+    static void TellRefusedNumber(const TVuskColumn& column, const QString& typed);
+    // A typed number into `field`, or the word why not.
+    template <typename T>
+    static void TypeNumber(const TVuskColumn& column, const QString& typed, T& field)
+    {
+        if (!TypedNumber(typed, field))
+            TellRefusedNumber(column, typed);
+    }
     // The row object of the data row under a press in column `columnID`, made the current row and
     // put into edit state; null (nothing changed) elsewhere or when the database is read-only.
     void* BeginCheckCellPress(TVuskDrawGrid* grid, int columnID, int x, int y);

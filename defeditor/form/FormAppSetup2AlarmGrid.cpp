@@ -130,7 +130,7 @@ void TfrmAppSetup::grdAlarmsSetBoundEditText(QWidget*, TVuskColumn* column, void
     const int id = column->ColumnID;
     switch (id) {
     case 2: {
-        TypedNumber(value, alarm.AlarmCode);
+        TypeNumber(*column, value, alarm.AlarmCode);
         return;
     }
     case LevelColumn: {

@@ -147,6 +147,8 @@ void TfrmAppSetup::grdApplicationsSetBoundEditText(QWidget*, TVuskColumn* column
         // The application type is a 16-bit word: a larger number would relink its groups and devices.
         if (std::uint16_t type = 0; TypedNumber(value, type))
             app.AT = type;
+        else
+            TellRefusedNumber(*column, value);
         return;
     }
     case 3: app.InternalName = value; return;

@@ -133,18 +133,20 @@ void TfrmAppSetup::grdAppGroupsSetBoundEditText(QWidget*, TVuskColumn* column, v
     case 4: group.GroupVersion = static_cast<std::int32_t>(PickedWord(grdAppGroups)); return;
     case 6:
         if (!value.contains(QLatin1Char('.'))) {
-            TypedNumber(value, group.Offset);
+            TypeNumber(*column, value, group.Offset);
             group.SegmentOffset = 0;
             group.Type = GroupType;
         } else if (std::uint16_t word = 0; SegmentWord(value, word)) {
             group.Offset = 0;
             group.SegmentOffset = word;
             group.Type = SegmentFunctionType;
+        } else {
+            TellRefusedNumber(*column, value);
         }
         return;
-    case 7: TypedNumber(value, group.ParCount); return;
-    case 8: TypedNumber(value, group.MaxCount); return;
-    case 12: TypedNumber(value, group.OriginalID); return;
+    case 7: TypeNumber(*column, value, group.ParCount); return;
+    case 8: TypeNumber(*column, value, group.MaxCount); return;
+    case 12: TypeNumber(*column, value, group.OriginalID); return;
     case 113:
     case 114: {
         const std::uint32_t word = PickedWord(grdAppGroups);

@@ -187,7 +187,8 @@ void TfrmAppSetup::ImportApplications(QAction*)
     }
     if (imported) {
         try {
-            CorrectTypos();
+            // The import has its own word; a run that repaired nothing adds none to it.
+            CorrectTypos(TTypoCount::ToldWhenAny);
         } catch (const std::exception& error) {
             failure = failure.isEmpty() ? QString::fromUtf8(error.what())
                                         : failure + QLatin1Char(' ') + QString::fromUtf8(error.what());

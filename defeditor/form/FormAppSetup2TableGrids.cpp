@@ -1,14 +1,23 @@
 // The event wiring of the colour value, named reference, parameter code and groups selector
-// grids, and the check-box cells the first and third share.
+// grids, the check-box cells the first and third share, and the word on a refused number cell.
 #include "defeditor/form/FormAppSetup2.h"
 
 #include "app/core/CoreImages.h"
+#include "app/core/PopupMessages.h"
+#include "app/core/VuskCore.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "localdb/SysDB.h"
 #include "platform/ui/Canvas.h"
 
 #include <QPainter>
+
+namespace {
+
+constexpr std::int32_t RefusedNumberTextID = 98823;
+constexpr int ErrorPopup = 3;
+
+} // namespace
 
 void TfrmAppSetup::ConnectTableGrids()
 {
@@ -49,6 +58,11 @@ void TfrmAppSetup::ConnectTableGrids()
     ui::TFont font = grdGroupsSelector->CellFont();
     font.Name = QStringLiteral("Arial Unicode MS");
     grdGroupsSelector->SetFont(font);
+}
+
+void TfrmAppSetup::TellRefusedNumber(const TVuskColumn& column, const QString& typed)
+{
+    ShowPopupMessage(CoreText(RefusedNumberTextID).arg(typed, column.Caption()), ErrorPopup);
 }
 
 void TfrmAppSetup::DrawCheckCell(TVuskDrawGrid* grid, ui::TCanvas& canvas, const rtl::TRect& rect, bool checked)

@@ -36,7 +36,7 @@ void TfrmAppSetup::mnuCorrectTyposClick()
     }
 }
 
-void TfrmAppSetup::CorrectTypos()
+void TfrmAppSetup::CorrectTypos(TTypoCount count)
 {
     QWidget* main = MainFormWidget();
     auto panel = std::make_unique<TVuskProgressPanel>(main ? main : this);
@@ -73,8 +73,7 @@ void TfrmAppSetup::CorrectTypos()
     const std::int32_t english = CorrectTyposOfLanguage(2);
     savepoint.Commit();
     panel.reset();
-    // A run that found nothing to repair has nothing to tell.
-    if (dutch + english > 0)
+    if (count == TTypoCount::Told || dutch + english > 0)
         ShowPopupMessage(QStringLiteral("Typos gecorrigeerd: %1").arg(dutch + english), 1, {});
 }
 

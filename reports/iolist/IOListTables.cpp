@@ -1,15 +1,9 @@
 #include "reports/iolist/IOListTables.h"
 
-#include "app/core/VuskCore.h"
 #include "client/ImplScadaGroupsList.h"
 #include "localdb/DefParameter.h"
 #include "localdb/DeviceRecords.h"
 #include "reports/iolist/StreamWriter.h"
-
-#include <QStringList>
-
-#include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -32,39 +26,6 @@ const QString OutputTags = QStringLiteral(
 const QString DoubtNames =
     QStringLiteral("Print\tDeviceType\tIO-Type\tDescription\tIsInUse\tIsOnline\tUnitID\tPrintOrder\tSubOrder");
 const QString DoubtTags = QStringLiteral("[n.n]\t[type]\t[text]\t[text]\t[y/n]\t[y/n]\t[int]\t[int]\t[int]");
-
-// The text of each column name, whose words in language 2 are the names above.
-struct TColumnName {
-    const char* english;
-    std::int32_t textId;
-};
-constexpr TColumnName ColumnNames[] = {
-    {"Print", 139710}, {"DeviceType", 139711}, {"IO-Type", 139712}, {"Description", 139713},
-    {"IsInUse", 139714}, {"IsOnline", 139715}, {"InputType", 139716}, {"Subtype", 139717},
-    {"Interval", 139718}, {"Full Input Min", 139719}, {"Full Input Max", 139720}, {"Used Input Min", 139721},
-    {"Used Input Max", 139722}, {"ClippingOn", 139723}, {"Measured", 139724}, {"Output Min", 139725},
-    {"Output Max", 139726}, {"Generic Index", 139727}, {"Calibration Timer", 139728}, {"PrintOrder", 139729},
-    {"SubOrder", 139730}, {"OutputType", 139731}, {"OutputInterval", 139732}, {"Input Min", 139733},
-    {"Input Max", 139734}, {"Output Value", 139735}, {"Output Time", 139736}, {"ErrorCount", 139737},
-    {"Timer", 139738}, {"InterruptFlag", 139739}, {"Index DeviceType", 139740}, {"Interval Timer", 139741},
-    {"UnitID", 139742},
-};
-
-// A column-name line in the user's language; a name keeps its own words where no texts are
-// installed. The line's TABs and line feed stay as they are.
-QString NamesLine(const QString& names)
-{
-    QStringList cells = names.split(u'\t');
-    for (QString& cell : cells) {
-        const QString name = cell.trimmed();
-        const auto found = std::find_if(std::begin(ColumnNames), std::end(ColumnNames),
-                                        [&](const TColumnName& column) { return name == QLatin1String(column.english); });
-        const QString text = found != std::end(ColumnNames) ? CoreText(found->textId) : QString();
-        if (!text.isEmpty())
-            cell.replace(name, text);
-    }
-    return cells.join(u'\t');
-}
 
 template <typename Record>
 QString AddressOf(const Record& r)
@@ -188,19 +149,19 @@ QString IOListAddressText(std::int32_t connection, std::int32_t board, std::int3
 
 void WriteInputHeader(StreamWriter& writer)
 {
-    writer.WriteRow(NamesLine(InputNames), true);
+    writer.WriteRow(InputNames, true);
     writer.WriteRow(InputTags, true);
 }
 
 void WriteOutputHeader(StreamWriter& writer)
 {
-    writer.WriteRow(NamesLine(OutputNames), true);
+    writer.WriteRow(OutputNames, true);
     writer.WriteRow(OutputTags, true);
 }
 
 void WriteDoubtHeader(StreamWriter& writer)
 {
-    writer.WriteRow(NamesLine(DoubtNames), true);
+    writer.WriteRow(DoubtNames, true);
     writer.WriteRow(DoubtTags, true);
 }
 

@@ -23,7 +23,10 @@ public:
         StateNumber = state;
     }
     std::int32_t ShowAclId() override { return acl; }
+    // Keeps room at the row's right, as an alarm indicator does, without painting in it.
+    void DrawExtras(QPainter&, QRect&, QRect& row) override { row.setRight(row.right() - reserved); }
     std::int32_t acl = 0;
+    int reserved = 0;
 };
 
 QImage Solid(QColor colour)
@@ -120,6 +123,28 @@ TEST_F(ExplorerDrawing, TheAclIdIsPaintedOnceAfterTheCaption)
     node->Repaint();
     EXPECT_EQ(InkSpan(Grab(), y).second, withId) << "painting again does not add it twice";
     EXPECT_EQ(node->Item->text(0), "acl");
+}
+
+// A caption longer than its row ends in an ellipsis before the room its node keeps, and uses the
+// whole row where the node keeps none.
+TEST_F(ExplorerDrawing, ALongCaptionIsCutBesideWhatTheNodeReserves)
+{
+    TPaintedNode* node = Add(QString(60, u'W'), &blue, 1);
+    const QRect text = tree->TextRect(node->Item);
+    const int y = text.center().y();
+    // An elided caption ends within a letter and an ellipsis of its limit.
+    const QFontMetrics metrics(tree->font());
+    const int slack = metrics.horizontalAdvance(QStringLiteral("W\u2026")) + 2;
+    const int whole = InkSpan(Grab(), y).second;
+    EXPECT_GT(whole, text.right() - slack) << "without a reservation the caption runs to the row's end";
+    for (const int reserved : {22, 26}) {
+        SCOPED_TRACE(reserved);
+        node->reserved = reserved;
+        node->Repaint();
+        const int last = InkSpan(Grab(), y).second;
+        EXPECT_LE(last, text.right() - reserved) << "the caption runs under the reserved room";
+        EXPECT_GT(last, text.right() - reserved - slack) << "the caption uses the room it has";
+    }
 }
 
 TEST_F(ExplorerDrawing, CountBadgesGrowWithTheirText)

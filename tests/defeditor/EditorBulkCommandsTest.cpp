@@ -69,9 +69,9 @@ TEST_F(EditorBulkCommands, TyposOfLanguagesOneAndTwoAreCorrectedOnceAndStored)
     EXPECT_EQ(window->CurrentProgressPanel, nullptr);
     EXPECT_EQ(window->PrimaryTextList()->FindText(90001)->DecodedText(), QStringLiteral("Temperatuur 2"));
 
-    // What the first run repaired leaves nothing to the second, and nothing to tell.
+    // What the first run repaired leaves nothing to the second, which says so: the user sees it ran.
     window->mnuCorrectTypos->trigger();
-    EXPECT_NE(LastPopup(), QStringLiteral("Typos gecorrigeerd: 0"));
+    EXPECT_EQ(LastPopup(), QStringLiteral("Typos gecorrigeerd: 0"));
     EXPECT_TRUE(shown.isEmpty());
 }
 

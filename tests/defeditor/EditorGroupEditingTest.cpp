@@ -1,6 +1,9 @@
 #include "EditorFoldersFixture.h"
+#include "PanelFixtures.h"
 
 #include "app/core/CoreGlobals.h"
+#include "app/core/PopupMessages.h"
+#include "app/core/VuskCore.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "defeditor/form/EditorSession.h"
@@ -120,6 +123,31 @@ TEST_F(EditorGroupEditing, TypedOffsetsAndCountsKeepTheOldValueWhenTheyAreNoNumb
     EXPECT_EQ(RowOf(4)->Text[0], QStringLiteral("Koeling"));
     EXPECT_EQ(RowOf(4)->TextModified[0], 0.0);
     EXPECT_EQ(RowOf(4)->DefaultLabels[0], QStringLiteral("Label"));
+}
+
+// A refused number is told in the user's language, naming the column; a taken one says nothing.
+TEST_F(EditorGroupEditing, ARefusedNumberIsToldNamingItsColumn)
+{
+    TTestMainWindow main; // the strip that tells it hangs on the main form
+    const auto LastPopup = [] {
+        TPopupMsgPanel* strip = PopupStrip();
+        return strip && !strip->Messages().empty() ? strip->Messages().back()->Text : QString();
+    };
+    for (const int language : {1, 2}) {
+        ASSERT_TRUE(VuskCore->SetLanguage(language));
+        for (const int column : {6, 7, 8, 12}) {
+            SCOPED_TRACE(column);
+            const QString caption = Column(window->grdAppGroups, column)->Caption();
+            Type(4, column, "abc");
+            EXPECT_EQ(LastPopup(), CoreText(98823).arg(QStringLiteral("abc"), caption));
+            EXPECT_TRUE(LastPopup().contains(caption));
+            Type(4, column, "7");
+            EXPECT_EQ(LastPopup(), CoreText(98823).arg(QStringLiteral("abc"), caption)) << "nothing more told";
+        }
+        Type(4, 6, "3.x");
+        EXPECT_EQ(LastPopup(), CoreText(98823).arg(QStringLiteral("3.x"), Column(window->grdAppGroups, 6)->Caption()));
+    }
+    EXPECT_TRUE(CoreText(98823).startsWith(QStringLiteral("\"%1\" is no number")));
 }
 
 TEST_F(EditorGroupEditing, EditRulesFollowTheRowsKindVersionAndApplication)

@@ -254,6 +254,8 @@ TEST_F(EditorImport, XmlWithoutDefinitionsChangesNothingButIsTakenAsImported)
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
     EXPECT_FALSE(Application500());
     EXPECT_TRUE(window->FViewerRefreshPending);
+    // The typo run after it repaired nothing, and adds no word to the import's.
+    EXPECT_EQ(TypoRuns(), 0);
 }
 
 // A folder used before is offered again; without one the dialog starts at the samples beside

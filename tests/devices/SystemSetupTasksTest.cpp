@@ -412,6 +412,7 @@ TEST_F(SystemSetupTasks, TheIOCabinetsListAsATextReportAndAsAWorkbook)
     ClickTask(generate);
     QFile text(chooser.file);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    // The station speaks Dutch; the tables' column names stay the fixed words scripts read them by.
     QFile golden(QStringLiteral(ZUR_DEVICES_TEST_DATA "/io-list-term006.txt"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(text.readAll(), golden.readAll());

@@ -4,6 +4,7 @@
 
 #include "app/core/MessageDialogs.h"
 #include "app/core/ModalHost.h"
+#include "app/core/PopupMessages.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "apps/holidays/AppHolidayControl.h"
@@ -164,6 +165,12 @@ protected:
         return picture;
     }
 
+    static QString LastPopup()
+    {
+        TPopupMsgPanel* strip = PopupStrip();
+        return strip && !strip->Messages().empty() ? strip->Messages().back()->Text : QString();
+    }
+
     TScadaAppHolidays* app = nullptr;
     QStringList messages;
 };
@@ -184,13 +191,18 @@ TEST_F(HolidayDialog, OpensOnAllSitesAndKeepsASitesWeekendDaysOnlyOnOk)
         EXPECT_EQ(form.minimumHeight(), 300);
         GrabDialog(form, "holidays-english");
 
-        Tick(3); // with "All sites" no site takes it
+        // With "All sites" no site would take a tick: it is taken back and the user told why.
+        Tick(3);
+        EXPECT_EQ(control()->ShownWeekendDays(), 65u);
+        EXPECT_EQ(LastPopup(), QStringLiteral("Weekend days belong to one site: pick a site first."));
         PickSite(1);
         EXPECT_EQ(control()->ShownWeekendDays(), 65u) << "a site shows its own days";
         Tick(1);
         Tick(6);
         PickSite(0);
         EXPECT_EQ(control()->ShownWeekendDays(), 3u) << "All sites keeps the boxes";
+        Tick(4);
+        EXPECT_EQ(control()->ShownWeekendDays(), 3u) << "a refused tick leaves the last site's days";
         EXPECT_EQ(Sites()->FindByID(2)->WeekendDays, 65u) << "nothing before OK";
         Press(form, 10110);
     });
