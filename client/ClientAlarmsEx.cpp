@@ -40,7 +40,7 @@ QString AlarmDurationText(double duration)
 
 double TAlarmExItem::DurationAt(rtl::TDateTime now) const
 {
-    return (IsActiveAlarm() ? now : ChangeTime) - StartTime;
+    return rtl::ElapsedSince(StartTime, IsActiveAlarm() ? now : ChangeTime);
 }
 
 TScadaClientAlarmsEx::TScadaClientAlarmsEx(TScadaConnection* connection) : TScadaClientAlarms(connection)

@@ -14,7 +14,8 @@ class TAlarmExItem : public TAlarmItem {
 public:
     const TDefAlarm* Definition() const { return static_cast<const TDefAlarm*>(DefinitionRef); }
     // Days the alarm has lasted at `now` (local time): an alarm still standing runs on to now; a
-    // cleared one and a notification end at their last change.
+    // cleared one and a notification end at their last change. One that started after `now` (the
+    // server's clock ahead of the station's) has lasted none yet.
     double DurationAt(rtl::TDateTime now) const;
 
     const TDefApplication* Application = nullptr;

@@ -6,6 +6,7 @@
 #include "client/ServerVersion.h"
 #include "foundation/TimeUtils.h"
 #include "model/KPTObject.h"
+#include "platform/rtl/DateTime.h"
 #include "protocol/PayloadBytes.h"
 
 #include <QBuffer>
@@ -188,7 +189,7 @@ void TScadaClientAlarms::ReadRecordList(TScadaReply* reply)
             item->Address = address == 0 ? 0xFFFF : address;
             item->StartTime = GetF64(r + 14);
             item->StartTimeUTC = LocalToUniversalTime(item->StartTime);
-            if (now - item->StartTime < 5.0 / rtl::MinsPerDay)
+            if (rtl::ElapsedSince(item->StartTime, now) < 5.0 / rtl::MinsPerDay)
                 item->SetFlag(TAlarmItem::FlagNew, true);
             InsertSorted(item);
         }

@@ -312,7 +312,7 @@ void TfrmChatMessages::mnuMessagePopupPopup()
     mnuMessageEdit->setEnabled(mine && !panel &&
                                (CurrentTab() == TMessagesInfoList::ModeLogbook ||
                                 (HasUser() && FClient->HasRight(EditRight))));
-    mnuMessageDelete->setEnabled(mine && !panel && rtl::Now() <= message->Time + DeleteWindowDays);
+    mnuMessageDelete->setEnabled(mine && !panel && rtl::ElapsedSince(message->Time, rtl::Now()) <= DeleteWindowDays);
 }
 
 void TfrmChatMessages::mnuNewMessagePopupPopup()

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,6 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -135,32 +135,30 @@ std::vector<std::string> ChildEnvironment()
                                : DecoderNotStarted);
 }
 
-std::chrono::nanoseconds ProcessorTimeOf(pid_t child)
-{
-    clockid_t clock;
-    timespec now{};
-    if (clock_getcpuclockid(child, &clock) != 0 || clock_gettime(clock, &now) != 0)
-        return {};
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-// Stopped by a signal or a tracer: its state in /proc.
-bool IsStopped(pid_t child)
+// The fields of the child's /proc stat that follow its name (its state first); empty when the
+// child is gone. The name may hold any character: the fields follow its last parenthesis.
+std::string StatFieldsOf(pid_t child)
 {
     char path[32];
     std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(child));
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    char stat[512];
+        return {};
+    char stat[1024];
     const ssize_t got = ::read(fd, stat, sizeof stat - 1);
     ::close(fd);
     if (got <= 0)
-        return false;
+        return {};
     stat[got] = '\0';
-    // The name may hold any character: the state follows its last parenthesis.
     const char* nameEnd = std::strrchr(stat, ')');
-    return nameEnd && nameEnd[1] == ' ' && (nameEnd[2] == 'T' || nameEnd[2] == 't');
+    return nameEnd && nameEnd[1] == ' ' ? std::string(nameEnd + 2) : std::string();
+}
+
+// Stopped by a signal or a tracer: its state in /proc.
+bool IsStopped(pid_t child)
+{
+    const std::string fields = StatFieldsOf(child);
+    return !fields.empty() && (fields[0] == 'T' || fields[0] == 't');
 }
 
 TDecodedPicture Refused(const QString& reason, bool costly, bool damaged)
@@ -293,6 +291,24 @@ TDecodedPicture RefusalForEnd(const siginfo_t& end, std::chrono::nanoseconds pro
 }
 
 } // namespace
+
+std::chrono::nanoseconds ProcessorTimeOf(pid_t child)
+{
+    // Its state, then ten fields, then the user and the system time in clock ticks.
+    std::istringstream fields(StatFieldsOf(child));
+    std::string skipped;
+    for (int field = 0; field < 11; ++field)
+        fields >> skipped;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    if (!(fields >> user >> system))
+        return {};
+    static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (ticksPerSecond <= 0)
+        return {};
+    const auto tick = std::chrono::nanoseconds(std::chrono::seconds(1)) / ticksPerSecond;
+    return tick * static_cast<std::int64_t>(user + system);
+}
 
 std::chrono::milliseconds DecoderProcessorTimeFor(const QByteArray& bytes)
 {

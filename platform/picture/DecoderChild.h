@@ -14,8 +14,8 @@ namespace picture {
 
 // The limits one picture's decoder process runs under. The kernel keeps the address space and
 // the files; processor time is counted by the kernel for all the child's threads, on a timer the
-// child arms, and watched by the station on the child's clock, both from the moment it is ready
-// (its start, fonts included, is no work on the picture), with a kernel limit behind both.
+// child arms, and watched by the station on the kernel's account of it, both from the moment it
+// is ready (its start, fonts included, is no work on the picture), with a kernel limit behind both.
 constexpr std::chrono::milliseconds DecoderProcessorTime{1000 * DecoderProcessorScale};
 // A PNG is given more by the pixels its header says the decoder inflates (twice for 16 bits a
 // channel), up to the most any picture gets: a large valid one is shown however loaded the
@@ -23,6 +23,10 @@ constexpr std::chrono::milliseconds DecoderProcessorTime{1000 * DecoderProcessor
 constexpr std::chrono::nanoseconds DecoderProcessorTimePerPixel{40 * DecoderProcessorScale};
 constexpr std::chrono::milliseconds DecoderMostProcessorTime{6000 * DecoderProcessorScale};
 std::chrono::milliseconds DecoderProcessorTimeFor(const QByteArray& bytes);
+// The processor time of all a child's threads so far, as the kernel accounts it (the account its
+// processor limit keeps, which no clock of a process can shift), to the kernel's tick; zero
+// when the child is gone.
+std::chrono::nanoseconds ProcessorTimeOf(pid_t child);
 constexpr long long DecoderAddressSpace = 512LL * 1024 * 1024;
 // A child that neither works nor answers (waiting on something of its own) is ended after this.
 // One that works, however slowly a loaded machine lets it, gets another stretch while it spent

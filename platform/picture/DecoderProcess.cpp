@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <ctime>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace picture {
@@ -91,19 +92,22 @@ void StartDrawingThreads()
     release.release(DrawingThreads);
 }
 
-// The processor time of all the decoder's threads together so far.
+// The processor time of all the decoder's threads together so far, as the kernel accounts it:
+// the account its processor timer runs on, which no clock a library fakes can shift.
 std::chrono::nanoseconds ProcessorTimeSoFar()
 {
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto time = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
+    return time(usage.ru_utime) + time(usage.ru_stime);
 }
 
 // The processor time of all its threads together reaching `until` (the picture's budget, the one
 // the station's watch keeps, past where the decoder said it was ready) ends the decoder with the
 // signal the kernel's own limit sends. The kernel counts it at each tick of any of its threads,
 // so the bound holds however many threads draw and however late the station looks. Armed before
-// the sandbox, which leaves the decoder no call to disarm it.
+// the sandbox, which leaves the decoder no call to disarm it. Armed for what is left, not for the
+// moment: a library that fakes the clocks shifts a moment given to the timer, not a span.
 void LimitProcessorTime(std::chrono::nanoseconds until)
 {
     sigevent atLimit{};
@@ -112,11 +116,13 @@ void LimitProcessorTime(std::chrono::nanoseconds until)
     timer_t timer;
     if (::timer_create(CLOCK_PROCESS_CPUTIME_ID, &atLimit, &timer) != 0)
         return;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(until);
+    // A timer of zero is disarmed: one spent already fires at once.
+    const std::chrono::nanoseconds left = std::max(until - ProcessorTimeSoFar(), std::chrono::nanoseconds(1));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
     itimerspec limit{};
     limit.it_value.tv_sec = static_cast<time_t>(seconds.count());
-    limit.it_value.tv_nsec = static_cast<long>((until - seconds).count());
-    ::timer_settime(timer, TIMER_ABSTIME, &limit, nullptr);
+    limit.it_value.tv_nsec = static_cast<long>((left - seconds).count());
+    ::timer_settime(timer, 0, &limit, nullptr);
 }
 
 [[noreturn]] void Spin()

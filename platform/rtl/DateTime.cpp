@@ -243,4 +243,9 @@ TDateTime Time()
     return now - std::floor(now);
 }
 
+TDateTime ElapsedSince(TDateTime start, TDateTime now)
+{
+    return std::max(now - start, 0.0);
+}
+
 } // namespace rtl

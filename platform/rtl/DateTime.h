@@ -65,4 +65,8 @@ TDateTime Now();
 TDateTime Date();
 TDateTime Time();
 
+// Days from `start`, a time another machine gave, to this machine's `now`: a start later than
+// `now` (a clock ahead of ours) has lasted none yet, never a span counted the wrong way round.
+TDateTime ElapsedSince(TDateTime start, TDateTime now);
+
 } // namespace rtl

@@ -72,6 +72,22 @@ TEST_F(AlarmList, SortTiesFallBackToLevelThenToAFixedOrder)
     EXPECT_EQ(RowIDs(*frame), (std::vector<std::uint32_t>{1, first[2], first[1], 4}));
 }
 
+// The server's clock ahead of the station's: alarms that start after the station's now have
+// lasted none yet, so by duration they are equal (then by level), and shorter than one that has
+// lasted minutes, not shorter the further ahead they start.
+TEST_F(AlarmList, AlarmsThatStartAfterTheStationsNowSortByDurationAsLastingNone)
+{
+    const double minute = 1.0 / 1440;
+    Deliver({Alarm(1, 4, 6, now + 69 * minute), Alarm(2, 4, 4, now + 10 * minute), Alarm(3, 4, 4, now - 14 * minute)});
+    frame->SetSource(session, 0, 0);
+    frame->SetSortColumn(frame->FindColumnById(TFrameAlarms::ColDuration));
+    frame->SetSorted(bkv::controls::grids::csmAscending);
+    frame->RefreshRows();
+    EXPECT_EQ(RowIDs(*frame), (std::vector<std::uint32_t>{2, 1, 3}));
+    EXPECT_EQ(Item(1)->Duration, 0.0);
+    EXPECT_EQ(Item(1)->DurationText, QStringLiteral("0m"));
+}
+
 // The day summer time ends: an alarm of 02:05 in winter time came after one of 02:50 in summer
 // time, and the list sorted by Since shows it first.
 TEST_F(AlarmList, SinceOrdersTheRepeatedHourByTheMoment)

@@ -121,6 +121,33 @@ TEST_F(AlarmTexts, AStandingAlarmLastsUntilNowAndAClearedOneUntilItsLastChange)
     EXPECT_EQ(AlarmDurationText(cleared->DurationAt(rtl::Now())), QStringLiteral("12h 0m"));
 }
 
+// The server's clock ahead of the station's: an alarm may start after the station's now. It has
+// lasted none until the station's clock reaches its start, then counts on from there.
+TEST_F(AlarmTexts, AnAlarmThatStartsAfterTheStationsNowHasLastedNoneUntilTheClockCatchesUp)
+{
+    Start();
+    const double minute = 1.0 / 1440;
+    double now = 100;
+    rtl::SetClock([&now] { return now; });
+    TAlarmExItem* standing = Add(1, 7, 100 + 69 * minute);
+    TAlarmExItem* cleared = Add(2, 7, 100 + 69 * minute);
+    cleared->ChangeTime = standing->StartTime - 3 * minute;
+    cleared->SetFlag(TAlarmItem::FlagCleared, true);
+    for (TAlarmExItem* item : {standing, cleared})
+        item->Changed();
+    EXPECT_EQ(standing->Duration, 0.0);
+    EXPECT_EQ(standing->DurationText, QStringLiteral("0m")) << "not 1h 9m counted the wrong way round";
+    EXPECT_EQ(cleared->DurationText, QStringLiteral("0m")) << "cleared before its start by the server's word";
+    const struct {
+        double now;
+        const char* text;
+    } clock[] = {{100 + 68 * minute, "0m"}, {100 + 69 * minute, "0m"}, {100 + 75 * minute, "6m"}, {101 + 69 * minute, "1d 0h 0m"}};
+    for (const auto& c : clock) {
+        now = c.now;
+        EXPECT_EQ(AlarmDurationText(standing->DurationAt(rtl::Now())), QString::fromLatin1(c.text)) << (c.now - 100) / minute;
+    }
+}
+
 TEST_F(AlarmTexts, UsersBelowLevelTenLoseTheCommandBits)
 {
     Start();

@@ -288,9 +288,7 @@ TEST(DecoderChild, ADecoderOnManyThreadsEndsItselfAtItsProcessorTimeWithNoStatio
     char ready = 0;
     EXPECT_TRUE(picture::exchange::ReadAll(sockets[0], &ready, 1)) << "the decoder ready";
     // Its bound counts from here: its start is no work on the picture.
-    clockid_t clock;
-    timespec readyAt{};
-    EXPECT_TRUE(::clock_getcpuclockid(child, &clock) == 0 && ::clock_gettime(clock, &readyAt) == 0);
+    const std::chrono::nanoseconds readyAt = picture::ProcessorTimeOf(child);
     EXPECT_TRUE(picture::exchange::WriteRequest(sockets[0], fake::DemoMetafile(), picture::TDrawAt(QSize(0, 0))));
     int status = 0;
     rusage usage{};
@@ -307,7 +305,7 @@ TEST(DecoderChild, ADecoderOnManyThreadsEndsItselfAtItsProcessorTimeWithNoStatio
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) << status;
     const auto ms = [](const timeval& t) { return std::int64_t(t.tv_sec) * 1000 + t.tv_usec / 1000; };
     const std::chrono::milliseconds spent(ms(usage.ru_utime) + ms(usage.ru_stime) -
-                                          (std::int64_t(readyAt.tv_sec) * 1000 + readyAt.tv_nsec / 1000000));
+                                          std::chrono::duration_cast<std::chrono::milliseconds>(readyAt).count());
     EXPECT_GE(spent, picture::DecoderProcessorTime);
     EXPECT_LT(spent, picture::DecoderProcessorTime + std::chrono::milliseconds(150));
     std::cout << "ended itself after " << spent.count() << " ms of its processor since it was ready\n";
