@@ -177,6 +177,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
     Handle('U', 50, [this](FakeServer& l, const Frame& f) { Hello(l, f); }, "hello");
     Handle('U', 51, [this](FakeServer& l, const Frame& f) { Login(l, f); }, "login");
     Handle('U', 52, [this](FakeServer& l, const Frame& f) { Verify(l, f); }, "verify user");
+    Handle('U', 56, [this](FakeServer& l, const Frame& f) { SaveLockCode(l, f); }, "lock code");
     Handle('U', 57, [this](FakeServer& l, const Frame& f) { SaveAccount(l, f); }, "account settings");
     // A station ends the session of an operator who logs off and waits for the word.
     Handle('U', 59, [](FakeServer& l, const Frame& f) { l.Answer(f, Message('U', Accepted, {})); }, "end a session");
@@ -409,31 +410,53 @@ void DemoInstallation::Verify(FakeServer& s, const Frame& f)
     s.Answer(f, RefusedAnswer(AccessDenied));
 }
 
-// The account page's save, proved by the user's lock code or password: the lock time, the two
-// automatic actions and, when one is given, the new lock code, which opens the keypad from then
-// on. A lock code the keypad cannot type, or a time the station does not take, is refused.
-void DemoInstallation::SaveAccount(FakeServer& s, const Frame& f)
+// The account page's and the lock band's saves are proved alike, by the lock code or password of
+// the user they are for; a lock code the keypad cannot type is refused, and so is what `store`
+// does not take. A wrong proof is answered at once, so the station can say so.
+void DemoInstallation::SaveLockSettings(FakeServer& s, const Frame& f, const LockSave& save)
 {
-    const std::uint32_t userID = WordAt(f.payload, 6);
-    if (f.payload.size() != 16 || !Proves(userID, f.stream, 17, 15)) {
-        Log(QStringLiteral("account settings refused: not proved"));
+    if (f.payload.size() != save.payloadSize || !Proves(save.userID, f.stream, 17, 15)) {
+        Log(QStringLiteral("%1 refused: not proved").arg(save.what));
         s.Answer(f, RefusedAnswer(AccessDenied));
         return;
     }
     const QString lockCode = Secret(f.stream, 16);
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
-    const DemoPlant::Account account{WordAt(f.payload, 10), static_cast<std::uint8_t>(f.payload[14]),
-                                     static_cast<std::uint8_t>(f.payload[15])};
-    if ((!lockCode.isEmpty() && !fourDigits.match(lockCode).hasMatch()) || account.minutes > 59 ||
-        !plant.SaveAccount(userID, account, lockCode)) {
-        Log(QStringLiteral("account settings refused: out of range"));
+    if ((!lockCode.isEmpty() && !fourDigits.match(lockCode).hasMatch()) || !save.store(lockCode)) {
+        Log(QStringLiteral("%1 refused: out of range").arg(save.what));
         s.Answer(f, RefusedAnswer(BadParameter));
         return;
     }
-    Log(QStringLiteral("account settings of user %1 saved%2")
-            .arg(userID)
+    Log(QStringLiteral("%1 of user %2 saved%3")
+            .arg(save.what)
+            .arg(save.userID)
             .arg(lockCode.isEmpty() ? QString() : QStringLiteral(" with a new lock code")));
     s.Answer(f, Message('U', Accepted, {}));
+}
+
+// The account page's save: the lock time, the two automatic actions and, when one is given, the
+// new lock code, which opens the keypad from then on.
+void DemoInstallation::SaveAccount(FakeServer& s, const Frame& f)
+{
+    const std::uint32_t userID = WordAt(f.payload, 6);
+    SaveLockSettings(s, f, {QStringLiteral("account settings"), userID, 16, [&](const QString& lockCode) {
+        const DemoPlant::Account account{WordAt(f.payload, 10), static_cast<std::uint8_t>(f.payload[14]),
+                                         static_cast<std::uint8_t>(f.payload[15])};
+        return account.minutes <= 59 && plant.SaveAccount(userID, account, lockCode);
+    }});
+}
+
+// The lock band's save: a new lock code for the user logged in on this link, who then locks.
+void DemoInstallation::SaveLockCode(FakeServer& s, const Frame& f)
+{
+    std::uint32_t userID;
+    {
+        std::lock_guard lock(state->guard);
+        userID = state->userID;
+    }
+    SaveLockSettings(s, f, {QStringLiteral("lock code"), userID, 6, [&](const QString& lockCode) {
+        return !lockCode.isEmpty() && plant.SaveLockCode(userID, lockCode);
+    }});
 }
 
 // ---- terminals ----

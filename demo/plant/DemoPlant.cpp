@@ -914,9 +914,22 @@ DemoPlant::Account DemoPlant::AccountOf(std::uint32_t userID) const
 bool DemoPlant::SaveAccount(std::uint32_t userID, const Account& account, const QString& lockCode)
 {
     std::lock_guard lock(guard);
+    if (!StoreLockCode(userID, lockCode))
+        return false;
+    accounts[userID] = account;
+    return true;
+}
+
+bool DemoPlant::SaveLockCode(std::uint32_t userID, const QString& lockCode)
+{
+    std::lock_guard lock(guard);
+    return StoreLockCode(userID, lockCode);
+}
+
+bool DemoPlant::StoreLockCode(std::uint32_t userID, const QString& lockCode)
+{
     for (const User& user : users)
         if (user.id == userID) {
-            accounts[userID] = account;
             if (!lockCode.isEmpty())
                 lockCodes[user.login] = lockCode;
             return true;

@@ -180,8 +180,12 @@ public:
     // Stores the account and, when not empty, the new lock code of the user with that ID; false
     // for an unknown user.
     bool SaveAccount(std::uint32_t userID, const Account& account, const QString& lockCode);
+    // Stores a new lock code of the user with that ID; false for an unknown user.
+    bool SaveLockCode(std::uint32_t userID, const QString& lockCode);
 
 private:
+    // With the guard held: as SaveLockCode.
+    bool StoreLockCode(std::uint32_t userID, const QString& lockCode);
     // The controller's word.
     double Moving(const Group& group, std::uint32_t parID, double time) const;
     double ChamberValue(const Group& group, std::uint32_t parID, double curve, double shift) const;

@@ -1,0 +1,114 @@
+// The lock band's new pincode on the demo installation: a save the server does not take is told at
+// once and leaves the station open; a proved one is stored, the station locks, and the new pincode
+// opens it.
+#include "tests/app/OperatorRoadFixture.h"
+#include "tests/support/TypedKeys.h"
+
+#include <QStringList>
+#include <mutex>
+
+namespace {
+
+class LockBandSave : public OperatorRoad, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        OperatorRoad::SetUp();
+        plant.SetLog([this](const QString& line) {
+            std::lock_guard lock(logGuard);
+            log << line;
+        });
+    }
+    void TearDown() override
+    {
+        plant.SetLog({});
+        OperatorRoad::TearDown();
+    }
+    bool Logged(const QString& line) { return Count(line) > 0; }
+    std::size_t Count(const QString& line)
+    {
+        std::lock_guard lock(logGuard);
+        return static_cast<std::size_t>(log.count(line));
+    }
+    QString Log()
+    {
+        std::lock_guard lock(logGuard);
+        return log.join(QStringLiteral(" | "));
+    }
+    // The band in its pincode mode, reached as the user reaches it: the lock command, then the
+    // band's button during the countdown.
+    void OpenPincodeBand()
+    {
+        form->mnuLock->trigger();
+        ASSERT_FALSE(form->panPrepLock->isHidden());
+        form->btnPrepLockOk->click();
+        ASSERT_FALSE(form->txtNewPincode->isHidden());
+    }
+    void Save(const QString& newPincode, const QString& proof)
+    {
+        form->txtNewPincode->clear();
+        form->txtOldPincode->clear();
+        Type(form->txtNewPincode, newPincode);
+        Type(form->txtOldPincode, proof);
+        form->btnPrepLockOk->click();
+    }
+
+    std::mutex logGuard;
+    QStringList log;
+};
+
+// The operator's pincode in the fixture is "0427", his password "operator".
+TEST_P(LockBandSave, ARefusedSaveIsToldAtOnceAndAProvedOneStoresThePincodeAndLocks)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 5000));
+    std::uint32_t operatorID = 0;
+    for (const fake::DemoPlant::User& user : plant.Plant().Users())
+        if (user.login == QLatin1String("operator"))
+            operatorID = user.id;
+    ASSERT_NE(operatorID, 0u);
+    OpenPincodeBand();
+
+    // A pincode of the wrong length is the station's to refuse; the server says whether the proof
+    // holds.
+    struct Refused {
+        const char* newPincode;
+        const char* proof;
+        bool asked;
+    };
+    for (const Refused& c : {Refused{"1357", "9999", true}, Refused{"1357", "wrong password", true},
+                             Refused{"135", "0427", false}}) {
+        SCOPED_TRACE(std::string(c.newPincode) + " proved by " + c.proof);
+        const std::size_t sent = server.ReceivedWith('U', 56).size();
+        const std::size_t refusals = Count(QStringLiteral("lock code refused: not proved"));
+        Save(QString::fromLatin1(c.newPincode), QString::fromLatin1(c.proof));
+        // The click returns with the server's answer: no request is left waiting for a timeout.
+        EXPECT_EQ(server.ReceivedWith('U', 56).size(), sent + (c.asked ? 1 : 0));
+        EXPECT_EQ(Count(QStringLiteral("lock code refused: not proved")), refusals + (c.asked ? 1 : 0)) << Log().toStdString();
+        EXPECT_EQ(form->labPrepLockMsg->text(), VuskCore->GetText(2421));
+        EXPECT_FALSE(form->Locked());
+        EXPECT_FALSE(form->panPrepLock->isHidden());
+        EXPECT_FALSE(plant.Plant().Verify(operatorID, QStringLiteral("1357")));
+    }
+
+    Save(QStringLiteral("1357"), QString::fromLatin1(GetParam()));
+    EXPECT_TRUE(form->Locked());
+    EXPECT_TRUE(form->panPrepLock->isHidden());
+    EXPECT_TRUE(Logged(QStringLiteral("lock code of user %1 saved with a new lock code").arg(operatorID))) << Log().toStdString();
+
+    // The old pincode opens the station no more; the new one does.
+    form->mnuLock->trigger();
+    ASSERT_FALSE(form->panUnlock->isHidden());
+    for (int digit : {0, 4, 2, 7})
+        Press(form->shapeNo[digit]);
+    ASSERT_TRUE(PumpUntil([&] { return !form->labByPassword->text().isEmpty(); }, 3000));
+    EXPECT_TRUE(form->Locked());
+    for (int digit : {1, 3, 5, 7})
+        Press(form->shapeNo[digit]);
+    EXPECT_TRUE(PumpUntil([&] { return !form->Locked(); }, 3000))
+        << "the new pincode did not unlock: " << form->labByPassword->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ByPincodeAndByPassword, LockBandSave, ::testing::Values("0427", "operator"));
+
+} // namespace
