@@ -177,6 +177,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
     Handle('U', 50, [this](FakeServer& l, const Frame& f) { Hello(l, f); }, "hello");
     Handle('U', 51, [this](FakeServer& l, const Frame& f) { Login(l, f); }, "login");
     Handle('U', 52, [this](FakeServer& l, const Frame& f) { Verify(l, f); }, "verify user");
+    Handle('U', 53, [this](FakeServer& l, const Frame& f) { ChangePassword(l, f); }, "password change");
     Handle('U', 56, [this](FakeServer& l, const Frame& f) { SaveLockCode(l, f); }, "lock code");
     Handle('U', 57, [this](FakeServer& l, const Frame& f) { SaveAccount(l, f); }, "account settings");
     // A station ends the session of an operator who logs off and waits for the word.
@@ -408,6 +409,43 @@ void DemoInstallation::Verify(FakeServer& s, const Frame& f)
     }
     Log(QStringLiteral("user check refused"));
     s.Answer(f, RefusedAnswer(AccessDenied));
+}
+
+// A password change: the user's own (user 0, the user of the link), proved by the old password;
+// or, naming the user and without an old password, a reset by a user who may manage the users and
+// is not below the user.
+void DemoInstallation::ChangePassword(FakeServer& s, const Frame& f)
+{
+    TableWriter writer;
+    {
+        std::lock_guard lock(state->guard);
+        writer = TableWriter{state->userID, state->level, UserRights};
+    }
+    const std::uint32_t named = WordAt(f.payload, 6);
+    const std::uint32_t userID = named == 0 ? writer.userID : named;
+    const std::vector<DemoPlant::User>& users = plant.Users();
+    const auto user =
+        std::find_if(users.begin(), users.end(), [userID](const DemoPlant::User& u) { return u.id == userID; });
+    const QString oldPassword = Secret(f.stream, 15);
+    const QString newPassword = Secret(f.stream, 14);
+    if (f.payload.size() != 10 || user == users.end() || newPassword.isEmpty()) {
+        Log(QStringLiteral("password change refused: no such user or no password"));
+        s.Answer(f, RefusedAnswer(BadParameter));
+        return;
+    }
+    const bool reset = named != 0 && oldPassword.isEmpty();
+    const bool proved =
+        reset ? PasswordResetAllowed(writer, user->level) : plant.Check(user->login, oldPassword).has_value();
+    if (!proved) {
+        Log(QStringLiteral("password change of user %1 refused: not proved").arg(userID));
+        s.Answer(f, RefusedAnswer(AccessDenied));
+        return;
+    }
+    plant.SetPassword(user->login, newPassword);
+    Log(QStringLiteral("password of user %1 changed%2")
+            .arg(userID)
+            .arg(reset ? QStringLiteral(" by a reset") : QString()));
+    s.Answer(f, Message('U', Accepted, {}));
 }
 
 // The account page's and the lock band's saves are proved alike, by the lock code or password of

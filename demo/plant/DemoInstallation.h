@@ -156,6 +156,7 @@ private:
     void Verify(FakeServer& s, const Frame& f);
     void SaveAccount(FakeServer& s, const Frame& f);
     void SaveLockCode(FakeServer& s, const Frame& f);
+    void ChangePassword(FakeServer& s, const Frame& f);
     // What differs between the two saves of a user's own lock settings: the request's size, whom
     // it is for, and what it stores beside the lock code (false when out of range).
     struct LockSave {

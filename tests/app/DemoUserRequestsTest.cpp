@@ -1,6 +1,5 @@
-// The lock band's new pincode on the demo installation: a save the server does not take is told at
-// once and leaves the station open; a proved one is stored, the station locks, and the new pincode
-// opens it.
+// The demo installation answers a user's own requests as a server does: the lock band's new
+// pincode and the password changes, each refused at once when not proved and kept when proved.
 #include "tests/app/OperatorRoadFixture.h"
 #include "tests/support/TypedKeys.h"
 
@@ -110,5 +109,43 @@ TEST_P(LockBandSave, ARefusedSaveIsToldAtOnceAndAProvedOneStoresThePincodeAndLoc
 }
 
 INSTANTIATE_TEST_SUITE_P(ByPincodeAndByPassword, LockBandSave, ::testing::Values("0427", "operator"));
+
+// A password change is the user's own (user 0), proved by the old password, or a reset without
+// one by a user who manages the users and is not below the user.
+struct PasswordChange {
+    std::uint32_t userID;
+    const char* oldPassword;
+    const char* newPassword;
+    const char* of; // whose password it is
+    bool changed;
+};
+
+class DemoPasswordChange : public OperatorRoad,
+                           public ::testing::WithParamInterface<std::pair<bool, std::vector<PasswordChange>>> {};
+
+TEST_P(DemoPasswordChange, ChangesAPasswordOnlyWhenTheOldOneOrTheLevelOfWhoResetsItProvesIt)
+{
+    const auto& [asAdmin, changes] = GetParam();
+    TVuskClient* session = LoggedInWindow(asAdmin ? TypeAdminAndLogIn : TypeOperatorAndLogIn);
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 5000));
+    for (const PasswordChange& c : changes) {
+        SCOPED_TRACE(std::string("user ") + std::to_string(c.userID) + ", old \"" + c.oldPassword + "\"");
+        EXPECT_EQ(session->UsersClient->ChangePassword(c.userID, QString::fromLatin1(c.oldPassword),
+                                                       QString::fromLatin1(c.newPassword)),
+                  c.changed);
+        EXPECT_EQ(plant.Plant().Check(QString::fromLatin1(c.of), QString::fromLatin1(c.newPassword)).has_value(),
+                  c.changed);
+    }
+}
+
+// The demo's users: operator 11 at level 20, admin 13 at level 40.
+INSTANTIATE_TEST_SUITE_P(
+    ByTheAdministratorAndByTheOperator, DemoPasswordChange,
+    ::testing::Values(std::make_pair(true, std::vector<PasswordChange>{{0, "wrong", "admin-new-1", "admin", false},
+                                                                       {0, "admin", "admin-new-1", "admin", true},
+                                                                       {11, "", "operator-new", "operator", true}}),
+                      std::make_pair(false, std::vector<PasswordChange>{{13, "", "admin-new-2", "admin", false},
+                                                                        {0, "", "operator-new", "operator", false},
+                                                                        {0, "operator", "operator-new", "operator", true}})));
 
 } // namespace
