@@ -178,6 +178,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
     Handle('U', 51, [this](FakeServer& l, const Frame& f) { Login(l, f); }, "login");
     Handle('U', 52, [this](FakeServer& l, const Frame& f) { Verify(l, f); }, "verify user");
     Handle('U', 53, [this](FakeServer& l, const Frame& f) { ChangePassword(l, f); }, "password change");
+    Handle('U', 58, [this](FakeServer& l, const Frame& f) { SetUserDisabled(l, f); }, "disable a user");
     Handle('U', 56, [this](FakeServer& l, const Frame& f) { SaveLockCode(l, f); }, "lock code");
     Handle('U', 57, [this](FakeServer& l, const Frame& f) { SaveAccount(l, f); }, "account settings");
     // A station ends the session of an operator who logs off and waits for the word.
@@ -416,26 +417,20 @@ void DemoInstallation::Verify(FakeServer& s, const Frame& f)
 // is not below the user.
 void DemoInstallation::ChangePassword(FakeServer& s, const Frame& f)
 {
-    TableWriter writer;
-    {
-        std::lock_guard lock(state->guard);
-        writer = TableWriter{state->userID, state->level, UserRights};
-    }
+    const TableWriter writer = LinkWriter();
     const std::uint32_t named = WordAt(f.payload, 6);
     const std::uint32_t userID = named == 0 ? writer.userID : named;
-    const std::vector<DemoPlant::User>& users = plant.Users();
-    const auto user =
-        std::find_if(users.begin(), users.end(), [userID](const DemoPlant::User& u) { return u.id == userID; });
+    const DemoPlant::User* user = UserWithID(userID);
     const QString oldPassword = Secret(f.stream, 15);
     const QString newPassword = Secret(f.stream, 14);
-    if (f.payload.size() != 10 || user == users.end() || newPassword.isEmpty()) {
+    if (f.payload.size() != 10 || !user || newPassword.isEmpty()) {
         Log(QStringLiteral("password change refused: no such user or no password"));
         s.Answer(f, RefusedAnswer(BadParameter));
         return;
     }
     const bool reset = named != 0 && oldPassword.isEmpty();
     const bool proved =
-        reset ? PasswordResetAllowed(writer, user->level) : plant.Check(user->login, oldPassword).has_value();
+        reset ? MayManageUser(writer, user->level) : plant.Check(user->login, oldPassword).has_value();
     if (!proved) {
         Log(QStringLiteral("password change of user %1 refused: not proved").arg(userID));
         s.Answer(f, RefusedAnswer(AccessDenied));
@@ -446,6 +441,38 @@ void DemoInstallation::ChangePassword(FakeServer& s, const Frame& f)
             .arg(userID)
             .arg(reset ? QStringLiteral(" by a reset") : QString()));
     s.Answer(f, Message('U', Accepted, {}));
+}
+
+// The user manager's disabling of a user, or his enabling again: a disabled user logs in no more.
+void DemoInstallation::SetUserDisabled(FakeServer& s, const Frame& f)
+{
+    const std::uint32_t userID = WordAt(f.payload, 2);
+    const DemoPlant::User* user = UserWithID(userID);
+    if (f.payload.size() != 8 || !user || !MayManageUser(LinkWriter(), user->level)) {
+        Log(QStringLiteral("disabling of user %1 refused").arg(userID));
+        s.Answer(f, RefusedAnswer(AccessDenied));
+        return;
+    }
+    const bool disabled = f.payload[6] != 0;
+    plant.SetDisabled(userID, disabled);
+    Log(QStringLiteral("user %1 %2")
+            .arg(userID)
+            .arg(disabled ? QStringLiteral("disabled") : QStringLiteral("enabled")));
+    s.Answer(f, Message('U', Accepted, {}));
+}
+
+TableWriter DemoInstallation::LinkWriter() const
+{
+    std::lock_guard lock(state->guard);
+    return TableWriter{state->userID, state->level, UserRights};
+}
+
+const DemoPlant::User* DemoInstallation::UserWithID(std::uint32_t userID) const
+{
+    for (const DemoPlant::User& user : plant.Users())
+        if (user.id == userID)
+            return &user;
+    return nullptr;
 }
 
 // The account page's and the lock band's saves are proved alike, by the lock code or password of
@@ -487,11 +514,7 @@ void DemoInstallation::SaveAccount(FakeServer& s, const Frame& f)
 // The lock band's save: a new lock code for the user logged in on this link, who then locks.
 void DemoInstallation::SaveLockCode(FakeServer& s, const Frame& f)
 {
-    std::uint32_t userID;
-    {
-        std::lock_guard lock(state->guard);
-        userID = state->userID;
-    }
+    const std::uint32_t userID = LinkWriter().userID;
     SaveLockSettings(s, f, {QStringLiteral("lock code"), userID, 6, [&](const QString& lockCode) {
         return !lockCode.isEmpty() && plant.SaveLockCode(userID, lockCode);
     }});

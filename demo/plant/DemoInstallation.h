@@ -157,6 +157,10 @@ private:
     void SaveAccount(FakeServer& s, const Frame& f);
     void SaveLockCode(FakeServer& s, const Frame& f);
     void ChangePassword(FakeServer& s, const Frame& f);
+    void SetUserDisabled(FakeServer& s, const Frame& f);
+    // The writer of this link and the user of the demo with that ID, or none.
+    TableWriter LinkWriter() const;
+    const DemoPlant::User* UserWithID(std::uint32_t userID) const;
     // What differs between the two saves of a user's own lock settings: the request's size, whom
     // it is for, and what it stores beside the lock code (false when out of range).
     struct LockSave {

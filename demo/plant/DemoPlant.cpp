@@ -884,9 +884,18 @@ std::optional<DemoPlant::User> DemoPlant::Check(const QString& login, const QStr
     if (found == passwords.end() || found->second != password)
         return std::nullopt;
     for (const User& user : users)
-        if (user.login == login)
+        if (user.login == login && !disabledUsers.contains(user.id))
             return user;
     return std::nullopt;
+}
+
+void DemoPlant::SetDisabled(std::uint32_t userID, bool disabled)
+{
+    std::lock_guard lock(guard);
+    if (disabled)
+        disabledUsers.insert(userID);
+    else
+        disabledUsers.erase(userID);
 }
 
 void DemoPlant::SetLockCode(const QString& login, const QString& code)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <mutex>
 #include <optional>
 #include <tuple>
@@ -163,8 +164,9 @@ public:
 
     // Passwords are the login name until set.
     void SetPassword(const QString& login, const QString& password);
-    // The user whose password this is, or none.
+    // The user whose password this is, or none; none for a disabled user.
     std::optional<User> Check(const QString& login, const QString& password) const;
+    void SetDisabled(std::uint32_t userID, bool disabled);
     // Lock codes (the pincode that opens a locked station) are "0000" until set.
     void SetLockCode(const QString& login, const QString& code);
     // Whether the text is the password or the lock code of the user with that ID.
@@ -204,6 +206,7 @@ private:
     mutable std::mutex guard;
     std::map<QString, QString> passwords;
     std::map<QString, QString> lockCodes;
+    std::set<std::uint32_t> disabledUsers;
     std::map<std::uint32_t, Account> accounts;
     std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, double> written;
 };

@@ -59,7 +59,7 @@ bool ManagesUsers(const TableWriter& writer)
 
 } // namespace
 
-bool PasswordResetAllowed(const TableWriter& writer, std::uint16_t userLevel)
+bool MayManageUser(const TableWriter& writer, std::uint16_t userLevel)
 {
     return ManagesUsers(writer) && userLevel <= writer.level;
 }

@@ -148,4 +148,28 @@ INSTANTIATE_TEST_SUITE_P(
                                                                         {0, "", "operator-new", "operator", false},
                                                                         {0, "operator", "operator-new", "operator", true}})));
 
+class DemoUserDisabling : public OperatorRoad {};
+
+// Disabling a user is for one who manages the users and is not below him; a disabled user logs in
+// no more, until he is enabled again.
+TEST_F(DemoUserDisabling, IsForOneWhoMayManageTheUserAndKeepsHimFromLoggingIn)
+{
+    TVuskClient* session = LoggedInWindow(TypeAdminAndLogIn);
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 5000));
+    const QString service = QStringLiteral("service");
+    ASSERT_TRUE(session->UsersClient->SetUserDisabled(12, 1));
+    EXPECT_FALSE(plant.Plant().Check(service, service).has_value());
+    ASSERT_TRUE(session->UsersClient->SetUserDisabled(12, 0));
+    EXPECT_TRUE(plant.Plant().Check(service, service).has_value());
+    EXPECT_FALSE(session->UsersClient->SetUserDisabled(99, 1)) << "no such user";
+}
+
+TEST_F(DemoUserDisabling, IsRefusedToTheOperatorForTheAdministrator)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 5000));
+    EXPECT_FALSE(session->UsersClient->SetUserDisabled(13, 1));
+    EXPECT_TRUE(plant.Plant().Check(QStringLiteral("admin"), QStringLiteral("admin")).has_value());
+}
+
 } // namespace
