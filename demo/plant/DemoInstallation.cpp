@@ -177,6 +177,9 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
     Handle('U', 50, [this](FakeServer& l, const Frame& f) { Hello(l, f); }, "hello");
     Handle('U', 51, [this](FakeServer& l, const Frame& f) { Login(l, f); }, "login");
     Handle('U', 52, [this](FakeServer& l, const Frame& f) { Verify(l, f); }, "verify user");
+    Handle('U', 53, [this](FakeServer& l, const Frame& f) { ChangePassword(l, f); }, "password change");
+    Handle('U', 58, [this](FakeServer& l, const Frame& f) { SetUserDisabled(l, f); }, "disable a user");
+    Handle('U', 56, [this](FakeServer& l, const Frame& f) { SaveLockCode(l, f); }, "lock code");
     Handle('U', 57, [this](FakeServer& l, const Frame& f) { SaveAccount(l, f); }, "account settings");
     // A station ends the session of an operator who logs off and waits for the word.
     Handle('U', 59, [](FakeServer& l, const Frame& f) { l.Answer(f, Message('U', Accepted, {})); }, "end a session");
@@ -409,31 +412,112 @@ void DemoInstallation::Verify(FakeServer& s, const Frame& f)
     s.Answer(f, RefusedAnswer(AccessDenied));
 }
 
-// The account page's save, proved by the user's lock code or password: the lock time, the two
-// automatic actions and, when one is given, the new lock code, which opens the keypad from then
-// on. A lock code the keypad cannot type, or a time the station does not take, is refused.
-void DemoInstallation::SaveAccount(FakeServer& s, const Frame& f)
+// A password change: the user's own (user 0, the user of the link), proved by the old password;
+// or, naming the user and without an old password, a reset by a user who may manage the users and
+// is not below the user.
+void DemoInstallation::ChangePassword(FakeServer& s, const Frame& f)
 {
-    const std::uint32_t userID = WordAt(f.payload, 6);
-    if (f.payload.size() != 16 || !Proves(userID, f.stream, 17, 15)) {
-        Log(QStringLiteral("account settings refused: not proved"));
+    const TableWriter writer = LinkWriter();
+    const std::uint32_t named = WordAt(f.payload, 6);
+    const std::uint32_t userID = named == 0 ? writer.userID : named;
+    const DemoPlant::User* user = UserWithID(userID);
+    const QString oldPassword = Secret(f.stream, 15);
+    const QString newPassword = Secret(f.stream, 14);
+    if (f.payload.size() != 10 || !user || newPassword.isEmpty()) {
+        Log(QStringLiteral("password change refused: no such user or no password"));
+        s.Answer(f, RefusedAnswer(BadParameter));
+        return;
+    }
+    const bool reset = named != 0 && oldPassword.isEmpty();
+    const bool proved =
+        reset ? MayManageUser(writer, user->level) : plant.Check(user->login, oldPassword).has_value();
+    if (!proved) {
+        Log(QStringLiteral("password change of user %1 refused: not proved").arg(userID));
+        s.Answer(f, RefusedAnswer(AccessDenied));
+        return;
+    }
+    plant.SetPassword(user->login, newPassword);
+    Log(QStringLiteral("password of user %1 changed%2")
+            .arg(userID)
+            .arg(reset ? QStringLiteral(" by a reset") : QString()));
+    s.Answer(f, Message('U', Accepted, {}));
+}
+
+// The user manager's disabling of a user, or his enabling again: a disabled user logs in no more.
+void DemoInstallation::SetUserDisabled(FakeServer& s, const Frame& f)
+{
+    const std::uint32_t userID = WordAt(f.payload, 2);
+    const DemoPlant::User* user = UserWithID(userID);
+    if (f.payload.size() != 8 || !user || !MayManageUser(LinkWriter(), user->level)) {
+        Log(QStringLiteral("disabling of user %1 refused").arg(userID));
+        s.Answer(f, RefusedAnswer(AccessDenied));
+        return;
+    }
+    const bool disabled = f.payload[6] != 0;
+    plant.SetDisabled(userID, disabled);
+    Log(QStringLiteral("user %1 %2")
+            .arg(userID)
+            .arg(disabled ? QStringLiteral("disabled") : QStringLiteral("enabled")));
+    s.Answer(f, Message('U', Accepted, {}));
+}
+
+TableWriter DemoInstallation::LinkWriter() const
+{
+    std::lock_guard lock(state->guard);
+    return TableWriter{state->userID, state->level, UserRights};
+}
+
+const DemoPlant::User* DemoInstallation::UserWithID(std::uint32_t userID) const
+{
+    for (const DemoPlant::User& user : plant.Users())
+        if (user.id == userID)
+            return &user;
+    return nullptr;
+}
+
+// The account page's and the lock band's saves are proved alike, by the lock code or password of
+// the user they are for; a lock code the keypad cannot type is refused, and so is what `store`
+// does not take. A wrong proof is answered at once, so the station can say so.
+void DemoInstallation::SaveLockSettings(FakeServer& s, const Frame& f, const LockSave& save)
+{
+    if (f.payload.size() != save.payloadSize || !Proves(save.userID, f.stream, 17, 15)) {
+        Log(QStringLiteral("%1 refused: not proved").arg(save.what));
         s.Answer(f, RefusedAnswer(AccessDenied));
         return;
     }
     const QString lockCode = Secret(f.stream, 16);
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
-    const DemoPlant::Account account{WordAt(f.payload, 10), static_cast<std::uint8_t>(f.payload[14]),
-                                     static_cast<std::uint8_t>(f.payload[15])};
-    if ((!lockCode.isEmpty() && !fourDigits.match(lockCode).hasMatch()) || account.minutes > 59 ||
-        !plant.SaveAccount(userID, account, lockCode)) {
-        Log(QStringLiteral("account settings refused: out of range"));
+    if ((!lockCode.isEmpty() && !fourDigits.match(lockCode).hasMatch()) || !save.store(lockCode)) {
+        Log(QStringLiteral("%1 refused: out of range").arg(save.what));
         s.Answer(f, RefusedAnswer(BadParameter));
         return;
     }
-    Log(QStringLiteral("account settings of user %1 saved%2")
-            .arg(userID)
+    Log(QStringLiteral("%1 of user %2 saved%3")
+            .arg(save.what)
+            .arg(save.userID)
             .arg(lockCode.isEmpty() ? QString() : QStringLiteral(" with a new lock code")));
     s.Answer(f, Message('U', Accepted, {}));
+}
+
+// The account page's save: the lock time, the two automatic actions and, when one is given, the
+// new lock code, which opens the keypad from then on.
+void DemoInstallation::SaveAccount(FakeServer& s, const Frame& f)
+{
+    const std::uint32_t userID = WordAt(f.payload, 6);
+    SaveLockSettings(s, f, {QStringLiteral("account settings"), userID, 16, [&](const QString& lockCode) {
+        const DemoPlant::Account account{WordAt(f.payload, 10), static_cast<std::uint8_t>(f.payload[14]),
+                                         static_cast<std::uint8_t>(f.payload[15])};
+        return account.minutes <= 59 && plant.SaveAccount(userID, account, lockCode);
+    }});
+}
+
+// The lock band's save: a new lock code for the user logged in on this link, who then locks.
+void DemoInstallation::SaveLockCode(FakeServer& s, const Frame& f)
+{
+    const std::uint32_t userID = LinkWriter().userID;
+    SaveLockSettings(s, f, {QStringLiteral("lock code"), userID, 6, [&](const QString& lockCode) {
+        return !lockCode.isEmpty() && plant.SaveLockCode(userID, lockCode);
+    }});
 }
 
 // ---- terminals ----

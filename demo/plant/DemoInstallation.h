@@ -155,6 +155,21 @@ private:
     void Login(FakeServer& s, const Frame& f);
     void Verify(FakeServer& s, const Frame& f);
     void SaveAccount(FakeServer& s, const Frame& f);
+    void SaveLockCode(FakeServer& s, const Frame& f);
+    void ChangePassword(FakeServer& s, const Frame& f);
+    void SetUserDisabled(FakeServer& s, const Frame& f);
+    // The writer of this link and the user of the demo with that ID, or none.
+    TableWriter LinkWriter() const;
+    const DemoPlant::User* UserWithID(std::uint32_t userID) const;
+    // What differs between the two saves of a user's own lock settings: the request's size, whom
+    // it is for, and what it stores beside the lock code (false when out of range).
+    struct LockSave {
+        QString what;
+        std::uint32_t userID = 0;
+        qsizetype payloadSize = 0;
+        std::function<bool(const QString& lockCode)> store;
+    };
+    void SaveLockSettings(FakeServer& s, const Frame& f, const LockSave& save);
     // Whether one of the two secret nodes of the request holds the password or the lock code of
     // the user.
     bool Proves(std::uint32_t userID, const QByteArray& stream, std::uint16_t node, std::uint16_t other) const;

@@ -884,9 +884,18 @@ std::optional<DemoPlant::User> DemoPlant::Check(const QString& login, const QStr
     if (found == passwords.end() || found->second != password)
         return std::nullopt;
     for (const User& user : users)
-        if (user.login == login)
+        if (user.login == login && !disabledUsers.contains(user.id))
             return user;
     return std::nullopt;
+}
+
+void DemoPlant::SetDisabled(std::uint32_t userID, bool disabled)
+{
+    std::lock_guard lock(guard);
+    if (disabled)
+        disabledUsers.insert(userID);
+    else
+        disabledUsers.erase(userID);
 }
 
 void DemoPlant::SetLockCode(const QString& login, const QString& code)
@@ -914,9 +923,22 @@ DemoPlant::Account DemoPlant::AccountOf(std::uint32_t userID) const
 bool DemoPlant::SaveAccount(std::uint32_t userID, const Account& account, const QString& lockCode)
 {
     std::lock_guard lock(guard);
+    if (!StoreLockCode(userID, lockCode))
+        return false;
+    accounts[userID] = account;
+    return true;
+}
+
+bool DemoPlant::SaveLockCode(std::uint32_t userID, const QString& lockCode)
+{
+    std::lock_guard lock(guard);
+    return StoreLockCode(userID, lockCode);
+}
+
+bool DemoPlant::StoreLockCode(std::uint32_t userID, const QString& lockCode)
+{
     for (const User& user : users)
         if (user.id == userID) {
-            accounts[userID] = account;
             if (!lockCode.isEmpty())
                 lockCodes[user.login] = lockCode;
             return true;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <mutex>
 #include <optional>
 #include <tuple>
@@ -163,8 +164,9 @@ public:
 
     // Passwords are the login name until set.
     void SetPassword(const QString& login, const QString& password);
-    // The user whose password this is, or none.
+    // The user whose password this is, or none; none for a disabled user.
     std::optional<User> Check(const QString& login, const QString& password) const;
+    void SetDisabled(std::uint32_t userID, bool disabled);
     // Lock codes (the pincode that opens a locked station) are "0000" until set.
     void SetLockCode(const QString& login, const QString& code);
     // Whether the text is the password or the lock code of the user with that ID.
@@ -180,8 +182,12 @@ public:
     // Stores the account and, when not empty, the new lock code of the user with that ID; false
     // for an unknown user.
     bool SaveAccount(std::uint32_t userID, const Account& account, const QString& lockCode);
+    // Stores a new lock code of the user with that ID; false for an unknown user.
+    bool SaveLockCode(std::uint32_t userID, const QString& lockCode);
 
 private:
+    // With the guard held: as SaveLockCode.
+    bool StoreLockCode(std::uint32_t userID, const QString& lockCode);
     // The controller's word.
     double Moving(const Group& group, std::uint32_t parID, double time) const;
     double ChamberValue(const Group& group, std::uint32_t parID, double curve, double shift) const;
@@ -200,6 +206,7 @@ private:
     mutable std::mutex guard;
     std::map<QString, QString> passwords;
     std::map<QString, QString> lockCodes;
+    std::set<std::uint32_t> disabledUsers;
     std::map<std::uint32_t, Account> accounts;
     std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, double> written;
 };

@@ -52,14 +52,24 @@ bool PostAllowed(const TableWriter& writer, const std::vector<TreeNode>& stored,
     return (added & ~writer.rights) == 0;
 }
 
+bool ManagesUsers(const TableWriter& writer)
+{
+    return (writer.rights & UserManagementRight) != 0 && writer.level >= LowestChangingLevel;
+}
+
 } // namespace
+
+bool MayManageUser(const TableWriter& writer, std::uint16_t userLevel)
+{
+    return ManagesUsers(writer) && userLevel <= writer.level;
+}
 
 bool UserTableWriteAllowed(const TableWriter& writer, std::uint16_t table, const std::vector<TreeNode>& stored,
                            const std::vector<TreeNode>& batch, const std::vector<std::uint32_t>& deleted)
 {
     if (table != UsersTable && table != UserGroupsTable)
         return true;
-    if ((writer.rights & UserManagementRight) == 0 || writer.level < LowestChangingLevel)
+    if (!ManagesUsers(writer))
         return false;
     if (table == UserGroupsTable)
         return true;
