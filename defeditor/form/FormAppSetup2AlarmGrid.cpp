@@ -16,13 +16,13 @@
 #include "defeditor/model/AlarmsInfoList.h"
 #include "defeditor/model/FlaggedRow.h"
 #include "defeditor/model/ParsInfoList.h"
+#include "defeditor/model/StampText.h"
 #include "foundation/SmallValueHelpers.h"
 #include "foundation/VersionText.h"
 #include "localdb/DefAlarm.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DefGroup.h"
 #include "localdb/SysDB.h"
-#include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DragManager.h"
@@ -81,8 +81,8 @@ void TfrmAppSetup::grdAlarmsGetBoundText(QWidget*, TVuskColumn* column, void* pt
     }
     case 4: value = QString::number(alarm.FK_AppID); return;
     case 5: value = QString::number(alarm.FK_GroupID); return;
-    case 111: value = rtl::DateTimeToStr(alarm.Created); return;
-    case 112: value = rtl::DateTimeToStr(alarm.Modified); return;
+    case 111: value = StampText(alarm.Created); return;
+    case 112: value = StampText(alarm.Modified); return;
     case VersionStartColumn: value = FormatVersionText(alarm.VersionBegin); return;
     case VersionEndColumn: value = FormatVersionText(alarm.VersionEnd); return;
     case 115: value = QString::number(alarm.FK_TextID); return;

@@ -13,14 +13,13 @@
 #include "defeditor/form/VersionRangeItems.h"
 #include "defeditor/model/AppGroupsInfoList.h"
 #include "defeditor/model/AppInfoList.h"
-#include "defeditor/model/ExportedDateStamp.h"
+#include "defeditor/model/StampText.h"
 #include "foundation/VersionText.h"
 #include "localdb/DefAppGroup.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DefGroup.h"
 #include "localdb/DefinitionViews.h"
 #include "localdb/SysDB.h"
-#include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Canvas.h"
 
@@ -32,11 +31,6 @@ constexpr rtl::TColor TranslationBarColor = 0x8080FF;
 constexpr int TranslationBarWidth = 3;
 constexpr std::uint32_t AutoWord = 1;
 constexpr std::uint32_t EmbedWord = 2;
-
-QString DateTimeText(rtl::TDateTime value)
-{
-    return rtl::DateTimeToStr(value);
-}
 
 // Slot k of a language column 2000 + k (texts) or 2100 + k (memos); -1 outside them.
 int TextSlot(int columnID, int base)
@@ -99,13 +93,12 @@ void TfrmAppSetup::grdApplicationsGetBoundText(QWidget*, TVuskColumn* column, vo
     case 4: value = app.Manager; return;
     case 5: value = app.AlarmIdent; return;
     case 6:
-        if (!NeverExported(app.ExportedDate))
-            value = DateTimeText(app.ExportedDate);
+        value = StampText(app.ExportedDate);
         return;
-    case 111: value = DateTimeText(app.Created); return;
-    case 112: value = DateTimeText(app.Modified); return;
+    case 111: value = StampText(app.Created); return;
+    case 112: value = StampText(app.Modified); return;
     case 115: value = QString::number(app.FK_TextID); return;
-    case 120: value = DateTimeText(app.GetLastUpdate()); return;
+    case 120: value = StampText(app.GetLastUpdate()); return;
     default: break;
     }
     if (const int slot = TextSlot(id, 2000); slot >= 0 && slot < TLanguageTexts::Slots)
@@ -193,7 +186,7 @@ void TfrmAppSetup::grdAppGroupsGetBoundText(QWidget*, TVuskColumn* column, void*
     case 8: value = QString::number(group.MaxCount); return;
     case 10:
         if (definition)
-            value = DateTimeText(GetLinkedRecordStamp(*definition));
+            value = StampText(GetLinkedRecordStamp(*definition));
         return;
     case 11: value = QString::number(group.FK_AppID); return;
     case 12: value = QString::number(group.OriginalID); return;
@@ -209,14 +202,14 @@ void TfrmAppSetup::grdAppGroupsGetBoundText(QWidget*, TVuskColumn* column, void*
             value = owner->Caption;
         }
         return;
-    case 111: value = DateTimeText(group.Created); return;
-    case 112: value = DateTimeText(group.Modified); return;
+    case 111: value = StampText(group.Created); return;
+    case 112: value = StampText(group.Modified); return;
     case 113: value = FormatVersionText(group.VersionBegin); return;
     case 114: value = FormatVersionText(group.VersionEnd); return;
     case 115: value = QString::number(group.FK_TextID); return;
     case 120:
         if (definition)
-            value = DateTimeText(GetLatestChangeStamp(*definition));
+            value = StampText(GetLatestChangeStamp(*definition));
         return;
     case 2000:
         if (group.Type == SubApplicationType) {

@@ -4,6 +4,7 @@
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "defeditor/model/ColorValuesInfoList.h"
+#include "defeditor/model/StampText.h"
 #include "foundation/ColorWord.h"
 #include "localdb/DefColorValue.h"
 #include "localdb/SysDB.h"
@@ -46,8 +47,8 @@ void TfrmAppSetup::grdColorValuesGetBoundText(QWidget*, TVuskColumn* column, voi
     case 110: value = QString::number(colour.ID); return;
     case colColourOrder: value = QString::number(colour.SortIndex); return;
     case 115: value = QString::number(colour.FK_TextID); return;
-    case 111: value = rtl::DateTimeToStr(colour.Created); return;
-    case 112: value = rtl::DateTimeToStr(colour.Modified); return;
+    case 111: value = StampText(colour.Created); return;
+    case 112: value = StampText(colour.Modified); return;
     default: break;
     }
     if (id >= 2000 && id < 2000 + TLanguageTexts::Slots)

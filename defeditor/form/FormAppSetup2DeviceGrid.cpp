@@ -6,13 +6,12 @@
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "defeditor/model/DevicesInfoList.h"
-#include "defeditor/model/ExportedDateStamp.h"
+#include "defeditor/model/StampText.h"
 #include "defeditor/nodes/EditorNodeKinds.h"
 #include "defeditor/nodes/NodeDBDevice.h"
 #include "defeditor/nodes/NodeDBRootFolder.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/SysDB.h"
-#include "platform/rtl/DateTimeFormat.h"
 
 #include <QPlainTextEdit>
 
@@ -56,12 +55,11 @@ void TfrmAppSetup::grdDevicesGetBoundText(QWidget*, TVuskColumn* column, void* p
     case TypeColumn: value = QString::number(device.PendingDeviceType); return;
     case NameColumn: value = device.Name; return;
     case ExportedColumn:
-        if (!NeverExported(device.ExportedDate))
-            value = rtl::DateTimeToStr(device.ExportedDate);
+        value = StampText(device.ExportedDate);
         return;
-    case CreatedColumn: value = rtl::DateTimeToStr(device.Created); return;
-    case ModifiedColumn: value = rtl::DateTimeToStr(device.Modified); return;
-    case LastChangeColumn: value = rtl::DateTimeToStr(device.GetLastChange()); return;
+    case CreatedColumn: value = StampText(device.Created); return;
+    case ModifiedColumn: value = StampText(device.Modified); return;
+    case LastChangeColumn: value = StampText(device.GetLastChange()); return;
     default: return;
     }
 }
@@ -76,7 +74,7 @@ void TfrmAppSetup::grdDevicesBoundDrawCell(QWidget*, TVuskColumn* column, void* 
     const TDeviceRecord& device = TDevicesInfoList::DeviceOf(*row);
     // A device or one of its versions changed after the export (or never exported): the file
     // that was sent out no longer says what the editor holds.
-    if (NeverExported(device.ExportedDate) || device.GetLastChange() > device.ExportedDate)
+    if (StampNeverSet(device.ExportedDate) || device.GetLastChange() > device.ExportedDate)
         DrawTranslationBar(canvas, rect);
 }
 

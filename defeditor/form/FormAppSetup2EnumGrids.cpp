@@ -14,6 +14,7 @@
 #include "defeditor/model/EnumItemsInfoList.h"
 #include "defeditor/model/EnumUsagesInfoList.h"
 #include "defeditor/model/ParsInfoList.h"
+#include "defeditor/model/StampText.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DefGroup.h"
 #include "localdb/DefParameter.h"
@@ -21,7 +22,6 @@
 #include "localdb/SysDB.h"
 #include "platform/db/Database.h"
 #include "platform/db/Savepoint.h"
-#include "platform/rtl/DateTimeFormat.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -115,8 +115,8 @@ void TfrmAppSetup::grdEnumItemsGetBoundText(QWidget* sender, TVuskColumn* column
         return;
     }
     case colInternalName: value = item.InternalName; return;
-    case colCreated: value = rtl::DateTimeToStr(item.Created); return;
-    case colModified: value = rtl::DateTimeToStr(item.Modified); return;
+    case colCreated: value = StampText(item.Created); return;
+    case colModified: value = StampText(item.Modified); return;
     case colTextID: value = QString::number(item.FK_TextID); return;
     default: break;
     }

@@ -133,7 +133,11 @@ void TfrmAppSetup::grdAppGroupsSetBoundEditText(QWidget*, TVuskColumn* column, v
     case 4: group.GroupVersion = static_cast<std::int32_t>(PickedWord(grdAppGroups)); return;
     case 6:
         if (!value.contains(QLatin1Char('.'))) {
-            TypeNumber(*column, value, group.Offset);
+            // Only a taken offset makes the row a plain group: a refused text keeps its segment word.
+            if (!TypedNumber(value, group.Offset)) {
+                TellRefusedNumber(*column, value);
+                return;
+            }
             group.SegmentOffset = 0;
             group.Type = GroupType;
         } else if (std::uint16_t word = 0; SegmentWord(value, word)) {

@@ -5,6 +5,7 @@
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "defeditor/model/NamedRefsInfoList.h"
+#include "defeditor/model/StampText.h"
 #include "localdb/DefNamedRef.h"
 #include "localdb/SysDB.h"
 #include "platform/rtl/DateTimeFormat.h"
@@ -39,8 +40,8 @@ void TfrmAppSetup::grdNamedRefsGetBoundText(QWidget*, TVuskColumn* column, void*
     case colRefAppID: value = QString::number(reference.FK_AppID); return;
     case 115: value = QString::number(reference.FK_TextID); return;
     case 116: value = QString::number(reference.FK_MemoID); return;
-    case 111: value = rtl::DateTimeToStr(reference.Created); return;
-    case 112: value = rtl::DateTimeToStr(reference.Modified); return;
+    case 111: value = StampText(reference.Created); return;
+    case 112: value = StampText(reference.Modified); return;
     default: break;
     }
     if (const int slot = RefLanguageSlot(id, 2000); slot >= 0)

@@ -5,9 +5,9 @@
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "defeditor/model/ParCodesInfoList.h"
+#include "defeditor/model/StampText.h"
 #include "localdb/DefParCode.h"
 #include "localdb/SysDB.h"
-#include "platform/rtl/DateTimeFormat.h"
 #include "platform/ui/Canvas.h"
 
 namespace {
@@ -30,8 +30,8 @@ void TfrmAppSetup::grdParCodesGetBoundText(QWidget*, TVuskColumn* column, void* 
     case colParCodeNumber: value = QString::number(code.ID); return;
     case colParCodeName: value = code.Name; return;
     case 115: value = QString::number(code.FK_TextID); return;
-    case 111: value = rtl::DateTimeToStr(code.Created); return;
-    case 112: value = rtl::DateTimeToStr(code.Modified); return;
+    case 111: value = StampText(code.Created); return;
+    case 112: value = StampText(code.Modified); return;
     default: break;
     }
     if (id >= 2000 && id < 2000 + TLanguageTexts::Slots)

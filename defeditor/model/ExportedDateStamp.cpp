@@ -4,12 +4,6 @@
 #include "localdb/BaseTableList.h"
 #include "platform/db/Savepoint.h"
 
-#include <cmath>
-
-bool NeverExported(rtl::TDateTime exportedDate)
-{
-    return std::trunc(exportedDate) == 0;
-}
 
 TExportedDateStamp::TExportedDateStamp(TBaseTableList& table, TBaseRecordItem& record, rtl::TDateTime& exportedDate)
     : table(table), record(record), exportedDate(exportedDate), oldExportedDate(exportedDate),

@@ -10,9 +10,6 @@ class TSavepoint;
 class TBaseRecordItem;
 class TBaseTableList;
 
-// An application or device whose export date is day zero was never exported: its grids show no date.
-bool NeverExported(rtl::TDateTime exportedDate);
-
 // The export date of an application or device, stamped now and saved before its file is written
 // (so that the exported row carries it), and put back, in the row and in memory, unless the
 // export keeps it: an export that failed or wrote nothing leaves no stamp.

@@ -3,6 +3,7 @@
 
 #include "app/core/VuskCore.h"
 #include "defeditor/model/EditorLookups.h"
+#include "defeditor/model/StampText.h"
 #include "foundation/VersionText.h"
 #include "localdb/DefAppGroup.h"
 #include "localdb/DefNamedRef.h"
@@ -11,7 +12,6 @@
 #include "localdb/DefUnit.h"
 #include "localdb/DefinitionViews.h"
 #include "localdb/SysDB.h"
-#include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/FloatFormat.h"
 #include "platform/rtl/StringList.h"
 
@@ -314,10 +314,10 @@ void TParsInfoList::GetCellText(int columnID, const TParRow& row, QString& text,
         text = QString::number(p.ID);
         break;
     case colCreated:
-        text = rtl::DateTimeToStr(p.Created);
+        text = StampText(p.Created);
         break;
     case colModified:
-        text = rtl::DateTimeToStr(p.Modified);
+        text = StampText(p.Modified);
         break;
     case colVersionStart:
         text = FormatVersionText(p.VersionBegin);
@@ -329,7 +329,7 @@ void TParsInfoList::GetCellText(int columnID, const TParRow& row, QString& text,
         text = QString::number(p.FK_TextID);
         break;
     case colDefStamp:
-        text = rtl::DateTimeToStr(p.DefStamp);
+        text = StampText(p.DefStamp);
         break;
     default:
         if (columnID >= TextColumnBase && columnID <= 2999)

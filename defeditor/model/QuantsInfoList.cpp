@@ -6,6 +6,7 @@
 #include "defeditor/model/DefinitionTexts.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "defeditor/model/GridOrder.h"
+#include "defeditor/model/StampText.h"
 #include "localdb/DefQuantity.h"
 #include "localdb/DefUnit.h"
 #include "localdb/SysDB.h"
@@ -153,10 +154,10 @@ void TQuantsInfoList::GetCellText(int columnID, const TFlaggedRow& row, QString&
             text = CoreText(UserConfigText);
         break;
     case 111:
-        text = rtl::DateTimeToStr(quantity.Created);
+        text = StampText(quantity.Created);
         break;
     case 112:
-        text = rtl::DateTimeToStr(quantity.Modified);
+        text = StampText(quantity.Modified);
         break;
     case 115:
         text = QString::number(quantity.FK_TextID);

@@ -6,6 +6,7 @@
 #include "defeditor/model/DefinitionTexts.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "defeditor/model/GridOrder.h"
+#include "defeditor/model/StampText.h"
 #include "localdb/DefParameter.h"
 #include "localdb/DefQuantity.h"
 #include "localdb/DefUnit.h"
@@ -272,10 +273,10 @@ void TUnitsInfoList::GetCellText(int columnID, const TUnitRow& row, QString& tex
         text = edit ? QString() : ExampleText(unit);
         break;
     case 111:
-        text = rtl::DateTimeToStr(unit.Created);
+        text = StampText(unit.Created);
         break;
     case 112:
-        text = rtl::DateTimeToStr(unit.Modified);
+        text = StampText(unit.Modified);
         break;
     case 115:
         text = QString::number(unit.FK_TextID);

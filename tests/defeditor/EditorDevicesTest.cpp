@@ -210,13 +210,12 @@ TEST_F(EditorDevices, TheDevicesGridMarksADeviceChangedSinceItsExport)
         EXPECT_EQ(text(120), rtl::DateTimeToStr(std::max(c.modified, c.versionChange)));
     }
 
-    // A new row not stored yet: its dates are those of 0, its export cell stays empty.
+    // A new row not stored yet shows no dates at all (no 30-12-1899 for stamps never set).
     grid->NewRow(true);
     void* added = grid->GetRowObject(grid->Row());
     ASSERT_NE(added, row);
-    for (int id : {111, 112, 120})
-        EXPECT_EQ(Text(&TfrmAppSetup::grdDevicesGetBoundText, id, added), rtl::DateTimeToStr(0.0)) << id;
-    EXPECT_EQ(Text(&TfrmAppSetup::grdDevicesGetBoundText, 4, added), QString());
+    for (int id : {4, 111, 112, 120})
+        EXPECT_EQ(Text(&TfrmAppSetup::grdDevicesGetBoundText, id, added), QString()) << id;
     grid->CancelEdit();
 }
 

@@ -95,11 +95,13 @@ TEST_F(EditorGroupEditing, TypedOffsetsAndCountsKeepTheOldValueWhenTheyAreNoNumb
         const char* typed;
         std::uint16_t type, offset, segment;
     };
-    // Row 4 starts as a plain group at offset 0.
+    // Row 4 starts as a plain group at offset 0. A refused text changes nothing, not even a segment
+    // function's kind.
     const Case cases[] = {
         {"3.5", 5, 0, 0x0305},  {"0.5", 5, 0, 0x0305},    {"256.1", 5, 0, 0x0305}, {"3.128", 5, 0, 0x0305},
         {"3.x", 5, 0, 0x0305},  {"12", 0, 12, 0},         {"70000", 0, 12, 0},     {"$20", 0, 32, 0},
-        {"255.127", 5, 0, 0xFF7F}, {"abc", 0, 0, 0},
+        {"255.127", 5, 0, 0xFF7F}, {"abc", 5, 0, 0xFF7F}, {"", 5, 0, 0xFF7F}, {"70000", 5, 0, 0xFF7F},
+        {"9", 0, 9, 0}, {"abc", 0, 9, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

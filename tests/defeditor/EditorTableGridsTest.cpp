@@ -115,6 +115,39 @@ protected:
     }
 };
 
+// Down on a grid's last row starts a new, empty row: its stamps show no date (never 30-12-1899)
+// until it is stored.
+TEST_F(EditorTableGrids, ANewRowByDownOnTheLastRowShowsNoStamps)
+{
+    const auto downOnTheLastRow = [](TVuskDrawGrid* grid) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        grid->setFocus();
+        const int rows = grid->RowCount();
+        grid->SetRow(rows - 1);
+        PressGridKey(grid, Qt::Key_Down);
+        ASSERT_EQ(grid->EditState(), 2) << "Down on the last row starts a new row";
+        ASSERT_EQ(grid->RowCount(), rows + 1);
+        int stamps = 0;
+        for (const int id : {111, 112}) {
+            TVuskColumn* column = grid->FindColumnById(id);
+            if (!column)
+                continue;
+            ++stamps;
+            QString text = QStringLiteral("unset");
+            grid->OnGetBoundText(grid, column, grid->GetRowObject(grid->Row()), text);
+            EXPECT_EQ(text.toStdString(), "") << "column " << id;
+        }
+        EXPECT_GT(stamps, 0) << "the grid shows its stamps";
+        grid->CancelEdit();
+    };
+    for (TVuskDrawGrid* grid : {window->grdColorValues, window->grdNamedRefs, window->grdUnits, window->grdQuantities}) {
+        ShowTable(grid);
+        downOnTheLastRow(grid);
+    }
+    ShowEnumerationLists();
+    downOnTheLastRow(window->grdEnumItems);
+}
+
 TEST_F(EditorTableGrids, TheEnumerationListsCoverTheTableShownBefore)
 {
     ShowTable(window->grdUnits);
