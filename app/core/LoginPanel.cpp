@@ -382,13 +382,18 @@ void TLoginPanel::CancelClick()
         }
         queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    if (controls.PasswordEdit)
-        controls.PasswordEdit->clear();
+    ForgetPassword();
     TBrakvelTimers::StopTimers(AnimationCallback());
     CloseHostForm();
     LoginState = StateCancelled;
     if (sys::MessageTarget* mainForm = sys::MainFormTarget())
         mainForm->PostMessage(HideMessage, 0, 0);
+}
+
+void TLoginPanel::ForgetPassword()
+{
+    if (controls.PasswordEdit)
+        controls.PasswordEdit->clear();
 }
 
 void TLoginPanel::RemoveNeedsLogin(ILoginSession* session)

@@ -76,6 +76,8 @@ public:
 
     void LoginClick();
     void CancelClick();
+    // The typed password goes; the band stays as it is.
+    void ForgetPassword();
     void FlagClick();
     void LanguageItemClick(std::int32_t languageId);
     void FullNameClick();

@@ -358,6 +358,13 @@ public:
     bool ApplicationMessage(QKeyEvent* key);
     // A key on the locked window shows the unlock panel, and what it types is the code's start.
     void WakeUnlockPanel(const QKeyEvent* key);
+    // While the countdown runs, a key meant for a field behind the band goes nowhere.
+    bool KeyHeldByCountdown() const;
+    // Every road on which the station's user changes or leaves: the bands and pages a user
+    // typed into are hidden and emptied, the search field shows its placeholder again.
+    void ForgetWhatWasTyped();
+    void ForgetAccountPageInput();
+    void ForgetSearchText();
     // Checks a pincode (isPin) or password typed on the unlock panel against `FUnlockSession`.
     void UnlockWithCode(const QString& code, bool isPin);
     void ShowWaitAnimation(bool show);

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -284,4 +285,16 @@ void TfrmMain::UpdateAccountSettingsPanel()
     labMsg->clear();
     labSavedMsg->clear();
     txtSettingsOldPincode->clear();
+}
+
+void TfrmMain::ForgetAccountPageInput()
+{
+    auto* pages = static_cast<QStackedLayout*>(panConfigPages->layout());
+    if (pages->currentWidget() == panSettings)
+        CloseConfigPanel(false);
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(txtPincode), static_cast<QLineEdit*>(txtSettingsOldPincode),
+                            txtPincodePW})
+        edit->clear();
+    labMsg->clear();
+    labSavedMsg->clear();
 }

@@ -434,6 +434,8 @@ void TfrmMain::FormClose()
     // process, running after the window has gone.
     if (TLoginPanel* panel = LoginPanel(); panel && panel->LoginState == TLoginPanel::StateWaiting)
         panel->CancelClick();
+    // The window stays on screen while its views close one by one.
+    ForgetWhatWasTyped();
     setEnabled(false);
     KillWindowTimer(1);
     KillWindowTimer(9);

@@ -116,6 +116,7 @@ void TfrmMain::OpenDefaultForm(TBaseNode* serverNode, std::uint32_t source)
 
 void TfrmMain::HandStationToNobody()
 {
+    ForgetWhatWasTyped();
     SwitchUserSettings(QString(), true);
     UpdateSimpleMenu();
     RefreshUserDisplay(true);

@@ -111,6 +111,7 @@ void TfrmMain::SetLocked(bool locked, bool persist)
             CloseConfigPanel(false);
         if (QWidget* grabber = QWidget::mouseGrabber())
             grabber->releaseMouse();
+        ForgetWhatWasTyped();
         return;
     }
     mnuLock->setText(VuskCore->GetText(145));
@@ -211,6 +212,8 @@ void TfrmMain::ArrangeLockLabels()
 
 bool TfrmMain::ApplicationMessage(QKeyEvent* key)
 {
+    if (KeyHeldByCountdown())
+        return true;
     // Ctrl+Tab goes on to the form's own key handling, which gives it to the active view.
     if (key->key() == Qt::Key_Tab && key->modifiers().testFlag(Qt::ControlModifier))
         return false;
@@ -230,4 +233,32 @@ void TfrmMain::WakeUnlockPanel(const QKeyEvent* key)
         return;
     QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), text);
     QApplication::sendEvent(txtUnlockPassword, &typed);
+}
+
+bool TfrmMain::KeyHeldByCountdown() const
+{
+    // A code typed at the countdown, meant for the unlock panel to come, would otherwise land in
+    // the field behind the band and stay there for the next user.
+    if (panPrepLock->isHidden() || ProgressPrepLock->isHidden())
+        return false;
+    const QWidget* focused = QApplication::focusWidget();
+    return !focused || !panPrepLock->isAncestorOf(focused);
+}
+
+void TfrmMain::ForgetWhatWasTyped()
+{
+    // The user at the station changed or left: nothing he typed or left open is shown to the
+    // next one.
+    KillWindowTimer(CountdownTimer);
+    panPrepLock->hide();
+    txtNewPincode->clear();
+    txtOldPincode->clear();
+    labPrepLockMsg->clear();
+    panUnlock->hide();
+    ClearKeypad();
+    labByPassword->clear();
+    ForgetAccountPageInput();
+    ForgetSearchText();
+    if (TLoginPanel* band = LoginPanel(); band && band->LoginState != TLoginPanel::StateLogin)
+        band->ForgetPassword();
 }

@@ -42,6 +42,8 @@ void TfrmMain::mnuLoginAsClick()
     if (!FActiveConnection)
         return;
     CloseConfigPanel(false);
+    // The user who asks for another leaves the station now, whenever the other logs in.
+    ForgetWhatWasTyped();
     FActiveConnection->AutoLogin = false;
     FActiveConnection->TryStoredLogin = false;
     if (FActiveConnection->IsReady()) {

@@ -86,3 +86,11 @@ void TfrmMain::MarkSearchNotFound(bool notFound)
     else
         QToolTip::hideText();
 }
+
+void TfrmMain::ForgetSearchText()
+{
+    edtTreeSearch->clear();
+    MarkSearchNotFound(false);
+    // Back to the placeholder even where the field keeps the focus.
+    edtTreeSearchExit();
+}

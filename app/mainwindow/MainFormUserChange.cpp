@@ -267,6 +267,9 @@ void TfrmMain::ApplyUserChange(const QString& userName)
     if (explorerTree)
         explorerTree->Root()->SetFilter(static_cast<TBaseNode*>(CurrentUserSettings.TreeFilter));
     CloseConfigPanel(false);
+    // The side panel the previous user had open is his: the unlock does not open it for this one.
+    FConfigPanelWasOpen = false;
+    ForgetWhatWasTyped();
 
     UpdateSimpleMenu();
     RefreshUserDisplay(true);
