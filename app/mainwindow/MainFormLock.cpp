@@ -64,6 +64,10 @@ void TfrmMain::SetLocked(bool locked, bool persist)
     if (FLocked == locked)
         return;
     FLocked = locked;
+    // Hiding the explorer hands a focus held in it to a view behind, which then comes to the
+    // front: the view the user had in front is taken first.
+    if (locked)
+        SaveMenuBarItem();
     // The home entry never closes; alarms and messages get their buttons back when shown.
     TVuskMenuBarItems& items = mnuBar->Items();
     for (int i = locked ? 1 : 3; i < items.Count(); ++i)
@@ -104,7 +108,6 @@ void TfrmMain::SetLocked(bool locked, bool persist)
     if (locked) {
         NotifyEvent(0, 1, 9, 0);
         mnuLock->setText(VuskCore->GetText(162));
-        SaveMenuBarItem();
         ShowMenuBarView(0);
         FConfigPanelWasOpen = PanelConfig->isEnabled() && PanelConfig->width() >= 1;
         if (FConfigPanelWasOpen)

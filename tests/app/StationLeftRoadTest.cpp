@@ -215,12 +215,21 @@ TEST_P(UnlockFocusRoad, TheUnlockBringsBackTheViewInFront)
         TVuskTreeView* tree = form->ExplorerTree();
         const QRect at = tree->visualItemRect(TopServer()->GetTreeNode());
         ClickMiddleOf(tree->viewport(), rtl::ToTRect(at));
+        // A click sent by hand is not the window system's: the focus it gives goes with it.
+        ASSERT_NO_FATAL_FAILURE(FocusOn(tree));
         break;
     }
-    case TFocus::SearchField: ClickMiddleOf(form->edtTreeSearch, rtl::ToTRect(form->edtTreeSearch->rect())); break;
+    case TFocus::SearchField:
+        ClickMiddleOf(form->edtTreeSearch, rtl::ToTRect(form->edtTreeSearch->rect()));
+        ASSERT_NO_FATAL_FAILURE(FocusOn(form->edtTreeSearch));
+        break;
     case TFocus::View: ASSERT_NO_FATAL_FAILURE(FocusOn(desktop)); break;
     }
     PumpFor(50);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << "the focus where the click left it";
+    if (GetParam().Focus != TFocus::View)
+        ASSERT_TRUE(form->PanelExplorer->isAncestorOf(focused)) << "the focus in the explorer";
     StartCountdown();
     CountdownRunsOut();
     ASSERT_TRUE(form->Locked());
