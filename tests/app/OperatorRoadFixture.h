@@ -504,6 +504,12 @@ protected:
         panel->Controls().LoginButton->click();
         return true;
     }
+    // The window takes clicks again: no login band over it, and it is enabled after the band.
+    bool WindowFree() const
+    {
+        TLoginPanel* band = LoginPanel();
+        return form->isEnabled() && (!band || !band->HostForm() || !band->HostForm()->isVisible());
+    }
     // Answers the login band each time it asks.
     void AnswerLogins(TBandAnswer answer)
     {

@@ -19,11 +19,6 @@ struct TLeavingRoad {
 
 class StationLeftRoad : public OperatorRoad {
 protected:
-    bool WindowFree() const
-    {
-        TLoginPanel* band = LoginPanel();
-        return form->isEnabled() && (!band || !band->HostForm() || !band->HostForm()->isVisible());
-    }
     // The operator's window with his values in.
     TVuskClient* OperatorIn()
     {

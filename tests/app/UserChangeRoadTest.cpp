@@ -115,12 +115,6 @@ int ChambersShowing()
 // switched-in user's "Afmelden", after which the one before unlocks with his code.
 class UserChangeRoad : public OperatorRoad {
 protected:
-    // The window takes clicks again: no login band over it, and it is enabled after the band.
-    bool WindowFree() const
-    {
-        TLoginPanel* band = LoginPanel();
-        return form->isEnabled() && (!band || !band->HostForm() || !band->HostForm()->isVisible());
-    }
     // "Andere gebruiker..." on the band, once the window is the operator's.
     void SwitchTo(const QString& user)
     {
