@@ -5,17 +5,26 @@
 
 #include <algorithm>
 
-double TLivePlacement::Place(double received, double last, double wallNow, double lead)
+void TRunningPresent::Start(double time)
+{
+    running = true;
+    present = time;
+    presentTick = sys::GetTickCount();
+}
+
+double TRunningPresent::Now()
 {
     const std::uint32_t tick = sys::GetTickCount();
-    if (!running || last > placed) {
-        running = true;
-        present = std::max(wallNow, last);
-    } else {
-        // Run on from every reading, so the tick's wrap after 49 days never comes between two.
-        present += static_cast<double>(tick - presentTick) / rtl::MSecsPerDay;
-    }
+    present += static_cast<double>(tick - presentTick) / rtl::MSecsPerDay;
     presentTick = tick;
-    placed = received > last && received <= present ? received : std::max(last, present - lead);
+    return present;
+}
+
+double TLivePlacement::Place(double received, double last, double wallNow, double lead)
+{
+    if (!present.Started() || last > placed)
+        present.Start(std::max(wallNow, last));
+    const double now = present.Now();
+    placed = received > last && received <= now ? received : std::max(last, now - lead);
     return placed;
 }

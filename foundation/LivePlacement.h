@@ -1,6 +1,22 @@
 #pragma once
 #include <cstdint>
 
+// A present that the station's clock being set back or ahead does not move: it starts from a
+// given time and runs on by the monotonic clock. A date-time in universal time.
+class TRunningPresent {
+public:
+    void Start(double time);
+    bool Started() const { return running; }
+    // The present now; it runs on from every reading, so the tick's wrap after 49 days never
+    // comes between two.
+    double Now();
+
+private:
+    bool running = false;
+    double present = 0; // the present at `presentTick`
+    std::uint32_t presentTick = 0;
+};
+
 // Where a line drawn against time places the values it receives while it runs. A value's own
 // time is the station's wall clock at its receipt, and that clock may be set back or ahead at any
 // moment: a line placed by it would fold back into its own history or run on past the present.
@@ -18,8 +34,6 @@ public:
     double Place(double received, double last, double wallNow, double lead = 0);
 
 private:
-    bool running = false;
-    double present = 0; // the line's present at `presentTick`
-    std::uint32_t presentTick = 0;
+    TRunningPresent present;
     double placed = 0; // the last place handed out
 };

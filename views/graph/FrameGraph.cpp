@@ -389,6 +389,7 @@ void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
     SetLegendConnected(info->Connection && SessionUsableAtOpen(*info->Connection));
     KillTimer(FollowTimer);
     StartTimer(FollowTimer, FollowInterval(), false);
+    PlaceAtNow();
     SetPeriodRange(info->PeriodStart, info->PeriodEnd);
     TFormsRecord* form = info->Form();
     btnSave->setVisible(form && form->ID == 0);

@@ -2,6 +2,7 @@
 #include "app/core/DesktopViewFrame.h"
 #include "app/core/MessageForm.h"
 #include "controls/VuskDrawGrid.h"
+#include "foundation/LivePlacement.h"
 #include "model/ParValue3.h"
 #include "platform/ui/DragManager.h"
 
@@ -145,6 +146,12 @@ public:
     // 600 ms while at most about an hour is shown, else 6000 ms.
     int FollowInterval() const;
     int TimerInterval(int id) const;
+    // The present a period placed at now follows: the station's clock when the period was placed,
+    // run on by the monotonic clock, so that a clock set back or ahead leaves the pace of
+    // following as it was. `PlaceAtNow` reads the station's clock and starts it from there.
+    double PlaceAtNow();
+    double FollowedNow();
+    TRunningPresent FollowPresent;
 
     // ---- pointer ----
     void UpdateLineCursorValue(TGraphItem* line, int seriesIndex, chart::TChartSeries* series, double time);
@@ -437,7 +444,7 @@ private:
     void MovePeriodBack(bool whole);
     void MovePeriodNext(bool whole);
     // Keeps a period that ends beyond now + margin ending a step after now, its span kept.
-    static bool CapAtNow(double& start, double& end, double margin);
+    bool CapAtNow(double& start, double& end, double margin);
     TVuskClient* Connection() const;
     TGraphItem* SelectedLine() const;
     QWidget* SetupPanel(bool show) const;

@@ -58,6 +58,17 @@ int TfrmGraph::FollowInterval() const
     return info && info->PeriodEnd - info->PeriodStart <= FollowThreshold ? FastFollowMs : SlowFollowMs;
 }
 
+double TfrmGraph::PlaceAtNow()
+{
+    FollowPresent.Start(NowUniversal());
+    return FollowPresent.Now();
+}
+
+double TfrmGraph::FollowedNow()
+{
+    return FollowPresent.Started() ? FollowPresent.Now() : NowUniversal();
+}
+
 int TfrmGraph::TimerInterval(int id) const
 {
     return timers[static_cast<std::size_t>(id - LegendTimer)]->interval();
@@ -68,7 +79,7 @@ void TfrmGraph::ApplyResolution(bool force)
     TGraphViewInfo* info = Sync.ViewInfo;
     if (!info)
         return;
-    const double now = NowUniversal();
+    const double now = PlaceAtNow();
     switch (info->Resolution) {
     case resHours:
         if (force || info->PeriodEnd > now + 15 * Minute)
@@ -119,7 +130,7 @@ void TfrmGraph::PeriodChanged(bool notify)
     // One request per line after the last of a burst of changes.
     if (LegendConnected)
         StartTimer(RequestTimer, RequestDelayMs, true);
-    const bool past = NowUniversal() > info->PeriodEnd;
+    const bool past = FollowedNow() > info->PeriodEnd;
     btnMoveBigNext->setEnabled(past);
     if (past)
         KillTimer(FollowTimer);
@@ -151,7 +162,7 @@ void TfrmGraph::FollowNowStep()
         return;
     const double span = info->PeriodEnd - info->PeriodStart;
     const double step = span <= Hour ? span / 10 : span < 1 ? 15 * Minute : Hour;
-    const double now = NowUniversal();
+    const double now = FollowedNow();
     if (!(step / 5 > info->PeriodEnd - now))
         return;
     info->PeriodEnd = now + step;
@@ -260,6 +271,7 @@ void TfrmGraph::actGraphTodayExecute(bool fromAction)
     if (!info)
         return;
     ++UpdateCount;
+    PlaceAtNow();
     info->PeriodEnd = LocalToUniversalTime(rtl::Now() + 2 * Hour);
     switch (info->Resolution) {
     case resCustom:
@@ -324,7 +336,7 @@ void TfrmGraph::ShiftPeriod(int direction)
 
 bool TfrmGraph::CapAtNow(double& start, double& end, double margin)
 {
-    const double now = NowUniversal();
+    const double now = PlaceAtNow();
     if (!(end > now + margin))
         return false;
     const double span = end - start;

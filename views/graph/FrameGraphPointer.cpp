@@ -186,7 +186,7 @@ void TfrmGraph::GraphMouseUp(const QMouseEvent& event)
             Graph->ZoomRect(QRect(QPoint(MouseDownX, std::min(MouseDownY, pos.y())),
                                   QPoint(pos.x(), std::max(MouseDownY, pos.y()))));
             btnMoveBigNext->setEnabled(false);
-            if (NowUniversal() > Graph->BottomAxis().Maximum()) {
+            if (FollowedNow() > Graph->BottomAxis().Maximum()) {
                 KillTimer(FollowTimer);
                 btnMoveBigNext->setEnabled(true);
             } else {
@@ -224,7 +224,7 @@ void TfrmGraph::GraphUndoZoom()
     default:
         break;
     }
-    const double now = NowUniversal();
+    const double now = PlaceAtNow();
     if (info->PeriodEnd > now + margin) {
         const double span = info->PeriodEnd - info->PeriodStart;
         info->PeriodEnd = now + (margin * 5 > span ? span / 5 : margin);

@@ -4,6 +4,7 @@
 
 #include "foundation/TimeUtils.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/sys/TestClock.h"
 #include "views/graph/AmountUpDown.h"
 #include "views/graph/ResolutionCombo.h"
 
@@ -119,6 +120,9 @@ TEST_F(GraphPeriod, FollowingThePresentMovesTheEndOnlyWhenItIsAboutToBeReached)
         {"3 days, 10 min left", 3, 10 * Minute, Hour},
         {"12 hours, past", 0.5, -Hour, 15 * Minute},
     };
+    // The present followed runs by the tick, which stands still here.
+    sys::TestClock ticks;
+    graph->PlaceAtNow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         SetPeriod(Days, 1, clock + c.EndAhead - c.Span, clock + c.EndAhead);
@@ -132,6 +136,34 @@ TEST_F(GraphPeriod, FollowingThePresentMovesTheEndOnlyWhenItIsAboutToBeReached)
     EXPECT_FALSE(graph->btnMoveNext->isEnabled());
     EXPECT_TRUE(graph->TimerRunning(TfrmGraph::FollowTimer));
     EXPECT_EQ(graph->TimerInterval(TfrmGraph::FollowTimer), 600);
+}
+
+// The station's clock set back an hour or ahead ten minutes while a period follows the present:
+// the period goes on at the pace of the monotonic clock, neither standing still until the clock
+// comes near its end again nor jumping ahead with it, and following does not stop.
+TEST_F(GraphPeriod, FollowingThePresentKeepsItsPaceWhenTheStationsClockIsSetBackOrAhead)
+{
+    for (const double clockStep : {-Hour, 10 * Minute}) {
+        SCOPED_TRACE(clockStep < 0 ? "set back an hour" : "set ahead ten minutes");
+        const double start = At(2022, 3, 15, 10, 0);
+        SetNow(start);
+        sys::TestClock ticks;
+        SetPeriod(Hours, 1, start + 2 * Minute - 30 * Minute, start + 2 * Minute);
+        graph->PlaceAtNow();
+        graph->StartFollowNow();
+        SetNow(start + clockStep);
+        // 30 s on, 90 s of the period remain: more than a fifth of its 3-minute step.
+        ticks.Advance(30000);
+        graph->HandleTimer(TfrmGraph::FollowTimer);
+        ExpectPeriod(start + 2 * Minute - 30 * Minute, start + 2 * Minute);
+        // 90 s on, 30 s remain: the end moves a step past the present followed.
+        ticks.Advance(60000);
+        graph->HandleTimer(TfrmGraph::FollowTimer);
+        const double present = start + 90 * Second;
+        ExpectPeriod(present + 3 * Minute - 30 * Minute, present + 3 * Minute);
+        EXPECT_TRUE(graph->TimerRunning(TfrmGraph::FollowTimer));
+        EXPECT_FALSE(graph->btnMoveBigNext->isEnabled());
+    }
 }
 
 TEST_F(GraphPeriod, TodayEndsTwoHoursAheadAndFollowsThePresent)
