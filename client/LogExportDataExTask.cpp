@@ -121,9 +121,11 @@ bool TLogExportDataExTask::ExportToFile()
         outcome = WriteChosenFile(chosen);
     }
     if (!outcome) {
+        // After a cancel the workbook is only an offer: where nothing can show it, the cancel
+        // ends quietly. After a failed write the user asked for the data and is told.
         QString reason;
         outcome = ExportToExcel(*this, chosen, false, &reason);
-        if (!outcome)
+        if (!outcome && !chosen.isEmpty())
             ShowClientPopup(reason, IClientCore::PopupError);
     }
     return outcome;

@@ -1,5 +1,6 @@
 #include "client/LogExportToCsv.h"
 
+#include "client/ClientCore.h"
 #include "client/LogExportDataExTask.h"
 #include "client/LogExportValues.h"
 #include "foundation/TimeUtils.h"
@@ -28,6 +29,9 @@
 
 namespace {
 constexpr char Separator = ';';
+constexpr std::int32_t FileNotCreatedText = 139973;
+constexpr std::int32_t FileNotWrittenText = 139974;
+constexpr std::int32_t FileNotSavedText = 139975;
 constexpr char LineEnd[] = "\r\n";
 constexpr std::int64_t MsPerDay = 86400000;
 constexpr std::size_t SecondsPerDay = 86400;
@@ -526,11 +530,11 @@ bool ExportToCsv(const TLogExportDataExTask& task, const QString& fileName, QStr
     QSaveFile file(fileName);
     const QString shown = QDir::toNativeSeparators(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Fail(file, reason, QStringLiteral("The file %1 cannot be created: %2").arg(shown, file.errorString()));
+        return Fail(file, reason, ClientText(FileNotCreatedText).arg(shown, file.errorString()));
     CsvWriter writer(file);
     const auto writeFailed = [&] {
         return Fail(file, reason,
-                    QStringLiteral("The file %1 could not be written completely: %2").arg(shown, file.errorString()));
+                    ClientText(FileNotWrittenText).arg(shown, file.errorString()));
     };
 
     const TExportHeader header = BuildExportHeader(task);
@@ -580,7 +584,7 @@ bool ExportToCsv(const TLogExportDataExTask& task, const QString& fileName, QStr
         return writeFailed();
     if (!file.commit()) {
         if (reason)
-            *reason = QStringLiteral("The file %1 could not be saved: %2").arg(shown, file.errorString());
+            *reason = ClientText(FileNotSavedText).arg(shown, file.errorString());
         return false;
     }
     return true;

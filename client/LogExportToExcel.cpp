@@ -1,5 +1,6 @@
 #include "client/LogExportToExcel.h"
 
+#include "client/ClientCore.h"
 #include "client/LogExportDataExTask.h"
 #include "client/LogExportValues.h"
 #include "foundation/TimeUtils.h"
@@ -14,6 +15,9 @@
 
 namespace {
 const QString SheetName = QStringLiteral("Exported data");
+constexpr std::int32_t TooManyRowsText = 139970;
+constexpr std::int32_t NoTemporaryWorkbookText = 139971;
+constexpr std::int32_t WorkbookNotOpenedText = 139972;
 
 bool WriteTexts(xlsx::Workbook& book, std::uint32_t row, const QStringList& texts)
 {
@@ -38,7 +42,7 @@ bool WriteSheet(const TLogExportDataExTask& task, xlsx::Workbook& book, QString*
     const std::uint32_t headerRows = kindRow ? 4 : 3;
     if (task.Rows.size() > xlsx::Workbook::MaxRows - headerRows) {
         if (reason)
-            *reason = QStringLiteral("The export has %1 rows; a worksheet holds no more than %2 below its header.")
+            *reason = ClientText(TooManyRowsText)
                           .arg(task.Rows.size())
                           .arg(xlsx::Workbook::MaxRows - headerRows);
         return false;
@@ -83,7 +87,7 @@ bool ExportToExcel(const TLogExportDataExTask& task, const QString& fileName, bo
     const QString target = save ? fileName : TemporaryWorkbookName();
     if (target.isEmpty()) {
         if (reason)
-            *reason = QStringLiteral("No temporary file could be made for the workbook.");
+            *reason = ClientText(NoTemporaryWorkbookText);
         return false;
     }
     xlsx::Workbook book;
@@ -99,7 +103,7 @@ bool ExportToExcel(const TLogExportDataExTask& task, const QString& fileName, bo
         sys::IDocumentOpener* opener = sys::DocumentOpener();
         if (!opener || !opener->Open(target)) {
             if (reason)
-                *reason = QStringLiteral("The workbook %1 could not be opened.").arg(QDir::toNativeSeparators(target));
+                *reason = ClientText(WorkbookNotOpenedText).arg(QDir::toNativeSeparators(target));
             return false;
         }
     }

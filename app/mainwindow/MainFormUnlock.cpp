@@ -107,6 +107,8 @@ void TfrmMain::ShowUnlockPanel(const QString& userName)
 
 void TfrmMain::UnlockWithCode(const QString& code, bool isPin)
 {
+    // What the panel says answers this attempt, never an earlier one.
+    labByPassword->clear();
     if (!FUnlockSession) {
         QString name = FUnlockUserName.isEmpty() ? CurrentOperatorName() : FUnlockUserName;
         FUnlockSession = FindUnlockSession(name);

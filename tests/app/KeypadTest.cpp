@@ -81,6 +81,27 @@ TEST_F(Keypad, FourDigitsAreCheckedOnceWithTheirLeadingZerosAndCStartsAgain)
     EXPECT_TRUE(form->panUnlock->isHidden());
 }
 
+// A refusal answers its own attempt: the next code, the good one, and the next time the panel is
+// shown start without it.
+TEST_F(Keypad, ARefusalLeavesWithTheAttemptItAnswers)
+{
+    form->SetLocked(true, false);
+    form->ShowUnlockPanel(QStringLiteral("piet"));
+    PressDigits("0042");
+    ASSERT_EQ(form->labByPassword->text(), VuskCore->GetText(211));
+    accept = true;
+    PressDigits("1234");
+    ASSERT_FALSE(form->Locked());
+    EXPECT_TRUE(form->labByPassword->text().isEmpty()) << form->labByPassword->text().toStdString();
+
+    accept = false;
+    form->SetLocked(true, false);
+    form->ShowUnlockPanel(QStringLiteral("piet"));
+    EXPECT_TRUE(form->labByPassword->text().isEmpty()) << "the next time the panel is shown";
+    PressDigits("0042");
+    EXPECT_EQ(form->labByPassword->text(), VuskCore->GetText(211));
+}
+
 // A code typed at once on the locked window, the unlock panel not yet shown: the key that shows it
 // is the code's first digit. Digits of any length that the server refuses are a wrong pincode.
 TEST_F(Keypad, ACodeTypedAtOnceKeepsItsFirstDigitAndAnyWrongDigitsAreAWrongPincode)

@@ -43,7 +43,13 @@ protected:
                               {30, QStringLiteral("Min.")},
                               {31, QStringLiteral("Max.")},
                               {4074, QStringLiteral("Value")},
-                              {4082, QStringLiteral("Save export data")}});
+                              {4082, QStringLiteral("Save export data")},
+                              {139970, QStringLiteral("The export has %1 rows; a worksheet holds no more than %2.")},
+                              {139971, QStringLiteral("No temporary file could be made for the workbook.")},
+                              {139972, QStringLiteral("The workbook %1 could not be opened.")},
+                              {139973, QStringLiteral("The file %1 cannot be created: %2")},
+                              {139974, QStringLiteral("The file %1 could not be written completely: %2")},
+                              {139975, QStringLiteral("The file %1 could not be saved: %2")}});
         task = std::make_unique<TLogExportDataExTask>(session.get());
     }
     void TearDown() override

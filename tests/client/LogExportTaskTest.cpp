@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // A logging client whose feature answer a test sets.
@@ -50,9 +52,10 @@ public:
     bool Open(const QString& path) override
     {
         Opened.push_back(path);
-        return true;
+        return !Refuse;
     }
     std::vector<QString> Opened;
+    bool Refuse = false; // no program on the machine takes a workbook
 };
 
 class ExportTask : public ExportFixture {
@@ -179,6 +182,36 @@ TEST_F(ExportTask, CancelOrFailureOpensATemporaryWorkbook)
     EXPECT_EQ(extCore.Popups[0].Kind, IClientCore::PopupError);
     EXPECT_TRUE(extCore.Popups[0].Text.contains(QStringLiteral("x.csv")));
     EXPECT_EQ(opener.Opened.size(), 2u);
+}
+
+TEST_F(ExportTask, WithoutAProgramForWorkbooksACancelEndsQuietlyAndAFailureIsToldInTheUsersLanguage)
+{
+    ASSERT_TRUE(task->AddColumn(zone, rh));
+    SetCellValue(*Row(At(2021, 5, 3, 14)), 0, 65.5);
+    opener.Refuse = true;
+    extCore.Texts[139972] = QStringLiteral("De werkmap %1 kon niet worden geopend.");
+    struct Case {
+        const char* what;
+        QString answer;
+        bool told;
+    };
+    const Case cases[] = {
+        {"cancelled", {}, false},
+        {"a file that cannot be written", Path("missing/x.xlsx"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        extCore.Popups.clear();
+        dialog.Answer = c.answer;
+        EXPECT_FALSE(task->ExportToFile());
+        const bool toldNotOpened = std::any_of(extCore.Popups.begin(), extCore.Popups.end(), [](const auto& popup) {
+            return popup.Text.startsWith(QStringLiteral("De werkmap ")) && popup.Kind == IClientCore::PopupError;
+        });
+        EXPECT_EQ(toldNotOpened, c.told);
+        if (!c.told) {
+            EXPECT_TRUE(extCore.Popups.empty()) << extCore.Popups.front().Text.toStdString();
+        }
+    }
 }
 
 } // namespace
