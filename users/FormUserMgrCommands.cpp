@@ -368,11 +368,14 @@ void TfrmUserMgr::mnuUserResetPasswordClick()
         TfrmModal host(this, panPassword, CoreText(1117), CoreText(10111));
         host.setWindowTitle(CoreText(3213));
         host.FFocusControl = edtPassword1;
-        // Masked placeholder blanks looked like a password already there, and an OK on them went
-        // nowhere: the edits start empty and every OK is either sent or told why not.
-        SetEditsEmpty({edtPassword1, edtPassword2});
+        const QString placeholder(6, QLatin1Char(' '));
+        edtPassword1->setText(placeholder);
+        edtPassword2->setText(placeholder);
         for (;;) {
-            if (ShowDialogModal(host) != TfrmModal::mrOk)
+            edtPassword1->setModified(false);
+            edtPassword2->setModified(false);
+            const int result = ShowDialogModal(host);
+            if (result != TfrmModal::mrOk || (!edtPassword1->isModified() && !edtPassword2->isModified()))
                 break;
             QString p1 = TrimText(edtPassword1->text());
             QString p2 = TrimText(edtPassword2->text());
