@@ -95,6 +95,8 @@ bool TToolSubApp_Fans::FanAddressingStep(bool& idle)
         }
         break;
     case addressstep::PollAgain:
+        if (!RoundDue())
+            break;
         AddressingPollFlags |= AllProgress;
         SubFase = addressstep::Poll;
         AddressingPoll(idle);

@@ -9,7 +9,6 @@
 #include "devices/tools/ToolApp_Tarn.h"
 #include "devices/tools/ToolFansList.h"
 #include "devices/tools/ToolInterfacesList.h"
-#include "platform/sys/TestClock.h"
 
 class ControllerToolFixture : public DeviceToolFixture {
 protected:
@@ -55,15 +54,11 @@ protected:
         });
     }
     // One polling round of the fans, from the forced end of the wait to its end.
-    // On a test clock, time moves on by the pacing interval before each step: the round's reads
-    // go out one per interval.
-    static bool PollRound(TToolApp_Tarn& tool, sys::TestClock* clock = nullptr)
+    static bool PollRound(TToolApp_Tarn& tool)
     {
         tool.Fans->PollTimer.Force();
         bool started = false;
         return PumpUntil([&] {
-            if (clock)
-                clock->Advance(TBaseToolApp::PacedRequestMs);
             bool idle = true;
             tool.Fans->Step(idle);
             started = started || tool.Fans->State == TTool_FansList::StateStatus;
