@@ -70,8 +70,15 @@ bool ProcessHolds(const std::string& address, std::uint16_t port)
 
 bool CheckConnect(const std::string& address, std::uint16_t port)
 {
-    if (Allowed(port) || ProcessHolds(address, port))
+    if (Allowed(port))
         return true;
+    // A fake server that listens again opens its listener before it lets go of the socket that
+    // held the port, so the port is held at every moment; but a walk of the descriptors that
+    // runs across that swap can pass the listener's number before it opens and the holder's
+    // after it closes. A second walk does not meet the same swap.
+    for (int walk = 0; walk < 2; ++walk)
+        if (ProcessHolds(address, port))
+            return true;
     ADD_FAILURE() << RunningTestName() << " connected to " << address << ':' << port
                   << ", a port no server of this test listens on; the connect was refused";
     return false;

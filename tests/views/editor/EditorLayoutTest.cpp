@@ -138,6 +138,8 @@ TEST_F(EditorLayout, UserSelectorShowsTheOfferedUsers)
     // Two entries of which the first is not offered: nothing to choose.
     frame.reset();
     selection = std::make_unique<TParameterInfoList>();
+    // Carla leaves; as the users client does, the session's current entry goes with her.
+    session->Session = session->UsersClient->Sessions[1].get();
     session->UsersClient->Sessions.pop_back();
     TfrmParsValueEdit& single = Laid(141, 1);
     EXPECT_FALSE(single.panUserSelector->isVisibleTo(single.panEditor));
