@@ -136,6 +136,15 @@ TEST_F(ChamberGraph, ReferenceSeriesAsksTheReferredGroupPerSegment)
     EXPECT_EQ(caption, QStringLiteral("Light level"));
 }
 
+// Samples go by whole seconds: a live value placed in the second of the last logged sample adds
+// nothing, so a test of live values waits until the present is a second past it.
+static ::testing::AssertionResult PresentPastTheLastSample(const TScadaSerie& serie)
+{
+    if (PumpUntil([&] { return DateTimeToSeconds2000(NowUniversal()) > serie.Samples.back().stamp; }, 3000))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the present to pass the last sample's second";
+}
+
 TEST_F(ChamberGraph, LiveValuesAreAppendedOncePerNewerStamp)
 {
     auto [temperature, axis] = graph->AddSeries(1, Chamber, 1, 1, 0x0000FF, 0x03, 0, nullptr);
@@ -146,6 +155,7 @@ TEST_F(ChamberGraph, LiveValuesAreAppendedOncePerNewerStamp)
     // A pushed value of the chamber's temperature, stored as the session stores it: stamped with
     // its local receive time, which in the hour the clock repeats reads as an hour earlier too.
     TImplScadaGroupItem* group = FindTerminalGroup(app.get(), session.get(), 1, 1, Chamber);
+    ASSERT_TRUE(PresentPastTheLastSample(*temperature));
     TParValue3 pushed{};
     TParValue3::create_numeric(22, 0, 0, &pushed, 1.0, 23.5);
     StoreParValue(*group->Values, 1, pushed, // newer than any logged sample
@@ -180,6 +190,7 @@ TEST_F(ChamberGraph, LiveValuesGoOnAtThePresentWhenTheStationsClockIsSetBackOrAh
     for (const double step : {-1.0 / 24, 10.0 / 1440}) {
         SCOPED_TRACE(step);
         for (int k = 0; k < 3; ++k) {
+            ASSERT_TRUE(PresentPastTheLastSample(*temperature));
             const std::size_t before = temperature->Samples.size();
             const ParStamp last = temperature->Samples.back().stamp;
             TParValue3 pushed{};
