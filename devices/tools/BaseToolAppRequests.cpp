@@ -112,7 +112,9 @@ int TBaseToolApp::AllocRequest(std::uint32_t flags, std::uint32_t property, std:
         if (!r.Busy && remembered < 0)
             remembered = slot;
     }
-    if (remembered < 0)
+    // A paced request takes a slot only when its word may go out at once: waiting for its turn in
+    // a slot, it would keep the slot from the requests that need no turn.
+    if (remembered < 0 || ((flags & FlagPaced) && !RequestPacer.Check()))
         return -1;
     TToolRequest& r = Requests[static_cast<std::size_t>(remembered)];
     r.Kind = kind;
@@ -196,6 +198,9 @@ bool TBaseToolApp::QueueWord(TToolRequest& r)
     TVuskClientCanTerminals* bus = Bus();
     if (!bus || !Device)
         return false;
+    const bool paced = (r.Flags & FlagPaced) != 0;
+    if (paced && !RequestPacer.Check())
+        return false;
     const std::uint32_t property = r.Property + static_cast<std::uint32_t>(r.WordNo);
     const auto index = static_cast<std::uint16_t>(r.Index);
     const std::uint32_t sequence =
@@ -206,6 +211,8 @@ bool TBaseToolApp::QueueWord(TToolRequest& r)
                                         AddressHigh());
     if (sequence == 0)
         return false;
+    if (paced)
+        RequestPacer.Restart();
     // The tick count, not the date and time: reading the local time for every word would cost more
     // than the request itself.
     r.SendTick = sys::GetTickCount();
