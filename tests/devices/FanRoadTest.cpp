@@ -79,6 +79,8 @@ void SystemMouse(QWidget* target, QPoint local, QEvent::Type type)
 
 class FanRoad : public ToolSubAppFixture, public ::testing::WithParamInterface<int> {
 protected:
+    // A round of the thirteen live values shares the tool's pacer with the page's other rounds.
+    static constexpr int InfoRoundWaitMs = 30000;
     void TearDown() override
     {
         Controller(Bus::ControllerA).SetFanClock({});
@@ -179,7 +181,7 @@ TEST_P(FanRoad, Fan3ShowsItsLiveValuesAndTheHeaderTheBusStatus)
     TfrmRS485_VKR& f = *app->Frame;
     ASSERT_TRUE(PumpWithIdle([&] {
         return f.panInfo->isVisible() && f.edRefIz->text() == QStringLiteral("420") && f.edType->text() == QStringLiteral("Ebm Papst");
-    }));
+    }, InfoRoundWaitMs)) << "the live values of a whole round, asked one per pacing interval beside the page's own";
     EXPECT_EQ(f.edFunctie->text(), VuskCore->GetText(138006)); // "Automatisch" in the window's language
     EXPECT_EQ(f.edType->text(), QStringLiteral("Ebm Papst"));
     EXPECT_EQ(app->FanCount, 6);
