@@ -1,4 +1,5 @@
 #pragma once
+#include "devices/tools/RequestPacer.h"
 #include "devices/tools/ToolFunctionEntry.h"
 #include "devices/tools/ToolRequest.h"
 #include "foundation/NotificationList.h"
@@ -217,8 +218,8 @@ protected:
     void GiveUpStaleRequests();
     // Consecutive unanswered reads per register (property in the high half, index in the low).
     std::map<std::uint64_t, int> UnansweredReads;
-    // The rest after the last paced word went out.
-    TTickTimer RequestPacer{PacedRequestMs};
+    // The turns of the paced words.
+    TRequestPacer RequestPacer{PacedRequestMs};
 
     void BuildModules();
     // The start-up step of the current `State`.

@@ -79,8 +79,6 @@ void SystemMouse(QWidget* target, QPoint local, QEvent::Type type)
 
 class FanRoad : public ToolSubAppFixture, public ::testing::WithParamInterface<int> {
 protected:
-    // A round of the thirteen live values shares the tool's pacer with the page's other rounds.
-    static constexpr int InfoRoundWaitMs = 30000;
     void TearDown() override
     {
         Controller(Bus::ControllerA).SetFanClock({});
@@ -170,6 +168,11 @@ protected:
 TEST_P(FanRoad, Fan3ShowsItsLiveValuesAndTheHeaderTheBusStatus)
 {
     ASSERT_TRUE(Start());
+    // The fans' live values swing a step a second through six seconds; held at the top of the
+    // swing, they are the ones checked below.
+    HandClock busClock;
+    busClock += std::chrono::seconds(6 - busClock.Now().count() / 1000 % 6);
+    Controller(Bus::ControllerA).SetFanClock([&] { return busClock.Now(); });
     ASSERT_TRUE(VuskCore->SetLanguage(GetParam()));
     TfrmSystemSetup2* window = nullptr;
     TToolApp_Tarn* tool = nullptr;
@@ -181,7 +184,7 @@ TEST_P(FanRoad, Fan3ShowsItsLiveValuesAndTheHeaderTheBusStatus)
     TfrmRS485_VKR& f = *app->Frame;
     ASSERT_TRUE(PumpWithIdle([&] {
         return f.panInfo->isVisible() && f.edRefIz->text() == QStringLiteral("420") && f.edType->text() == QStringLiteral("Ebm Papst");
-    }, InfoRoundWaitMs)) << "the live values of a whole round, asked one per pacing interval beside the page's own";
+    }));
     EXPECT_EQ(f.edFunctie->text(), VuskCore->GetText(138006)); // "Automatisch" in the window's language
     EXPECT_EQ(f.edType->text(), QStringLiteral("Ebm Papst"));
     EXPECT_EQ(app->FanCount, 6);
@@ -400,6 +403,10 @@ TEST_F(FanAddressingRoad, TheOpenTestAndItsPageAskTheControllerAtMostTenTimesASe
         return !r.write && (r.property == Fans::TestFanProperty || r.property == Fans::TestTargetProperty);
     });
     EXPECT_GE(testReads, 2) << "the dialog still reads the test fan and target back";
+    const auto pageReads = std::count_if(requests.begin(), requests.end(), [](const C::Request& r) {
+        return !r.write && r.property == Fans::ProgramStateProperty;
+    });
+    EXPECT_GE(pageReads, 2) << "the page still reads the program state once a second beside the dialog";
     app->Dialog->done(1);
     ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubTest; }));
     EXPECT_EQ(controller.Value(Fans::ProgramStateProperty, 0), 0); // stopped
