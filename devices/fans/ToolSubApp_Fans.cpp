@@ -22,8 +22,6 @@ namespace {
 
 constexpr std::uint32_t PollIntervalMs = 1000;
 constexpr std::uint32_t KeepAliveIntervalMs = 14000;
-// Asked as fast as the link answers, the controller would get hundreds of requests a second.
-constexpr std::uint32_t RepeatPauseMs = 100;
 constexpr int MainFaseFailed = 99;
 constexpr std::size_t PendingFlags = 3;
 constexpr int StatusLineHeight = 16;
@@ -64,7 +62,6 @@ TToolSubApp_Fans::TToolSubApp_Fans(TToolApp_Tarn* tool, TDeviceInterfaceItem* it
     InfoRoundTimer = std::make_unique<TTickTimer>(PollIntervalMs);
     KeepAliveTimer = std::make_unique<TTickTimer>(KeepAliveIntervalMs);
     KeepAliveTimer->Restart();
-    RepeatTimer = std::make_unique<TTickTimer>(RepeatPauseMs);
     ExtendedFirmware = VersionWord() >= ExtendedVersion;
 
     auto fanGroup = std::make_unique<TTaskGroup>(FanTaskGroupID);
@@ -271,7 +268,7 @@ void TToolSubApp_Fans::Monitor(bool& idle)
     std::uint16_t value = 0;
     switch (FTaskData.MainFase) {
     case 0:
-        switch (ToolApp->DeviceParamRequest(ProgramStateProperty, Index(), value, 0)) {
+        switch (ToolApp->DeviceParamRequest(ProgramStateProperty, Index(), value, TBaseToolApp::FlagsQueued)) {
         case TBaseToolApp::Failed: FTaskData.MainFase = MainFaseFailed; break;
         case TBaseToolApp::Done:
             if (value != ProgramState && static_cast<std::int32_t>(ToolApp->LastReadTick - ProgramChangeTick) > 0)
@@ -288,7 +285,7 @@ void TToolSubApp_Fans::Monitor(bool& idle)
             idle = false;
             break;
         }
-        switch (ToolApp->DeviceParamRequest(DeltaPStateProperty, Index(), value, 0)) {
+        switch (ToolApp->DeviceParamRequest(DeltaPStateProperty, Index(), value, TBaseToolApp::FlagsQueued)) {
         case TBaseToolApp::Failed: FTaskData.MainFase = MainFaseFailed; break;
         case TBaseToolApp::Done:
             DeltaPState = value;
@@ -300,7 +297,7 @@ void TToolSubApp_Fans::Monitor(bool& idle)
         break;
     case 2:
         // The program timer once a cycle: read on every step it would keep the bus busy without rest.
-        switch (ToolApp->DeviceParamRequest(ProgramTimerProperty, Index(), value, 0)) {
+        switch (ToolApp->DeviceParamRequest(ProgramTimerProperty, Index(), value, TBaseToolApp::FlagsQueued)) {
         case TBaseToolApp::Pending: return;
         case TBaseToolApp::Done: ProgramTimer = value; break;
         default: break;
@@ -311,24 +308,6 @@ void TToolSubApp_Fans::Monitor(bool& idle)
         PollTimer->Restart();
         break;
     }
-}
-
-int TToolSubApp_Fans::PacedRead(std::uint32_t property, std::uint16_t index, std::uint16_t& value)
-{
-    if (!RepeatTimer->Check())
-        return TBaseToolApp::Pending;
-    const int result = ToolApp->DeviceParamRequest(property, index, value, TBaseToolApp::FlagsQueued);
-    if (result != TBaseToolApp::Pending)
-        RepeatTimer->Restart();
-    return result;
-}
-
-bool TToolSubApp_Fans::RoundDue()
-{
-    if (!RepeatTimer->Check())
-        return false;
-    RepeatTimer->Restart();
-    return true;
 }
 
 void TToolSubApp_Fans::SelectSubTask()

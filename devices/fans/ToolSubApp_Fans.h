@@ -202,8 +202,6 @@ public:
     std::unique_ptr<TTickTimer> KeepAliveTimer;
     // A new round of the live values starts at most once a second.
     std::unique_ptr<TTickTimer> InfoRoundTimer;
-    // The rest between two rounds of a dialog that asks the controller the same again and again.
-    std::unique_ptr<TTickTimer> RepeatTimer;
     TTaskGroup* FanTaskGroup = nullptr;
     TTaskGroup* VentilatorTaskGroup = nullptr;
     std::unique_ptr<TfrmRS485_VKR> Frame;
@@ -270,10 +268,6 @@ private:
     void SetProgramState(std::uint16_t state);
     // A step that changed `SubFase` gives way when another sub-task was asked for.
     bool GiveWay() const { return NewSubTask != SubTask; }
-    // A read asked again and again, not before the rest after the last answer: pending meanwhile.
-    int PacedRead(std::uint32_t property, std::uint16_t index, std::uint16_t& value);
-    // True when the rest after the last round is over; the new round's rest starts then.
-    bool RoundDue();
 
     // Addressing states.
     void AddressingPrepare();

@@ -95,8 +95,6 @@ bool TToolSubApp_Fans::FanAddressingStep(bool& idle)
         }
         break;
     case addressstep::PollAgain:
-        if (!RoundDue())
-            break;
         AddressingPollFlags |= AllProgress;
         SubFase = addressstep::Poll;
         AddressingPoll(idle);

@@ -69,7 +69,7 @@ bool TToolSubApp_Fans::FanInfoStep(bool& idle)
         if (edit)
             edit->setText(QStringLiteral("-"));
     std::uint16_t value = 0;
-    const int result = ToolApp->DeviceParamRequest(v.Property, fan->Index, value, v.Flags);
+    const int result = ToolApp->DeviceParamRequest(v.Property, fan->Index, value, v.Flags | TBaseToolApp::FlagPaced);
     if (result == TBaseToolApp::Pending)
         return false;
     if (result == TBaseToolApp::Done) {

@@ -210,7 +210,8 @@ void TToolSubApp_Fans::MeasurementIdle(bool& idle)
     if ((dropped ? SelectedMeasurement : f.cbMeting->GetItemIndex()) <= 0)
         return;
     std::uint16_t value = 0;
-    if (PacedRead(MeasValueProperty, static_cast<std::uint16_t>(SelectedMeasurement - 1), value) == TBaseToolApp::Done)
+    if (ToolApp->DeviceParamRequest(MeasValueProperty, static_cast<std::uint16_t>(SelectedMeasurement - 1), value,
+                                    TBaseToolApp::FlagsQueued) == TBaseToolApp::Done)
         f.txtMetingValue->setText(QString::number(value));
     MeasSaveButton->setEnabled(f.edMetingNr->isModified() || f.edCalibratieOffset->isModified() ||
                                f.edCalibratieGain->isModified());
@@ -450,7 +451,8 @@ void TToolSubApp_Fans::CalibrationEnd()
 void TToolSubApp_Fans::CalibrationRead()
 {
     std::uint16_t value = 0;
-    if (PacedRead(MeasRawProperty, static_cast<std::uint16_t>(SelectedMeasurement - 1), value) != TBaseToolApp::Done)
+    if (ToolApp->DeviceParamRequest(MeasRawProperty, static_cast<std::uint16_t>(SelectedMeasurement - 1), value,
+                                    TBaseToolApp::FlagsQueued) != TBaseToolApp::Done)
         return;
     CalibrationState.Reading = static_cast<std::int16_t>(value);
     Frame->txtMetingValue->setText(QString::number(CalibrationState.Reading));

@@ -122,9 +122,6 @@ void TToolSubApp_Fans::SelectTestFan(std::uint16_t fan)
 
 void TToolSubApp_Fans::TestSync(bool& idle)
 {
-    // A new round waits for the rest after the last one.
-    if (!RepeatTimer->Check())
-        return;
     TfrmRS485_VKR& f = *Frame;
     const bool dropped = f.cbFanNr->DroppedDown();
     std::uint16_t wantedFan = TestFan;
@@ -187,6 +184,5 @@ void TToolSubApp_Fans::TestSync(bool& idle)
         TestWriteFlags |= WriteTarget;
     }
     TestReadFlags = (TestReadFlags & ~ReadTarget) | ((TestWriteFlags & WriteTarget) ? 0 : ReadTarget);
-    RepeatTimer->Restart();
     f.panTest->setEnabled(true);
 }

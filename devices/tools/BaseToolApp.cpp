@@ -290,6 +290,7 @@ void TBaseToolApp::TellWriteRefused() const
 
 void TBaseToolApp::Poll(int kind, bool& idle)
 {
+    RequestPacer.NewStep();
     switch (kind) {
     case PollStep:
         if (CacheDirty) {

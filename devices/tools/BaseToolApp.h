@@ -1,4 +1,5 @@
 #pragma once
+#include "devices/tools/RequestPacer.h"
 #include "devices/tools/ToolFunctionEntry.h"
 #include "devices/tools/ToolRequest.h"
 #include "foundation/NotificationList.h"
@@ -66,10 +67,14 @@ public:
     // Request flags.
     static constexpr std::uint32_t FlagNoCache = 1;
     static constexpr std::uint32_t FlagSlotZero = 2;
-    // The combinations the sub-applications pass: none (the cache may answer), past the cache, in
-    // the reserved slot, or both.
+    // A word asked again and again (a dialog's or a page's live values) waits its turn at the
+    // tool's pacer: one such word to the controller per `PacedRequestMs`, whoever asks.
+    static constexpr std::uint32_t FlagPaced = 4;
+    static constexpr std::uint32_t PacedRequestMs = 100;
+    // The combinations the sub-applications pass: none (the cache may answer), past the cache and
+    // paced, in the reserved slot, or both.
     static constexpr std::uint32_t FlagsCache = 0;
-    static constexpr std::uint32_t FlagsQueued = FlagNoCache;
+    static constexpr std::uint32_t FlagsQueued = FlagNoCache | FlagPaced;
     static constexpr std::uint32_t FlagsNow = FlagSlotZero;
     static constexpr std::uint32_t FlagsAtOnce = FlagNoCache | FlagSlotZero;
     // Device writes are for the service engineer and up.
@@ -213,6 +218,8 @@ protected:
     void GiveUpStaleRequests();
     // Consecutive unanswered reads per register (property in the high half, index in the low).
     std::map<std::uint64_t, int> UnansweredReads;
+    // The turns of the paced words.
+    TRequestPacer RequestPacer{PacedRequestMs};
 
     void BuildModules();
     // The start-up step of the current `State`.

@@ -112,7 +112,11 @@ int TBaseToolApp::AllocRequest(std::uint32_t flags, std::uint32_t property, std:
         if (!r.Busy && remembered < 0)
             remembered = slot;
     }
-    if (remembered < 0)
+    // A paced request takes a slot only when its word may go out at once: waiting for its turn in
+    // a slot, it would keep the slot from the requests that need no turn. It asks for its turn
+    // even when no slot is free, to keep its place in line.
+    const bool turn = !(flags & FlagPaced) || RequestPacer.MayGo(RegisterKey(property, index));
+    if (remembered < 0 || !turn)
         return -1;
     TToolRequest& r = Requests[static_cast<std::size_t>(remembered)];
     r.Kind = kind;
@@ -196,6 +200,10 @@ bool TBaseToolApp::QueueWord(TToolRequest& r)
     TVuskClientCanTerminals* bus = Bus();
     if (!bus || !Device)
         return false;
+    const bool paced = (r.Flags & FlagPaced) != 0;
+    const std::uint64_t asker = RegisterKey(r.Property, static_cast<std::uint16_t>(r.Index));
+    if (paced && !RequestPacer.MayGo(asker))
+        return false;
     const std::uint32_t property = r.Property + static_cast<std::uint32_t>(r.WordNo);
     const auto index = static_cast<std::uint16_t>(r.Index);
     const std::uint32_t sequence =
@@ -206,6 +214,8 @@ bool TBaseToolApp::QueueWord(TToolRequest& r)
                                         AddressHigh());
     if (sequence == 0)
         return false;
+    if (paced)
+        RequestPacer.Went(asker);
     // The tick count, not the date and time: reading the local time for every word would cost more
     // than the request itself.
     r.SendTick = sys::GetTickCount();

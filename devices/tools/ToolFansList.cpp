@@ -179,7 +179,7 @@ void TTool_FansList::Step(bool& idle)
 void TTool_FansList::ReadStatus()
 {
     std::uint16_t value = 0;
-    const int result = Read(StatusProperty, value);
+    const int result = ToolApp->DeviceParamRequest(StatusProperty, Cursor, value, TBaseToolApp::FlagsQueued);
     if (result == TBaseToolApp::Failed) {
         State = StateEnumerated;
         return;

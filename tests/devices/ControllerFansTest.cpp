@@ -81,7 +81,7 @@ TEST_F(ControllerFans, ARoundMarksOnlyTheFanThatChangedAndTheWaitStartsAfterIt)
     marked.clear();
     a.Set(C::FanStatus, 2, 777);
     sys::TestClock clock(50000);
-    ASSERT_TRUE(PollRound(tool));
+    ASSERT_TRUE(PollRound(tool, &clock));
     tool.Fans->UnregisterNotify(TListNotifyMethod(&watch, &Watch::Changed));
     EXPECT_EQ(marked, (std::vector<std::uint16_t>{2}));
     EXPECT_EQ(tool.Fans->Item(2)->FanStatus, 777);

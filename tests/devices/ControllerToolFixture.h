@@ -9,6 +9,7 @@
 #include "devices/tools/ToolApp_Tarn.h"
 #include "devices/tools/ToolFansList.h"
 #include "devices/tools/ToolInterfacesList.h"
+#include "platform/sys/TestClock.h"
 
 class ControllerToolFixture : public DeviceToolFixture {
 protected:
@@ -54,11 +55,15 @@ protected:
         });
     }
     // One polling round of the fans, from the forced end of the wait to its end.
-    static bool PollRound(TToolApp_Tarn& tool)
+    // On a test clock, time moves on by the pacing interval before each step: the round's reads
+    // go out one per interval.
+    static bool PollRound(TToolApp_Tarn& tool, sys::TestClock* clock = nullptr)
     {
         tool.Fans->PollTimer.Force();
         bool started = false;
         return PumpUntil([&] {
+            if (clock)
+                clock->Advance(TBaseToolApp::PacedRequestMs);
             bool idle = true;
             tool.Fans->Step(idle);
             started = started || tool.Fans->State == TTool_FansList::StateStatus;

@@ -5,6 +5,7 @@
 #include "controls/TaskItems.h"
 #include "devices/tools/DeviceConfigCache.h"
 #include "devices/tools/FrameToolCalibration.h"
+#include "devices/tools/RequestPacer.h"
 #include "devices/tools/TickTimer.h"
 #include "platform/sys/TickCount.h"
 #include "platform/sys/TestClock.h"
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -63,6 +65,34 @@ TEST(TickTimer, ARestartWhileArmedStillWakesTheLoopAtTheNewDueTick)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_TRUE(fallback.isActive()) << "no wake-up came";
     EXPECT_GE(sys::GetTickCount() - restarted, interval);
+}
+
+// Loops that ask in every step, the same one always first: each gets its turn in the order it
+// came, one word per interval, and a loop that stops asking leaves the line after a step.
+TEST(RequestPacer, TurnsGoInTheOrderTheAskersCameOnePerInterval)
+{
+    sys::TestClock clock(1000);
+    TRequestPacer pacer(100);
+    std::string went;
+    const auto step = [&](const std::string& askers) {
+        pacer.NewStep();
+        for (const char asker : askers)
+            if (pacer.MayGo(static_cast<std::uint64_t>(asker))) {
+                pacer.Went(static_cast<std::uint64_t>(asker));
+                went += asker;
+            }
+    };
+    for (int i = 0; i < 6; ++i) {
+        step("abc");
+        step("abc"); // within the interval nobody goes
+        clock.Advance(100);
+    }
+    EXPECT_EQ(went, "abcabc");
+    // b, next in line, stops asking: after one step without it, c has the turn.
+    step("ac");
+    clock.Advance(100);
+    step("ac");
+    EXPECT_EQ(went, "abcabcac");
 }
 
 TEST_F(DeviceTools, StartUpReadsTheFunctionTableAsTheFirmwareOffersIt)

@@ -48,6 +48,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 
@@ -147,11 +149,30 @@ protected:
         window->lstViewMouseUp(Qt::LeftButton, window->lstView->ItemRect(position).center());
         return app;
     }
+    // Fan 3 chosen, "Testen..." from the task box, and the dialog in step with the controller.
+    Fans* OpenFanTest(TfrmSystemSetup2*& window, TToolApp_Tarn*& tool)
+    {
+        Fans* app = ChooseFan3(window, tool);
+        EXPECT_NE(app, nullptr);
+        if (!app)
+            return nullptr;
+        AnswerDialogs(mrOk, [](QDialog&) { return 0; });
+        app->FanTaskGroup->Tasks()[0]->Execute();
+        const bool inStep = PumpWithIdle(
+            [&] { return app->SubTask == Fans::SubTest && app->SubFase == 1 && app->Frame->panTest->isEnabled(); });
+        EXPECT_TRUE(inStep) << "the test dialog in step with the controller";
+        return inStep ? app : nullptr;
+    }
 };
 
 TEST_P(FanRoad, Fan3ShowsItsLiveValuesAndTheHeaderTheBusStatus)
 {
     ASSERT_TRUE(Start());
+    // The fans' live values swing a step a second through six seconds; held at the top of the
+    // swing, they are the ones checked below.
+    HandClock busClock;
+    busClock += std::chrono::seconds(6 - busClock.Now().count() / 1000 % 6);
+    Controller(Bus::ControllerA).SetFanClock([&] { return busClock.Now(); });
     ASSERT_TRUE(VuskCore->SetLanguage(GetParam()));
     TfrmSystemSetup2* window = nullptr;
     TToolApp_Tarn* tool = nullptr;
@@ -301,12 +322,9 @@ TEST_F(FanAddressingRoad, TestenRunsFan3At55PercentAndClosingStopsIt)
     ASSERT_TRUE(Start());
     TfrmSystemSetup2* window = nullptr;
     TToolApp_Tarn* tool = nullptr;
-    Fans* app = ChooseFan3(window, tool);
+    Fans* app = OpenFanTest(window, tool);
     ASSERT_NE(app, nullptr);
     TfrmRS485_VKR& f = *app->Frame;
-    AnswerDialogs(mrOk, [](QDialog&) { return 0; });
-    app->FanTaskGroup->Tasks()[0]->Execute();
-    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubTest && app->SubFase == 1 && f.panTest->isEnabled(); }));
     EXPECT_EQ(app->Dialog->windowTitle(), Text(5246));
     f.cbFanNr->SetItemIndex(f.cbFanNr->Items().IndexOf(QStringLiteral("3")));
     // The engineer types the target and confirms it with Enter.
@@ -362,6 +380,38 @@ TEST_F(FanAddressingRoad, TestenRunsFan3At55PercentAndClosingStopsIt)
     EXPECT_EQ(controller.Value(Fans::ProgramStateProperty, 0), 0); // stopped
 }
 
+// "Testen..." open beside its page asks the controller at most once per pacing interval
+// altogether, however fast the loop turns (the test pump never rests), and still follows the
+// controller: its reads keep coming.
+TEST_F(FanAddressingRoad, TheOpenTestAndItsPageAskTheControllerAtMostTenTimesASecond)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    Fans* app = OpenFanTest(window, tool);
+    ASSERT_NE(app, nullptr);
+    C& controller = Controller(Bus::ControllerA);
+    controller.ClearRequests();
+    const auto start = std::chrono::steady_clock::now();
+    PumpWithIdle([] { return false; }, 3000);
+    const auto elapsedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto requests = controller.Requests();
+    const auto allowed = elapsedMs / TBaseToolApp::PacedRequestMs + 1;
+    EXPECT_LE(static_cast<long long>(requests.size()), allowed) << "requests in " << elapsedMs << " ms";
+    const auto testReads = std::count_if(requests.begin(), requests.end(), [](const C::Request& r) {
+        return !r.write && (r.property == Fans::TestFanProperty || r.property == Fans::TestTargetProperty);
+    });
+    EXPECT_GE(testReads, 2) << "the dialog still reads the test fan and target back";
+    const auto pageReads = std::count_if(requests.begin(), requests.end(), [](const C::Request& r) {
+        return !r.write && r.property == Fans::ProgramStateProperty;
+    });
+    EXPECT_GE(pageReads, 2) << "the page still reads the program state once a second beside the dialog";
+    app->Dialog->done(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubTest; }));
+    EXPECT_EQ(controller.Value(Fans::ProgramStateProperty, 0), 0); // stopped
+}
+
 // A fan dialog opened while the fan list is still being read fills its fan choices once the list
 // is complete, and keeps what the engineer chose in the meantime.
 TEST_F(FanAddressingRoad, AFanDialogOpenWhileTheFansAreReadOffersThemOnceTheyAreKnown)
@@ -377,6 +427,9 @@ TEST_F(FanAddressingRoad, AFanDialogOpenWhileTheFansAreReadOffersThemOnceTheyAre
     ASSERT_NE(ChooseInterface(window, tool, 0), nullptr);
     AnswerDialogs(mrOk, [](QDialog&) { return 0; });
     ASSERT_TRUE(PumpWithIdle([&] { return window->lstView->Items().Count() == 3; })) << "three fans listed";
+    // From here on it keeps silent, as a controller busy elsewhere: refused again and again while
+    // the dialog's paced requests go out, the register would be given up before it is there.
+    controller.Silence(C::FanNumber, true);
     auto* app = dynamic_cast<Fans*>(tool->SubApp.get());
     ASSERT_NE(app, nullptr);
     TfrmRS485_VKR& f = *app->Frame;
@@ -395,6 +448,7 @@ TEST_F(FanAddressingRoad, AFanDialogOpenWhileTheFansAreReadOffersThemOnceTheyAre
     EXPECT_EQ(choices(f.cbFanNr), none + QLatin1Char(' ') + all);
     f.cbFanNr->SetItemIndex(1);
     controller.Set(C::FanNumber, 3, *fourth);
+    controller.Silence(C::FanNumber, false);
     ASSERT_TRUE(PumpWithIdle([&] { return tool->Fans->Enumerated && window->lstView->Items().Count() == 6; }))
         << "the list to be read to its end";
     ASSERT_TRUE(PumpWithIdle([&] { return f.cbFanNr->Items().Count() == 8; }))
