@@ -55,7 +55,10 @@ void TLogExportDataTask::HandleReply(TScadaReply* reply, std::uint32_t tag)
         NoteFailure(failure);
     if (std::all_of(Items.begin(), Items.end(), [](const auto& item) { return item->Tag == 0; })) {
         EndDue = true;
-        Advance();
+        // The rows go out from the event loop, not from the connection's message handling: a file
+        // chooser opened in there would hold back every later reply of the connection while it
+        // is up, and the views on it would wait for their data that long.
+        Defer();
     }
 }
 

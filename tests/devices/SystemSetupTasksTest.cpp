@@ -9,6 +9,9 @@
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
 #include "client/TerminalDeviceData.h"
+#include "devices/FrameDeviceAppSetup.h"
+#include "devices/ScadaGroupsGrid.h"
+#include "devices/ScadaGroupsInfoList.h"
 #include "devices/SubnetScanWatch.h"
 #include "controls/BrakvelTaskBox.h"
 #include "controls/TaskItems.h"
@@ -29,6 +32,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -59,9 +64,12 @@ public:
     QString file;
     bool confirm = true;
     std::vector<sys::SaveFileRequest> asked;
+    std::function<void()> whileOpen; // what a test looks at while the chooser is up
     bool Execute(const sys::SaveFileRequest& request, QString& chosen) override
     {
         asked.push_back(request);
+        if (whileOpen)
+            whileOpen();
         chosen = file;
         return confirm;
     }
@@ -495,5 +503,55 @@ TEST_F(SystemSetupTasks, TheIOListSaysWhereItWasWrittenAndAWorkbookNoProgramOpen
         EXPECT_TRUE(told(139921, chooser.file));
         EXPECT_EQ(told(139922, chooser.file), !c.opens);
     }
+    DeleteFormSetting(0, QStringLiteral("IO_List_ExportPath"));
+}
+
+// The application set-up grid behind the IO list's file chooser keeps every column drawn as it
+// was before the chooser came up.
+TEST_F(SystemSetupTasks, TheSetupGridStaysDrawnBehindTheIOListsFileChooser)
+{
+    ASSERT_NE(LoggedInAsService(), nullptr);
+    ASSERT_TRUE(OpenOn(TerminalNode(IOTerminal)));
+    auto* page = dynamic_cast<TfrmDeviceAppSetup*>(window->FPageAppSetup);
+    ASSERT_NE(page, nullptr);
+    window->show();
+    page->show();
+    const auto described = [&] {
+        for (int i = 0; i < page->FScadaGroups->Count(); ++i)
+            if (TScadaGroupRow* row = page->FScadaGroups->GetRow(i); row->IsGroup() && !row->Group()->GetDefaultCaption().isEmpty())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil(described, 10000)) << "the terminal's groups with their descriptions";
+    const auto shownColumns = [&] {
+        QStringList shown;
+        TVuskGridColumns& columns = page->grdScadaGroups->Columns();
+        for (int i = 0; i < columns.Count(); ++i)
+            if (columns.GetItem(i)->Visible() && columns.GetItem(i)->Width() > 0)
+                shown << QString::number(columns.GetItem(i)->ColumnID);
+        return shown;
+    };
+    PumpFor(100);
+    const QImage before = page->grdScadaGroups->grab().toImage();
+    const QStringList columnsBefore = shownColumns();
+    ASSERT_GT(columnsBefore.size(), 2);
+    QImage whileOpen;
+    QStringList columnsWhileOpen;
+    chooser.file = folder.filePath(QStringLiteral("io.txt"));
+    chooser.whileOpen = [&] {
+        PumpFor(100);
+        whileOpen = page->grdScadaGroups->grab().toImage();
+        columnsWhileOpen = shownColumns();
+    };
+    ClickTask(Task(window->FTasksTerminal.get(), 10));
+    ASSERT_TRUE(QFileInfo::exists(chooser.file));
+    EXPECT_EQ(columnsWhileOpen, columnsBefore);
+    ASSERT_EQ(whileOpen.size(), before.size());
+    int differing = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            differing += before.pixel(x, y) != whileOpen.pixel(x, y) ? 1 : 0;
+    // A hover or a blinking caret may differ; a grid without its columns differs everywhere.
+    EXPECT_LT(differing, before.width() * before.height() / 50) << differing << " pixels changed";
     DeleteFormSetting(0, QStringLiteral("IO_List_ExportPath"));
 }

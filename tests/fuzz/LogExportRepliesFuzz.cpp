@@ -1,6 +1,9 @@
 #include "client/LogExportDataTask.h"
 #include "tests/fuzz/FuzzReply.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <cstdlib>
 
 // A reply to the logged-data export ('L'21): the tree form, or the text lines of legacy servers
@@ -74,6 +77,10 @@ int FuzzLogExportReplies(const std::uint8_t* data, std::size_t size)
 
     const FuzzReplyPtr reply = FuzzReply(FuzzPayload('L', 21, properLength ? 6 : 4), data + 2, size - 2, withStream);
     task->HandleReply(reply.get(), Tag);
+    // A task whose every parameter is answered ends from the event loop, a moment later.
+    const QDeadlineTimer due(2000);
+    while (!outcome.ended && !due.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     if (!outcome.ended || !outcome.rowsSound || (probe && outcome.rows != 0))
         std::abort();
     return 0;

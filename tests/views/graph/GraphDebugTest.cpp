@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 class GraphDebug : public OpenedGraphFixture {
@@ -76,14 +78,32 @@ TEST_F(GraphDebug, AnInvisibleLineSaysSo)
     EXPECT_EQ(entries[1], VuskCore->GetText(14103));
 }
 
+// The server takes an export and sends its one row, at once or `rowDelayMs` after it took it.
+void TakeExportWithOneRow(fake::FakeServer& s, const fake::Frame& f, int rowDelayMs = 0)
+{
+    s.Send(fake::Frame{f.requestId, f.handleWord, fake::Message('L', 4), false, {}});
+    TKPTObject rows;
+    TKPTNode* row = rows.AddChild(1);
+    row->AddDouble(1, rtl::Now());
+    const double value = 21.5;
+    row->AddData(2, &value, sizeof value);
+    const QByteArray stream = rows.SaveToBytes();
+    s.Send(fake::Frame{f.requestId, f.handleWord,
+                       fake::Message('L', 21, fake::U32(static_cast<std::uint32_t>(stream.size()))), true, stream},
+           rowDelayMs);
+}
+
 // Answers the file choice of an export with a file in a folder of its own.
 class ChosenFile : public sys::ISaveFileDialog {
 public:
     bool Execute(const sys::SaveFileRequest&, QString& chosen) override
     {
+        if (whileOpen)
+            whileOpen();
         chosen = folder.filePath(QStringLiteral("export.csv"));
         return true;
     }
+    std::function<void()> whileOpen; // what a test looks at while the choice is open
     QTemporaryDir folder;
 };
 
@@ -111,18 +131,7 @@ TEST_F(GraphDebug, AStartedExportOutlivesItsGraph)
     ChosenFile file;
     sys::ISaveFileDialog* was = sys::SaveFileDialog();
     sys::SetSaveFileDialog(&file);
-    // The server takes the export and sends its one row at once.
-    server.On('L', 21, [](fake::FakeServer& s, const fake::Frame& f) {
-        s.Send(fake::Frame{f.requestId, f.handleWord, fake::Message('L', 4), false, {}});
-        TKPTObject rows;
-        TKPTNode* row = rows.AddChild(1);
-        row->AddDouble(1, rtl::Now());
-        const double value = 21.5;
-        row->AddData(2, &value, sizeof value);
-        const QByteArray stream = rows.SaveToBytes();
-        s.Send(fake::Frame{f.requestId, f.handleWord,
-                           fake::Message('L', 21, fake::U32(static_cast<std::uint32_t>(stream.size()))), true, stream});
-    });
+    server.On('L', 21, [](fake::FakeServer& s, const fake::Frame& f) { TakeExportWithOneRow(s, f); });
     const QString exported = file.folder.filePath(QStringLiteral("export.csv"));
     const auto startedTask = [] {
         TServerTasksList& tasks = ServerTasksList();
@@ -207,6 +216,54 @@ TEST_F(GraphDebug, EnumeratedVariantsWithoutTheirMetadataShowTheCommonValueText)
         EXPECT_EQ(drawn, common) << quantity;
     }
     line->Variant = wasVariant;
+}
+
+} // namespace
+
+namespace {
+
+// The file choice comes while the connection is handling the export's last reply; the graph behind
+// it keeps its lines and goes on receiving, as it does behind any other dialog.
+TEST_F(GraphDebug, TheGraphKeepsItsLinesWhileTheExportAsksForItsFile)
+{
+    // The row comes after the request was taken, as a server that gathers its data sends it.
+    server.On('L', 21, [](fake::FakeServer& s, const fake::Frame& f) { TakeExportWithOneRow(s, f, 300); });
+    const double now = LocalToUniversalTime(rtl::Now());
+    logging.SetSamples(Ramp(now - 0.9, 0.05, 18, 15, 0.5));
+    graph->PeriodChanged(false);
+    ASSERT_TRUE(AllLinesHold(18));
+    const QColor lineColor = ui::ToQColor(Line(0)->Series->SeriesColor);
+    const auto linePixels = [&] {
+        PumpFor(50);
+        const QImage chart = graph->Graph->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < chart.height(); ++y)
+            for (int x = 0; x < chart.width(); ++x)
+                count += chart.pixelColor(x, y) == lineColor ? 1 : 0;
+        return count;
+    };
+    const int before = linePixels();
+    ASSERT_GT(before, 0) << "the first line drawn before the export";
+    int whileOpen = 0;
+    bool reloadedWhileOpen = false;
+    // While the file is chosen the graph asks its period again, as it does when it follows the
+    // present or its lines change: the answers reach it and the line is drawn again.
+    ChosenFile file;
+    file.whileOpen = [&] {
+        Line(0)->Series->Clear();
+        graph->PeriodChanged(false);
+        reloadedWhileOpen = PumpUntil([&] { return Line(0)->Series->Count() >= 18; }, 10000);
+        whileOpen = linePixels();
+    };
+    sys::ISaveFileDialog* was = sys::SaveFileDialog();
+    sys::SetSaveFileDialog(&file);
+    graph->ExportGraphData();
+    const bool written = PumpUntil([&] { return QFileInfo::exists(file.folder.filePath(QStringLiteral("export.csv"))); }, 15000);
+    sys::SetSaveFileDialog(was);
+    EXPECT_TRUE(written) << "the export's file";
+    EXPECT_TRUE(reloadedWhileOpen) << "the graph's samples asked for while the file was being chosen";
+    // Live values may carry the line on a little meanwhile; a grid without its lines has none.
+    EXPECT_GT(whileOpen, before / 2) << "the first line's pixels while the file was being chosen: " << whileOpen << " of " << before;
 }
 
 } // namespace
