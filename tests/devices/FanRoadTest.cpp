@@ -168,11 +168,7 @@ protected:
 TEST_P(FanRoad, Fan3ShowsItsLiveValuesAndTheHeaderTheBusStatus)
 {
     ASSERT_TRUE(Start());
-    // The fans' live values swing a step a second through six seconds; held at the top of the
-    // swing, they are the ones checked below.
-    HandClock busClock;
-    busClock += std::chrono::seconds(6 - busClock.Now().count() / 1000 % 6);
-    Controller(Bus::ControllerA).SetFanClock([&] { return busClock.Now(); });
+    Controller(Bus::ControllerA).HoldFans(true); // the live values checked below, not drifting
     ASSERT_TRUE(VuskCore->SetLanguage(GetParam()));
     TfrmSystemSetup2* window = nullptr;
     TToolApp_Tarn* tool = nullptr;
@@ -393,7 +389,7 @@ TEST_F(FanAddressingRoad, TheOpenTestAndItsPageAskTheControllerAtMostTenTimesASe
     C& controller = Controller(Bus::ControllerA);
     controller.ClearRequests();
     const auto start = std::chrono::steady_clock::now();
-    PumpWithIdle([] { return false; }, 3000);
+    PumpWithIdle([] { return false; }, 5000);
     const auto elapsedMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     const auto requests = controller.Requests();
@@ -406,7 +402,8 @@ TEST_F(FanAddressingRoad, TheOpenTestAndItsPageAskTheControllerAtMostTenTimesASe
     const auto pageReads = std::count_if(requests.begin(), requests.end(), [](const C::Request& r) {
         return !r.write && r.property == Fans::ProgramStateProperty;
     });
-    EXPECT_GE(pageReads, 2) << "the page still reads the program state once a second beside the dialog";
+    // The page's round of three words rests a second and waits its turns beside the dialog's.
+    EXPECT_GE(pageReads, 2) << "the page still reads the program state beside the dialog";
     app->Dialog->done(1);
     ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubTest; }));
     EXPECT_EQ(controller.Value(Fans::ProgramStateProperty, 0), 0); // stopped
@@ -547,6 +544,7 @@ TEST_F(FanAddressingRoad, AfterTheServerCameBackAndTheEngineerLoggedInAgainTheFa
     ASSERT_TRUE(Start());
     TfrmSystemSetup2* window = nullptr;
     TToolApp_Tarn* tool = nullptr;
+    Controller(Bus::ControllerA).HoldFans(true); // the live values checked below, not drifting
     Fans* app = ChooseFan3(window, tool);
     ASSERT_NE(app, nullptr);
     ASSERT_TRUE(PumpWithIdle([&] { return app->Frame->edRefIz->text() == QStringLiteral("420"); }));
