@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::int32_t WriteLevel = 30;
@@ -761,9 +763,11 @@ void TfrmDeviceTransparent::ReadReplyReceived(TBusRequestItem* request, bool ok,
             entry->Value = static_cast<std::uint16_t>(value);
         grdTransRead->update();
         // The next read after a rest: queued at once, a single entry would keep the bus at the
-        // pace the link answers.
+        // pace the link answers. The rest grows with the list, so that its entries together ask
+        // the bus no more often than one alone would.
         const std::uint32_t answered = entry->RequestID;
-        QTimer::singleShot(ReadAgainPauseMs, this, [this, entry, answered] { QueueReadAgain(entry, answered); });
+        const int rest = ReadAgainPauseMs * std::max(1, FReadList->Count());
+        QTimer::singleShot(rest, this, [this, entry, answered] { QueueReadAgain(entry, answered); });
         return;
     }
 }

@@ -152,7 +152,8 @@ void TToolSubApp_MPBus::Poll(bool& idle)
         return;
     }
     std::uint16_t value = 0;
-    switch (ToolApp->DeviceParamRequest(phases[PollPhase].property, static_cast<std::uint16_t>(SearchIndex), value, 0)) {
+    switch (ToolApp->DeviceParamRequest(phases[PollPhase].property, static_cast<std::uint16_t>(SearchIndex), value,
+                                        TBaseToolApp::FlagsQueued)) {
     case TBaseToolApp::Done:
         *phases[PollPhase].field = value;
         ++PollPhase;

@@ -290,6 +290,11 @@ TEST_F(TransparentPage, TheReadListPollsEachRegisterOnceAndStopsForAnEntryThatLe
     TVuskColumn* pn = page->grdTransRead->Columns().GetItem(3);
     page->grdTransReadGetBoundText(page->grdTransRead, pn, page->FReadList->Item(1), text);
     EXPECT_EQ(text, QStringLiteral("200"));
+    // Two entries together are asked about as often as one alone: ten times a second.
+    PumpFor(500);
+    const int both = RegisterRequests();
+    PumpFor(2000);
+    EXPECT_LE(RegisterRequests() - both, 22) << "reads of two entries in two seconds";
 
     // Cleared, nothing is read any more.
     page->butClearListClick();
