@@ -11,6 +11,8 @@
 #include "devices/tools/ToolInterfacesList.h"
 #include "platform/sys/TestClock.h"
 
+#include <algorithm>
+
 class ControllerToolFixture : public DeviceToolFixture {
 protected:
     void TearDown() override
@@ -55,14 +57,14 @@ protected:
         });
     }
     // One polling round of the fans, from the forced end of the wait to its end.
-    // On a test clock, time moves on by the pacing interval before each step: the round's reads
-    // go out one per interval.
+    // On a test clock, time moves on by the pacing interval whenever no word is in flight: the
+    // round's reads go out one per interval, and a slow answer is not given up on the way.
     static bool PollRound(TToolApp_Tarn& tool, sys::TestClock* clock = nullptr)
     {
         tool.Fans->PollTimer.Force();
         bool started = false;
         return PumpUntil([&] {
-            if (clock)
+            if (clock && std::none_of(tool.Requests.begin(), tool.Requests.end(), [](const TToolRequest& r) { return r.Busy; }))
                 clock->Advance(TBaseToolApp::PacedRequestMs);
             bool idle = true;
             tool.Fans->Step(idle);
