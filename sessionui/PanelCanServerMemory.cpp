@@ -19,6 +19,8 @@
 #include "platform/sys/AtomicFile.h"
 #include "protocol/PayloadBytes.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -246,11 +248,13 @@ void TPanelCanServer::cmdStartClick()
     labError->hide();
     Animate1->Start();
     ProgressBar1->setValue(0);
+    // Every action ends here: only one that succeeded shows its bar full. A failed one keeps what
+    // the server reported of its progress, but never as complete.
     const auto finish = [this](bool success) {
         labOK->setVisible(success);
         labError->setVisible(!success);
         Animate1->Stop();
-        ProgressBar1->setValue(ProgressScale);
+        ProgressBar1->setValue(success ? ProgressScale : std::min(ProgressBar1->value(), ProgressScale - 1));
     };
     bool success = false;
     try {

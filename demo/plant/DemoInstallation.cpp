@@ -35,6 +35,9 @@ constexpr std::uint32_t UserRights = 0x1F;
 constexpr std::uint8_t SubSubscribe = 1;
 constexpr std::uint8_t SubRefresh = 8;
 constexpr std::uint8_t SubGroupTable = 10;
+constexpr std::uint8_t SubCleanUp = 11;
+constexpr std::uint8_t SubExportMemory = 20;
+constexpr std::uint8_t SubImportMemory = 21;
 constexpr std::uint8_t CodeAccepted = 13;
 constexpr std::uint8_t CodeRefused = 12;
 constexpr std::uint8_t TimeRefused = 10;
@@ -171,7 +174,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
             ApplyDamageSpell(link);
         Greet(link);
     });
-    server.OnOther([this](FakeServer&, const Frame& f) {
+    server.OnNotServed([this](FakeServer&, const Frame& f) {
         Log(QStringLiteral("request '%1'%2: not served").arg(QChar(f.letter())).arg(f.code()));
     });
     Handle('U', 50, [this](FakeServer& l, const Frame& f) { Hello(l, f); }, "hello");
@@ -183,7 +186,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
     Handle('U', 57, [this](FakeServer& l, const Frame& f) { SaveAccount(l, f); }, "account settings");
     // A station ends the session of an operator who logs off and waits for the word.
     Handle('U', 59, [](FakeServer& l, const Frame& f) { l.Answer(f, Message('U', Accepted, {})); }, "end a session");
-    Handle('U', 60, [](FakeServer&, const Frame&) {}, "log off");
+    Handle('U', 60, [](FakeServer& l, const Frame&) { l.TakeUnanswered(); }, "log off");
     Handle('U', 61, [](FakeServer& l, const Frame& f) { l.Answer(f, Message('U', Accepted, {})); },
            "last read message");
     // The write keys: a station's own key lifts the write lock, empty keys set it (0 granted).
@@ -192,7 +195,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
             const bool granted = f.payload.mid(2, 5) != QByteArray(5, 0);
             l.Send(Frame{0, 0, Message('U', code, {std::uint8_t(granted ? 0 : 1)}), false, {}});
         }, "write key");
-    Handle('?', 3, [](FakeServer&, const Frame&) {}, "keep-alive");
+    Handle('?', 3, [](FakeServer& l, const Frame&) { l.TakeUnanswered(); }, "keep-alive");
     Handle('c', 21, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
     Handle('c', 14, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
     Handle('c', 45, [this](FakeServer& l, const Frame& f) { SetTerminalClock(l, f); }, "terminal clock");
@@ -254,7 +257,7 @@ DemoInstallation::~DemoInstallation()
     for (std::uint8_t code : {4, 6, 7, 41, 44})
         server.Ignore('t', code);
     server.OnConnect({});
-    server.OnOther({});
+    server.OnNotServed({});
     server.Barrier();
 }
 
@@ -740,11 +743,22 @@ void DemoInstallation::Push(std::uint64_t subscription)
 
 void DemoInstallation::Parameters(FakeServer& s, const Frame& f)
 {
+    // The memory transfers of a wide terminal number are the only 19-byte requests.
+    if (f.payload.size() == 19) {
+        TransferMemory(s, f, WordAt(f.payload, 6), static_cast<std::uint8_t>(f.payload[10]));
+        return;
+    }
     if (f.payload.size() < 13)
         return;
     const std::uint8_t sub = static_cast<std::uint8_t>(f.payload[8]);
     const auto argument = static_cast<std::int32_t>(WordAt(f.payload, 9));
-    if (sub == SubGroupTable) {
+    if (sub == SubExportMemory) {
+        TransferMemory(s, f, WordAt(f.payload, 6) & 0xFFFF, sub);
+    } else if (sub == SubCleanUp) {
+        // Sent without waiting: nothing goes back.
+        Log(QStringLiteral("group tables of terminal %1 cleaned up").arg(argument));
+        s.TakeUnanswered();
+    } else if (sub == SubGroupTable) {
         s.AnswerWithStream(f, Message('P', 14, QByteArray(4, 0)), GroupTables(argument));
     } else if (sub == SubSubscribe) {
         std::uint64_t subscription;
@@ -765,6 +779,43 @@ void DemoInstallation::Parameters(FakeServer& s, const Frame& f)
         }
         s.AnswerWithStream(f, Message('P', 14, QByteArray(4, 0) + U32(number)), values);
     }
+}
+
+// A back-up of a terminal's parameter memory gets its image attached; a restore, which takes a
+// user who may change the memory, replaces it.
+void DemoInstallation::TransferMemory(FakeServer& s, const Frame& f, std::uint32_t terminal, std::uint8_t sub)
+{
+    constexpr std::uint8_t RestoreLevel = 30;
+    if (sub != SubExportMemory && sub != SubImportMemory)
+        return;
+    const auto& all = plant.Terminals();
+    const bool known = std::any_of(all.begin(), all.end(), [&](const auto& t) { return t.number == terminal; });
+    std::uint8_t level;
+    {
+        std::lock_guard lock(state->guard);
+        level = state->level;
+    }
+    const std::uint32_t refusal = !known ? InvalidTerminal
+                                  : sub == SubImportMemory && level < RestoreLevel ? AccessDenied
+                                                                                   : 0;
+    if (refusal != 0) {
+        Log(QStringLiteral("memory of terminal %1: %2 refused (%3)")
+                .arg(terminal)
+                .arg(sub == SubExportMemory ? "back-up" : "restore")
+                .arg(refusal));
+        s.Answer(f, Message('P', CodeRefused, QByteArray(7, 0) + U32(refusal)));
+        return;
+    }
+    const auto number = static_cast<std::uint16_t>(terminal);
+    if (sub == SubExportMemory) {
+        const QByteArray image = memory.Image(number);
+        Log(QStringLiteral("memory of terminal %1: back-up of %2 bytes").arg(terminal).arg(image.size()));
+        s.AnswerWithStream(f, Message('P', CodeAccepted, QByteArray(17, 0)), image);
+        return;
+    }
+    memory.Restore(number, f.stream);
+    Log(QStringLiteral("memory of terminal %1: restore of %2 bytes").arg(terminal).arg(f.stream.size()));
+    s.Answer(f, Message('P', CodeAccepted, QByteArray(17, 0)));
 }
 
 // Every record is stored, or none when a refusal is scripted; new groups get ids and the stored
@@ -1362,6 +1413,7 @@ void DemoInstallation::ReportRescan(FakeServer& s, std::uint16_t terminal)
 // is answered, and the terminal's memory pool follows as 'B'45.
 void DemoInstallation::BusEvents(FakeServer& s, const Frame& f)
 {
+    constexpr std::uint8_t EventsStart = 1;
     constexpr std::uint8_t MemoryManagerInfo = 11;
     constexpr std::uint8_t Rescan = 21;
     if (f.payload.size() != 19)
@@ -1382,6 +1434,10 @@ void DemoInstallation::BusEvents(FakeServer& s, const Frame& f)
         s.Answer(f, ShortAnswer('B', 10, terminal, command, 0));
         if (command == Rescan)
             ReportRescan(s, static_cast<std::uint16_t>(terminal));
+        return;
+    }
+    if (command == EventsStart) {
+        s.TakeUnanswered();
         return;
     }
     if (command != MemoryManagerInfo)

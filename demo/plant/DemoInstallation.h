@@ -8,6 +8,7 @@
 #include "demo/plant/DemoFlashing.h"
 #include "demo/plant/DemoPlant.h"
 #include "demo/plant/DemoTerminalClocks.h"
+#include "demo/plant/DemoTerminalMemory.h"
 
 #include <QString>
 #include <atomic>
@@ -178,6 +179,8 @@ private:
     void TerminalInfo(FakeServer& s, const Frame& f);
     void SetTerminalClock(FakeServer& s, const Frame& f);
     void Parameters(FakeServer& s, const Frame& f);
+    // 'P'10 back-up (sub-command 20) and restore (21) of a terminal's parameter memory.
+    void TransferMemory(FakeServer& s, const Frame& f, std::uint32_t terminal, std::uint8_t sub);
     void WriteValues(FakeServer& s, const Frame& f);
     // 'P'15, 'P'19 and 'P'20: groups stored, deleted, and configurations pushed by a station.
     void StoreGroups(FakeServer& s, const Frame& f);
@@ -224,6 +227,7 @@ private:
     DemoBus bus;
     DemoFlashing flashing{bus};
     DemoTerminalClocks clocks;
+    DemoTerminalMemory memory;
     DemoGroupStore storedGroups;
     DemoBlobs blobs;
     std::unique_ptr<State> state;

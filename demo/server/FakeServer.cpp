@@ -153,6 +153,8 @@ void FakeServer::WakeLoop()
 
 void FakeServer::Schedule(int delayMs, std::function<void()> run, bool needsLink, bool overtakesLinkWaits)
 {
+    if (std::this_thread::get_id() == thread.get_id())
+        ++scheduledHere;
     {
         std::lock_guard lock(guard);
         actions.push_back({NowMs() + delayMs, actionOrder++, needsLink, std::move(run), overtakesLinkWaits});
@@ -308,16 +310,23 @@ void FakeServer::ReadLink()
         Dispatch(frame);
 }
 
+// Every request passes here, so a request left without an answer is told whatever took it.
 void FakeServer::Dispatch(const Frame& frame)
 {
     Handler handler;
+    Handler notServed;
     {
         std::lock_guard lock(guard);
         auto it = frame.payload.size() >= 2 ? handlers.find(Key(frame.letter(), frame.code())) : handlers.end();
         handler = it != handlers.end() ? it->second : otherHandler;
+        notServed = notServedHandler;
     }
+    const std::uint64_t before = scheduledHere;
+    takenUnanswered = false;
     if (handler)
         handler(*this, frame);
+    if (notServed && scheduledHere == before && !takenUnanswered)
+        notServed(*this, frame);
 }
 
 namespace {
@@ -446,6 +455,18 @@ void FakeServer::OnOther(Handler handler)
 {
     std::lock_guard lock(guard);
     otherHandler = std::move(handler);
+}
+
+void FakeServer::OnNotServed(Handler handler)
+{
+    std::lock_guard lock(guard);
+    notServedHandler = std::move(handler);
+}
+
+void FakeServer::TakeUnanswered()
+{
+    if (std::this_thread::get_id() == thread.get_id())
+        takenUnanswered = true;
 }
 
 void FakeServer::OnConnect(std::function<void(FakeServer&)> handler)

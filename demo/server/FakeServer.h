@@ -40,6 +40,12 @@ public:
     void On(char letter, std::uint8_t code, Handler handler, const void* owner = nullptr);
     // Runs for frames no id handler took.
     void OnOther(Handler handler);
+    // Runs after a request that was left unserved: its handler (or the lack of one) sent and
+    // scheduled nothing on the server's thread and did not call `TakeUnanswered`.
+    void OnNotServed(Handler handler);
+    // From a handler: its request is served although nothing goes back, as the protocol has it
+    // for a keep-alive or a command sent without waiting.
+    void TakeUnanswered();
     // Runs on the server thread each time a client link is accepted (a greeting, say).
     void OnConnect(std::function<void(FakeServer& server)> handler);
     // Answers every request with that message id by `payload` (same request id), after `delayMs`.
@@ -156,6 +162,7 @@ private:
     std::map<std::uint16_t, Handler> handlers;
     std::map<std::uint16_t, const void*> handlerOwners;
     Handler otherHandler;
+    Handler notServedHandler;
     std::function<void(FakeServer&)> connectHandler;
     std::vector<Action> actions;
     std::uint64_t actionOrder = 0;
@@ -185,6 +192,8 @@ private:
     std::chrono::steady_clock::time_point damageFrom;
     std::chrono::steady_clock::time_point damageUntil;
     std::int64_t readDueUs = 0;   // a paced link is read again from then on
+    std::uint64_t scheduledHere = 0; // actions the server's own thread scheduled
+    bool takenUnanswered = false;    // the request being dispatched wants no answer
     int wakeFd = -1;
     std::uint16_t port = 0;
     bool holdsPort = false; // an ephemeral TCP port, kept while nobody listens

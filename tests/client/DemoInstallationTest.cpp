@@ -29,6 +29,7 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SteppedClock.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -37,6 +38,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 using bkv::parvalue::TParValue3;
 using fake::DemoInstallation;
@@ -325,6 +328,85 @@ TEST_F(DemoInstallationSession, AnswersTheRequestsAStationWaitsOn)
     ASSERT_NE(answer, nullptr);
     EXPECT_TRUE(answer->Is('L', 4)) << "the export is taken";
     FreeReply(answer);
+}
+
+// A terminal's parameter memory is backed up as the demo keeps it and restored byte for byte; an
+// unknown terminal is refused with the server's code.
+TEST_F(DemoInstallationSession, BacksUpAndRestoresATerminalsParameterMemory)
+{
+    ASSERT_TRUE(LogIn(QStringLiteral("service"), QStringLiteral("service")));
+    TScadaClientParameters& parameters = *session->ParametersClient;
+    QBuffer backup;
+    backup.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(parameters.ExportTerminalMemory(3, &backup));
+    ASSERT_EQ(backup.size(), 4 * DemoTerminalMemory::ImageWords);
+    EXPECT_EQ(GetU32(reinterpret_cast<const std::uint8_t*>(backup.data().constData()) + 4 * 7), (3u << 16) | 7u);
+
+    QBuffer image;
+    image.setData(QByteArray("a restored image"));
+    image.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(parameters.ImportTerminalMemory(3, &image, {}));
+    QBuffer again;
+    again.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(parameters.ExportTerminalMemory(3, &again));
+    EXPECT_EQ(again.data(), QByteArray("a restored image"));
+
+    QBuffer none;
+    none.open(QIODevice::ReadWrite);
+    EXPECT_EQ(session->ParametersClient->ReadTerminalMemory(99, &none), 127);
+}
+
+// Whatever request the demo leaves without an answer is logged as not served, also one of a
+// family it serves; one the protocol leaves unanswered is not.
+TEST_F(DemoInstallationSession, LogsEveryRequestItLeavesUnansweredAsNotServed)
+{
+    // Shared with the server's thread, which may log after the test has ended.
+    struct Log {
+        std::mutex guard;
+        QStringList lines;
+    };
+    const auto log = std::make_shared<Log>();
+    plant.SetLog([log](const QString& line) {
+        std::lock_guard lock(log->guard);
+        log->lines << line;
+    });
+    ASSERT_TRUE(LogIn(QStringLiteral("service"), QStringLiteral("service")));
+    QByteArray cleanUp = fake::Message('P', 10, QByteArray(15, 0));
+    cleanUp[8] = 11;
+    QByteArray unknownSub = cleanUp;
+    unknownSub[8] = 99;
+    QByteArray busCommand = fake::Message('B', 14, QByteArray(17, 0));
+    busCommand[10] = 30;
+    const struct {
+        QByteArray request;
+        bool served;
+    } cases[] = {
+        {fake::Message('Z', 1, QByteArray(4, 0)), false}, // a family it does not know
+        {unknownSub, false},
+        {busCommand, false},
+        {fake::Message('E', 17, QByteArray(3, 0)), false}, // a malformed alarm command
+        {cleanUp, true},
+        {fake::Message('?', 3, QByteArray(4, 0)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request.toHex().toStdString());
+        {
+            std::lock_guard lock(log->guard);
+            log->lines.clear();
+        }
+        ASSERT_TRUE(session->Send(c.request.constData(), static_cast<std::uint32_t>(c.request.size())));
+        const QString notServed = QStringLiteral("request '%1'%2: not served")
+                                      .arg(QChar(c.request[0]))
+                                      .arg(static_cast<std::uint8_t>(c.request[1]));
+        // The server takes requests in order: once a later one is answered, this one was handled.
+        QByteArray settings = fake::Message('E', 19, QByteArray(17, 0));
+        settings.replace(6, 4, fake::U32(1));
+        TScadaReply* answer = session->SendAndWait(settings.constData(), static_cast<std::uint32_t>(settings.size()));
+        ASSERT_NE(answer, nullptr);
+        FreeReply(answer);
+        std::lock_guard lock(log->guard);
+        EXPECT_EQ(log->lines.contains(notServed), !c.served) << log->lines.join('\n').toStdString();
+    }
 }
 
 // A request the server leaves unanswered: the caller gets its failure and the user is told which

@@ -123,6 +123,31 @@ TEST_F(PanelMemory, AnImportOfAnOddSizeScalesByItsTruncatedQuarter)
     EXPECT_TRUE(panelHost.Messages.empty());
 }
 
+// However an action ends without success, its bar never shows it complete: a back-up that gets
+// no answer, and a restore the server reports wholly written and then fails.
+TEST_F(PanelMemory, AFailedOrTimedOutActionNeverShowsItsBarFull)
+{
+    Start(1);
+    panel->cmdStartClick(); // nothing answers: the request times out after the fixture's 1 s
+    ASSERT_EQ(Transfers(20).size(), 1u);
+    EXPECT_TRUE(Crossed());
+    EXPECT_EQ(panel->ProgressBar1->value(), 0);
+
+    session->ServerInfo.ProtocolVersion = 140; // the legacy restore reports its progress
+    panel->chkImport->setChecked(true);
+    WriteAll(path, QByteArray(8, '\x01'));
+    server.On('J', 12, [](FakeServer& s, const Frame& r) {
+        const QByteArray token = r.payload.mid(2, 4);
+        s.Send(Unsolicited(Message('J', 2, token + QByteArray(1, 0) + U32(2) + QByteArray(4, 0))));
+        s.Send(Unsolicited(Message('J', 1, QByteArray(5, 0) + U32(77) + QByteArray(4, 0))));
+    });
+    panel->cmdStartClick();
+    EXPECT_TRUE(Crossed());
+    EXPECT_EQ(panel->labPN->text(), "2") << "the server's progress came";
+    EXPECT_GT(panel->ProgressBar1->value(), 0);
+    EXPECT_LT(panel->ProgressBar1->value(), 1000);
+}
+
 TEST_F(PanelMemory, BelowLevelThirtyStartRefusesImportAndErase)
 {
     SetLevel(29);
