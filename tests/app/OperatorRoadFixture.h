@@ -491,6 +491,12 @@ protected:
         panel.Controls().PasswordEdit->setText(QStringLiteral("admin"));
         panel.Controls().LoginButton->click();
     }
+    static void TypeServiceAndLogIn(TLoginPanel& panel)
+    {
+        panel.Controls().UserEdit->setText(QStringLiteral("service"));
+        panel.Controls().PasswordEdit->setText(QStringLiteral("service"));
+        panel.Controls().LoginButton->click();
+    }
     // Types the user (whose password is his name) into the band and logs in, when the band
     // shows its login button; false while it does not.
     static bool LogInOnTheBand(const QString& user)

@@ -2653,11 +2653,7 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensSystemSetupAndPicksATerminalAndABoar
     if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmSystemSetup2::ViewID))
         standIns.emplace_back(TfrmSystemSetup2::ViewID, entry->ViewClass);
     RegisterSystemSetupView();
-    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
-        panel.Controls().UserEdit->setText(QStringLiteral("service"));
-        panel.Controls().PasswordEdit->setText(QStringLiteral("service"));
-        panel.Controls().LoginButton->click();
-    });
+    TVuskClient* session = LoggedInWindow(TypeServiceAndLogIn);
     TNodeServer* node = TopServer();
     ASSERT_NE(node, nullptr);
     ASSERT_TRUE(PumpUntil([&] {
@@ -2972,11 +2968,7 @@ TEST_F(OperatorRoad, TheServiceEngineerSeesAControllersInterfacesAndFans)
             standIns.emplace_back(id, entry->ViewClass);
     RegisterSystemSetupView();
     RegisterControllerTool();
-    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
-        panel.Controls().UserEdit->setText(QStringLiteral("service"));
-        panel.Controls().PasswordEdit->setText(QStringLiteral("service"));
-        panel.Controls().LoginButton->click();
-    });
+    TVuskClient* session = LoggedInWindow(TypeServiceAndLogIn);
     TNodeServer* node = TopServer();
     ASSERT_NE(node, nullptr);
     ASSERT_TRUE(PumpUntil([&] {
@@ -4156,11 +4148,7 @@ TEST_F(OperatorRoad, ClosingTheDefinitionsEditorSyncsTheServerOnlyAfterAChangeAn
     if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmAppSetup::ViewID))
         standIns.emplace_back(TfrmAppSetup::ViewID, entry->ViewClass);
     RegisterAppSetupKinds();
-    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
-        panel.Controls().UserEdit->setText(QStringLiteral("service"));
-        panel.Controls().PasswordEdit->setText(QStringLiteral("service"));
-        panel.Controls().LoginButton->click();
-    });
+    TVuskClient* session = LoggedInWindow(TypeServiceAndLogIn);
     ASSERT_TRUE(PumpUntil([&] {
         return session->Terminals->Valid && session->ParDefAppGroups->Valid && session->ParDefinition->Valid;
     }, 15000));

@@ -3,6 +3,7 @@
 #include "tests/app/OperatorRoadFixture.h"
 
 #include "sessionui/PanelCanServer.h"
+#include "tests/support/DemoLogLines.h"
 
 #include <QProgressBar>
 #include <QStringList>
@@ -18,21 +19,8 @@ TEST_F(ServerBackupRoad, TheServiceEngineerBacksUpATerminalsParametersThroughThe
     if (TViewerObjectDef* entry = FindViewerObjectDef(TPanelCanServer::ViewID))
         standIns.emplace_back(TPanelCanServer::ViewID, entry->ViewClass);
     RegisterPanelCanServer();
-    // Shared with the server's thread, which may log after the test has ended.
-    struct Log {
-        std::mutex guard;
-        QStringList lines;
-    };
-    const auto log = std::make_shared<Log>();
-    plant.SetLog([log](const QString& line) {
-        std::lock_guard lock(log->guard);
-        log->lines << line;
-    });
-    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
-        panel.Controls().UserEdit->setText(QStringLiteral("service"));
-        panel.Controls().PasswordEdit->setText(QStringLiteral("service"));
-        panel.Controls().LoginButton->click();
-    });
+    const auto log = DemoLogLines::Attach(plant);
+    TVuskClient* session = LoggedInWindow(TypeServiceAndLogIn);
     TNodeServer* node = TopServer();
     ASSERT_NE(node, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return session->IsReady() && session->Terminals->Valid; }, 10000));
@@ -85,10 +73,9 @@ TEST_F(ServerBackupRoad, TheServiceEngineerBacksUpATerminalsParametersThroughThe
     ASSERT_EQ(memory.size(), 4 * DemoTerminalMemory::ImageWords);
     EXPECT_EQ(GetU32(reinterpret_cast<const std::uint8_t*>(memory.constData()) + 4 * 2), (1u << 16) | 2u)
         << "terminal 1's words";
-    std::lock_guard lock(log->guard);
-    EXPECT_TRUE(log->lines.contains(QStringLiteral("memory of terminal 1: back-up of 4096 bytes")))
-        << log->lines.join('\n').toStdString();
-    EXPECT_TRUE(log->lines.filter(QStringLiteral("not served")).isEmpty()) << log->lines.join('\n').toStdString();
+    const QStringList lines = log->Lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("memory of terminal 1: back-up of 4096 bytes"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("not served")).isEmpty()) << lines.join('\n').toStdString();
 }
 
 } // namespace

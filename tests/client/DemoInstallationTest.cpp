@@ -25,6 +25,7 @@
 #include "demo/plant/DemoInstallation.h"
 #include "demo/plant/DemoStations.h"
 #include "tests/protocol/LoginFixtures.h"
+#include "tests/support/DemoLogLines.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SteppedClock.h"
@@ -360,16 +361,7 @@ TEST_F(DemoInstallationSession, BacksUpAndRestoresATerminalsParameterMemory)
 // family it serves; one the protocol leaves unanswered is not.
 TEST_F(DemoInstallationSession, LogsEveryRequestItLeavesUnansweredAsNotServed)
 {
-    // Shared with the server's thread, which may log after the test has ended.
-    struct Log {
-        std::mutex guard;
-        QStringList lines;
-    };
-    const auto log = std::make_shared<Log>();
-    plant.SetLog([log](const QString& line) {
-        std::lock_guard lock(log->guard);
-        log->lines << line;
-    });
+    const auto log = DemoLogLines::Attach(plant);
     ASSERT_TRUE(LogIn(QStringLiteral("service"), QStringLiteral("service")));
     QByteArray cleanUp = fake::Message('P', 10, QByteArray(15, 0));
     cleanUp[8] = 11;
@@ -390,10 +382,7 @@ TEST_F(DemoInstallationSession, LogsEveryRequestItLeavesUnansweredAsNotServed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request.toHex().toStdString());
-        {
-            std::lock_guard lock(log->guard);
-            log->lines.clear();
-        }
+        log->Clear();
         ASSERT_TRUE(session->Send(c.request.constData(), static_cast<std::uint32_t>(c.request.size())));
         const QString notServed = QStringLiteral("request '%1'%2: not served")
                                       .arg(QChar(c.request[0]))
@@ -404,8 +393,8 @@ TEST_F(DemoInstallationSession, LogsEveryRequestItLeavesUnansweredAsNotServed)
         TScadaReply* answer = session->SendAndWait(settings.constData(), static_cast<std::uint32_t>(settings.size()));
         ASSERT_NE(answer, nullptr);
         FreeReply(answer);
-        std::lock_guard lock(log->guard);
-        EXPECT_EQ(log->lines.contains(notServed), !c.served) << log->lines.join('\n').toStdString();
+        const QStringList lines = log->Lines();
+        EXPECT_EQ(lines.contains(notServed), !c.served) << lines.join('\n').toStdString();
     }
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+#include "demo/plant/DemoInstallation.h"
+
+#include <QStringList>
+#include <memory>
+#include <mutex>
+
+// The lines the demo installation logs, kept for a test. Shared with the server's thread, which
+// may still log after the test has ended.
+class DemoLogLines {
+public:
+    static std::shared_ptr<DemoLogLines> Attach(fake::DemoInstallation& plant)
+    {
+        auto log = std::make_shared<DemoLogLines>();
+        plant.SetLog([log](const QString& line) {
+            std::lock_guard lock(log->guard);
+            log->lines << line;
+        });
+        return log;
+    }
+    QStringList Lines() const
+    {
+        std::lock_guard lock(guard);
+        return lines;
+    }
+    void Clear()
+    {
+        std::lock_guard lock(guard);
+        lines.clear();
+    }
+
+private:
+    mutable std::mutex guard;
+    QStringList lines;
+};
