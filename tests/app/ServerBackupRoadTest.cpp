@@ -44,7 +44,8 @@ TEST_F(ServerBackupRoad, TheServiceEngineerBacksUpATerminalsParametersThroughThe
     QObject::connect(&driver, &QTimer::timeout, [&] {
         auto* dialog = dynamic_cast<TfrmProperties*>(QApplication::activeModalWidget());
         auto* panel = dialog ? dynamic_cast<TPanelCanServer*>(dialog->HostedView()) : nullptr;
-        if (!panel)
+        // As the engineer would: once the dialog shows and no wait of the session runs.
+        if (!panel || !dialog->isVisible() || sys::ModalWait::Depth() > 0)
             return;
         driver.stop();
         EXPECT_TRUE(panel->chkExport->isChecked());
