@@ -87,8 +87,11 @@ protected:
 
 TEST_F(UserManagerReachRoad, NoCommandAboutAUserAboveTheOperatorIsOfferedOrSent)
 {
-    TVuskClient* session = LoggedInWindow();
-    ASSERT_NE(session, nullptr);
+    TNodeServer* node = LoggedInAtTheExplorer();
+    ASSERT_NE(node, nullptr);
+    TVuskClient* session = node->Session();
+    // "Gebruikersbeheer..." is offered once the session is ready.
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 8000)) << "the session ready";
     TfrmUserMgr* manager = OpenFromTheServerNode(session);
     ASSERT_NE(manager, nullptr);
     ASSERT_TRUE(session->HasRight(1)) << "the demo gives the operator the user-management right";
