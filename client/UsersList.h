@@ -2,6 +2,7 @@
 #include "client/DBNotificationList.h"
 #include "client/DelayedResubscribe.h"
 #include "platform/rtl/DateTime.h"
+#include "protocol/UserRank.h"
 
 #include <QString>
 
@@ -29,6 +30,8 @@ public:
     void SetName(const QString& value);
     void SetUserName(const QString& value);
     bool IsOEMUser() const { return OEMID != 0; }
+    // What the account is to a user who acts on it.
+    TUserRank Rank() const { return AccountRank(Level, MaxLevel, Authorization); }
 
 private:
     void SetText(QString& field, const QString& value);

@@ -15,6 +15,7 @@
 #include "protocol/SocketLink.h"
 
 class TKPTObject;
+struct TUserRank;
 
 #include <QString>
 #include <atomic>
@@ -159,6 +160,9 @@ public:
     // true when the server took both ('U'10 and 'U'11).
     bool ToggleReadOnly();
     bool HasRight(int kind);
+    // Whether the user logged in through the connection may act on an account of that rank, by
+    // the one rule for acting on users (MayActOnUser); with nobody logged in, on nobody.
+    bool Reaches(const TUserRank& rank) const;
     void ClearSession() { Session = nullptr; }
 
     // ---- going on- and offline, failures (the login sequence builds on these) ----

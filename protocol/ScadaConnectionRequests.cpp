@@ -6,6 +6,7 @@
 #include "platform/sys/ModalWait.h"
 #include "protocol/ResultCodes.h"
 #include "protocol/SyncWaitBound.h"
+#include "protocol/UserRank.h"
 
 #include <QBuffer>
 
@@ -436,6 +437,11 @@ bool TScadaConnection::HasRight(int kind)
     default:
         return false;
     }
+}
+
+bool TScadaConnection::Reaches(const TUserRank& rank) const
+{
+    return Session && MayActOnUser(RankOf(*Session), rank);
 }
 
 // ---- login checks of the user interface ----

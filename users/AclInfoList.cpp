@@ -348,6 +348,17 @@ void TAclInfoList::StoreAclIdOnObject()
 
 // ---- the grid's row operations ----
 
+bool TAclInfoList::SubjectInReach(char kind, std::uint32_t subject, bool report) const
+{
+    if (kind != 'U')
+        return true;
+    const TUserRecord* user = FUsers ? FUsers->FindByID(static_cast<std::int32_t>(subject)) : nullptr;
+    const bool reached = user && FSession && FSession->Reaches(user->Rank());
+    if (!reached && report)
+        ShowPopupMessage(CoreText(OutOfReachTextID), ErrorPopup);
+    return reached;
+}
+
 bool TAclInfoList::NewItem(bool append, int index)
 {
     auto* row = new TAclInfoItem;
@@ -365,7 +376,7 @@ bool TAclInfoList::NewItem(bool append, int index)
 bool TAclInfoList::EditItem(void* item)
 {
     auto* row = static_cast<TAclInfoItem*>(item);
-    if (!row || !row->Entry)
+    if (!row || !row->Entry || !SubjectInReach(row->Entry->SubjectKind, row->Entry->Subject, true))
         return false;
     CopyEntry(*row->Entry, *FEditCopy);
     FSavedEntry = row->Entry;
@@ -392,6 +403,12 @@ bool TAclInfoList::PostItem(void* item)
     auto* row = static_cast<TAclInfoItem*>(item);
     if (!row || !row->Entry || !FAcls)
         return false;
+    // A rule about a user out of the operator's reach is neither made nor changed.
+    if (!SubjectInReach(row->Entry->SubjectKind, row->Entry->Subject, true)) {
+        if (Grid)
+            Grid->CancelEdit();
+        return false;
+    }
     TAclRecord& entry = *row->Entry;
     if (entry.AllowMask == 0 && entry.DenyMask == 0 && row->InheritedAllow == 0 && row->InheritedDeny == 0) {
         ShowPopupMessage(CoreText(NoRightTextID), ErrorPopup);
@@ -445,7 +462,7 @@ bool TAclInfoList::PostItem(void* item)
 bool TAclInfoList::DeleteItem(void* item)
 {
     auto* row = static_cast<TAclInfoItem*>(item);
-    if (!row || !row->Entry || !FAcls)
+    if (!row || !row->Entry || !FAcls || !SubjectInReach(row->Entry->SubjectKind, row->Entry->Subject, true))
         return false;
     if (AskYesNo(ConfirmCaptionTextID, CoreText(DeleteQuestionTextID) + QLatin1Char(' ') + row->Name) != mrYes)
         return false;

@@ -69,6 +69,9 @@ public:
     // The current ACL number; 0 while the object has none of its own.
     std::uint32_t AclID() const { return FAclID > 0 ? static_cast<std::uint32_t>(FAclID) : 0; }
     TAclInfoItem* GetRow(int index) const { return static_cast<TAclInfoItem*>(Get(index)); }
+    // Whether the operator may act on the subject: a user only within his reach by the one rule
+    // for acting on users, a group or a level always; says why not when told.
+    bool SubjectInReach(char kind, std::uint32_t subject, bool report = false) const;
 
     void OnAclsChanged(TNotificationList* list);
     void Rebuild();

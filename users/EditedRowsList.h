@@ -3,6 +3,8 @@
 
 #include <functional>
 
+class TUserRecord;
+
 // The rows of a grid over one of the session's user tables that the operator edits in place:
 // an edit goes through a working copy posted through the table list, and while the list's own
 // write is answered, the table's changes do not rebuild the rows under it.
@@ -15,12 +17,17 @@ public:
     // Whether the operator may change anything now; asked before every change starts. Without
     // it every change is allowed.
     std::function<bool()> CanChange;
+    // Whether the operator may act on the user (and says why not); asked before a change about a
+    // user starts and again, with the user as changed, before it is stored. Without it every user
+    // is within reach.
+    std::function<bool(const TUserRecord&)> CanActOn;
 
     // Rebuilds the rows from the table.
     virtual void Refresh() = 0;
 
 protected:
     bool MayChange() const { return !CanChange || CanChange(); }
+    bool Reaches(const TUserRecord& user) const { return !CanActOn || CanActOn(user); }
     // The table changed: the rows are rebuilt now, an open edit ending first as a cancel (another
     // client changed the table under it), or once the list's own write is done.
     void TableChanged();

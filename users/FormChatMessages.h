@@ -148,6 +148,10 @@ private:
     static void AppEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                          std::intptr_t argument);
     bool HasUser() const;
+    // Whether the message was sent by the user or the session at the keyboard.
+    bool IsMine(const TChatMessageRecord& message) const;
+    // Whether the message may be deleted now: his own, within five minutes of its time.
+    bool MayDelete(const TChatMessageRecord& message) const;
 
     sys::MessageTarget messages;
 };

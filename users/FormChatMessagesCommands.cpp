@@ -181,14 +181,26 @@ void TfrmChatMessages::mnuMessageEditClick()
     btnSend->setEnabled(true);
 }
 
+bool TfrmChatMessages::IsMine(const TChatMessageRecord& message) const
+{
+    return (FUserID > 0 && static_cast<std::int64_t>(message.SenderUserID) == FUserID) ||
+           static_cast<std::int64_t>(message.SenderSessionID) == FSessionID;
+}
+
+bool TfrmChatMessages::MayDelete(const TChatMessageRecord& message) const
+{
+    return IsMine(message) && rtl::ElapsedSince(message.Time, rtl::Now()) <= DeleteWindowDays;
+}
+
 void TfrmChatMessages::mnuMessageDeleteClick()
 {
     TChatMessageRecord* message = CurrentMessage();
-    if (!message || !FClient)
+    if (!message || !FClient || !MayDelete(*message))
         return;
     const QString text =
         CoreText(1706).replace(QStringLiteral("%s1"), GetRecipientName(message->RecipientKind, message->RecipientID));
-    if (AskYesNo(10113, text) == mrYes)
+    // The answer may come after the five minutes, or the message may have gone meanwhile.
+    if (AskYesNo(10113, text) == mrYes && CurrentMessage() == message && MayDelete(*message))
         FClient->Tables->ChatMessages->DeleteRecord(message);
 }
 
@@ -301,8 +313,7 @@ void TfrmChatMessages::mnuMessagePopupPopup()
         mnuMessageReplyAll->setVisible(false);
         return;
     }
-    const bool mine = (FUserID > 0 && static_cast<std::int64_t>(message->SenderUserID) == FUserID) ||
-                      static_cast<std::int64_t>(message->SenderSessionID) == FSessionID;
+    const bool mine = IsMine(*message);
     if (!mine && message->RecipientID != 0)
         mnuMessageReply->setEnabled(!panel);
     else
@@ -312,7 +323,7 @@ void TfrmChatMessages::mnuMessagePopupPopup()
     mnuMessageEdit->setEnabled(mine && !panel &&
                                (CurrentTab() == TMessagesInfoList::ModeLogbook ||
                                 (HasUser() && FClient->HasRight(EditRight))));
-    mnuMessageDelete->setEnabled(mine && !panel && rtl::ElapsedSince(message->Time, rtl::Now()) <= DeleteWindowDays);
+    mnuMessageDelete->setEnabled(!panel && MayDelete(*message));
 }
 
 void TfrmChatMessages::mnuNewMessagePopupPopup()

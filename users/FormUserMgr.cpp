@@ -153,8 +153,10 @@ void TfrmUserMgr::FormCreate()
     mnuSelectTab->OnClick = {this, &TfrmUserMgr::mnuSelectTabClick};
     FUsersInfo = std::make_unique<TUsersInfoList>();
     FGroupsInfo = std::make_unique<TGroupsInfoList>();
-    FUsersInfo->CanChange = [this] { return MayChange(); };
-    FGroupsInfo->CanChange = [this] { return MayChange(); };
+    for (TEditedRowsList* list : std::initializer_list<TEditedRowsList*>{FUsersInfo.get(), FGroupsInfo.get()}) {
+        list->CanChange = [this] { return MayChange(); };
+        list->CanActOn = [this](const TUserRecord& user) { return InReach(user.Rank(), true); };
+    }
     BuildPopupMenus();
     BuildUsersGrid();
     BuildGroupsGrid();
@@ -306,6 +308,32 @@ bool TfrmUserMgr::MayChange() const
         return true;
     ShowPopupMessage(CoreText(NoChangeRightTextID), ErrorPopup);
     return false;
+}
+
+bool TfrmUserMgr::InReach(const TUserRank& rank, bool report) const
+{
+    const bool reached = FSession && FSession->Reaches(rank);
+    if (!reached && report)
+        ShowPopupMessage(CoreText(OutOfReachTextID), ErrorPopup);
+    return reached;
+}
+
+bool TfrmUserMgr::MemberInReach(const TMemberCandidate& candidate, bool report) const
+{
+    if (candidate.Kind != 'U')
+        return true;
+    const TUserRecord* user = FGroupsInfo->CandidateUser(candidate);
+    return user && InReach(user->Rank(), report);
+}
+
+bool TfrmUserMgr::CanActOnNow(const TUserRecord* user) const
+{
+    return user && CanChangeNow() && InReach(user->Rank());
+}
+
+bool TfrmUserMgr::MayActOn(const TUserRecord* user) const
+{
+    return user && MayChange() && InReach(user->Rank(), true);
 }
 
 void TfrmUserMgr::SetSession(TVuskClient* session)

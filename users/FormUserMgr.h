@@ -18,6 +18,8 @@ class QMenuBar;
 class THostedPanel;
 class TGroupsInfoList;
 class TUsersInfoList;
+class TUserRecord;
+struct TUserRank;
 class TVuskCalendar;
 class TVuskCheckListBox;
 class TVuskClient;
@@ -124,6 +126,15 @@ public:
     bool MayChange() const;
     // The same, silently: whether change commands are offered at all.
     bool CanChangeNow() const;
+    // Whether a command about `user` is offered now: the operator may change users and `user` is
+    // within his reach by the one rule for acting on users (MayActOnUser).
+    bool CanActOnNow(const TUserRecord* user) const;
+    // The same before a command about `user` goes out; says why not in an error popup.
+    bool MayActOn(const TUserRecord* user) const;
+    // Whether an account of that rank is within the operator's reach; says why not when told.
+    bool InReach(const TUserRank& rank, bool report = false) const;
+    // Whether a member candidate may join or leave a group: a user only when within reach.
+    bool MemberInReach(const TMemberCandidate& candidate, bool report = false) const;
 
     // ---- the users grid (FormUserMgrUsersGrid.cpp) ----
     static QString UserLevelText(std::int32_t level);
@@ -198,6 +209,8 @@ private:
     void BuildPasswordPanel();
     void BuildMenus();
     void BuildPopupMenus();
+    // The users table's record of the user; none when the table holds none.
+    const TUserRecord* StoredUser(std::int32_t id) const;
     // The row object under the grid's context menu.
     void* ContextRow(TVuskDrawGrid* grid) const;
     // Deletes what the deleted user or group left behind: memberships and access rules.

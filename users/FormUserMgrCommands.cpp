@@ -129,26 +129,33 @@ void* TfrmUserMgr::ContextRow(TVuskDrawGrid* grid) const
     return grid->GetRowObject(grid->PopupCell().Y);
 }
 
+const TUserRecord* TfrmUserMgr::StoredUser(std::int32_t id) const
+{
+    return FUsersInfo->FUsersList ? FUsersInfo->FUsersList->FindByID(id) : nullptr;
+}
+
 // ---- the context menus ----
 
 void TfrmUserMgr::TntPopupMenu1Popup()
 {
     const auto* row = static_cast<const TUserRow*>(ContextRow(grdUsers));
-    // Commands that change something are offered only to who may change users now.
+    // Commands that change something are offered only to who may change users now, and those
+    // about a user only on the rows of users within his reach.
     const bool may = CanChangeNow();
     if (!row || !row->User) {
         for (QAction* action : {mnuUserCopy, mnuUserDisableToggle, mnuUserResetPassword, mnuResetValidDate, mnuUserDelete})
             action->setEnabled(false);
     } else {
         const bool oem = row->IsOEM;
-        mnuUserCopy->setEnabled(may && !oem);
-        mnuUserResetPassword->setEnabled(may && !oem);
-        mnuUserDelete->setEnabled(may && !oem);
+        const bool reach = CanActOnNow(row->User);
+        mnuUserCopy->setEnabled(reach && !oem);
+        mnuUserResetPassword->setEnabled(reach && !oem);
+        mnuUserDelete->setEnabled(reach && !oem);
         const bool protocolAllows = FSession && FSession->ServerInfo.ProtocolVersion >= DisableProtocol;
-        mnuUserDisableToggle->setEnabled(may && protocolAllows && !oem);
+        mnuUserDisableToggle->setEnabled(reach && protocolAllows && !oem);
         mnuUserDisableToggle->setChecked(row->User->Locked);
         mnuUserDisableToggle->setText(CoreText(row->User->Locked ? 3267 : 3203));
-        mnuResetValidDate->setEnabled(may && std::floor(row->User->LastValidDate) != 0);
+        mnuResetValidDate->setEnabled(reach && std::floor(row->User->LastValidDate) != 0);
     }
     mnuGroupCopy->setEnabled(may);
     mnuGroupDelete->setEnabled(may);
@@ -156,7 +163,7 @@ void TfrmUserMgr::TntPopupMenu1Popup()
 
 void TfrmUserMgr::mnuUserCopyClick()
 {
-    if (auto* row = static_cast<TUserRow*>(ContextRow(grdUsers)); row && MayChange())
+    if (auto* row = static_cast<TUserRow*>(ContextRow(grdUsers)); row && MayActOn(row->User))
         FUsersInfo->CopyUser(row);
 }
 
@@ -179,7 +186,7 @@ void TfrmUserMgr::RemoveSubjectTraces(char kind, std::uint32_t id)
 void TfrmUserMgr::mnuUserDeleteClick()
 {
     auto* row = static_cast<TUserRow*>(ContextRow(grdUsers));
-    if (!row || !row->User || !MayChange())
+    if (!row || !MayActOn(row->User))
         return;
     const std::int32_t userID = row->User->ID;
     const QString fullName = row->User->Name;
@@ -213,14 +220,17 @@ void TfrmUserMgr::mnuGroupDeleteClick()
 void TfrmUserMgr::mnuUserDisableToggleClick()
 {
     auto* row = static_cast<TUserRow*>(ContextRow(grdUsers));
-    if (!row || !row->User || !FSession || !MayChange())
+    if (!row || !FSession || !MayActOn(row->User))
         return;
-    TUserRecord& user = *row->User;
-    const bool disable = !user.Locked;
-    if (disable && AskYesNo(ConfirmCaptionTextID, WithFirstArgument(CoreText(3253), user.UserName)) != mrYes)
+    const std::int32_t userID = row->User->ID;
+    const bool disable = !row->User->Locked;
+    if (disable && AskYesNo(ConfirmCaptionTextID, WithFirstArgument(CoreText(3253), row->User->UserName)) != mrYes)
+        return;
+    // The table may have changed while the question was open.
+    if (!MayActOn(StoredUser(userID)))
         return;
     const bool done = FSession->UsersClient &&
-                      FSession->UsersClient->SetUserDisabled(static_cast<std::uint32_t>(user.ID), disable ? 1 : 0);
+                      FSession->UsersClient->SetUserDisabled(static_cast<std::uint32_t>(userID), disable ? 1 : 0);
     if (!done) {
         ShowPopupMessage(CoreText(3262), ErrorPopup);
         return;
@@ -234,7 +244,7 @@ void TfrmUserMgr::mnuUserDisableToggleClick()
 void TfrmUserMgr::mnuResetValidDateClick()
 {
     auto* row = static_cast<TUserRow*>(ContextRow(grdUsers));
-    if (!row || !MayChange())
+    if (!row || !MayActOn(row->User))
         return;
     if (grdUsers->EditState() == 0) {
         grdUsers->SetRow(grdUsers->PopupCell().Y);
@@ -305,7 +315,7 @@ void TfrmUserMgr::grdGroupsMouseDown(QWidget*, ui::TMouseButton, ui::TShiftState
 void TfrmUserMgr::grdMembersBtnClick(QWidget*, void* ptr, int index)
 {
     auto* candidate = static_cast<TMemberCandidate*>(ptr);
-    if (index != DeleteHintNumber || !candidate || !FCurrentGroupRow)
+    if (index != DeleteHintNumber || !candidate || !FCurrentGroupRow || !MemberInReach(*candidate, true))
         return;
     if (!EditCurrentGroup())
         return;
@@ -356,7 +366,7 @@ void TfrmUserMgr::BuildPasswordPanel()
 void TfrmUserMgr::mnuUserResetPasswordClick()
 {
     const auto* row = static_cast<const TUserRow*>(ContextRow(grdUsers));
-    if (!row || !row->User || !FSession || !MayChange())
+    if (!row || !FSession || !MayActOn(row->User))
         return;
     const auto userID = static_cast<std::uint32_t>(row->User->ID);
     if (FSession->Session && FSession->Session->UserID != 0 && FSession->Session->UserID == userID) {
@@ -396,6 +406,9 @@ void TfrmUserMgr::mnuUserResetPasswordClick()
                 ShowPopupMessage(CoreText(3217), ErrorPopup);
                 continue;
             }
+            // The table may have changed while the dialog was open.
+            if (!MayActOn(StoredUser(static_cast<std::int32_t>(userID))))
+                break;
             const bool changed = FSession->UsersClient && FSession->UsersClient->ChangePassword(userID, QString(), p1);
             if (!changed)
                 ShowPopupMessage(CoreText(3218), ErrorPopup);

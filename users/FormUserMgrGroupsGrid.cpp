@@ -354,7 +354,7 @@ void TfrmUserMgr::FillMemberFilter(TGroupRow* row)
     FFilterCandidates.clear();
     const bool showInactive = mnuGrpShowInActiveUsers->isChecked();
     for (TMemberCandidate& c : row->Candidates) {
-        if (c.Member || (c.IsOEM && !FUsersInfo->FShowOEM) || (c.Inactive && !showInactive))
+        if (c.Member || (c.IsOEM && !FUsersInfo->FShowOEM) || (c.Inactive && !showInactive) || !MemberInReach(c))
             continue;
         items.AddObject(c.Name, nullptr);
         FFilterCandidates.push_back(&c);

@@ -213,10 +213,10 @@ void TfrmUserMgr::grdUsersCanEdit(QWidget*, TVuskColumn* column, void* ptr, bool
     TUserRow* row = RowOf(ptr);
     if (!row || !column)
         return;
-    // Below the OEM level an OEM user is only looked at, as OEM groups are; so is a user above
-    // the editor's own level, whose row gets no work copy: no editor opens on it.
+    // Below the OEM level an OEM user is only looked at, as OEM groups are; so is a user out of
+    // the editor's reach, whose row gets no work copy: no editor opens on it.
     if (column->ColumnID == 6 || (row->IsOEM && CurrentUserLevel() < OEMUserLevel) ||
-        (row->User && row->User->MaxLevel > FUsersInfo->FLevelLimit))
+        (row->User && !InReach(row->User->Rank())))
         allow = false;
 }
 
@@ -361,12 +361,16 @@ void TfrmUserMgr::grdUsersSetBoundEditText(QWidget*, TVuskColumn* column, void* 
         grdUsers->InvalidateRow(grdUsers->Row());
         break;
     }
-    case 8:
-        user.Authorization = 0;
+    case 8: {
+        std::uint32_t rights = 0;
         for (int i = 0; i < lstOptions->ShownCount(); ++i)
             if (lstOptions->Checked(i))
-                user.Authorization |= 1u << i;
+                rights |= 1u << i;
+        // No right the editor lacks is given.
+        if (InReach(AccountRank(user.Level, user.MaxLevel, rights), true))
+            user.Authorization = rights;
         break;
+    }
     case 9: ApplyGroupOptions(row); break;
     default: break;
     }
@@ -375,7 +379,11 @@ void TfrmUserMgr::grdUsersSetBoundEditText(QWidget*, TVuskColumn* column, void* 
 void TfrmUserMgr::grdUsersBtnClick(QWidget*, void* ptr, int index)
 {
     TUserRow* row = RowOf(ptr);
-    if (!row || index < 0 || index >= ClickableRightButtons || !grdUsers->Options().Contains(ui::goEditing))
+    if (!row || !row->User || index < 0 || index >= ClickableRightButtons || !grdUsers->Options().Contains(ui::goEditing))
+        return;
+    // No right the editor lacks is given, and a user out of his reach gets no work copy.
+    const TUserRecord& user = *row->User;
+    if (!row->IsOEM && !InReach(AccountRank(user.Level, user.MaxLevel, user.Authorization ^ (1u << index)), true))
         return;
     if (grdUsers->EditState() == 0) {
         if (!FUsersInfo->CanChange())

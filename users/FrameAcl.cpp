@@ -421,7 +421,7 @@ void TfrmAcl::grdAclsCanEdit(QWidget*, TVuskColumn* column, void* ptr, bool& all
 {
     const auto* row = static_cast<const TAclInfoItem*>(ptr);
     allow = false;
-    if (!row || !column || Restricted())
+    if (!row || !column || Restricted() || !FAclList->SubjectInReach(row->Kind, row->Subject))
         return;
     if (column->ColumnID == 3 || column->ColumnID == 4)
         allow = row->Entry != nullptr;
@@ -458,7 +458,7 @@ void TfrmAcl::FillSubjectPickList()
         if (!user || user->Deleted)
             continue;
         const auto id = user->RecordID();
-        if ((!user->IsOEMUser() || list.FShowOEM) && !user->Locked && !listed('U', id))
+        if ((!user->IsOEMUser() || list.FShowOEM) && !user->Locked && !listed('U', id) && list.SubjectInReach('U', id))
             named.emplace_back(user->UserName, new TAclSubjectEntry('U', id, user->IsOEMUser()));
     }
     std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
@@ -690,7 +690,8 @@ void TfrmAcl::grdAuthFlagsMouseUp(QWidget*, ui::TMouseButton, ui::TShiftState, i
 {
     const ui::TGridCoord cell = grdAuthFlags->MouseCoord(x, y);
     if (cell.X != FDownCol || cell.Y != FDownRow || cell.Y < 1 || cell.Y > FAuthList->Count() ||
-        FDownShift.Contains(ui::ssDouble) || !FCurrentRow || Restricted())
+        FDownShift.Contains(ui::ssDouble) || !FCurrentRow || Restricted() ||
+        !FAclList->SubjectInReach(FCurrentRow->Kind, FCurrentRow->Subject, true))
         return;
     const TVuskColumn* column = grdAuthFlags->GetGridColumn(cell.X);
     if (!column || (column->ColumnID != 2 && column->ColumnID != 3))
@@ -728,6 +729,11 @@ void TfrmAcl::CommitRights()
         return;
     TAclInfoItem& row = *FCurrentRow;
     TAclInfoList& list = *FAclList;
+    if (!list.SubjectInReach(row.Kind, row.Subject, true)) {
+        RestoreSavedMasks();
+        FRightsChanged = false;
+        return;
+    }
     if (row.ShownAllow == 0 && row.ShownDeny == 0 && row.InheritedAllow == 0 && row.InheritedDeny == 0) {
         RestoreSavedMasks();
         ShowPopupMessage(CoreText(NoRightTextID), ErrorPopup);

@@ -260,6 +260,11 @@ bool TGroupsInfoList::PostItem(void* item)
     auto* row = static_cast<TGroupRow*>(item);
     if (!row || !FGroupsList || !MayChange())
         return false;
+    if (!MembershipsInReach(*row)) {
+        if (Grid)
+            Grid->CancelEdit();
+        return false;
+    }
     EnsureGroupName(row, true);
     for (const TMemberCandidate& c : row->Candidates) {
         const auto id = static_cast<std::uint32_t>(c.ID);
@@ -329,4 +334,21 @@ void TGroupsInfoList::Notify(void* item, rtl::TListNotification action)
     }
     if (Grid && !IsUpdating())
         Grid->SetShowClickNewLine(Count() == 0);
+}
+
+const TUserRecord* TGroupsInfoList::CandidateUser(const TMemberCandidate& candidate) const
+{
+    return candidate.Kind == 'U' && FUsersList ? FUsersList->FindByID(candidate.ID) : nullptr;
+}
+
+bool TGroupsInfoList::MembershipsInReach(const TGroupRow& row) const
+{
+    for (const TMemberCandidate& c : row.Candidates) {
+        if (c.Kind != 'U' || c.Member == row.Group->HasMember(c.Kind, static_cast<std::uint32_t>(c.ID)))
+            continue;
+        const TUserRecord* user = CandidateUser(c);
+        if (!user || !Reaches(*user))
+            return false;
+    }
+    return true;
 }

@@ -62,6 +62,8 @@ public:
     void EnsureGroupName(TGroupRow* row, bool apply) const;
     void CopyGroup(TGroupRow* source);
     TGroupRow* GetRow(int index) const { return static_cast<TGroupRow*>(Get(index)); }
+    // The user a user candidate stands for; none for a group or a level.
+    const TUserRecord* CandidateUser(const TMemberCandidate& candidate) const;
     int CompareRows(void* a, void* b);
 
     void CancelItem(void* item) override;
@@ -76,6 +78,8 @@ protected:
 private:
     // Every post rebuilds the rows.
     void AfterEditPost(QWidget* sender, void* row);
+    // Whether every user whose membership the row changes is within the operator's reach.
+    bool MembershipsInReach(const TGroupRow& row) const;
     // Every possible candidate (deleted ones left out) in candidate order, and which groups hold
     // each group directly, made once per rebuild: rows only pick from them.
     struct TCandidatePool {

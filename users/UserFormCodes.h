@@ -20,3 +20,5 @@ constexpr unsigned WM_PANEL_COMMAND = sys::WM_APP + 402;
 constexpr unsigned WM_REBIND_SESSION = sys::WM_APP + 410;
 // Neither Allow nor Deny is ticked for any item of an access list.
 constexpr std::int32_t NoRightTextID = 3261;
+// The user is out of the operator's reach: a higher level or a right he lacks.
+constexpr std::int32_t OutOfReachTextID = 28755;

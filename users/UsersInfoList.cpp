@@ -180,8 +180,8 @@ void TUsersInfoList::FreeChanges(TUserRow* row)
 bool TUsersInfoList::EditItem(void* item)
 {
     auto* row = static_cast<TUserRow*>(item);
-    // A user above the editor's own level is his to look at, not to change.
-    if (!row || !row->User || !MayChange() || row->User->MaxLevel > FLevelLimit)
+    // A user out of the editor's reach is his to look at, not to change.
+    if (!row || !row->User || !MayChange() || !Reaches(*row->User))
         return false;
     FWorkCopy->Assign(*row->User);
     FWorkCopy->Deleted = row->User->Deleted;
@@ -210,7 +210,9 @@ bool TUsersInfoList::NewItem(bool append, int index)
 bool TUsersInfoList::PostItem(void* item)
 {
     auto* row = static_cast<TUserRow*>(item);
-    if (!row || !FUsersList || !MayChange() || !ValidateRow(row, true)) {
+    // The user as stored and as he would be stored must both be the editor's to act on.
+    const bool inReach = row && row->User && (FEditMode != EditExisting || !FKeptRecord || Reaches(*FKeptRecord));
+    if (!row || !FUsersList || !MayChange() || !inReach || !ValidateRow(row, true) || !Reaches(*row->User)) {
         FreeChanges(row);
         // A stored user's refused edit goes as a whole, so the row shows him as stored; a new row
         // stays open for its name to be put right. Another row of a range edit the grid cancels.
@@ -269,7 +271,7 @@ void TUsersInfoList::CancelItem(void* item)
 bool TUsersInfoList::DeleteItem(void* item)
 {
     auto* row = static_cast<TUserRow*>(item);
-    if (!row || row->IsOEM || !FUsersList || !MayChange())
+    if (!row || row->IsOEM || !row->User || !FUsersList || !MayChange() || !Reaches(*row->User))
         return false;
     return DeleteRow(row, [&] { return FUsersList->DeleteUser(row->User); });
 }

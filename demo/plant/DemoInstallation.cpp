@@ -137,6 +137,12 @@ QByteArray RefusedAnswer(std::uint32_t result)
     return p;
 }
 
+// A demo user as a server checks who may act on him: his one level and every right.
+TUserRank DemoRank(const DemoPlant::User& user)
+{
+    return AccountRank(user.level, user.level, UserRights);
+}
+
 } // namespace
 
 struct DemoInstallation::State {
@@ -433,7 +439,7 @@ void DemoInstallation::ChangePassword(FakeServer& s, const Frame& f)
     }
     const bool reset = named != 0 && oldPassword.isEmpty();
     const bool proved =
-        reset ? MayManageUser(writer, user->level) : plant.Check(user->login, oldPassword).has_value();
+        reset ? MayManageUser(writer, DemoRank(*user)) : plant.Check(user->login, oldPassword).has_value();
     if (!proved) {
         Log(QStringLiteral("password change of user %1 refused: not proved").arg(userID));
         s.Answer(f, RefusedAnswer(AccessDenied));
@@ -451,7 +457,7 @@ void DemoInstallation::SetUserDisabled(FakeServer& s, const Frame& f)
 {
     const std::uint32_t userID = WordAt(f.payload, 2);
     const DemoPlant::User* user = UserWithID(userID);
-    if (f.payload.size() != 8 || !user || !MayManageUser(LinkWriter(), user->level)) {
+    if (f.payload.size() != 8 || !user || !MayManageUser(LinkWriter(), DemoRank(*user))) {
         Log(QStringLiteral("disabling of user %1 refused").arg(userID));
         s.Answer(f, RefusedAnswer(AccessDenied));
         return;

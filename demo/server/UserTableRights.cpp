@@ -59,9 +59,9 @@ bool ManagesUsers(const TableWriter& writer)
 
 } // namespace
 
-bool MayManageUser(const TableWriter& writer, std::uint16_t userLevel)
+bool MayManageUser(const TableWriter& writer, const TUserRank& user)
 {
-    return ManagesUsers(writer) && userLevel <= writer.level;
+    return ManagesUsers(writer) && MayActOnUser({writer.level, writer.rights}, user);
 }
 
 bool UserTableWriteAllowed(const TableWriter& writer, std::uint16_t table, const std::vector<TreeNode>& stored,

@@ -1,4 +1,6 @@
 #pragma once
+#include "protocol/UserRank.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -24,8 +26,8 @@ struct TableWriter {
 bool UserTableWriteAllowed(const TableWriter& writer, std::uint16_t table, const std::vector<TreeNode>& stored,
                            const std::vector<TreeNode>& batch, const std::vector<std::uint32_t>& deleted);
 
-// Whether `writer` may reset the password of a user of that level or disable him: a user who may
-// change the users table and is not below the user.
-bool MayManageUser(const TableWriter& writer, std::uint16_t userLevel);
+// Whether `writer` may reset the password of a user of that rank or disable him: a user who may
+// change the users table and may act on the user by the one rule for acting on users.
+bool MayManageUser(const TableWriter& writer, const TUserRank& user);
 
 } // namespace fake

@@ -12,6 +12,7 @@
 #include "client/NodesList.h"
 #include "client/SitesList.h"
 #include "client/TerminalDeviceData.h"
+#include "controls/VuskComboBox.h"
 #include "users/AclInfoList.h"
 #include "users/FrameAcl.h"
 
@@ -345,4 +346,45 @@ TEST_F(AccessListFixture, TheFrameIsPaintedWithItsRowsAndChecks)
     Select(QStringLiteral("joop"));
     const QImage picture = Save(frame, QStringLiteral("access-frame"));
     EXPECT_FALSE(picture.isNull());
+}
+
+// Piet (20) keeps his hands off the rules of kees (50): his row opens no editor, its rights do
+// not toggle, its delete asks nothing, he is not offered for a new rule, and nothing is sent.
+TEST_F(AccessListFixture, NoRuleAboutAUserAboveTheOperatorIsMadeChangedOrDeleted)
+{
+    user.Level = user.MaxLevel = 20;
+    TUserRecord* kees = session->Tables->Users->FindByID(13);
+    ASSERT_NE(kees, nullptr);
+    kees->Level = kees->MaxLevel = 50;
+    ASSERT_NO_FATAL_FAILURE(OpenFrame(2, NodeObject(3101)));
+    QStringList asked;
+    SetDialogRunner([&](QDialog& dialog) {
+        asked << dialog.windowTitle();
+        return mrYes;
+    });
+    const std::size_t writes = server.ReceivedWith('t', 6).size() + server.ReceivedWith('t', 7).size();
+    TAclInfoList& list = *frame->FAclList;
+    TAclInfoItem* row = list.GetRow(RowOf(QStringLiteral("kees")) - 1);
+    ASSERT_NE(row->Entry, nullptr);
+    bool allow = true;
+    frame->grdAclsCanEdit(nullptr, frame->grdAcls->FindColumnById(3), row, allow);
+    EXPECT_FALSE(allow);
+    Select(QStringLiteral("kees"));
+    ClickRight(2, 1);
+    EXPECT_FALSE(frame->FRightsChanged);
+    EXPECT_TRUE(PopupStrip() && PopupStrip()->FindMessage(CoreText(28755)));
+    EXPECT_FALSE(list.DeleteItem(row));
+    EXPECT_TRUE(asked.isEmpty());
+    server.Barrier();
+    PumpFor(30);
+    EXPECT_EQ(server.ReceivedWith('t', 6).size() + server.ReceivedWith('t', 7).size(), writes);
+    EXPECT_TRUE(Rows().contains(QStringLiteral("Ukees 1/0*"))) << Rows().join(',').toStdString();
+    // Where kees has no rule yet, he is not offered for one.
+    delete frame;
+    frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenFrame(2, NodeObject(3201)));
+    frame->FillSubjectPickList();
+    ASSERT_GT(frame->cboFilter->Items().Count(), 0);
+    for (int i = 0; i < frame->cboFilter->Items().Count(); ++i)
+        EXPECT_NE(frame->cboFilter->Items()[i], QStringLiteral("kees"));
 }

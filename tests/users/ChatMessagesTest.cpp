@@ -287,6 +287,11 @@ TEST_F(ChatFixture, TheSenderMayDeleteForFiveMinutesAfterAQuestion)
                                                                       : dialog.windowTitle();
         return mrYes;
     });
+    // Past the five minutes the command is refused whichever road reaches it; within them it goes.
+    chat->mnuMessageDeleteClick();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(server.ReceivedWith('t', 7).size() + server.ReceivedWith('t', 6).size(), 0u);
+    rtl::SetClock([time] { return time + 299 / 86400.0; });
     chat->mnuMessageDeleteClick();
     SetDialogRunner({});
     EXPECT_EQ(server.ReceivedWith('t', 7).size() + server.ReceivedWith('t', 6).size(), 1u);

@@ -331,3 +331,36 @@ TEST_F(GroupsGridFixture, TheAllUsersListShowsWhoIsInTheGroupAndHidesOEMUsersInO
     EXPECT_EQ(manager->lstBoxUsers->height(), 3 * (manager->lstBoxUsers->ItemHeight() + 1));
     manager->mnuShowOEMInfoClick();
 }
+
+// Piet (20) neither adds nor removes a member above him: kees (50) is not offered, anna (50)
+// stays, and a change of either that reached the row all the same is not posted.
+TEST_F(GroupsGridFixture, NoUserAboveTheOperatorJoinsOrLeavesAGroup)
+{
+    tables.KeepWrites(17);
+    ASSERT_NO_FATAL_FAILURE(OpenGroups(20));
+    for (std::int32_t id : {13, 14}) {
+        TUserRecord* above = session->Tables->Users->FindByID(id);
+        above->Level = above->MaxLevel = 50;
+    }
+    OpenEditor(5, 4);
+    EXPECT_EQ(FilterItems(), QStringList{}) << "kees is out of reach";
+    auto* anna = static_cast<TMemberCandidate*>(manager->FMemberRows->Get(1));
+    ASSERT_EQ(anna->Name, QStringLiteral("anna"));
+    manager->grdMembersBtnClick(manager->grdMembers, anna, 1);
+    EXPECT_TRUE(anna->Member);
+    EXPECT_TRUE(PopupShows(28755));
+    EXPECT_EQ(manager->grdGroups->EditState(), 0);
+
+    TVuskDrawGrid* grid = manager->grdGroups;
+    grid->SetEditState(1);
+    for (TMemberCandidate& c : Row(5)->Candidates)
+        if (c.Kind == 'U' && c.ID == 13)
+            c.Member = true;
+    grid->SetRowModified(true);
+    const std::size_t posts = server.ReceivedWith('t', 6).size();
+    EXPECT_FALSE(grid->Post());
+    server.Barrier();
+    PumpFor(30);
+    EXPECT_EQ(server.ReceivedWith('t', 6).size(), posts);
+    EXPECT_FALSE(session->Tables->UserGroups->FindByID(5)->HasMember('U', 13));
+}

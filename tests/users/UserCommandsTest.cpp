@@ -606,3 +606,30 @@ TEST_F(UserCommandsFixture, ACopiedUserIsToldWhenStored)
     ASSERT_NE(PopupStrip(), nullptr);
     EXPECT_TRUE(PopupStrip()->FindMessage(CoreText(139923).arg(QStringLiteral("nieuw"))));
 }
+
+// The commands about a user are offered only on a user within reach: no higher level, not even
+// the highest he may take, and no right the operator (40, rights 0xFFFF) lacks.
+TEST_F(UserCommandsFixture, TheUsersMenuOffersCommandsOnlyOnAUserWithinReach)
+{
+    const struct {
+        std::uint16_t level;
+        std::uint16_t maxLevel;
+        std::uint32_t rights;
+        bool offered;
+    } cases[] = {
+        {40, 40, 0xFFFF, true}, {20, 50, 0x1, false}, {50, 50, 0x1, false}, {40, 40, 0x10000, false}, {10, 10, 0x0, true},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.level << "/" << c.maxLevel << " " << c.rights);
+        TUserRecord* kees = RowOf(13)->User;
+        kees->Level = c.level;
+        kees->MaxLevel = c.maxLevel;
+        kees->Authorization = c.rights;
+        kees->LastValidDate = std::floor(rtl::Now()) + 5;
+        MenuOn(13);
+        for (QAction* item : {manager->mnuUserCopy, manager->mnuUserDisableToggle, manager->mnuUserResetPassword,
+                              manager->mnuResetValidDate, manager->mnuUserDelete})
+            EXPECT_EQ(item->isEnabled(), c.offered) << item->objectName().toStdString();
+    }
+}

@@ -290,29 +290,39 @@ TEST_F(UserManagerFixture, NoEditorOpensOnTheRowOfAUserAboveTheEditorsLevel)
     }
 }
 
-TEST_F(UserManagerFixture, ARightTheServerRefusesIsSaidAndTheRowKeepsWhatTheServerHolds)
+// Piet may manage users but holds neither right 2 nor 3: neither the rights buttons nor the
+// rights list gives one, and nothing goes to the server for it; a right he holds is given.
+TEST_F(UserManagerFixture, NoRightTheEditorLacksIsGivenAndNothingIsSentForIt)
 {
-    // Piet may manage users but holds neither right 2 nor 3; granting himself one is refused.
     user.Rights = 0x3;
     ASSERT_NO_FATAL_FAILURE(Open());
     const std::vector<fake::TreeNode> held = tables.Records(4);
-    QStringList errors;
-    sys::ErrorMessageHandler previous = sys::SetErrorMessageHandler([&](const QString& text) { errors << text; });
     TVuskDrawGrid* grid = manager->grdUsers;
     Select(12, 2);
     manager->grdUsersBtnClick(grid, RowOf(12), 2);
-    ASSERT_EQ(RowOf(12)->User, manager->FUsersInfo->FWorkCopy.get());
-    EXPECT_FALSE(grid->Post());
-    sys::SetErrorMessageHandler(previous);
-    EXPECT_EQ(errors, QStringList{QStringLiteral("*Actie mislukt, Toegang geweigerd!")});
+    EXPECT_TRUE(PopupShows(28755));
     EXPECT_EQ(grid->EditState(), 0);
-    EXPECT_EQ(RowOf(12)->User->Authorization, 0u) << "the row shows what the server keeps";
-    EXPECT_EQ(session->Tables->Users->FindByID(12)->Authorization, 0u);
+    EXPECT_EQ(RowOf(12)->User->Authorization, 0u);
+
+    grid->SetEditState(1);
+    ASSERT_EQ(RowOf(12)->User, manager->FUsersInfo->FWorkCopy.get());
+    const auto listRights = [&](std::uint32_t checked) {
+        manager->lstOptions->ClearItems();
+        for (int i = 0; i < 5; ++i) {
+            manager->lstOptions->AddItem(QString::number(i), i);
+            manager->lstOptions->SetChecked(i, (checked & (1u << i)) != 0);
+        }
+        manager->grdUsersSetBoundEditText(grid, grid->FindColumnById(8), RowOf(12), {});
+    };
+    listRights(0x9);
+    EXPECT_EQ(RowOf(12)->User->Authorization, 0u) << "right 3 is not his to give";
+    listRights(0x1);
+    EXPECT_EQ(RowOf(12)->User->Authorization, 1u);
+    grid->SetRowModified(true);
+    EXPECT_TRUE(grid->Post());
+    ASSERT_TRUE(PumpUntil([&] { return session->Tables->Users->FindByID(12)->Authorization == 1u; }, 3000));
     EXPECT_EQ(UserPosts(), 1u);
-    const std::vector<fake::TreeNode> after = tables.Records(4);
-    ASSERT_EQ(after.size(), held.size());
-    for (std::size_t i = 0; i < held.size(); ++i)
-        EXPECT_EQ(after[i].payload, held[i].payload) << i;
+    EXPECT_EQ(tables.Records(4).size(), held.size());
 }
 
 TEST_F(UserManagerFixture, TheGroupCheckListKeepsOnlyTheDifferenceFromTheStoredMemberships)

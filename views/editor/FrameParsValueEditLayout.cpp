@@ -18,6 +18,7 @@
 #include "controls/VuskComboBox.h"
 #include "localdb/DefParameter.h"
 #include "protocol/ScadaClientUsers.h"
+#include "protocol/UserRank.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -213,12 +214,11 @@ std::vector<const TScadaUserInfo*> TfrmParsValueEdit::OfferedUsers() const
 {
     std::vector<const TScadaUserInfo*> offered;
     const TScadaClientUsers* users = FSession ? FSession->UsersClient.get() : nullptr;
-    const TScadaUserInfo* atKeyboard = FSession ? FSession->Session : nullptr;
-    if (!users || !atKeyboard)
+    if (!users)
         return offered;
     for (std::size_t i = users->FirstSessionHidden == -1 ? 1 : 0; i < users->Sessions.size(); ++i) {
         const TScadaUserInfo* entry = users->Sessions[i].get();
-        if (entry->Level <= atKeyboard->Level && (entry->Rights & ~atKeyboard->Rights) == 0)
+        if (FSession->Reaches(RankOf(*entry)))
             offered.push_back(entry);
     }
     return offered;

@@ -1,0 +1,148 @@
+// The operator's user manager on the demo installation, opened as he opens it: no command about a
+// user above him is offered, and none of the roads to one sends a frame about that user.
+#include "tests/app/OperatorRoadFixture.h"
+
+#include "app/core/MessageDialogs.h"
+#include "app/core/PopupMessages.h"
+#include "client/UsersList.h"
+#include "controls/VuskEdit.h"
+#include "tests/support/RightClick.h"
+#include "users/FormUserMgr.h"
+#include "users/UsersInfoList.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+constexpr std::int32_t OperatorID = 11;
+constexpr std::int32_t ServiceID = 12;
+constexpr std::int32_t AdminID = 13;
+
+class UserManagerReachRoad : public OperatorRoad {
+protected:
+    void TearDown() override
+    {
+        SetDialogRunner({});
+        OperatorRoad::TearDown();
+    }
+    // Server node ▸ "Gebruikersbeheer...", as the operator chooses it; the manager once it lists
+    // the demo's three users.
+    TfrmUserMgr* OpenFromTheServerNode(TVuskClient* session)
+    {
+        TVuskTreeView* tree = form->ExplorerTree();
+        TNodeServer* node = TopServer();
+        if (!node)
+            return nullptr;
+        bool offered = false;
+        QTimer::singleShot(0, tree, [&] {
+            QAction* found = nullptr;
+            for (QAction* item : tree->PopupMenu()->actions())
+                found = item->text() == CoreText(2036) ? item : found;
+            tree->PopupMenu()->close();
+            offered = found && found->isEnabled();
+            if (offered)
+                found->trigger();
+        });
+        tree->DoContextPopup(tree->visualItemRect(node->GetTreeNode()).center());
+        EXPECT_TRUE(offered) << "Gebruikersbeheer... on the server node";
+        TfrmUserMgr* manager = nullptr;
+        const bool listed = PumpUntil([&] {
+            for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+                if ((manager = dynamic_cast<TfrmUserMgr*>(window->widget())))
+                    return manager->FSession == session && manager->FUsersInfo->Count() == 3;
+            return false;
+        }, 5000);
+        EXPECT_TRUE(listed) << "the user manager with the demo's three users";
+        return listed ? manager : nullptr;
+    }
+    static int GridRow(TfrmUserMgr* manager, std::int32_t id)
+    {
+        for (int i = 0; i < manager->FUsersInfo->Count(); ++i)
+            if (manager->FUsersInfo->GetRow(i)->User->ID == id)
+                return i + manager->grdUsers->FixedRows();
+        return 0;
+    }
+    // A right click on the user's name, as the operator opens the users menu; the menu closes again.
+    static void MenuOn(TfrmUserMgr* manager, std::int32_t id)
+    {
+        TVuskDrawGrid* grid = manager->grdUsers;
+        const rtl::TRect cell = grid->CellRect(grid->IndexOfVisibleColumnId(2), GridRow(manager, id));
+        RightClickAt(grid->viewport(), QPoint(cell.Left + 4, cell.Top + 4));
+        manager->TntPopupMenu1->hide();
+    }
+    // Every frame that would change a user: a password reset, a disabling, a users table write.
+    std::size_t UserFrames() const
+    {
+        std::size_t count = server.ReceivedWith('U', 53).size() + server.ReceivedWith('U', 58).size();
+        for (char code : {6, 7})
+            for (const fake::Frame& f : server.ReceivedWith('t', code))
+                if ((fake::U32At(f.payload, 6) & 0xFFFF) == TUsersList::UsersTableID ||
+                    (fake::U32At(f.payload, 2) & 0xFFFF) == TUsersList::UsersTableID)
+                    ++count;
+        return count;
+    }
+};
+
+} // namespace
+
+TEST_F(UserManagerReachRoad, NoCommandAboutAUserAboveTheOperatorIsOfferedOrSent)
+{
+    TNodeServer* node = LoggedInAtTheExplorer();
+    ASSERT_NE(node, nullptr);
+    TVuskClient* session = node->Session();
+    // "Gebruikersbeheer..." is offered once the session is ready.
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 8000)) << "the session ready";
+    TfrmUserMgr* manager = OpenFromTheServerNode(session);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(session->HasRight(1)) << "the demo gives the operator the user-management right";
+    // Were anything sent, every question and dialog is answered yes with a good new password.
+    SetDialogRunner([manager](QDialog&) {
+        for (TVuskEdit* edit : {manager->edtPassword1, manager->edtPassword2}) {
+            edit->setText(QStringLiteral("nieuw-wachtwoord"));
+            edit->setModified(true);
+        }
+        return mrYes;
+    });
+    const std::size_t before = UserFrames();
+
+    const struct {
+        std::int32_t id;
+        bool offered;
+    } rows[] = {{AdminID, false}, {ServiceID, false}, {OperatorID, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        MenuOn(manager, r.id);
+        for (QAction* item : {manager->mnuUserCopy, manager->mnuUserDisableToggle, manager->mnuUserResetPassword,
+                              manager->mnuUserDelete})
+            EXPECT_EQ(item->isEnabled(), r.offered) << item->text().toStdString();
+    }
+    Grab("user-manager-operator");
+
+    // The roads around the menu, on the administrator's row.
+    MenuOn(manager, AdminID);
+    manager->mnuUserResetPasswordClick();
+    EXPECT_TRUE(PopupStrip() && PopupStrip()->FindMessage(CoreText(28755)));
+    manager->mnuUserDisableToggleClick();
+    manager->mnuUserDeleteClick();
+    manager->mnuResetValidDateClick();
+    manager->mnuUserCopyClick();
+    TVuskDrawGrid* grid = manager->grdUsers;
+    grid->SetRow(GridRow(manager, AdminID));
+    grid->SetCol(grid->IndexOfVisibleColumnId(2));
+    grid->setFocus();
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent ctrlDelete(type, Qt::Key_Delete, Qt::ControlModifier);
+        QApplication::sendEvent(grid, &ctrlDelete);
+    }
+    grid->SetEditState(TUsersInfoList::EditExisting);
+    manager->grdUsersBtnClick(grid, manager->FUsersInfo->GetRow(GridRow(manager, AdminID) - 1), 0);
+    grid->Post();
+    server.Barrier();
+    PumpFor(100);
+    EXPECT_EQ(UserFrames(), before) << "no frame about a user above the operator";
+    EXPECT_EQ(manager->FUsersInfo->Count(), 3);
+    const TUserRecord* admin = session->Tables->Users->FindByID(AdminID);
+    ASSERT_NE(admin, nullptr);
+    EXPECT_FALSE(admin->Locked);
+    EXPECT_FALSE(admin->Deleted);
+}
