@@ -20,11 +20,21 @@ double TRunningPresent::Now()
     return present;
 }
 
+void TRunningPresent::Reach(double time)
+{
+    if (!running || time > Now())
+        Start(time);
+}
+
 double TLivePlacement::Place(double received, double last, double wallNow, double lead)
 {
     if (!present.Started() || last > placed)
         present.Start(std::max(wallNow, last));
-    const double now = present.Now();
-    placed = received > last && received <= now ? received : std::max(last, now - lead);
+    placed = PlaceAgainst(received, last, present.Now(), lead);
     return placed;
+}
+
+double TLivePlacement::PlaceAgainst(double received, double last, double present, double lead)
+{
+    return received > last && received <= present ? received : std::max(last, present - lead);
 }

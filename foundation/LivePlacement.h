@@ -10,6 +10,8 @@ public:
     // The present now; it runs on from every reading, so the tick's wrap after 49 days never
     // comes between two.
     double Now();
+    // Moves the present on to `time` when that lies later (or the present has not started).
+    void Reach(double time);
 
 private:
     bool running = false;
@@ -32,6 +34,8 @@ public:
     // last point. The line's present starts anew when its last point lies after the last place
     // handed out (its points were requested again and reach further).
     double Place(double received, double last, double wallNow, double lead = 0);
+    // The same place against a present kept elsewhere.
+    static double PlaceAgainst(double received, double last, double present, double lead = 0);
 
 private:
     TRunningPresent present;

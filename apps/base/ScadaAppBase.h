@@ -89,21 +89,22 @@ public:
     // The first session the answer handler was registered on.
     TVuskClient* SeriesSession = nullptr;
     std::vector<TSeriesRequest> SeriesRequests;
-    // Asks the server for the logged values of one parameter over [start, end] (UTC date-times) at
-    // `resolution` points (below 1: 100); the answer reaches `onAnswer`. Dropped for servers below
-    // protocol 140 and for groups or parameters not found.
+    // Asks the server for the logged values of one parameter over [start, end] (UTC date-times),
+    // the end no later than `present` (UTC: the asking graph's now), at `resolution` points (below
+    // 1: 100); the answer reaches `onAnswer`. Dropped for servers below protocol 140 and for
+    // groups or parameters not found.
     void RequestLoggedSeries(TVuskClient* session, std::uint32_t terminalId, TSeriesAnswerHandler onAnswer,
                              std::uint32_t tag, double end, double start, std::int32_t resolution, std::uint32_t parID,
-                             std::uint16_t instance, std::uint32_t groupDefID);
+                             std::uint16_t instance, std::uint32_t groupDefID, double present);
     // The handler of 'L'15 on every session asked.
     void OnLoggedSeriesAnswer(TScadaConnection* session, TScadaReply* message);
     // Forgets the request of the tag's series; its later answers are ignored.
     void CancelSeriesRequest(std::uint32_t tag);
-    // Appends the planned values of the rest of today from the day strategy the parameter
-    // `definition` of `group` refers to; `width` is not used.
+    // Appends the planned values of the rest of the day from `now` (local: the asking graph's now)
+    // from the day strategy the parameter `definition` of `group` refers to; `width` is not used.
     void BuildStrategyDaySeries(TVuskClient* session, TImplScadaGroupItem* group,
                                 std::vector<bkv::parvalue::TParValue3>& values, std::int32_t width,
-                                const TDefParameter* definition);
+                                const TDefParameter* definition, rtl::TDateTime now);
 
 private:
     TSeriesRequest* FindSeriesRequest(std::uint32_t tag);

@@ -63,7 +63,8 @@ void TScadaAppBaseTR::OnSessionEvent(void* data, std::uint32_t source, std::uint
 
 void TScadaAppBaseTR::RequestLoggedSeries(TVuskClient* session, std::uint32_t terminalId, TSeriesAnswerHandler onAnswer,
                                           std::uint32_t tag, double end, double start, std::int32_t resolution,
-                                          std::uint32_t parID, std::uint16_t instance, std::uint32_t groupDefID)
+                                          std::uint32_t parID, std::uint16_t instance, std::uint32_t groupDefID,
+                                          double present)
 {
     if (!session || session->GetServerInfo().ProtocolVersion < FirstSeriesProtocol)
         return;
@@ -86,7 +87,7 @@ void TScadaAppBaseTR::RequestLoggedSeries(TVuskClient* session, std::uint32_t te
     PutU16(&message[6], 1);
     PutU16(&message[8], static_cast<std::uint16_t>(std::min(resolution, 0xFFFF)));
     PutF64(&message[10], start);
-    PutF64(&message[18], std::min(end, NowUniversal()));
+    PutF64(&message[18], std::min(end, present));
     PutU32(&message[26], terminalId);
     PutU32(&message[30], group->GroupID());
     PutU32(&message[34], parID);

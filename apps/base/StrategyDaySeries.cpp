@@ -69,7 +69,7 @@ TScadaGroupImpl* StrategyOf(TVuskClient& session, const TImplScadaGroupItem& gro
 
 void TScadaAppBaseTR::BuildStrategyDaySeries(TVuskClient* session, TImplScadaGroupItem* group,
                                              std::vector<TParValue3>& values, std::int32_t,
-                                             const TDefParameter* definition)
+                                             const TDefParameter* definition, rtl::TDateTime now)
 {
     if (!session || !group || !definition || session->GetServerInfo().ProtocolVersion < PlannedFromProtocol)
         return;
@@ -92,7 +92,7 @@ void TScadaAppBaseTR::BuildStrategyDaySeries(TVuskClient* session, TImplScadaGro
         (strategy->Type != TStrategy::OneDay && strategy->Type != TStrategy::Week))
         return;
 
-    AppendStrategyDay(*strategy, rtl::Now(), DefParameterFields(*definition).Factor, values);
+    AppendStrategyDay(*strategy, now, DefParameterFields(*definition).Factor, values);
 }
 
 void AppendStrategyDay(const TStrategy& strategy, rtl::TDateTime now, double factor, std::vector<TParValue3>& values)

@@ -105,7 +105,7 @@ void TAppGraphArea::PaintContent(QPainter& g, const rtl::TRect& update)
         return;
     const std::int32_t h = GetHeight();
     const std::int32_t w = GetWidth();
-    const double now = NowUniversal();
+    const double now = TimeAxis->Present();
     g.save();
     // Lines run along pixel rows and columns: smoothing would only blur them and cost time.
     g.setRenderHint(QPainter::Antialiasing, false);
@@ -225,9 +225,10 @@ void TAppGraphArea::DoMouseMove(ui::TShiftState shift, int x, int y)
                 DrawPointerLine(x);
                 if (LinkedGraph && LinkedGraph->Area)
                     LinkedGraph->Area->DrawPointerLine(LinkedGraph->TimeAxis->TimeToPixel(t));
+                const double now = TimeAxis->Present();
                 for (TScadaSerie* s : *SeriesList)
                     if (s->Visible)
-                        UpdatePointerValue(*s, t);
+                        UpdatePointerValue(*s, t, now);
             }
             LastPointerX = x;
         }
@@ -566,10 +567,9 @@ void TAppGraphArea::PaintPlannedValues(QPainter& g, const TScadaSerie& s, double
     }
 }
 
-void TAppGraphArea::UpdatePointerValue(TScadaSerie& s, double t)
+void TAppGraphArea::UpdatePointerValue(TScadaSerie& s, double t, double now)
 {
     s.PointerValue = TParValue3{};
-    const double now = NowUniversal();
     const std::vector<TParValue3>& values = t < now ? s.Samples : s.PlannedValues;
     if (values.empty())
         return;

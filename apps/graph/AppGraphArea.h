@@ -62,8 +62,8 @@ public:
     static std::int32_t NumberToPixel(double x, const TScadaAxis& axis);
     // The time under x (0 left of the area or on an axis under 2 pixels wide).
     double PixelToTime(std::int32_t x) const;
-    // The series' value at the time t (UTC): logged before now, planned after it.
-    static void UpdatePointerValue(TScadaSerie& series, double t);
+    // The series' value at the time t (UTC): logged before `now` (the graph's), planned after it.
+    static void UpdatePointerValue(TScadaSerie& series, double t, double now);
 
     // The walk of a series' line into `path`, with the last point taken from a sample; false when
     // the series has no valid sample before now (no line).

@@ -120,7 +120,7 @@ TScadaAppGraph::TScadaAppGraph(TBox* parent, std::int32_t graphNumber, TScadaApp
     BuildLegend();
     BuildRangeWindow();
     ApplyTexts();
-    const double now = NowUniversal();
+    const double now = TimeAxis->Present();
     TimeAxis->SetRange(now - 1 - 6 * Hour, now + 4 * Hour);
     PeriodEventsEnabled = 1;
     SubscribeEvent(ServerChannel, &TScadaAppGraph::OnServerEvent, this);
@@ -405,7 +405,7 @@ void TScadaAppGraph::OnServerEvent(void* data, std::uint32_t source, std::uint8_
 
 void TScadaAppGraph::AppendLiveValues(std::uint32_t terminalID)
 {
-    const double now = NowUniversal();
+    const double now = TimeAxis->Present();
     if (!session || !(now < TimeAxis->WindowEnd))
         return;
     bool appended = false;
@@ -417,14 +417,15 @@ void TScadaAppGraph::AppendLiveValues(std::uint32_t terminalID)
         if (!GetTerminalGroupParValue(App, session, terminalID, time, value, static_cast<std::uint32_t>(s->ParID),
                                       s->Instance, static_cast<std::uint32_t>(s->GroupDefID)))
             continue;
-        // Only a value that came in a message of its own is a new sample; it goes at the series'
-        // present, which the station's clock being set back or ahead does not move.
+        // Only a value that came in a message of its own is a new sample; it goes at the graph's
+        // present, which the station's clock being set back or ahead does not move, and opens a
+        // second of its own: samples go by whole seconds.
         if (time == s->LastReceivedTime)
             continue;
         const double last = s->Samples.empty() ? -std::numeric_limits<double>::infinity() : s->LastSampleTime;
-        const double placed = s->Live.Place(time, last, now);
+        const double placed = TLivePlacement::PlaceAgainst(time, last, now);
         const ParStamp stamp = DateTimeToSeconds2000(placed);
-        if (stamp <= DateTimeToSeconds2000(s->LastSampleTime))
+        if (!s->Samples.empty() && stamp <= s->Samples.back().stamp)
             continue;
         s->LastReceivedTime = time;
         s->LastSampleTime = placed;
@@ -493,7 +494,7 @@ void TScadaAppGraph::ZoomToPixels(const rtl::TRect& rectangle)
 
 void TScadaAppGraph::ReturnToNow(bool alsoLinked)
 {
-    const double now = NowUniversal();
+    const double now = TimeAxis->Present();
     const double localEnd = UniversalToLocalTime(TimeAxis->WindowEnd);
     double end = TimeAxis->WindowEnd;
     double slack = 2 * Hour;

@@ -263,5 +263,5 @@ void TScadaAppGraph::AutomaticAxisClick()
     double factor = 1;
     if (s->Group && s->Definition && s->Definition->Factor != 0)
         factor = s->Definition->Factor;
-    s->UpdateStatistics(factor, TimeAxis->WindowEnd, TimeAxis->WindowStart);
+    s->UpdateStatistics(factor, TimeAxis->WindowEnd, TimeAxis->WindowStart, TimeAxis->Present());
 }

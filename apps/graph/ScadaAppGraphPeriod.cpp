@@ -68,7 +68,7 @@ void TScadaAppGraph::UseRememberedPeriod()
 
 void TScadaAppGraph::ApplyPeriod(double end)
 {
-    const double now = NowUniversal();
+    const double now = TimeAxis->Present();
     double e = end != 0 ? end : TimeAxis->WindowEnd;
     const int n = PeriodCount->Position;
     double s = TimeAxis->WindowStart;
@@ -91,7 +91,7 @@ void TScadaAppGraph::ApplyPeriod(double end)
 
 void TScadaAppGraph::TodayClick(rtl::TObject*)
 {
-    const double now = NowUniversal();
+    const double now = TimeAxis->Present();
     SetTimeWindow(now + 4 * Hour, now - 1 - 6 * Hour);
     RequestAllSeries();
 }
@@ -136,7 +136,7 @@ void TScadaAppGraph::NavButtonClick(rtl::TObject* sender)
     const bool backward = sender == FastBackButton || sender == BackButton;
     const bool large = sender == FastBackButton || sender == FastForwardButton;
     const int kind = PeriodCombo->GetItemIndex();
-    const double now = NowUniversal();
+    const double now = TimeAxis->Present();
     if (large && !backward && kind == Months) {
         // Whole calendar months from the same day after the window's start.
         const int n = PeriodCount->Position;

@@ -147,6 +147,7 @@ void TScadaAppGraph::RequestSerieValues(TScadaSerie* serie, double end, double s
     const std::size_t i = IndexOf(*serie);
     if (i == Series.size())
         return;
+    const double present = TimeAxis->Present();
     serie->Samples.clear();
     serie->Bands.clear();
     serieGenerations[i] = ++generation;
@@ -155,11 +156,12 @@ void TScadaAppGraph::RequestSerieValues(TScadaSerie* serie, double end, double s
     App->RequestLoggedSeries(session, static_cast<std::uint32_t>(serie->TerminalID),
                              [this](std::unique_ptr<TSeriesAnswerItemCrt> a) { OnSerieAnswer(std::move(a)); },
                              TagOf(*serie), end, start, Area->GetWidth(), static_cast<std::uint32_t>(serie->ParID),
-                             static_cast<std::uint16_t>(serie->Instance), static_cast<std::uint32_t>(serie->GroupDefID));
-    if (end > NowUniversal() && serie->LinkDefinition && serie->LinkGroup) {
+                             static_cast<std::uint16_t>(serie->Instance), static_cast<std::uint32_t>(serie->GroupDefID),
+                             present);
+    if (end > present && serie->LinkDefinition && serie->LinkGroup) {
         serie->PlannedValues.clear();
         App->BuildStrategyDaySeries(session, serie->LinkGroup, serie->PlannedValues, Area->GetWidth(),
-                                    serie->LinkDefinition);
+                                    serie->LinkDefinition, UniversalToLocalTime(present));
     }
 }
 
@@ -213,8 +215,12 @@ void TScadaAppGraph::OnSerieAnswer(std::unique_ptr<TSeriesAnswerItemCrt> answer)
     }
     UpdateValueAxes();
     target->Loaded = 1;
-    if (!target->Samples.empty())
+    if (!target->Samples.empty()) {
         target->LastSampleTime = Seconds2000ToDateTime(target->Samples.back().stamp);
+        // Values the server logged later than the graph's present show where the plant's present
+        // is: the station's clock was set back, or was behind when the graph was opened.
+        TimeAxis->ReachPresent(target->LastSampleTime);
+    }
     Invalidate();
     Area->Invalidate();
     Legend->Invalidate();
@@ -237,7 +243,7 @@ void TScadaAppGraph::RequestReferenceSegments(TScadaSerie& serie, const TSeriesA
         App->RequestLoggedSeries(session, static_cast<std::uint32_t>(serie.TerminalID), handler, tag, end,
                                  segmentStart, Area->GetWidth(),
                                  static_cast<std::uint32_t>(serie.RefParID), static_cast<std::uint16_t>(current),
-                                 static_cast<std::uint32_t>(serie.RefGroupDefID));
+                                 static_cast<std::uint32_t>(serie.RefGroupDefID), TimeAxis->Present());
     };
     for (const TParValue3& v : answer.Samples) {
         const double x = TParValue3::as_double(&v);
@@ -298,5 +304,5 @@ void TScadaAppGraph::ShowGroupSeries(std::int32_t groupDefID, std::int32_t insta
 
 void TScadaAppGraph::UpdateValueAxes()
 {
-    ::UpdateValueAxes(Series, OwnedAxes, TimeAxis->WindowEnd, TimeAxis->WindowStart);
+    ::UpdateValueAxes(Series, OwnedAxes, TimeAxis->WindowEnd, TimeAxis->WindowStart, TimeAxis->Present());
 }

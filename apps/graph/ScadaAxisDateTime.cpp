@@ -37,9 +37,22 @@ void TScadaAxisDateTime::SetRange(double a, double b)
     ScrollOffset = 0;
     WindowStart = std::min(a, b);
     WindowEnd = std::max(std::max(a, b), WindowStart + MinimumWindow);
-    EndOffset = WindowEnd - NowUniversal();
+    EndOffset = WindowEnd - Present();
     RangeSetTick = sys::GetTickCount();
     ComputeTicks(GetWidth());
+}
+
+double TScadaAxisDateTime::Present()
+{
+    if (!present.Started())
+        present.Start(NowUniversal());
+    return present.Now();
+}
+
+void TScadaAxisDateTime::ReachPresent(double time)
+{
+    Present();
+    present.Reach(time);
 }
 
 double TScadaAxisDateTime::SinceRangeSet() const

@@ -1,13 +1,14 @@
 #pragma once
+#include "foundation/LivePlacement.h"
 #include "gfx/BrakvelControl.h"
 
 #include <QString>
 
 #include <cstdint>
 
-// The time axis of a graph: holds the time window (UTC date-times), computes clock ticks for it
-// (one per 128 pixels), maps times to pixels for everything drawn over the window and paints a
-// dot and a date and clock-time label (local time) per tick.
+// The time axis of a graph: holds the time window (UTC date-times) and the graph's present,
+// computes clock ticks for the window (one per 128 pixels), maps times to pixels for everything
+// drawn over the window and paints a dot and a date and clock-time label (local time) per tick.
 class TScadaAxisDateTime : public BrakvelControls::TBrakvelControl {
 public:
     explicit TScadaAxisDateTime(TBox* owner);
@@ -18,7 +19,8 @@ public:
     double RoundedLast = 0;
     double FirstTick = 0;
     double LastTick = 0;
-    // WindowEnd less the UTC time when the range was last set; positive when it reaches ahead.
+    // WindowEnd less the graph's present when the range was last set; positive when it reaches
+    // ahead.
     double EndOffset = 0;
     double TickStep = 1.0;
     // The time and pixel shift of a running drag.
@@ -28,6 +30,13 @@ public:
     std::int32_t AxisWidth = -1;
     bool ShowSeconds = false;
     std::uint32_t RangeSetTick = 0;
+
+    // The graph's present (UTC), the one "now" that everything drawn, clipped, held, split into
+    // logged and planned, followed or pointed at on this axis is measured against. It starts from
+    // the station's wall clock and runs on by the monotonic clock, so the station's clock being
+    // set back or ahead does not move it; logged values reaching further move it on to them.
+    double Present();
+    void ReachPresent(double time);
 
     // The window between a and b in either order, at least 20 seconds long, with its ticks.
     void SetRange(double a, double b);
@@ -52,4 +61,7 @@ public:
 
     // The date format made from `shortFormat` for a window within the current year or not.
     static QString DateFormatFor(QString shortFormat, bool currentYear);
+
+private:
+    TRunningPresent present;
 };

@@ -115,7 +115,7 @@ void TScadaSerie::MergeAnswer(TSeriesAnswerItemCrt& answer)
         Bands.clear();
 }
 
-void TScadaSerie::UpdateStatistics(double factor, double windowEnd, double windowStart)
+void TScadaSerie::UpdateStatistics(double factor, double windowEnd, double windowStart, double now)
 {
     if (!Axis || Axis->ManualRange)
         return;
@@ -171,7 +171,7 @@ void TScadaSerie::UpdateStatistics(double factor, double windowEnd, double windo
     if (TParValue3::is_valid(&Maximum) && TParValue3::as_double(&Maximum) > highBand)
         TParValue3::assign_double(&Maximum, TParValue3::KeepStamp, &Maximum, factor, highBand);
 
-    if (!PlannedValues.empty() && windowEnd > NowUniversal()) {
+    if (!PlannedValues.empty() && windowEnd > now) {
         const TParValue3* low = nullptr;
         const TParValue3* high = nullptr;
         for (const TParValue3& p : PlannedValues) {

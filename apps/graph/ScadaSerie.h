@@ -1,7 +1,6 @@
 #pragma once
 #include "apps/base/SeriesAnswerItem.h"
 #include "apps/graph/ScadaAxis.h"
-#include "foundation/LivePlacement.h"
 #include "model/ParValue3.h"
 
 #include <QString>
@@ -40,9 +39,8 @@ public:
     std::vector<TValueBand> Bands;
     std::vector<bkv::parvalue::TParValue3> PlannedValues;
     double LastSampleTime = 0;
-    // The receive time of the last live value appended, and where live values go on the time axis.
+    // The receive time of the last live value appended.
     double LastReceivedTime = 0;
-    TLivePlacement Live;
     const TDefParameter* Definition = nullptr;
     double MaxLimit = 0;
     double MinLimit = 0;
@@ -82,8 +80,8 @@ public:
     void MergeAnswer(TSeriesAnswerItemCrt& answer);
 
     // Minimum, maximum and time-weighted average over the window (UTC date-times), and the axis'
-    // data range from them.
-    void UpdateStatistics(double factor, double windowEnd, double windowStart);
+    // data range from them; planned values count when the window ends after `now` (UTC).
+    void UpdateStatistics(double factor, double windowEnd, double windowStart, double now);
     void ApplyAxisScale(const bkv::parvalue::TParValue3& low, const bkv::parvalue::TParValue3& high,
                         std::int32_t count, double highTick, double lowTick);
     // A range given by hand (the range window).

@@ -79,13 +79,13 @@ TAxisScale ComputeAxisTicks(const std::vector<TScadaSerie*>& series, std::int32_
 }
 
 void UpdateValueAxes(const std::vector<TScadaSerie*>& series, const std::vector<TScadaAxis*>& axes, double windowEnd,
-                     double windowStart)
+                     double windowStart, double now)
 {
     if (axes.empty())
         return;
     for (TScadaSerie* s : series)
         if (s->Visible && s->Axis && !s->Axis->ManualRange)
-            s->UpdateStatistics(FactorOf(*s), windowEnd, windowStart);
+            s->UpdateStatistics(FactorOf(*s), windowEnd, windowStart, now);
 
     std::vector<TAxisScale> ticks;
     ticks.reserve(axes.size());

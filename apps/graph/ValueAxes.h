@@ -16,8 +16,8 @@ CollectAxisMinMax(const std::vector<TScadaSerie*>& series);
 // Rounded ticks for the series of one axis, at most `wanted` of them: clock ticks for times and
 // dates, plain time steps for durations, decimal steps otherwise. No range: count 0, -1 .. 1.
 TAxisScale ComputeAxisTicks(const std::vector<TScadaSerie*>& series, std::int32_t wanted);
-// Statistics of every visible series over the window (UTC date-times) and the scale of every
-// axis, all axes widened to the same number of ticks so that their grid lines coincide. An axis
-// without ticks keeps its scale.
+// Statistics of every visible series over the window (UTC date-times, `now` the graph's) and the
+// scale of every axis, all axes widened to the same number of ticks so that their grid lines
+// coincide. An axis without ticks keeps its scale.
 void UpdateValueAxes(const std::vector<TScadaSerie*>& series, const std::vector<TScadaAxis*>& axes, double windowEnd,
-                     double windowStart);
+                     double windowStart, double now);

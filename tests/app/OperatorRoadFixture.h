@@ -352,6 +352,54 @@ protected:
             dashboard = dashboard ? dashboard : dynamic_cast<TfrmDashBoard*>(child);
         return dashboard;
     }
+    // The cell of chamber 1 over the maximized dashboard, opened as the operator opens it: a double
+    // click on its tile once that shows its first value; none when something fails. The caller
+    // frees the application and the factories (`CloseChamberCells`).
+    TFytoCellView* DoubleClickedChamberCell(TFytoZuzudEdir** shownTile = nullptr)
+    {
+        RegisterChamberCellView();
+        RegisterCellFloorMap();
+        RegisterCellAlarmPage();
+        TfrmDashBoard* dashboard = LoggedInDashboard();
+        if (!dashboard)
+            return nullptr;
+        form->MaximizeMdiChild(dashboard);
+        TScadaAppDidevoru* app = nullptr;
+        TFytoZuzudEdir* first = nullptr;
+        if (!PumpUntil([&] {
+                app = TScadaAppDidevoru::Instance();
+                for (int i = 0; app && i < app->Components->Count(); ++i)
+                    if (auto* tile = dynamic_cast<TFytoZuzudEdir*>(app->Components->GetItem(i)->Control);
+                        tile && tile->ChamberNumber == 1 && app->Components->GetItem(i)->IsShowing() &&
+                        !tile->FirstValue->Caption.isEmpty())
+                        first = tile;
+                return first != nullptr;
+            }, 8000)) {
+            ADD_FAILURE() << "the tile of chamber 1 to show its first value";
+            return nullptr;
+        }
+        PumpFor(100);
+        const rtl::TRect tile = first->GetAbsoluteRect();
+        const QPointF at((tile.Left + tile.Right) / 2.0, (tile.Top + tile.Bottom) / 2.0);
+        QWidget* surface = dashboard->UIHost;
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons down = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, at, surface->mapToGlobal(at), Qt::LeftButton, down, Qt::NoModifier);
+            QApplication::sendEvent(surface, &event);
+        }
+        if (shownTile)
+            *shownTile = first;
+        return app->CellView ? static_cast<TFytoCellView*>(app->CellView->Control()) : nullptr;
+    }
+    static void CloseChamberCells()
+    {
+        FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
+        InstallCellViewFactory({});
+        InstallCellFloorMapFactory({});
+        InstallCellAlarmOverviewFactory({});
+        SetClimateChamberHooks({});
+    }
     // The administrator's "Overzicht kassen" at 1280 x 1024, in design mode from the Edit menu on
     // the main window's bar, once the designer's side panel shows; none when something fails.
     TFrameVisual* PictureInDesignModeAtFullScreen()

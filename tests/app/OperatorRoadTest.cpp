@@ -1,6 +1,10 @@
 // An operator's whole road once, from fresh settings to shut-down, on the demo installation.
 #include "tests/app/OperatorRoadFixture.h"
+#include "apps/graph/AppGraphArea.h"
+#include "apps/graph/ScadaAxisDateTime.h"
+#include "controls/BrakvelComboBox.h"
 #include "controls/BrakvelParLabel.h"
+#include "controls/BrakvelUpDown.h"
 #include "app/core/PopupMessages.h"
 #include "protocol/ResultCodes.h"
 #include "tests/support/PaintCounter.h"
@@ -404,6 +408,92 @@ TEST_F(OperatorRoad, TheGraphsLinesRunOnFromTheirEndWhenTheStationsClockIsSetBac
         EXPECT_LE((x.back() - end[i]) * rtl::SecsPerDay, passed * rtl::SecsPerDay + 2)
             << "the line ran on past the present";
     }
+    form->close();
+    ASSERT_TRUE(server.WaitForLinkClosed());
+    form.reset();
+}
+
+// The station's clock set back or ahead while a chamber's climate graph shows the last three
+// hours: on screen every line ends where the plant's present is and grows at the pace of real
+// time, never cut early and never on past it, and live values keep coming. Each step runs in a
+// child of this program under libfaketime.
+TEST_F(OperatorRoad, TheChamberGraphsLinesEndAtThePlantsPresentWhenTheStationsClockIsSetBackOrAhead)
+{
+    const QByteArray step = qgetenv(ClockStepVariable);
+    if (step.isEmpty()) {
+        for (const char* offset : {"-3600", "+600", "+18000"}) {
+            const TProgramRun run = RunUnderSteppedClock(
+                QStringLiteral(
+                    "OperatorRoad.TheChamberGraphsLinesEndAtThePlantsPresentWhenTheStationsClockIsSetBackOrAhead"),
+                offset);
+            EXPECT_TRUE(run.Ended && run.ExitCode == 0) << "a step of " << offset << " s:\n"
+                                                       << run.Output.toStdString();
+        }
+        return;
+    }
+    TFytoCellView* view = DoubleClickedChamberCell();
+    ASSERT_NE(view, nullptr);
+    TScadaAppGraph* graph = view->MainGraph;
+    ASSERT_NE(graph, nullptr);
+    graph->PeriodCombo->SetItemIndex(TScadaAppGraph::Hours);
+    graph->PeriodCount->SetPosition(3);
+    // One line without planned values, alone on the plot: the columns of its colour are its own.
+    TScadaSerie* line = nullptr;
+    for (TScadaSerie* s : graph->Series)
+        if (!line && s->Visible && !s->LinkDefinition)
+            line = s;
+    ASSERT_NE(line, nullptr) << "a line without planned values";
+    for (TScadaSerie* s : std::vector<TScadaSerie*>(graph->Series))
+        if (s != line)
+            graph->SetSerieVisible(s, false);
+    ASSERT_TRUE(PumpUntil([&] { return line->Loaded != 0 && !line->Samples.empty(); }, 8000)) << "the line's values";
+    const QRgb colour = qRgb(line->Color & 0xFF, (line->Color >> 8) & 0xFF, (line->Color >> 16) & 0xFF);
+    // The rightmost column of the plot that the line colours, as the window shows it.
+    const auto drawnEnd = [&] {
+        const QImage window = Grab("chamber-graph-clock");
+        const rtl::TRect r = graph->Area->GetAbsoluteRect();
+        const QPoint origin = graph->Area->GetUIHost()->mapTo(form.get(), QPoint(r.Left, r.Top));
+        int last = -1;
+        for (int x = 0; x < r.Right - r.Left; ++x)
+            for (int y = 0; y < r.Bottom - r.Top && last < x; ++y)
+                if (window.pixel(origin + QPoint(x, y)) == colour)
+                    last = x;
+        return last;
+    };
+    // The plant's present, by the clock before the step and the monotonic tick since.
+    const double real = NowUniversal();
+    const std::uint32_t realTick = sys::GetTickCount();
+    const auto present = [&] { return real + double(sys::GetTickCount() - realTick) / rtl::MSecsPerDay; };
+    // Within three columns (half a minute) of the present, for the push interval and the repaint.
+    const auto endsAtThePresent = [&](int end) {
+        const int x = graph->TimeAxis->TimeToPixel(present());
+        return end >= x - 3 && end <= x + 1;
+    };
+    int end = -1;
+    ASSERT_TRUE(PumpUntil([&] { return endsAtThePresent(end = drawnEnd()); }, 10000))
+        << "before the step the line ends at column " << end << ", the present's is "
+        << graph->TimeAxis->TimeToPixel(present());
+    // The plant changes some of the chamber's values often; a line takes a value that changed.
+    const auto samples = [&] {
+        std::size_t n = 0;
+        for (const TScadaSerie* s : graph->Series)
+            n += s->Samples.size();
+        return n;
+    };
+    const std::size_t before = samples();
+    ASSERT_TRUE(StepWallClock());
+    ASSERT_GT(std::abs(NowUniversal() - present()) * rtl::SecsPerDay, 300) << "the clock did not step";
+
+    // Pushed values keep coming and the line keeps ending at the present, on every repaint.
+    ASSERT_TRUE(PumpUntil([&] { return samples() >= before + 3; }, 10000)) << "live values after the step";
+    for (int k = 0; k < 4; ++k) {
+        PumpFor(1000);
+        end = drawnEnd();
+        EXPECT_TRUE(endsAtThePresent(end)) << "after the step the line ends at column " << end
+                                           << ", the present's is " << graph->TimeAxis->TimeToPixel(present());
+    }
+    view->CloseClick();
+    CloseChamberCells();
     form->close();
     ASSERT_TRUE(server.WaitForLinkClosed());
     form.reset();
@@ -1918,35 +2008,9 @@ TEST_F(OperatorRoad, TheDashboardShowsThePlantsClimateChambersAndTheirAlarms)
 // server for its series and draws them; the close button brings the tiles back.
 TEST_F(OperatorRoad, ADoubleClickOnAChamberOpensItsCellWithTheClimateGraph)
 {
-    RegisterChamberCellView();
-    RegisterCellFloorMap();
-    RegisterCellAlarmPage();
-    TfrmDashBoard* dashboard = LoggedInDashboard();
-    ASSERT_NE(dashboard, nullptr);
-    form->MaximizeMdiChild(dashboard);
-    TScadaAppDidevoru* app = nullptr;
     TFytoZuzudEdir* first = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        app = TScadaAppDidevoru::Instance();
-        for (int i = 0; app && i < app->Components->Count(); ++i)
-            if (auto* tile = dynamic_cast<TFytoZuzudEdir*>(app->Components->GetItem(i)->Control);
-                tile && tile->ChamberNumber == 1 && app->Components->GetItem(i)->IsShowing() &&
-                !tile->FirstValue->Caption.isEmpty())
-                first = tile;
-        return first != nullptr;
-    }, 8000));
-    PumpFor(100);
-    const rtl::TRect tile = first->GetAbsoluteRect();
-    const QPointF at((tile.Left + tile.Right) / 2.0, (tile.Top + tile.Bottom) / 2.0);
-    QWidget* surface = dashboard->UIHost;
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons down = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, surface->mapToGlobal(at), Qt::LeftButton, down, Qt::NoModifier);
-        QApplication::sendEvent(surface, &event);
-    }
-    ASSERT_NE(app->CellView, nullptr);
-    auto* view = static_cast<TFytoCellView*>(app->CellView->Control());
+    TFytoCellView* view = DoubleClickedChamberCell(&first);
+    ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->Visible);
     EXPECT_FALSE(first->Visible);
     ASSERT_NE(view->MainGraph, nullptr);
@@ -1971,11 +2035,7 @@ TEST_F(OperatorRoad, ADoubleClickOnAChamberOpensItsCellWithTheClimateGraph)
     PumpFor(50);
     EXPECT_FALSE(view->Visible);
     EXPECT_TRUE(first->Visible);
-    FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
-    InstallCellViewFactory({});
-    InstallCellFloorMapFactory({});
-    InstallCellAlarmOverviewFactory({});
-    SetClimateChamberHooks({});
+    CloseChamberCells();
 }
 
 TEST_F(OperatorRoad, TheMessagesTabOpensTheChatAndALogbookEntryReachesTheServer)

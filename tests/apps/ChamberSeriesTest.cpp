@@ -45,7 +45,7 @@ protected:
         const double now = NowUniversal();
         app->RequestLoggedSeries(on ? on : session.get(), 1, [this](std::unique_ptr<TSeriesAnswerItemCrt> item) {
             answers.push_back(std::move(item));
-        }, tag, now, now - 1, resolution, parID, 1, Chamber);
+        }, tag, now, now - 1, resolution, parID, 1, Chamber, now);
     }
     // Hands the application an 'L'15 as the session's dispatch would.
     void Deliver(std::uint32_t tag, const QByteArray& records, std::uint16_t count, TScadaConnection* from = nullptr)
@@ -77,7 +77,7 @@ TEST_F(ChamberSeries, RequestCarriesTheWindowResolutionAndInterpolationFlag)
     rtl::SetClock([fixed] { return fixed; });
     const double nowUtc = NowUniversal();
     server.ClearReceived();
-    app->RequestLoggedSeries(session.get(), 1, {}, 7, nowUtc + 1, nowUtc - 1, 0, Temperature, 1, Chamber);
+    app->RequestLoggedSeries(session.get(), 1, {}, 7, nowUtc + 1, nowUtc - 1, 0, Temperature, 1, Chamber, nowUtc);
     Ask(8, Humidity);
     rtl::SetClock({});
     ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('L', 12).size() == 2; }, 3000));
@@ -98,10 +98,10 @@ TEST_F(ChamberSeries, RequestCarriesTheWindowResolutionAndInterpolationFlag)
     ASSERT_EQ(app->SeriesRequests.size(), 2u);
 
     // Unknown groups and parameters, and old servers, are not asked.
-    app->RequestLoggedSeries(session.get(), 1, {}, 9, nowUtc, nowUtc - 1, 10, 999, 1, Chamber);
-    app->RequestLoggedSeries(session.get(), 1, {}, 9, nowUtc, nowUtc - 1, 10, Temperature, 7, Chamber);
+    app->RequestLoggedSeries(session.get(), 1, {}, 9, nowUtc, nowUtc - 1, 10, 999, 1, Chamber, nowUtc);
+    app->RequestLoggedSeries(session.get(), 1, {}, 9, nowUtc, nowUtc - 1, 10, Temperature, 7, Chamber, nowUtc);
     session->ServerInfo.ProtocolVersion = 139;
-    app->RequestLoggedSeries(session.get(), 1, {}, 9, nowUtc, nowUtc - 1, 10, Temperature, 1, Chamber);
+    app->RequestLoggedSeries(session.get(), 1, {}, 9, nowUtc, nowUtc - 1, 10, Temperature, 1, Chamber, nowUtc);
     session->ServerInfo.ProtocolVersion = fake::DemoInstallation::DefaultProtocol;
     EXPECT_EQ(app->SeriesRequests.size(), 2u);
 }

@@ -271,8 +271,7 @@ void TfrmGraph::actGraphTodayExecute(bool fromAction)
     if (!info)
         return;
     ++UpdateCount;
-    PlaceAtNow();
-    info->PeriodEnd = LocalToUniversalTime(rtl::Now() + 2 * Hour);
+    info->PeriodEnd = LocalToUniversalTime(UniversalToLocalTime(PlaceAtNow()) + 2 * Hour);
     switch (info->Resolution) {
     case resCustom:
     case resDays:

@@ -136,13 +136,13 @@ TEST_F(ChamberGraph, ReferenceSeriesAsksTheReferredGroupPerSegment)
     EXPECT_EQ(caption, QStringLiteral("Light level"));
 }
 
-// Samples go by whole seconds: a live value placed in the second of the last logged sample adds
-// nothing, so a test of live values waits until the present is a second past it.
-static ::testing::AssertionResult PresentPastTheLastSample(const TScadaSerie& serie)
+// Samples go by whole seconds: a live value placed in the second of the line's last sample adds
+// nothing, so a test of live values waits until the graph's present is a second past it.
+static ::testing::AssertionResult PresentPastTheLastSample(TScadaAppGraph& graph, const TScadaSerie& serie)
 {
-    if (PumpUntil([&] { return DateTimeToSeconds2000(NowUniversal()) > serie.Samples.back().stamp; }, 3000))
+    if (PumpUntil([&] { return DateTimeToSeconds2000(graph.TimeAxis->Present()) > serie.Samples.back().stamp; }, 3000))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the present to pass the last sample's second";
+    return ::testing::AssertionFailure() << "the graph's present to pass the last sample's second";
 }
 
 TEST_F(ChamberGraph, LiveValuesAreAppendedOncePerNewerStamp)
@@ -155,7 +155,7 @@ TEST_F(ChamberGraph, LiveValuesAreAppendedOncePerNewerStamp)
     // A pushed value of the chamber's temperature, stored as the session stores it: stamped with
     // its local receive time, which in the hour the clock repeats reads as an hour earlier too.
     TImplScadaGroupItem* group = FindTerminalGroup(app.get(), session.get(), 1, 1, Chamber);
-    ASSERT_TRUE(PresentPastTheLastSample(*temperature));
+    ASSERT_TRUE(PresentPastTheLastSample(*graph, *temperature));
     TParValue3 pushed{};
     TParValue3::create_numeric(22, 0, 0, &pushed, 1.0, 23.5);
     StoreParValue(*group->Values, 1, pushed, // newer than any logged sample
@@ -172,10 +172,12 @@ TEST_F(ChamberGraph, LiveValuesAreAppendedOncePerNewerStamp)
     temperature->LastSampleTime = temperature->LastReceivedTime = 0;
     graph->AppendLiveValues(1);
     EXPECT_EQ(temperature->Samples.size(), loaded + 1);
+    ASSERT_TRUE(PresentPastTheLastSample(*graph, *temperature));
     graph->SetTimeWindow(now - 1, now + 0.1);
     graph->TimeAxis->EndOffset = 0.1 + 5.0 / 1440; // set five minutes ago
     graph->TimeAxis->RangeSetTick -= 5 * 60 * 1000;
-    temperature->LastSampleTime = temperature->LastReceivedTime = 0;
+    StoreParValue(*group->Values, 1, pushed, // at the present
+                  {CurrentDateTime() + 5.0 / 86400, CurrentUniversalDateTime() + 5.0 / 86400, NextReceiveOrder()});
     graph->AppendLiveValues(1);
     EXPECT_NEAR((graph->TimeAxis->WindowEnd - now) * 1440, 144 + 5, 0.1);
 }
@@ -190,7 +192,7 @@ TEST_F(ChamberGraph, LiveValuesGoOnAtThePresentWhenTheStationsClockIsSetBackOrAh
     for (const double step : {-1.0 / 24, 10.0 / 1440}) {
         SCOPED_TRACE(step);
         for (int k = 0; k < 3; ++k) {
-            ASSERT_TRUE(PresentPastTheLastSample(*temperature));
+            ASSERT_TRUE(PresentPastTheLastSample(*graph, *temperature));
             const std::size_t before = temperature->Samples.size();
             const ParStamp last = temperature->Samples.back().stamp;
             TParValue3 pushed{};
@@ -429,14 +431,14 @@ TEST_F(GraphPictures, LinesStepsRampsGapsBandsAndPlannedValues)
     EXPECT_LT(qGray(pointed.pixel(60 + 250, plotTop + 5)), 60);
 
     // The pointer value follows the held-then-ramped shape.
-    TAppGraphArea::UpdatePointerValue(*ramp, start + 10.0 / 1440);
+    TAppGraphArea::UpdatePointerValue(*ramp, start + 10.0 / 1440, graph->TimeAxis->Present());
     EXPECT_EQ(TParValue3::as_double(&ramp->PointerValue), 60) << "held";
     EXPECT_DOUBLE_EQ(ramp->SampleSpacing * 1440, 2) << "spacing is at most two minutes";
-    TAppGraphArea::UpdatePointerValue(*ramp, start + 25.0 / 1440);
+    TAppGraphArea::UpdatePointerValue(*ramp, start + 25.0 / 1440, graph->TimeAxis->Present());
     EXPECT_EQ(TParValue3::as_double(&ramp->PointerValue), 60) << "held until a spacing before the next";
-    TAppGraphArea::UpdatePointerValue(*ramp, start + 29.0 / 1440);
+    TAppGraphArea::UpdatePointerValue(*ramp, start + 29.0 / 1440, graph->TimeAxis->Present());
     EXPECT_NEAR(TParValue3::as_double(&ramp->PointerValue), 67.5, 0.2) << "halfway up the ramp";
-    TAppGraphArea::UpdatePointerValue(*steps, start + 40.0 / 1440);
+    TAppGraphArea::UpdatePointerValue(*steps, start + 40.0 / 1440, graph->TimeAxis->Present());
     EXPECT_EQ(TParValue3::as_double(&steps->PointerValue), 30) << "a step holds";
 }
 

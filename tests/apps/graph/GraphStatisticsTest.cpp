@@ -93,7 +93,7 @@ TEST_F(GraphStatistics, SpacingAndTimeWeightedAverages)
         SCOPED_TRACE(c.what);
         series.clear();
         TScadaSerie& s = Series(c.samples, c.definition);
-        s.UpdateStatistics(1.0, WindowEnd, WindowStart);
+        s.UpdateStatistics(1.0, WindowEnd, WindowStart, NowUniversal());
         EXPECT_DOUBLE_EQ(D(s.Minimum), c.minimum);
         EXPECT_DOUBLE_EQ(D(s.Maximum), c.maximum);
         EXPECT_NEAR(D(s.Average), c.average, 1e-9);
@@ -108,33 +108,33 @@ TEST_F(GraphStatistics, LimitsBandAndPlannedValues)
     // A spike far above the limits 0..100 stops at 150; equal limits are no limits.
     const auto limited = Definition(0, 100, false);
     TScadaSerie& spike = Series({{0, 20}, {600, 10000}}, limited.get());
-    spike.UpdateStatistics(1.0, WindowEnd, WindowStart);
+    spike.UpdateStatistics(1.0, WindowEnd, WindowStart, NowUniversal());
     EXPECT_EQ(D(spike.Maximum), 150);
     const auto equal = Definition(50, 50, false);
     TScadaSerie& free = Series({{0, 20}, {600, 10000}}, equal.get());
     EXPECT_EQ(free.MaxLimit, DBL_MAX);
-    free.UpdateStatistics(1.0, WindowEnd, WindowStart);
+    free.UpdateStatistics(1.0, WindowEnd, WindowStart, NowUniversal());
     EXPECT_EQ(D(free.Maximum), 10000);
 
     // Planned values after now stretch the range, clamped into the limits; a window ending
     // before now ignores them.
     TScadaSerie& planned = Series({{0, 20}, {600, 30}}, limited.get());
     planned.PlannedValues = {Sample(Start + 50000, 5), Sample(Start + 60000, 140), Sample(Start + 90000, -50)};
-    planned.UpdateStatistics(1.0, WindowEnd, WindowStart);
+    planned.UpdateStatistics(1.0, WindowEnd, WindowStart, NowUniversal());
     EXPECT_EQ(D(planned.Minimum), 5);
     EXPECT_EQ(D(planned.Maximum), 100);
-    planned.UpdateStatistics(1.0, 44713.4, WindowStart);
+    planned.UpdateStatistics(1.0, 44713.4, WindowStart, NowUniversal());
     EXPECT_EQ(D(planned.Minimum), 20);
     EXPECT_EQ(D(planned.Maximum), 30);
 
     // Without logged values the plan alone gives the range; with neither the axis is invalid.
     TScadaSerie& plan = Series({}, limited.get());
     plan.PlannedValues = {Sample(Start + 50000, 5), Sample(Start + 60000, 40)};
-    plan.UpdateStatistics(1.0, WindowEnd, WindowStart);
+    plan.UpdateStatistics(1.0, WindowEnd, WindowStart, NowUniversal());
     EXPECT_EQ(D(plan.Minimum), 5);
     EXPECT_EQ(D(plan.Maximum), 40);
     TScadaSerie& none = Series({}, limited.get());
-    none.UpdateStatistics(1.0, WindowEnd, WindowStart);
+    none.UpdateStatistics(1.0, WindowEnd, WindowStart, NowUniversal());
     EXPECT_EQ(none.Axis->Valid, 0);
     EXPECT_EQ(none.Axis->DataMax, 1);
 }
@@ -148,7 +148,7 @@ TEST_F(GraphStatistics, AxesShareOneTickCount)
     hidden.Visible = 0;
     hidden.Axis->TickLow = 42;
     hidden.Axis->TickCount = 3;
-    UpdateValueAxes(All(), {a.Axis, b.Axis, hidden.Axis}, WindowEnd, WindowStart);
+    UpdateValueAxes(All(), {a.Axis, b.Axis, hidden.Axis}, WindowEnd, WindowStart, NowUniversal());
     EXPECT_EQ(a.Axis->TickCount, b.Axis->TickCount);
     EXPECT_EQ(b.Axis->TickCount, 9);
     EXPECT_DOUBLE_EQ(a.Axis->TickLow, -0.5) << "one step below";
@@ -162,13 +162,13 @@ TEST_F(GraphStatistics, AxesShareOneTickCount)
 
     // One value v is widened to v -/+ max(|v| / 10, 1), a zero pair to -1 .. 1; no series, no pair.
     TScadaSerie& c = Series({{0, 7}, {600, 7}}, held.get());
-    c.UpdateStatistics(1.0, WindowEnd, WindowStart);
+    c.UpdateStatistics(1.0, WindowEnd, WindowStart, NowUniversal());
     const auto widened = CollectAxisMinMax({&c});
     ASSERT_TRUE(widened);
     EXPECT_EQ(D(widened->first), 6);
     EXPECT_EQ(D(widened->second), 8);
     TScadaSerie& zero = Series({{0, 0}}, held.get());
-    zero.UpdateStatistics(1.0, WindowEnd, WindowStart);
+    zero.UpdateStatistics(1.0, WindowEnd, WindowStart, NowUniversal());
     const auto pair = CollectAxisMinMax({&zero});
     ASSERT_TRUE(pair);
     EXPECT_EQ(D(pair->first), -1);
