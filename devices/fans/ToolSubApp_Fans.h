@@ -145,6 +145,11 @@ public:
     QStringList DeveloperLines() const;
     void HeaderLayout(ui::TCanvas& canvas, const rtl::TRect& rect) override;
     void UpdateTexts() override;
+    // A procedure (a task of the fan group) asked or running; the information display is none.
+    bool Commanded() const override
+    {
+        return TBaseToolSubApp::Commanded() || SubTask > SubInfo || NewSubTask > SubInfo;
+    }
 
     void FanTaskClick(rtl::TObject* sender);
 
