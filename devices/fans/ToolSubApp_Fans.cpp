@@ -270,7 +270,7 @@ void TToolSubApp_Fans::Monitor(bool& idle)
         switch (ToolApp->DeviceParamRequest(ProgramStateProperty, Index(), value, TBaseToolApp::FlagsQueued)) {
         case TBaseToolApp::Failed: FTaskData.MainFase = MainFaseFailed; break;
         case TBaseToolApp::Done:
-            if (value != ProgramState && static_cast<std::int32_t>(ToolApp->LastReadOrder - ProgramChangeOrder) > 0)
+            if (value != ProgramState && ToolApp->ReadAfter(ProgramChangeOrder))
                 ProgramState = value;
             FTaskData.MainFase = 1;
             idle = false;

@@ -212,6 +212,8 @@ public:
     std::uint32_t WordsSent = 0;
     std::uint32_t LastReadOrder = 0;
     std::uint32_t LastWriteOrder = 0;
+    // Did the last completed read's word go out after the write of send order `writeOrder`?
+    bool ReadAfter(std::uint32_t writeOrder) const { return static_cast<std::int32_t>(LastReadOrder - writeOrder) > 0; }
     bool CacheReady = false;
     std::bitset<256> NodeKinds;
     QStringList LogText;

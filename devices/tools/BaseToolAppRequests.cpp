@@ -181,6 +181,7 @@ int TBaseToolApp::ReadParam32(std::uint32_t property, std::uint16_t index, std::
     if (LastResult != Done)
         return LastResult;
     value = r.Values[0] + 65536u * r.Values[1];
+    LastReadOrder = r.SendOrder;
     return Done;
 }
 
