@@ -35,6 +35,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <benchmark/benchmark.h>
@@ -306,21 +307,43 @@ public:
                session->ParametersClient->RefusedPostedChanges == 0;
     }
     std::size_t ChangeSetsReceived() const { return server.ReceivedWith('P', 17).size(); }
-    // One status round; between steps the loop sleeps until the link brings something, so the
-    // thread's CPU time is the program's work alone.
+    // The tool as the set-up window runs it: shown in the device area and polled until started.
+    static bool Running(TToolApp_Tarn& tool, QWidget& area)
+    {
+        tool.Show(&area);
+        QElapsedTimer limit;
+        limit.start();
+        while (limit.elapsed() < 15000) {
+            bool idle = true;
+            tool.Poll(TBaseToolApp::PollStep, idle);
+            if (tool.Phase == TBaseToolApp::PhaseWaiting)
+                tool.Phase = TBaseToolApp::PhaseGranted;
+            if (tool.State == TBaseToolApp::StateRunning && tool.Ready)
+                return true;
+            LoopPass(idle ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents, 100);
+        }
+        return false;
+    }
+    // One status round as the program runs it: the window polls the tool, whose step gives the
+    // pacer its turns, so the 200 fans take about 20 s of the link. Between polls the loop sleeps
+    // until the link brings something or the next turn is due, so the thread's CPU time is the
+    // program's work alone.
     static bool Round(TToolApp_Tarn& tool)
     {
         tool.Fans->PollTimer.Force();
         QElapsedTimer limit;
         limit.start();
+        // A tick now and then ends a sleep that nothing else ends.
+        QTimer tick;
+        tick.start(1000);
         bool started = false;
-        while (limit.elapsed() < 15000) {
+        while (limit.elapsed() < 60000) {
             bool idle = true;
-            tool.Fans->Step(idle);
+            tool.Poll(TBaseToolApp::PollStep, idle);
             started = started || tool.Fans->State == TTool_FansList::StateStatus;
             if (started && tool.Fans->State == TTool_FansList::StateIdle)
                 return true;
-            LoopPass(idle ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents, 100);
+            LoopPass(idle ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
         }
         return false;
     }
@@ -341,14 +364,22 @@ void BM_StatusRound(benchmark::State& state)
         state.SkipWithError("the demo installation did not start");
         return;
     }
+    QWidget area;
+    if (!TBenchControllers::Running(*RoundTool, area)) {
+        state.SkipWithError("the tool did not start");
+        RoundTool->Hide();
+        return;
+    }
     for (auto _ : state) {
         const double start = ThreadSeconds();
         if (!TBenchControllers::Round(*RoundTool))
             state.SkipWithError("the round did not end");
         state.SetIterationTime(ThreadSeconds() - start);
     }
+    RoundTool->Hide();
 }
-BENCHMARK(BM_StatusRound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+// Each round takes the link about 20 s: three of them.
+BENCHMARK(BM_StatusRound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FanHeaderLayoutAndPaint(benchmark::State& state)
 {

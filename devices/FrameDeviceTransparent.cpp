@@ -19,7 +19,9 @@
 #include "devices/TransReadList.h"
 
 #include <QAction>
+#include <QHideEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -778,8 +780,30 @@ void TfrmDeviceTransparent::QueueReadAgain(const TTransReadItem* entry, std::uin
     // place may hold a new entry with a read of its own in flight.
     for (int i = 0; i < FReadList->Count(); ++i)
         if (FReadList->Item(i) == entry && entry->RequestID == answered && entry->Client == FClient) {
-            QueueRead(*FReadList->Item(i));
+            TTransReadItem& listed = *FReadList->Item(i);
+            listed.Resting = FReplaced;
+            if (!listed.Resting)
+                QueueRead(listed);
             return;
+        }
+}
+
+void TfrmDeviceTransparent::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A minimised window has not replaced the page.
+    if (!event->spontaneous())
+        FReplaced = true;
+}
+
+void TfrmDeviceTransparent::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FReplaced = false;
+    for (int i = 0; i < FReadList->Count(); ++i)
+        if (TTransReadItem& entry = *FReadList->Item(i); entry.Resting && entry.Client == FClient) {
+            entry.Resting = false;
+            QueueRead(entry);
         }
 }
 

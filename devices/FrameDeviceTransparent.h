@@ -101,6 +101,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A page another page has replaced reads nothing: its list rests until it is shown again.
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
@@ -149,6 +152,7 @@ private:
 
     sys::MessageTarget messages;
     bool FInExitCheck = false;
+    bool FReplaced = false;
     // The most characters the engineer may type into a field.
     std::map<QLineEdit*, int> FTypingLimits;
 };

@@ -19,6 +19,8 @@ struct TTransReadItem {
     std::uint32_t RequestID = 0;
     // The last read failed: the value shown is the last good one.
     bool Failed = false;
+    // Answered while its page was replaced: the next read waits until the page is shown again.
+    bool Resting = false;
 
     bool SameAs(const TTransReadItem& other) const
     {

@@ -10,7 +10,6 @@
 #include "devices/tools/ToolApp_Tarn.h"
 #include "devices/tools/ToolFanItem.h"
 #include "gfx/DrawFunctions.h"
-#include "platform/sys/TickCount.h"
 #include "platform/ui/Canvas.h"
 
 #include <QLabel>
@@ -166,7 +165,7 @@ void TToolSubApp_Fans::CloseWaitingNotice()
 void TToolSubApp_Fans::SetProgramState(std::uint16_t state)
 {
     ProgramState = state;
-    ProgramChangeTick = sys::GetTickCount();
+    ProgramChangeOrder = ToolApp->LastWriteOrder;
 }
 
 // ---- the cycle ----
@@ -271,7 +270,7 @@ void TToolSubApp_Fans::Monitor(bool& idle)
         switch (ToolApp->DeviceParamRequest(ProgramStateProperty, Index(), value, TBaseToolApp::FlagsQueued)) {
         case TBaseToolApp::Failed: FTaskData.MainFase = MainFaseFailed; break;
         case TBaseToolApp::Done:
-            if (value != ProgramState && static_cast<std::int32_t>(ToolApp->LastReadTick - ProgramChangeTick) > 0)
+            if (value != ProgramState && ToolApp->ReadAfter(ProgramChangeOrder))
                 ProgramState = value;
             FTaskData.MainFase = 1;
             idle = false;

@@ -145,6 +145,11 @@ public:
     QStringList DeveloperLines() const;
     void HeaderLayout(ui::TCanvas& canvas, const rtl::TRect& rect) override;
     void UpdateTexts() override;
+    // A procedure (a task of the fan group) asked or running; the information display is none.
+    bool Commanded() const override
+    {
+        return TBaseToolSubApp::Commanded() || SubTask > SubInfo || NewSubTask > SubInfo;
+    }
 
     void FanTaskClick(rtl::TObject* sender);
 
@@ -186,8 +191,9 @@ public:
     std::uint16_t MeasurementCount = 0;
     std::uint16_t DeviceNo = 0;
     std::uint16_t ProgramState = 0;
-    // The tick count of the last program write: an answer to a read sent before it is older.
-    std::uint32_t ProgramChangeTick = 0;
+    // The tool's send order of the write that last set the program state: an answer to a read
+    // whose word went out before it is older, however late it comes.
+    std::uint32_t ProgramChangeOrder = 0;
     std::uint16_t ProgramTimer = 0;
     std::uint16_t DeltaPState = 0;
     bool ExtendedFirmware = false;
@@ -264,7 +270,8 @@ private:
     void CloseWaitingNotice();
     void KeepAlive();
     void PaintDeltaP(ui::TCanvas& canvas);
-    // The program state this procedure wrote itself; a poll sent before it does not overrule it.
+    // The program state the write that has just completed put in the controller; a poll whose
+    // word went out before that write does not overrule it.
     void SetProgramState(std::uint16_t state);
     // A step that changed `SubFase` gives way when another sub-task was asked for.
     bool GiveWay() const { return NewSubTask != SubTask; }

@@ -155,7 +155,8 @@ void TToolSubApp_MPBus::Poll(bool& idle)
     switch (ToolApp->DeviceParamRequest(phases[PollPhase].property, static_cast<std::uint16_t>(SearchIndex), value,
                                         TBaseToolApp::FlagsQueued)) {
     case TBaseToolApp::Done:
-        *phases[PollPhase].field = value;
+        if (phases[PollPhase].field != &SearchDevices || ToolApp->ReadAfter(SearchChangeOrder))
+            *phases[PollPhase].field = value;
         ++PollPhase;
         idle = false;
         break;
@@ -197,8 +198,10 @@ void TToolSubApp_MPBus::MPBusTaskClick(rtl::TObject* sender)
     } else if (task->ID() == TaskCommissioning && DriverFound) {
         const std::uint16_t value = SearchDevices != 0 ? 0 : 1;
         if (ToolApp->WriteParam(SearchProperty(), static_cast<std::uint16_t>(CurrentDrvIndex), value, TBaseToolApp::FlagsAtOnce) ==
-            TBaseToolApp::Done)
+            TBaseToolApp::Done) {
             SearchDevices = value;
+            SearchChangeOrder = ToolApp->LastWriteOrder;
+        }
         else if (!ToolApp->MayWrite())
             ToolApp->TellWriteRefused();
     }

@@ -59,6 +59,9 @@ public:
     std::uint16_t ActiveDeviceCount = 0;
     std::uint16_t DriverState = 0;
     std::uint16_t SearchDevices = 0;
+    // The tool's send order of the commissioning write that set `SearchDevices`: a poll whose word
+    // went out before it does not undo it.
+    std::uint32_t SearchChangeOrder = 0;
     // The driver of this interface is known: the commissioning writes go to it and to no other.
     bool DriverFound = false;
     TTaskGroup* MPBusTaskGroup = nullptr;

@@ -205,8 +205,15 @@ public:
     int ViewItemHeight = 0;
     TDrawViewItemEvent OnDrawViewItem;
     int LastResult = 0;
-    // The tick count when the last read's word went out.
-    std::uint32_t LastReadTick = 0;
+    // The words the tool has sent, counted in the order they went out over the one link: the send
+    // order of the last completed read and of the last completed write. An answer tells what the
+    // controller held when its word arrived, so a read whose word went out before a write (a
+    // lower order, unsigned differences) cannot know of that write, however late it is answered.
+    std::uint32_t WordsSent = 0;
+    std::uint32_t LastReadOrder = 0;
+    std::uint32_t LastWriteOrder = 0;
+    // Did the last completed read's word go out after the write of send order `writeOrder`?
+    bool ReadAfter(std::uint32_t writeOrder) const { return static_cast<std::int32_t>(LastReadOrder - writeOrder) > 0; }
     bool CacheReady = false;
     std::bitset<256> NodeKinds;
     QStringList LogText;

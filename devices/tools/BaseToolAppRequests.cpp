@@ -7,7 +7,6 @@
 #include "client/VuskClientCanTerminals.h"
 #include "devices/tools/DeviceConfigCache.h"
 #include "foundation/BrakvelTimers.h"
-#include "platform/sys/TickCount.h"
 
 namespace {
 
@@ -18,6 +17,14 @@ constexpr std::uint16_t OldFirmwareIndexBits = 0xE000;
 std::uint64_t RegisterKey(std::uint32_t property, std::uint16_t index)
 {
     return (std::uint64_t(property) << 32) | index;
+}
+
+// A read and a write of one register are two askers at the pacer: one key for both would let
+// the first of them to ask in a step take the turn of the other, a read asked after a write
+// going out ahead of it.
+std::uint64_t AskerKey(std::uint32_t kind, std::uint32_t property, std::uint16_t index)
+{
+    return RegisterKey(property, index) | (std::uint64_t(kind) << 16);
 }
 
 } // namespace
@@ -115,7 +122,7 @@ int TBaseToolApp::AllocRequest(std::uint32_t flags, std::uint32_t property, std:
     // A paced request takes a slot only when its word may go out at once: waiting for its turn in
     // a slot, it would keep the slot from the requests that need no turn. It asks for its turn
     // even when no slot is free, to keep its place in line.
-    const bool turn = !(flags & FlagPaced) || RequestPacer.MayGo(RegisterKey(property, index));
+    const bool turn = !(flags & FlagPaced) || RequestPacer.MayGo(AskerKey(kind, property, index));
     if (remembered < 0 || !turn)
         return -1;
     TToolRequest& r = Requests[static_cast<std::size_t>(remembered)];
@@ -152,7 +159,7 @@ int TBaseToolApp::DeviceParamRequest(std::uint32_t property, std::uint16_t index
     if (LastResult != Done)
         return LastResult;
     value = r.Values[0];
-    LastReadTick = r.SendTick;
+    LastReadOrder = r.SendOrder;
     return Done;
 }
 
@@ -174,6 +181,7 @@ int TBaseToolApp::ReadParam32(std::uint32_t property, std::uint16_t index, std::
     if (LastResult != Done)
         return LastResult;
     value = r.Values[0] + 65536u * r.Values[1];
+    LastReadOrder = r.SendOrder;
     return Done;
 }
 
@@ -192,6 +200,8 @@ int TBaseToolApp::WriteParam(std::uint32_t property, std::uint16_t index, std::u
     r.Count = 1;
     r.Values[0] = value;
     LastResult = ProcessRequest(slot);
+    if (LastResult == Done)
+        LastWriteOrder = r.SendOrder;
     return LastResult;
 }
 
@@ -201,7 +211,7 @@ bool TBaseToolApp::QueueWord(TToolRequest& r)
     if (!bus || !Device)
         return false;
     const bool paced = (r.Flags & FlagPaced) != 0;
-    const std::uint64_t asker = RegisterKey(r.Property, static_cast<std::uint16_t>(r.Index));
+    const std::uint64_t asker = AskerKey(r.Kind, r.Property, static_cast<std::uint16_t>(r.Index));
     if (paced && !RequestPacer.MayGo(asker))
         return false;
     const std::uint32_t property = r.Property + static_cast<std::uint32_t>(r.WordNo);
@@ -216,9 +226,7 @@ bool TBaseToolApp::QueueWord(TToolRequest& r)
         return false;
     if (paced)
         RequestPacer.Went(asker);
-    // The tick count, not the date and time: reading the local time for every word would cost more
-    // than the request itself.
-    r.SendTick = sys::GetTickCount();
+    r.SendOrder = ++WordsSent;
     r.Sequence = sequence;
     r.ReplyReceived = false;
     r.ReplyOK = false;
@@ -246,7 +254,7 @@ int TBaseToolApp::ProcessRequest(int slot)
                 return Pending;
             }
             TVuskClientCanTerminals* bus = Bus();
-            r.SendTick = sys::GetTickCount();
+            r.SendOrder = ++WordsSent;
             if (!bus || !Device ||
                 !bus->SendBusWrite(0, TerminalID(), r.Values[word], static_cast<std::uint16_t>(r.Index),
                                    r.Property + static_cast<std::uint32_t>(r.WordNo), AddressHigh(), AddressLow(),

@@ -46,6 +46,9 @@ public:
         static_cast<void>(area);
     }
     virtual void UpdateTexts() {}
+    // A command of the engineer under way (its dialog open, or asked and not yet ended): the tool
+    // steps the sub-application for it even while another page stands in place of the tool's view.
+    virtual bool Commanded() const { return Dialog != nullptr; }
 
     // Opens `Dialog` (made by the caller, owned from now on) from the idle time, without waiting.
     void ShowDialog();

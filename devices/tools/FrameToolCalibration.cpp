@@ -382,8 +382,9 @@ void TfrmToolCalibration::PollTick(std::int32_t, std::int32_t userValue, std::in
 {
     if (userValue != PollTimerValue || !ToolApp || !Current)
         return;
-    // Live values never come from the cache: a cached reading would stand still.
-    constexpr std::uint32_t Live = TBaseToolApp::FlagNoCache;
+    // Live values never come from the cache (a cached reading would stand still), and like every
+    // word a tool asks again and again they wait their turns at the tool's pacer.
+    constexpr std::uint32_t Live = TBaseToolApp::FlagsQueued;
     const bool registers = Calibratable();
     std::uint16_t word = 0;
     std::uint32_t value = 0;
@@ -392,7 +393,7 @@ void TfrmToolCalibration::PollTick(std::int32_t, std::int32_t userValue, std::in
     switch (PollStep) {
     case 0:
         if (registers) {
-            if (ToolApp->DeviceParamRequest(RawRegister + CurrentIndex, 0, word, 0) != TBaseToolApp::Done)
+            if (ToolApp->DeviceParamRequest(RawRegister + CurrentIndex, 0, word, Live) != TBaseToolApp::Done)
                 return;
             Current->Raw = word;
             Current->Reading = word;
@@ -400,7 +401,7 @@ void TfrmToolCalibration::PollTick(std::int32_t, std::int32_t userValue, std::in
             labCalibrated->setText(QString::number(word));
             labMeasuredR->setText(QString::number(word));
         } else {
-            if (ToolApp->DeviceParamRequest(RawProperty, CurrentIndex, word, 0) != TBaseToolApp::Done)
+            if (ToolApp->DeviceParamRequest(RawProperty, CurrentIndex, word, Live) != TBaseToolApp::Done)
                 return;
             Current->Raw = word;
             labCalibrated->setText(QString::number(word));
@@ -409,7 +410,7 @@ void TfrmToolCalibration::PollTick(std::int32_t, std::int32_t userValue, std::in
         break;
     case 1:
         if (registers) {
-            if (ToolApp->DeviceParamRequest(CalibratedRegister + CurrentIndex, 0, word, 0) != TBaseToolApp::Done)
+            if (ToolApp->DeviceParamRequest(CalibratedRegister + CurrentIndex, 0, word, Live) != TBaseToolApp::Done)
                 return;
             Current->Calibrated = word * 10;
             labCalibratedT->setText(QString::number(Current->Calibrated));

@@ -8,7 +8,8 @@
 // values): one word per interval for the whole tool, given to the askers in the order they came.
 // Given to whoever asks first once the interval is over, every turn would go to the loop that
 // asks earliest in the tool's step, and a loop that asks later would wait for ever. An asker is
-// known by the register it asks. One that did not ask during a whole step of the tool has gone
+// known by the register it asks and whether it reads or writes it, so a write keeps its place
+// ahead of the reads asked after it. One that did not ask during a whole step of the tool has gone
 // and leaves the line; so does one not heard of for a second, where its loop is stepped by
 // another hand than the tool's. Main thread only.
 class TRequestPacer {

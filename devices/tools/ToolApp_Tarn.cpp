@@ -134,12 +134,17 @@ void TToolApp_Tarn::Step(bool& idle)
         }
         return;
     }
-    if (StepState == 2 && Shown) {
+    if (StepState != 2 || !Shown)
+        return;
+    // The lists' rounds and a sub-application's polling ask the controller again and again for
+    // the tool's view: while another page of the window stands in its place they rest.
+    const bool inFront = HostContainer != nullptr;
+    if (inFront) {
         Fans->Step(idle);
         MPDevices->Step(idle);
-        if (SubApp)
-            SubApp->Step(idle);
     }
+    if (SubApp && (inFront || SubApp->Commanded()))
+        SubApp->Step(idle);
 }
 
 void TToolApp_Tarn::UpdateView()

@@ -22,8 +22,9 @@ struct TToolRequest {
     int WordNo = 0;
     bool ReplyReceived = false;
     bool ReplyOK = false;
-    // The tick count when the word went out.
-    std::uint32_t SendTick = 0;
+    // The tool's count of words sent when this request's last word went out: of two answers, the
+    // one of the word sent later is the newer.
+    std::uint32_t SendOrder = 0;
     // The bus request of the word in flight: only its reply is this slot's.
     std::uint32_t Sequence = 0;
 };

@@ -256,6 +256,55 @@ TEST_F(DeviceTools, SlotsAreSharedAgedAndTakeOnlyTheirOwnReply)
     EXPECT_EQ(Asked(Bus::ControllerA), (std::vector<std::uint32_t>{silent[1], silent[1]}));
 }
 
+// Paced words of one register go out in the order they were asked, whichever of them a step asks
+// first, and the send order tells which answer is the newer: a read that went out after the
+// write sees the written value, one that went out before it does not and is the older.
+TEST_F(DeviceTools, PacedWordsOfARegisterGoInTheOrderAskedAndTheLaterSentIsTheNewer)
+{
+    ASSERT_TRUE(Start());
+    sys::TestClock clock(1000);
+    TBaseToolApp& tool = Tool(Bus::ControllerA);
+    C& a = Controller(Bus::ControllerA);
+    constexpr std::uint32_t Paced = TBaseToolApp::FlagsQueued;
+    constexpr int Pending = TBaseToolApp::Pending;
+    for (const bool writeFirst : {true, false}) {
+        SCOPED_TRACE(writeFirst ? "the write asked first" : "the read asked first");
+        const std::uint16_t before = a.Value(C::FanSetting, 0).value_or(0);
+        const auto written = static_cast<std::uint16_t>(before + 1);
+        std::uint16_t read = 0;
+        int readResult = Pending;
+        int writeResult = Pending;
+        const auto askRead = [&] {
+            if (readResult == Pending)
+                readResult = tool.DeviceParamRequest(C::FanSetting, 0, read, Paced);
+        };
+        const auto askWrite = [&] {
+            if (writeResult == Pending)
+                writeResult = tool.WriteParam(C::FanSetting, 0, written, Paced);
+        };
+        // Another register's word has just taken the turn: both wait in line.
+        std::uint16_t other = 0;
+        clock.Advance(TBaseToolApp::PacedRequestMs);
+        ASSERT_EQ(UntilDone([&] { return tool.DeviceParamRequest(C::SerialBaud, 0, other, Paced); }), TBaseToolApp::Done);
+        a.ClearRequests();
+        writeFirst ? askWrite() : askRead();
+        // From now on every step asks the later one first.
+        ASSERT_TRUE(PumpUntil([&] {
+            if (std::none_of(tool.Requests.begin(), tool.Requests.end(), [](const TToolRequest& r) { return r.Busy; }))
+                clock.Advance(TBaseToolApp::PacedRequestMs);
+            writeFirst ? (askRead(), askWrite()) : (askWrite(), askRead());
+            return readResult != Pending && writeResult != Pending;
+        }));
+        ASSERT_EQ(readResult, TBaseToolApp::Done);
+        ASSERT_EQ(writeResult, TBaseToolApp::Done);
+        const auto asked = a.Requests();
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[0].write, writeFirst);
+        EXPECT_EQ(read, writeFirst ? written : before);
+        EXPECT_EQ(static_cast<std::int32_t>(tool.LastReadOrder - tool.LastWriteOrder) > 0, writeFirst);
+    }
+}
+
 // A register the controller never answers, refused or left silent, is asked a bounded number of
 // times however often a step repeats its read: then the read fails at once without going out,
 // the trace says so, and only a new start of the tool asks again.

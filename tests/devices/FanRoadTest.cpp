@@ -15,6 +15,8 @@
 #include "controls/VuskComboBox.h"
 #include "controls/VuskListBox.h"
 #include "devices/ExDeviceInfo.h"
+#include "devices/FrameDeviceTransparent.h"
+#include "devices/TransReadList.h"
 #include "devices/ExDeviceInfosList.h"
 #include "devices/fans/FrameRS485_VKR.h"
 #include "devices/fans/ToolSubApp_Fans.h"
@@ -1017,5 +1019,82 @@ TEST_P(MPBusRoad, TheMPBusListsItsActuatorsCommissionsAndReplacesASerial)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MPBusRoad, ::testing::Values(1, 2));
+
+class ServicePageRoad : public FanRoad {
+protected:
+    // The bus requests the server receives while the loop runs on for `ms`.
+    std::size_t BusRequestsIn(int ms)
+    {
+        server.ClearReceived();
+        PumpWithIdle([] { return false; }, ms);
+        return server.ReceivedWith('B', 1).size();
+    }
+    // The reads of the controller's MP-Bus driver state, counted from `since` on.
+    std::size_t DriverReads(std::size_t since)
+    {
+        const auto asked = Controller(Bus::ControllerA).Requests();
+        return static_cast<std::size_t>(std::count_if(asked.begin() + static_cast<std::ptrdiff_t>(std::min(since, asked.size())),
+                                                      asked.end(), [](const auto& r) {
+                                                          return !r.write && (r.property >> 16) == 0x1900;
+                                                      }));
+    }
+};
+
+// The transparent page in place of the MP bus page: the bus round rests behind it, so the page's
+// read list, however long, keeps the controller asked about ten times a second; the page's reads
+// rest in turn while the MP bus page is back in front.
+TEST_P(ServicePageRoad, APageInPlaceOfTheMPBusPageLeavesTheBusToItsOwnReads)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    auto* app = dynamic_cast<TToolSubApp_MPBus*>(ChooseInterface(window, tool, 2));
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->DriverFound && app->DeviceCount == 4; })) << "the MP bus round";
+
+    for (int i = 0; i < window->tbDeviceInfo->Buttons().Count(); ++i)
+        if (window->tbDeviceInfo->Buttons().GetItem(i) == window->FBtnTransparent)
+            window->tbDeviceInfoClickItem(window->tbDeviceInfo, i);
+    auto* page = dynamic_cast<TfrmDeviceTransparent*>(window->FPageTransparent);
+    ASSERT_TRUE(page && page->isVisible());
+    page->mnuMode->SetSelectedIndex(0);
+    page->mnuModeClick(page->mnuMode);
+    page->cboValueType->SetItemIndex(0);
+    for (const char* pn : {"200", "201", "202", "203", "204"}) {
+        page->edPN->setText(QLatin1String(pn));
+        page->butAdd->click();
+    }
+    ASSERT_EQ(page->FReadList->Count(), 5);
+
+    // Past the start, three seconds hold at most about ten requests a second, none of the round's.
+    PumpWithIdle([] { return false; }, 500);
+    const std::size_t driverBefore = Controller(Bus::ControllerA).Requests().size();
+    const std::size_t inThree = BusRequestsIn(3000);
+    EXPECT_LE(inThree, 32u) << "bus requests in three seconds with five entries listed";
+    EXPECT_GT(inThree, 0u) << "the list is read";
+    EXPECT_EQ(DriverReads(driverBefore), 0u) << "the MP bus round asks behind the transparent page";
+
+    // The MP bus page again, by way of the controller's node: its round comes back, and the
+    // list's reads rest.
+    TNodeDevice* controller = DeviceNode(Bus::ControllerTerminal, 0xFF00 | Bus::ControllerA);
+    TNodeList interfaces;
+    FindNodesOfKind(controller, interfaces, TNodeDeviceInterface::NodeKind, false);
+    ASSERT_EQ(interfaces.size(), 5u);
+    Select(controller);
+    Select(interfaces[2]);
+    ASSERT_FALSE(page->isVisible());
+    const std::size_t back = Controller(Bus::ControllerA).Requests().size();
+    ASSERT_TRUE(PumpWithIdle([&] { return DriverReads(back) > 0; })) << "the MP bus round after the page";
+    PumpWithIdle([] { return false; }, 500);
+    const std::size_t resting = Controller(Bus::ControllerA).Requests().size();
+    PumpWithIdle([] { return false; }, 1500);
+    const auto asked = Controller(Bus::ControllerA).Requests();
+    EXPECT_EQ(std::count_if(asked.begin() + static_cast<std::ptrdiff_t>(resting), asked.end(),
+                            [](const auto& r) { return r.property >= 200 && r.property <= 204; }),
+              0)
+        << "the list's reads behind the MP bus page";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ServicePageRoad, ::testing::Values(1));
 
 } // namespace

@@ -65,7 +65,7 @@ TEST_F(FanSubApp, FollowsATestStartedElsewhereInTheSameStepAndKeepsItsOwnProgram
     // The tool wrote "stop" after its poll went out: the poll's answer is older.
     Controller(Bus::ControllerA).Set(Fans::ProgramStateProperty, 0, 0);
     app.ProgramState = Fans::ProgramStop;
-    app.ProgramChangeTick = sys::GetTickCount() + 60000;
+    app.ProgramChangeOrder = a.WordsSent + 1000;
     app.FTaskData.MainFase = 0;
     app.PollTimer->Force();
     ASSERT_TRUE(Run(app, [&] { return app.FTaskData.MainFase != 0; }));
@@ -73,7 +73,7 @@ TEST_F(FanSubApp, FollowsATestStartedElsewhereInTheSameStepAndKeepsItsOwnProgram
     // The dialog, no longer following a test, has closed and written its own stop.
     ASSERT_TRUE(Run(app, [&] { return app.SubTask != Fans::SubTest; }));
     // A poll sent after the write is taken.
-    app.ProgramChangeTick = sys::GetTickCount() - 1000;
+    app.ProgramChangeOrder = a.WordsSent;
     app.FTaskData.MainFase = 0;
     app.PollTimer->Force();
     ASSERT_TRUE(Run(app, [&] { return app.FTaskData.MainFase != 0; }));

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -168,6 +169,25 @@ TEST_F(MPBusTool, FindsItsDriverPollsItAndSwitchesTheCommissioning)
     EXPECT_EQ(controller.Value(0x19000003, 0), 0);
     app.MPBusTaskState(start);
     EXPECT_EQ(start->Caption(), Text(5402));
+
+    // A poll of the switch that went out before the next commissioning write does not take it
+    // back; the poll after it confirms it.
+    app.PollPhase = 1;
+    app.PollTimer->Force();
+    ASSERT_TRUE(Run(app, [&] {
+        return std::any_of(a.Requests.begin(), a.Requests.end(), [](const TToolRequest& r) {
+            return r.Busy && r.SendState == 1 && r.Property == 0x19000003;
+        });
+    })) << "the switch's poll on its way";
+    start->Execute();
+    EXPECT_EQ(controller.Value(0x19000003, 0), 1);
+    ASSERT_TRUE(Run(app, [&] { return app.PollPhase != 1; }));
+    EXPECT_EQ(app.SearchDevices, 1) << "the older poll's answer";
+    app.PollPhase = 1;
+    app.PollTimer->Force();
+    controller.Set(0x19000003, 0, 0);
+    ASSERT_TRUE(Run(app, [&] { return app.PollPhase != 1; }));
+    EXPECT_EQ(app.SearchDevices, 0) << "a poll sent after the write";
 }
 
 TEST_F(MPBusTool, WithoutItsDriverTheCommissioningIsOffAndTheHeaderShowsTheState)
