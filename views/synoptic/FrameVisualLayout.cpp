@@ -20,9 +20,12 @@
 #include "views/synoptic/VisuSwitch.h"
 #include "views/synoptic/VisualViewInfoItem.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -157,16 +160,10 @@ struct TLayoutPass {
         const auto it = in.find(id);
         return it == in.end() ? nullptr : it->second;
     }
-    // Forgets the control of that id, if it is the one the pass knows; the control may be gone.
-    void Forget(std::int32_t id, const TVisuBase* control)
-    {
-        if (const auto it = controls.find(id); it != controls.end() && it->second == control)
-            controls.erase(it);
-    }
     // Forgets a control about to be freed with every control inside it, under whatever id the pass
     // holds them: freeing a box frees its children, and a picture's parent chains and repeated ids
     // can put any control below another or under a second id.
-    void Forget(TVisuBase* control)
+    void Forget(const TBox* control)
     {
         std::unordered_set<const TBox*> dying{control};
         CollectInside(*control, dying);
@@ -183,6 +180,12 @@ struct TLayoutPass {
         }
     }
 };
+
+void TFrameVisual::ForgetInLayoutPass(const TBox* dying)
+{
+    if (runningPass)
+        runningPass->Forget(dying);
+}
 
 TVisuBase* TFrameVisual::FindControl(std::int32_t objectID) const
 {
@@ -220,14 +223,9 @@ void TFrameVisual::LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase*
         if (controlTypes.Count() == 0)
             return;
         if (asChild) {
-            // A balloon that takes a new inner control frees the one it had; the new one may even
-            // come at the same address, so the pass forgets the old one by its id.
-            auto* balloon = dynamic_cast<TVisuBalloon*>(parent);
-            const TVisuBase* replaced = balloon ? balloon->Child() : nullptr;
-            const std::int32_t replacedID = replaced ? replaced->ObjectID : 0;
+            // A balloon that takes a new inner control frees the one it had: the pass hears of it
+            // through ForgetControl, under whatever id it holds it.
             control = (parent ? parent : Background)->AddChildObject(id, static_cast<std::uint8_t>(record->ObjectNo));
-            if (replaced && control)
-                pass.Forget(replacedID, replaced);
         } else {
             boundRecords.push_back(id);
             pass.bound.insert(id);
@@ -263,6 +261,8 @@ void TFrameVisual::LayoutChanged(TNotificationList*)
         return;
     TObjectsPerFormExList& list = *viewInfo->Objects;
     TLayoutPass pass;
+    TLayoutPass* const outerPass = std::exchange(runningPass, &pass);
+    const auto passEnded = qScopeGuard([this, outerPass] { runningPass = outerPass; });
     pass.bound.insert(boundRecords.begin(), boundRecords.end());
     VisitFindable(Background, [this, &pass](TVisuBase* control) {
         pass.controls.emplace(control->ObjectID, control);
@@ -306,10 +306,8 @@ void TFrameVisual::LayoutChanged(TNotificationList*)
         if (list.FindByID(*it))
             continue;
         TVisuBase* control = pass.FindPlaced(*it);
-        if (control) {
+        if (control)
             ForgetControl(control);
-            pass.Forget(control);
-        }
         delete control;
         it = boundRecords.erase(it);
         freed = true;

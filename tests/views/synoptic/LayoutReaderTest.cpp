@@ -116,6 +116,31 @@ TEST_F(LayoutReader, ABalloonsReplacedInnerControlIsNotFoundLaterInThePass)
     EXPECT_EQ(frame->FindControl(first), remade);
 }
 
+TEST_F(LayoutReader, AReplacedInnerControlIsForgottenUnderTheIdItWasMadeFor)
+{
+    OpenForm(QStringLiteral("BackgroundID=0"));
+    Objects().BeginUpdate();
+    const std::int32_t balloon = AddObject(TVisuBase::KindBalloon, QStringLiteral("Left=10"));
+    // Its record gives the inner control another id; the next child record replaces it.
+    const std::int32_t renamed =
+        AddObject(TVisuBase::KindLabel, QStringLiteral("ParentObjID=%1,ObjectID=9999").arg(balloon));
+    const std::int32_t last = AddObject(TVisuBase::KindLabel, QStringLiteral("ParentObjID=%1").arg(balloon));
+    const std::int32_t namer = AddObject(TVisuBase::KindBalloon, QStringLiteral("ParentObjID=%1").arg(renamed));
+    Objects().EndUpdate();
+
+    auto* holder = dynamic_cast<TVisuBalloon*>(frame->FindControl(balloon));
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->Child(), nullptr);
+    EXPECT_EQ(holder->Child()->ObjectID, last);
+    // Named as a parent after the balloon let it go: made on the picture, under the id its lines
+    // give, holding nothing.
+    TVisuBase* remade = frame->FindControl(9999);
+    ASSERT_NE(remade, nullptr);
+    EXPECT_EQ(remade->Parent, frame->Background);
+    EXPECT_EQ(frame->FindControl(namer), nullptr);
+    EXPECT_EQ(frame->Background->GetChildCount(), 1 + 2);
+}
+
 TEST_F(LayoutReader, ARemovedRecordFreesItsControlOnThePictureNotABalloonsInnerControlOfItsID)
 {
     OpenForm(QStringLiteral("BackgroundID=0"));
