@@ -1379,7 +1379,7 @@ TEST_F(OperatorRoad, ThePictureFormOpensFromTheExplorerWithItsBackgroundAndLiveV
     auto* balloon = dynamic_cast<TVisuBalloon*>(picture->FindControl(DemoInstallation::BalloonObjectID));
     auto* list = dynamic_cast<TVisuParList*>(picture->FindControl(DemoInstallation::ParListObjectID));
     ASSERT_TRUE(balloon && list);
-    auto* inner = dynamic_cast<TVisuParameter*>(balloon->Child);
+    auto* inner = dynamic_cast<TVisuParameter*>(balloon->Child());
     ASSERT_NE(inner, nullptr);
     const fake::DemoPlant::Group* kas2 = plant.Plant().FindGroup(2, 1);
     ASSERT_NE(kas2, nullptr);

@@ -151,6 +151,8 @@ public:
     void ReleaseSelectionOf(const std::function<bool(const TBox*)>& names);
     // Lets go of a control about to be freed and of the controls inside it.
     void ForgetControl(TBox* dying);
+    // The layout pass running, if any, lets go of them too.
+    void ForgetInLayoutPass(const TBox* dying);
     // Writes the geometry of a moved or resized control into its record.
     void ControlResized(TVisuBase* control);
     // The drag object of a view-mode drag of the pressed parameter control.
@@ -513,6 +515,8 @@ private:
     // The decode of a background picked from a file.
     std::unique_ptr<picture::TPictureDecoding> PickedPicture;
     std::vector<std::int32_t> boundRecords;
+    // While LayoutChanged runs: its pass, which holds controls by id.
+    TLayoutPass* runningPass = nullptr;
     struct TBindingsOnPicture {
         std::uint64_t Revision = 0;
         bool Gathered = false;

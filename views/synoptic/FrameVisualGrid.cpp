@@ -436,7 +436,7 @@ void TFrameVisual::ShowChildTypeEditor(const QString&, const rtl::TRect& cell)
             if (!entry || !TVisuBalloon::IsChildKindAllowed(static_cast<std::uint8_t>(entry->TypeID)))
                 continue;
             cboChildType->AddItem(controlTypes[i], entry->TypeID);
-            if (balloon->Child && balloon->Child->Kind == entry->TypeID)
+            if (balloon->GetChildType() == entry->TypeID)
                 chosen = cboChildType->ShownCount() - 1;
         }
         cboChildType->SetItemIndex(chosen);

@@ -20,9 +20,12 @@
 #include "views/synoptic/VisuSwitch.h"
 #include "views/synoptic/VisualViewInfoItem.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -122,18 +125,22 @@ void VisitFindable(const TVisuImage* background, Visit visit)
             continue;
         if (!visit(control))
             return;
-        if (auto* balloon = dynamic_cast<TVisuBalloon*>(control); balloon && balloon->Child && !visit(balloon->Child))
-            return;
+        if (auto* balloon = dynamic_cast<TVisuBalloon*>(control))
+            if (TVisuBase* inner = balloon->Child(); inner && !visit(inner))
+                return;
     }
 }
 
 } // namespace
 
 // What one pass over the layout knows by id: the controls FindControl would find (the first of
-// an id, as it does) and the records bound to a control of the background.
+// an id, as it does), the records bound to a control of the background, and those controls.
 struct TLayoutPass {
     std::unordered_map<std::int32_t, TVisuBase*> controls;
     std::unordered_set<std::int32_t> bound;
+    // The first control of an id on the background: what a removed bound record frees. A
+    // balloon's inner control may carry the same id, but it is the balloon's to free.
+    std::unordered_map<std::int32_t, TVisuBase*> placed;
     // The list index of each record, made when a first child asks for its parent's.
     std::unordered_map<const rtl::TObject*, int> indexes;
 
@@ -146,27 +153,23 @@ struct TLayoutPass {
         return it == indexes.end() ? -1 : it->second;
     }
 
-    TVisuBase* Find(std::int32_t id) const
+    TVisuBase* Find(std::int32_t id) const { return Lookup(controls, id); }
+    TVisuBase* FindPlaced(std::int32_t id) const { return Lookup(placed, id); }
+    static TVisuBase* Lookup(const std::unordered_map<std::int32_t, TVisuBase*>& in, std::int32_t id)
     {
-        const auto it = controls.find(id);
-        return it == controls.end() ? nullptr : it->second;
-    }
-    // Forgets the control of that id, if it is the one the pass knows; the control may be gone.
-    void Forget(std::int32_t id, const TVisuBase* control)
-    {
-        if (const auto it = controls.find(id); it != controls.end() && it->second == control)
-            controls.erase(it);
+        const auto it = in.find(id);
+        return it == in.end() ? nullptr : it->second;
     }
     // Forgets a control about to be freed with every control inside it, under whatever id the pass
     // holds them: freeing a box frees its children, and a picture's parent chains and repeated ids
     // can put any control below another or under a second id.
-    void Forget(TVisuBase* control)
+    void Forget(const TBox* control)
     {
         std::unordered_set<const TBox*> dying{control};
-        if (const auto* balloon = dynamic_cast<const TVisuBalloon*>(control); balloon && balloon->Child)
-            dying.insert(balloon->Child);
         CollectInside(*control, dying);
-        std::erase_if(controls, [&dying](const auto& entry) { return dying.contains(entry.second); });
+        const auto isDying = [&dying](const auto& entry) { return dying.contains(entry.second); };
+        std::erase_if(controls, isDying);
+        std::erase_if(placed, isDying);
     }
     static void CollectInside(const TBox& box, std::unordered_set<const TBox*>& into)
     {
@@ -177,6 +180,12 @@ struct TLayoutPass {
         }
     }
 };
+
+void TFrameVisual::ForgetInLayoutPass(const TBox* dying)
+{
+    if (runningPass)
+        runningPass->Forget(dying);
+}
 
 TVisuBase* TFrameVisual::FindControl(std::int32_t objectID) const
 {
@@ -214,14 +223,9 @@ void TFrameVisual::LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase*
         if (controlTypes.Count() == 0)
             return;
         if (asChild) {
-            // A balloon that takes a new inner control frees the one it had; the new one may even
-            // come at the same address, so the pass forgets the old one by its id.
-            auto* balloon = dynamic_cast<TVisuBalloon*>(parent);
-            const TVisuBase* replaced = balloon ? balloon->Child : nullptr;
-            const std::int32_t replacedID = replaced ? replaced->ObjectID : 0;
+            // A balloon that takes a new inner control frees the one it had: the pass hears of it
+            // through ForgetControl, under whatever id it holds it.
             control = (parent ? parent : Background)->AddChildObject(id, static_cast<std::uint8_t>(record->ObjectNo));
-            if (replaced && control)
-                pass.Forget(replacedID, replaced);
         } else {
             boundRecords.push_back(id);
             pass.bound.insert(id);
@@ -233,8 +237,10 @@ void TFrameVisual::LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase*
         control->ObjectID = id;
         // Findable as FindControl finds: on the background, or inside a balloon there.
         const auto* balloon = dynamic_cast<const TVisuBalloon*>(parent);
-        if (control->Parent == Background || (balloon && balloon->Parent == Background && balloon->Child == control))
+        if (control->Parent == Background || (balloon && balloon->Parent == Background && balloon->Child() == control))
             pass.controls.emplace(id, control);
+        if (control->Parent == Background)
+            pass.placed.emplace(id, control);
     }
     if (!control)
         return;
@@ -255,9 +261,13 @@ void TFrameVisual::LayoutChanged(TNotificationList*)
         return;
     TObjectsPerFormExList& list = *viewInfo->Objects;
     TLayoutPass pass;
+    TLayoutPass* const outerPass = std::exchange(runningPass, &pass);
+    const auto passEnded = qScopeGuard([this, outerPass] { runningPass = outerPass; });
     pass.bound.insert(boundRecords.begin(), boundRecords.end());
-    VisitFindable(Background, [&pass](TVisuBase* control) {
+    VisitFindable(Background, [this, &pass](TVisuBase* control) {
         pass.controls.emplace(control->ObjectID, control);
+        if (control->Parent == Background)
+            pass.placed.emplace(control->ObjectID, control);
         return true;
     });
     for (int i = 0; i < list.Count(); ++i) {
@@ -295,11 +305,9 @@ void TFrameVisual::LayoutChanged(TNotificationList*)
         --it;
         if (list.FindByID(*it))
             continue;
-        TVisuBase* control = pass.Find(*it);
-        if (control) {
+        TVisuBase* control = pass.FindPlaced(*it);
+        if (control)
             ForgetControl(control);
-            pass.Forget(control);
-        }
         delete control;
         it = boundRecords.erase(it);
         freed = true;

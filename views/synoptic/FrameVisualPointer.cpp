@@ -152,6 +152,7 @@ void TFrameVisual::ForgetControl(TBox* dying)
     if (within(copySource))
         copySource = nullptr;
     ReleaseSelectionOf(within);
+    ForgetInLayoutPass(dying);
 }
 
 // ---- moves and resizes ----

@@ -43,16 +43,11 @@ TVisuBalloon::TVisuBalloon()
                         TBoxSize(InitialBoxHeight), ui::alLeft, ui::alTop);
     InnerBox->Options.Include(BrakvelControls::coTransparent);
     AddChild(InnerBox);
-    Child = MakeInnerControl(KindLabel);
+    MakeInnerControl(KindLabel);
     TailPtX = 42;
     TailPtY = 80;
     HorizontalLayout(0);
     VerticalLayout(0);
-}
-
-TVisuBalloon::~TVisuBalloon()
-{
-    PressedChild = nullptr;
 }
 
 bool TVisuBalloon::IsChildKindAllowed(std::uint8_t kind)
@@ -139,30 +134,47 @@ TVisuBase* TVisuBalloon::MakeInnerControl(std::uint8_t kind)
     return control;
 }
 
+TVisuBase* TVisuBalloon::Child() const
+{
+    // A control in the middle of being freed no longer counts as one.
+    for (TBox* box : InnerBox->Children)
+        if (auto* control = dynamic_cast<TVisuBase*>(box))
+            return control;
+    return nullptr;
+}
+
+std::uint8_t TVisuBalloon::GetChildType() const
+{
+    const TVisuBase* child = Child();
+    return child ? child->Kind : 0;
+}
+
 void TVisuBalloon::FreeChild()
 {
-    if (!Child)
+    TVisuBase* child = Child();
+    if (!child)
         return;
     if (OnPartFreed)
-        OnPartFreed(Child);
-    if (PressedChild == Child)
-        PressedChild = nullptr;
-    delete Child;
-    Child = nullptr;
+        OnPartFreed(child);
+    delete child;
 }
 
 TVisuBase* TVisuBalloon::CreateChild(std::uint8_t kind)
 {
     if (!IsChildKindAllowed(kind))
         return nullptr;
-    const std::int32_t objectID = Child ? Child->ObjectID : -1;
+    const TVisuBase* old = Child();
+    const std::int32_t objectID = old ? old->ObjectID : -1;
     FreeChild();
-    Child = MakeInnerControl(kind);
-    Child->ObjectID = objectID;
-    Child->Resizable = false;
-    Child->Invalidate();
+    childPressed = false;
+    TVisuBase* child = MakeInnerControl(kind);
+    if (!child)
+        return nullptr;
+    child->ObjectID = objectID;
+    child->Resizable = false;
+    child->Invalidate();
     Invalidate();
-    return Child;
+    return child;
 }
 
 TVisuBase* TVisuBalloon::AddChildObject(std::int32_t objectID, std::uint8_t kind)
@@ -176,9 +188,9 @@ TVisuBase* TVisuBalloon::AddChildObject(std::int32_t objectID, std::uint8_t kind
 void TVisuBalloon::SetClient(TVuskClient* client)
 {
     TVisuBase::SetClient(client);
-    if (Child) {
-        Child->SetClient(client);
-        Child->OnQueryDesignMode = OnQueryDesignMode;
+    if (TVisuBase* child = Child()) {
+        child->SetClient(client);
+        child->OnQueryDesignMode = OnQueryDesignMode;
     }
 }
 
@@ -194,9 +206,10 @@ void TVisuBalloon::SetColorBG(std::int32_t value)
     if (colour == ColorBG)
         return;
     ColorBG = colour;
-    if (auto* value = dynamic_cast<TVisuParameter*>(Child); value && Child->Kind == KindParameter)
+    TVisuBase* child = Child();
+    if (auto* value = dynamic_cast<TVisuParameter*>(child); value && child->Kind == KindParameter)
         value->SetBackgroundColor(static_cast<std::int32_t>(colour));
-    else if (auto* label = dynamic_cast<TVisuLabel*>(Child)) {
+    else if (auto* label = dynamic_cast<TVisuLabel*>(child)) {
         label->BackColor = colour;
         label->Invalidate();
     }
@@ -430,10 +443,8 @@ void TVisuBalloon::Invalidate()
 
 void TVisuBalloon::DoMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y)
 {
-    PressedChild = nullptr;
     const rtl::TRect box = BoxRect();
-    if (X >= box.Left && X < box.Right && Y >= box.Top && Y < box.Bottom)
-        PressedChild = Child;
+    childPressed = X >= box.Left && X < box.Right && Y >= box.Top && Y < box.Bottom;
     TVisuBase::DoMouseDown(Button, Shift, X, Y);
 }
 
@@ -446,8 +457,8 @@ void TVisuBalloon::DragOver(QObject* source, int X, int Y, ui::TDragState state,
     if (const TVisuControlDragObject* palette = AsVisuControlDragObject(object))
         accept = IsChildKindAllowed(static_cast<std::uint8_t>(palette->ControlType)) &&
                  palette->ControlType == static_cast<std::uint8_t>(palette->ControlType);
-    else if (Child)
-        Child->ChildDragOver(source, X, Y, state, accept);
+    else if (TVisuBase* child = Child())
+        child->ChildDragOver(source, X, Y, state, accept);
     if (accept)
         if (BrakvelControls::TBrakvelUIHost* host = GetUIHost())
             host->SetSelectedControl(this);
@@ -460,6 +471,6 @@ void TVisuBalloon::DragDrop(QObject* source, int X, int Y)
     // A control kind replaces the inner control; anything else is the inner control's.
     if (AsVisuControlDragObject(ui::DragManager::Object()))
         OnDropped(this, source, X, Y);
-    else if (Child)
-        OnDropped(Child, source, X, Y);
+    else if (TVisuBase* child = Child())
+        OnDropped(child, source, X, Y);
 }

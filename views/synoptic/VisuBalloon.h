@@ -15,7 +15,6 @@ public:
     static constexpr std::int32_t MinBoxSize = 11;
 
     TVisuBalloon();
-    ~TVisuBalloon() override;
 
     static bool IsChildKindAllowed(std::uint8_t kind);
 
@@ -26,7 +25,7 @@ public:
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
     // The picture under the tail point is repainted with the balloon.
     void Invalidate() override;
-    TVisuBase* GetSelectedPart() override { return PressedChild; }
+    TVisuBase* GetSelectedPart() override { return childPressed ? Child() : nullptr; }
     void SetHint(const QString& text) override;
     void SetClient(TVuskClient* client) override;
     void SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height) override;
@@ -41,7 +40,10 @@ public:
     // The anchor of the box's outline that carries the tail: 0 to 11 clockwise from the top left.
     std::int32_t TailAnchor() const;
 
-    std::uint8_t GetChildType() const { return Child ? Child->Kind : 0; }
+    // The inner control, or none: what InnerBox holds, so whichever road frees the control, the
+    // balloon never points at it afterwards.
+    TVisuBase* Child() const;
+    std::uint8_t GetChildType() const;
     std::int32_t GetBHeight() const;
     void SetBHeight(std::int32_t value);
     std::int32_t GetBWidth() const;
@@ -55,10 +57,8 @@ public:
     void HorizontalLayout(std::int32_t d);
     void VerticalLayout(std::int32_t d);
 
-    BrakvelControls::TBrakvelControl* InnerBox = nullptr; // a child, freed with the balloon
-    TVisuBase* Child = nullptr;                           // inside InnerBox
+    BrakvelControls::TBrakvelControl* InnerBox = nullptr; // a child, freed with the balloon; owns the inner control
     rtl::TColor ColorBG = 0x808080;
-    TVisuBase* PressedChild = nullptr;
     std::int32_t TailPtX = 0;
     std::int32_t TailPtY = 0;
     std::int32_t GapX = 0;
@@ -74,4 +74,7 @@ private:
     TVisuBase* MakeInnerControl(std::uint8_t kind);
     void FreeChild();
     std::int32_t GetChildTypeOrd() const { return GetChildType(); }
+
+    // The last press fell inside the box, on the inner control of that moment.
+    bool childPressed = false;
 };

@@ -40,7 +40,7 @@ TEST_F(BalloonsAndLists, NewBalloonIsAGreyBoxWithAWhiteLabelAndATail)
     EXPECT_EQ(balloon->GetBHeight(), 50);
     EXPECT_EQ(QPoint(balloon->TailPtX, balloon->TailPtY), QPoint(42, 80));
     EXPECT_EQ(balloon->ColorBG, 0x808080u);
-    auto* label = dynamic_cast<TVisuLabel*>(balloon->Child);
+    auto* label = dynamic_cast<TVisuLabel*>(balloon->Child());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->Caption, QStringLiteral("New balloon"));
     EXPECT_EQ(label->FontColor, 0xFFFFFFu);
@@ -107,16 +107,16 @@ TEST_F(BalloonsAndLists, BoxNeverGoesBelowElevenPixels)
 TEST_F(BalloonsAndLists, NewChildKeepsTheObjectIDAndASwitchIsRefused)
 {
     TVisuBalloon balloon;
-    balloon.Child->ObjectID = 77;
+    balloon.Child()->ObjectID = 77;
     TVisuBase* value = balloon.CreateChild(TVisuBase::KindParameter);
     ASSERT_NE(value, nullptr);
-    EXPECT_EQ(value, balloon.Child);
+    EXPECT_EQ(value, balloon.Child());
     EXPECT_EQ(value->ObjectID, 77);
     EXPECT_FALSE(value->Resizable);
     EXPECT_EQ(balloon.GetChildType(), TVisuBase::KindParameter);
 
     EXPECT_EQ(balloon.CreateChild(TVisuBase::KindSwitch), nullptr);
-    EXPECT_EQ(balloon.Child, value) << "the old child stays";
+    EXPECT_EQ(balloon.Child(), value) << "the old child stays";
 
     // A cell needs a higher box.
     TVisuBase* cell = balloon.CreateChild(TVisuBase::KindParCell);
@@ -132,13 +132,37 @@ TEST_F(BalloonsAndLists, ChildFreedWhilePressedIsForgotten)
     std::vector<TVisuBase*> freed;
     balloon->OnPartFreed = [&](TVisuBase* part) { freed.push_back(part); };
     balloon->DoMouseDown(ui::mbLeft, {}, 30, 20);
-    TVisuBase* old = balloon->Child;
+    TVisuBase* old = balloon->Child();
     EXPECT_EQ(balloon->GetSelectedPart(), old);
     balloon->CreateChild(TVisuBase::KindParameter);
     EXPECT_EQ(balloon->GetSelectedPart(), nullptr);
     EXPECT_EQ(freed, std::vector<TVisuBase*>{old});
     balloon->DoMouseDown(ui::mbLeft, {}, 30, 70);
     EXPECT_EQ(balloon->GetSelectedPart(), nullptr) << "a press on the tail selects the balloon";
+}
+
+TEST_F(BalloonsAndLists, ChildFreedByAnotherHandLeavesTheBalloonWithout)
+{
+    auto* balloon = new TVisuBalloon;
+    TPlaced placed(balloon, {200, 120});
+    balloon->DoMouseDown(ui::mbLeft, {}, 30, 20);
+    TVisuBase* dropTarget = nullptr;
+    balloon->OnDropped = [&](TVisuBase* target, QObject*, int, int) { dropTarget = target; };
+    delete balloon->Child();
+    EXPECT_EQ(balloon->Child(), nullptr);
+    EXPECT_EQ(balloon->GetSelectedPart(), nullptr);
+    EXPECT_EQ(balloon->GetChildType(), 0);
+    // Every road that reached the inner control now passes it by.
+    balloon->SetClient(nullptr);
+    balloon->SetColorBG(0x0000FF);
+    balloon->DragDrop(nullptr, 10, 10);
+    EXPECT_EQ(dropTarget, nullptr);
+    placed.Grab("balloon_without_child");
+    TVisuBase* label = balloon->CreateChild(TVisuBase::KindLabel);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->ObjectID, -1);
+    EXPECT_EQ(balloon->Child(), label);
+    EXPECT_EQ(balloon->GetSelectedPart(), nullptr) << "the press was on the control that went";
 }
 
 TEST_F(BalloonsAndLists, ParameterDroppedOnABalloonBindsItsInnerControl)
@@ -148,7 +172,7 @@ TEST_F(BalloonsAndLists, ParameterDroppedOnABalloonBindsItsInnerControl)
     TVisuBase* dropTarget = nullptr;
     balloon.OnDropped = [&](TVisuBase* target, QObject*, int, int) { dropTarget = target; };
     balloon.DragDrop(nullptr, 10, 10);
-    EXPECT_EQ(dropTarget, balloon.Child);
+    EXPECT_EQ(dropTarget, balloon.Child());
 
     bool design = true;
     balloon.OnQueryDesignMode = [&](bool& on) { on = design; };

@@ -115,9 +115,9 @@ TEST_F(EditingCommands, ADeletedListCellComesBackWithTheListsOldLines)
 TEST_F(EditingCommands, DeletingABalloonsInnerControlDeletesTheBalloonAndUndoMakesItAnew)
 {
     auto* balloon = dynamic_cast<TVisuBalloon*>(visual->FindControl(DemoInstallation::BalloonObjectID));
-    ASSERT_TRUE(balloon && balloon->Child);
+    ASSERT_TRUE(balloon && balloon->Child());
     const QString lines = Objects().FindByID(DemoInstallation::BalloonObjectID)->Properties.CommaText();
-    Select(balloon->Child);
+    Select(balloon->Child());
     Key(ui::VK_DELETE);
     ASSERT_TRUE(PumpUntil([&] { return visual->FindControl(DemoInstallation::BalloonObjectID) == nullptr; }, 5000));
     EXPECT_FALSE(ServerLines(DemoInstallation::BalloonObjectID));

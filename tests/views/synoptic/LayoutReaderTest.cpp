@@ -101,9 +101,9 @@ TEST_F(LayoutReader, ABalloonsReplacedInnerControlIsNotFoundLaterInThePass)
 
     auto* holder = dynamic_cast<TVisuBalloon*>(frame->FindControl(balloon));
     ASSERT_NE(holder, nullptr);
-    ASSERT_NE(holder->Child, nullptr);
-    EXPECT_EQ(holder->Child->ObjectID, second);
-    EXPECT_EQ(frame->FindControl(second), holder->Child);
+    ASSERT_NE(holder->Child(), nullptr);
+    EXPECT_EQ(holder->Child()->ObjectID, second);
+    EXPECT_EQ(frame->FindControl(second), holder->Child());
     TVisuBase* remade = frame->FindControl(first);
     ASSERT_NE(remade, nullptr);
     EXPECT_EQ(remade->Parent, frame->Background);
@@ -112,8 +112,63 @@ TEST_F(LayoutReader, ABalloonsReplacedInnerControlIsNotFoundLaterInThePass)
         EXPECT_NE(frame->FindControl(id), nullptr) << id;
     // Another pass finds the same controls.
     Objects().ItemChanged();
-    EXPECT_EQ(frame->FindControl(second), holder->Child);
+    EXPECT_EQ(frame->FindControl(second), holder->Child());
     EXPECT_EQ(frame->FindControl(first), remade);
+}
+
+TEST_F(LayoutReader, AReplacedInnerControlIsForgottenUnderTheIdItWasMadeFor)
+{
+    OpenForm(QStringLiteral("BackgroundID=0"));
+    Objects().BeginUpdate();
+    const std::int32_t balloon = AddObject(TVisuBase::KindBalloon, QStringLiteral("Left=10"));
+    // Its record gives the inner control another id; the next child record replaces it.
+    const std::int32_t renamed =
+        AddObject(TVisuBase::KindLabel, QStringLiteral("ParentObjID=%1,ObjectID=9999").arg(balloon));
+    const std::int32_t last = AddObject(TVisuBase::KindLabel, QStringLiteral("ParentObjID=%1").arg(balloon));
+    const std::int32_t namer = AddObject(TVisuBase::KindBalloon, QStringLiteral("ParentObjID=%1").arg(renamed));
+    Objects().EndUpdate();
+
+    auto* holder = dynamic_cast<TVisuBalloon*>(frame->FindControl(balloon));
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->Child(), nullptr);
+    EXPECT_EQ(holder->Child()->ObjectID, last);
+    // Named as a parent after the balloon let it go: made on the picture, under the id its lines
+    // give, holding nothing.
+    TVisuBase* remade = frame->FindControl(9999);
+    ASSERT_NE(remade, nullptr);
+    EXPECT_EQ(remade->Parent, frame->Background);
+    EXPECT_EQ(frame->FindControl(namer), nullptr);
+    EXPECT_EQ(frame->Background->GetChildCount(), 1 + 2);
+}
+
+TEST_F(LayoutReader, ARemovedRecordFreesItsControlOnThePictureNotABalloonsInnerControlOfItsID)
+{
+    OpenForm(QStringLiteral("BackgroundID=0"));
+    Objects().BeginUpdate();
+    const std::int32_t balloon = AddObject(TVisuBase::KindBalloon, QStringLiteral("Left=10"));
+    // Named as a parent before it comes, the next record is made on the picture; then it goes
+    // into the balloon as well: a control of the picture and a balloon's inner control, one id.
+    const std::int32_t namer = AddObject(TVisuBase::KindLabel, QStringLiteral("ParentObjID=%1").arg(balloon + 2));
+    const std::int32_t twice =
+        AddObject(TVisuBase::KindLabel, QStringLiteral("ParentObjID=%1,Left=60").arg(balloon));
+    ASSERT_EQ(twice, balloon + 2);
+    Objects().EndUpdate();
+    auto* holder = dynamic_cast<TVisuBalloon*>(frame->FindControl(balloon));
+    ASSERT_NE(holder, nullptr);
+    TVisuBase* inner = holder->Child();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->ObjectID, twice);
+    EXPECT_EQ(frame->Background->GetChildCount(), 1 + 2);
+
+    Objects().Remove(Objects().FindByID(twice));
+    EXPECT_EQ(frame->Background->GetChildCount(), 1 + 1) << "the record's own control is gone";
+    EXPECT_EQ(holder->InnerBox->GetChildCount(), 1);
+    EXPECT_EQ(holder->Child(), inner) << "the inner control is the balloon's to free";
+    EXPECT_EQ(frame->FindControl(twice), inner);
+    Objects().Remove(Objects().FindByID(namer));
+    Objects().Remove(Objects().FindByID(balloon));
+    EXPECT_EQ(frame->Background->GetChildCount(), 1);
+    EXPECT_TRUE(frame->BoundRecords().empty());
 }
 
 TEST_F(LayoutReader, AValueThatDoesNotConvertSkipsTheRestOfItsRecordOnly)

@@ -131,7 +131,7 @@ TEST_F(PictureBuilding, ControlKindsDroppedOnThePictureAndIntoBalloons)
     ASSERT_NE(balloon, nullptr);
     drag.ControlType = 11;
     frame->AddControlFromDrag(balloon, &drag, 5, 5);
-    const std::int32_t childID = balloon->Child->ObjectID;
+    const std::int32_t childID = balloon->Child()->ObjectID;
     ASSERT_GT(childID, 0);
     EXPECT_EQ(Record(childID)->ObjectNo, 11);
     EXPECT_EQ(Record(childID)->Properties.Values(QStringLiteral("ParentObjID")), QString::number(balloonID));
@@ -142,7 +142,7 @@ TEST_F(PictureBuilding, ControlKindsDroppedOnThePictureAndIntoBalloons)
     const std::size_t entries = frame->UndoList().size();
     drag.ControlType = 1;
     frame->AddControlFromDrag(balloon, &drag, 5, 5);
-    EXPECT_EQ(balloon->Child->ObjectID, childID);
+    EXPECT_EQ(balloon->Child()->ObjectID, childID);
     EXPECT_EQ(balloon->GetChildType(), TVisuBase::KindParameter);
     EXPECT_EQ(Record(childID)->ObjectNo, 1);
     ASSERT_EQ(frame->UndoList().size(), entries + 1);
@@ -154,7 +154,7 @@ TEST_F(PictureBuilding, ControlKindsDroppedOnThePictureAndIntoBalloons)
     drag.ControlType = 10;
     frame->AddControlFromDrag(balloon, &drag, 5, 5);
     EXPECT_EQ(balloon->GetChildType(), TVisuBase::KindParameter);
-    frame->AddControlFromDrag(balloon->Child, &drag, 5, 5);
+    frame->AddControlFromDrag(balloon->Child(), &drag, 5, 5);
     EXPECT_EQ(frame->UndoList().size(), entries + 1);
     EXPECT_EQ(Objects().Count(), 3);
 }

@@ -64,7 +64,7 @@ TEST_F(PictureEditing, BalloonAndListValuesAreAsLiveAsTheRest)
     OpenPicture();
     TVisuBalloon* balloon = Balloon();
     ASSERT_NE(balloon, nullptr);
-    auto* inner = dynamic_cast<TVisuParameter*>(balloon->Child);
+    auto* inner = dynamic_cast<TVisuParameter*>(balloon->Child());
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner, visual->FindControl(DemoInstallation::BalloonObjectID + 1));
     EXPECT_EQ(balloon->GetWidth(), 150);
@@ -349,7 +349,7 @@ TEST_F(PictureEditing, OneParameterBindsTheControlItFallsOn)
         TRunningDrag drag([&] { return Parameters(session.get(), {{1, 14}}); });
         balloon->DragDrop(nullptr, 10, 10);
     }
-    EXPECT_EQ(dynamic_cast<TVisuParControl*>(balloon->Child)->GetParID(), 14);
+    EXPECT_EQ(dynamic_cast<TVisuParControl*>(balloon->Child())->GetParID(), 14);
     EXPECT_EQ(objects.FindByID(DemoInstallation::BalloonObjectID + 1)->Properties.Values(QStringLiteral("Parameter.CanID")),
               QStringLiteral("1"));
 

@@ -157,7 +157,7 @@ TEST_F(PropertyGrid, ValueCellsShowTheirKindAndReadOnlyRowsAreGrey)
     EXPECT_TRUE(NearColor(swatch, QPoint(colourCell.Left + 8, colourCell.Top + 8), QColor(0x56, 0x34, 0x12), 2));
     EXPECT_TRUE(NearColor(swatch, QPoint(colourCell.Left + 40, colourCell.Top + 8), Qt::white, 2));
     frame->GeneralKeyDown(*std::make_unique<std::uint16_t>(ui::VK_ESCAPE), NoKeys);
-    frame->ToggleSelection(dynamic_cast<TVisuBalloon*>(frame->FindControl(balloon))->Child);
+    frame->ToggleSelection(dynamic_cast<TVisuBalloon*>(frame->FindControl(balloon))->Child());
     frame->panProp->show();
     frame->BuildPropertyList();
     PumpFor(20);
