@@ -435,7 +435,8 @@ void TfrmMain::FormClose()
     if (TLoginPanel* panel = LoginPanel(); panel && panel->LoginState == TLoginPanel::StateWaiting)
         panel->CancelClick();
     // The window stays on screen while its views close one by one.
-    ForgetWhatWasTyped();
+    closedDown = true;
+    FollowStationUser();
     setEnabled(false);
     KillWindowTimer(1);
     KillWindowTimer(9);

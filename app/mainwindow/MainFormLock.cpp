@@ -114,9 +114,10 @@ void TfrmMain::SetLocked(bool locked, bool persist)
             CloseConfigPanel(false);
         if (QWidget* grabber = QWidget::mouseGrabber())
             grabber->releaseMouse();
-        ForgetWhatWasTyped();
+        FollowStationUser();
         return;
     }
+    FollowStationUser();
     mnuLock->setText(VuskCore->GetText(145));
     panUnlock->hide();
     if (FConfigPanelWasOpen && (PanelConfig->width() < ReopenedPanelNarrowerThan || FPanelStep < 0)) {
@@ -248,10 +249,46 @@ bool TfrmMain::KeyHeldByCountdown() const
     return !focused || !panPrepLock->isAncestorOf(focused);
 }
 
+const TScadaUserInfo* TfrmMain::StationUserRecord() const
+{
+    TVuskClient* session = FActiveConnection;
+    if (!session || !session->Session || !(session->IsReady() || session->Online.load()))
+        return nullptr;
+    return session->Session;
+}
+
+QString TfrmMain::StationUserKey() const
+{
+    // Nobody is at a station that is closing, whose login band asks who logs in, or whose
+    // switch of user waits for its server to ask.
+    const TLoginPanel* band = LoginPanel();
+    if (closedDown || (band && band->Showing) || (FActiveConnection && FActiveConnection->AskUserAtNextLogin))
+        return {};
+    const TScadaUserInfo* user = StationUserRecord();
+    if (!user)
+        return {};
+    return QString::number(FActiveConnection->ServerID()) + u'/' + QString::number(user->UserID) + u'/' +
+           user->UserName;
+}
+
+void TfrmMain::FollowStationUser()
+{
+    if (FDestroying)
+        return;
+    const QString key = StationUserKey();
+    // A user leaves when someone else or nobody takes the station, or when he locks it. One
+    // who comes to a station that nobody held, or unlocks his own, finds it as it was left: it
+    // was forgotten when its user left.
+    const bool left = !stationUserKey.isEmpty() && (key != stationUserKey || (FLocked && !stationLocked));
+    stationUserKey = key;
+    stationLocked = FLocked;
+    if (left)
+        ForgetWhatWasTyped();
+}
+
 void TfrmMain::ForgetWhatWasTyped()
 {
-    // The user at the station changed or left: nothing he typed or left open is shown to the
-    // next one.
+    // Nothing the user who left typed or left open is shown to the next one.
     KillWindowTimer(CountdownTimer);
     panPrepLock->hide();
     txtNewPincode->clear();
