@@ -11,6 +11,7 @@
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "app/mainwindow/MainFormCodes.h"
+#include "app/mainwindow/RefusalText.h"
 #include "client/VuskClient.h"
 #include "controls/VuskMenuBar.h"
 #include "foundation/CryptedValue.h"
@@ -176,13 +177,17 @@ void TfrmMain::btnPrepLockOkClick()
     }
     // The server is asked only for a pincode of the right length; whether the current pincode or
     // password proves the user is the server's to say.
-    if (txtNewPincode->text().size() == PincodeLength && FActiveConnection && FActiveConnection->UsersClient &&
-        FActiveConnection->UsersClient->SetLockCode(txtNewPincode->text(), txtOldPincode->text())) {
-        panPrepLock->hide();
-        SetLocked(true, true);
-        return;
+    int failure = SaveFailedText;
+    if (txtNewPincode->text().size() == PincodeLength && FActiveConnection && FActiveConnection->UsersClient) {
+        TScadaClientUsers& users = *FActiveConnection->UsersClient;
+        if (users.SetLockCode(txtNewPincode->text(), txtOldPincode->text())) {
+            panPrepLock->hide();
+            SetLocked(true, true);
+            return;
+        }
+        failure = RefusalTextID(users, SaveFailedText);
     }
-    labPrepLockMsg->setText(VuskCore->GetText(2421));
+    labPrepLockMsg->setText(VuskCore->GetText(failure));
 }
 
 void TfrmMain::ArrangeLockLabels()

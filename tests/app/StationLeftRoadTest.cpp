@@ -326,3 +326,71 @@ INSTANTIATE_TEST_SUITE_P(Focus, UnlockFocusRoad,
                                            TFocusCase{"SearchField", TFocus::SearchField},
                                            TFocusCase{"View", TFocus::View}),
                          [](const ::testing::TestParamInfo<TFocusCase>& info) { return info.param.Name; });
+
+// A refused password on the keypad goes with its refusal: the pincode typed next unlocks.
+TEST_F(StationLeftRoad, AfterARefusedPasswordTheKeypadTakesThePincode)
+{
+    OperatorIn();
+    StartCountdown();
+    CountdownRunsOut();
+    ASSERT_TRUE(form->Locked());
+    clock.reset();
+    form->mnuLock->trigger();
+    ASSERT_FALSE(form->panUnlock->isHidden()) << "the keypad";
+    ASSERT_NO_FATAL_FAILURE(FocusOn(form->txtUnlockPassword));
+    Type(form->txtUnlockPassword, QStringLiteral("a"));
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent enter(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(form->txtUnlockPassword, &enter);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !form->labByPassword->text().isEmpty(); }, 5000)) << "the refusal";
+    EXPECT_TRUE(form->Locked());
+    EXPECT_TRUE(form->txtUnlockPassword->text().isEmpty()) << form->txtUnlockPassword->text().toStdString();
+    for (int digit : {0, 4, 2, 7})
+        Press(form->shapeNo[digit]);
+    EXPECT_TRUE(PumpUntil([&] { return !form->Locked(); }, 5000)) << form->labByPassword->text().toStdString();
+}
+
+namespace {
+
+struct TIdleAction {
+    const char* Name;
+    bool AutoLock; // else the automatic log-off
+};
+
+class FirstRunIdleRoad : public StationLeftRoad, public ::testing::WithParamInterface<TIdleAction> {};
+
+} // namespace
+
+// On a station's first run, with no settings kept from an earlier one, the automatic action the
+// operator saves on his account page acts once he has left the station alone for its minute.
+TEST_P(FirstRunIdleRoad, TheSavedActionComesAfterTheMinute)
+{
+    TVuskClient* session = OperatorIn();
+    ASSERT_TRUE(form->AutoLockAllowed());
+    form->mnuUserSettingsClick();
+    ASSERT_TRUE(PumpUntil([&] { return form->PanelConfig->isEnabled(); }, 3000)) << "the account page to open";
+    (GetParam().AutoLock ? form->cboAutoLock : form->cboAutoLogoff)->click();
+    form->txtValueMinutes->setText(QStringLiteral("1"));
+    form->txtSettingsOldPincode->setText(QStringLiteral("0427"));
+    form->btnSaveUserSettings->click();
+    ASSERT_EQ(form->labSavedMsg->text(), VuskCore->GetText(165));
+
+    std::uint32_t idle = 60000;
+    form->IdleMilliseconds = [&idle] { return idle; };
+    // The check of every minute, as its timer runs it.
+    form->IdleLockCheck(0, 0, 0);
+    EXPECT_FALSE(form->Locked()) << "a minute is not yet past";
+    idle = 60001;
+    form->IdleLockCheck(0, 0, 0);
+    if (GetParam().AutoLock) {
+        EXPECT_TRUE(form->Locked());
+    } else {
+        EXPECT_TRUE(PumpUntil([&] { return !session->Session; }, 5000)) << "the log-off";
+        EXPECT_EQ(form->lblUsername->text(), QStringLiteral("-"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Action, FirstRunIdleRoad,
+                         ::testing::Values(TIdleAction{"Lock", true}, TIdleAction{"LogOff", false}),
+                         [](const ::testing::TestParamInfo<TIdleAction>& info) { return info.param.Name; });
