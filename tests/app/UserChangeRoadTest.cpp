@@ -630,8 +630,9 @@ TEST_F(UserChangeRoad, AUserBackFromASwitchFindsHisTemporaryDesktop)
     TVuskClient* session = LoggedInWindow();
     ASSERT_TRUE(PumpUntil([&] { return session->Tables->Forms->Loaded && session->Terminals->Valid; }, 8000))
         << "the forms of the server";
-    TNodeForm* table = TableFormNode(TopServer());
-    ASSERT_NE(table, nullptr);
+    // The forms come in before the explorer has made their nodes.
+    TNodeForm* table = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (table = TableFormNode(TopServer())) != nullptr; }, 8000)) << "the table's node";
     table->Open();
     ASSERT_TRUE(PumpUntil([&] {
         TfrmDesktop* desktop = DesktopOf(*form);
