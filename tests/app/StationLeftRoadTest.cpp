@@ -50,6 +50,16 @@ protected:
         form->PrepLockStart() = sys::GetTickCount() - 5100;
         clock->Advance(200);
     }
+    // "Vergrendel" run to its end, then the keypad that a second "Vergrendel" shows.
+    void LockedWithTheKeypad()
+    {
+        StartCountdown();
+        CountdownRunsOut();
+        ASSERT_TRUE(form->Locked());
+        clock.reset();
+        form->mnuLock->trigger();
+        ASSERT_FALSE(form->panUnlock->isHidden()) << "the keypad";
+    }
     // "Vergrendel", a click on the band's button, a new pincode and the current one, no save.
     void TypeIntoTheBand(const QString& pincode)
     {
@@ -305,12 +315,7 @@ TEST_P(UnlockFocusRoad, TheUnlockBringsBackTheViewInFront)
     ASSERT_NE(focused, nullptr) << "the focus where the click left it";
     if (GetParam().Focus != TFocus::View)
         ASSERT_TRUE(form->PanelExplorer->isAncestorOf(focused)) << "the focus in the explorer";
-    StartCountdown();
-    CountdownRunsOut();
-    ASSERT_TRUE(form->Locked());
-    clock.reset();
-    form->mnuLock->trigger();
-    ASSERT_FALSE(form->panUnlock->isHidden()) << "the keypad";
+    ASSERT_NO_FATAL_FAILURE(LockedWithTheKeypad());
     for (int digit : {0, 4, 2, 7})
         Press(form->shapeNo[digit]);
     ASSERT_TRUE(PumpUntil([&] { return !form->Locked(); }, 5000)) << form->labByPassword->text().toStdString();
@@ -331,12 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Focus, UnlockFocusRoad,
 TEST_F(StationLeftRoad, AfterARefusedPasswordTheKeypadTakesThePincode)
 {
     OperatorIn();
-    StartCountdown();
-    CountdownRunsOut();
-    ASSERT_TRUE(form->Locked());
-    clock.reset();
-    form->mnuLock->trigger();
-    ASSERT_FALSE(form->panUnlock->isHidden()) << "the keypad";
+    ASSERT_NO_FATAL_FAILURE(LockedWithTheKeypad());
     ASSERT_NO_FATAL_FAILURE(FocusOn(form->txtUnlockPassword));
     Type(form->txtUnlockPassword, QStringLiteral("a"));
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
