@@ -44,6 +44,7 @@ class TCryptedValue;
 class THostedPanel;
 class TSysDB;
 class TVuskClient;
+class TScadaUserInfo;
 class TVuskMenuBar;
 class TVuskSimpleMenu;
 class TVuskStatusBar;
@@ -360,9 +361,16 @@ public:
     void WakeUnlockPanel(const QKeyEvent* key);
     // While the countdown runs, a key meant for a field behind the band goes nowhere.
     bool KeyHeldByCountdown() const;
-    // Every road on which the station's user changes or leaves: the bands and pages a user
-    // typed into are hidden and emptied, the search field shows its placeholder again.
+    // The bands and pages a user typed into are hidden and emptied, the search field shows its
+    // placeholder again. Run by `FollowStationUser` alone.
     void ForgetWhatWasTyped();
+    // The one place that sees the station's user become nobody or someone else, whatever the
+    // road: it forgets what the one who left typed. Called wherever what it reads changes.
+    void FollowStationUser();
+    QString StationUserKey() const;
+    // The user record the station serves and its label names; none when its session is gone
+    // offline, whatever record that session still holds.
+    const TScadaUserInfo* StationUserRecord() const;
     void ForgetAccountPageInput();
     void ForgetSearchText();
     // Checks a pincode (isPin) or password typed on the unlock panel against `FUnlockSession`.
@@ -654,6 +662,12 @@ private:
     QStringList startNotices;
     bool shownOnce = false;
     bool closing = false;
+    // The window's close began: nobody is at the station any more.
+    bool closedDown = false;
+    // Who was at the station when `FollowStationUser` last looked, empty for nobody, and
+    // whether it was locked.
+    QString stationUserKey;
+    bool stationLocked = false;
     std::uint32_t lastInputTick = 0;
     QPointer<QWidget> previousActiveForm;
 

@@ -13,10 +13,10 @@
 #include "app/mainwindow/AdministratorFlag.h"
 #include "app/mainwindow/KeyWatcher.h"
 #include "app/mainwindow/MainFormCodes.h"
+#include "app/mainwindow/RefusalText.h"
 #include "app/mainwindow/TaggedControls.h"
 #include "client/VuskClient.h"
 #include "controls/VuskEdit.h"
-#include "protocol/ResultCodes.h"
 #include "protocol/ScadaClientUsers.h"
 
 #include <QApplication>
@@ -51,15 +51,6 @@ TVuskEdit* NewEdit(QWidget* parent, const char* name, bool password, QBoxLayout*
     return edit;
 }
 
-constexpr int SaveFailedText = 2421;
-constexpr int WrongProofText = 216;
-
-// What the server said of the change it refused: the current pincode or password did not prove
-// the user, or the change failed.
-int RefusalText(const TScadaClientUsers& users)
-{
-    return users.LastRefusal == EC_ACCESSDENIED ? WrongProofText : SaveFailedText;
-}
 
 bool IsEnterKey(int key)
 {
@@ -198,12 +189,14 @@ void TfrmMain::btnSaveUserSettingsClick()
         saved = session->UsersClient->SaveUserSettings(user->UserID, minutes, autoLogoff ? 1 : 0, autoLock ? 1 : 0,
                                                        txtPincode->text(), txtSettingsOldPincode->text());
         if (!saved)
-            failure = RefusalText(*session->UsersClient);
+            failure = RefusalTextID(*session->UsersClient, SaveFailedText);
         // The request waited for its answer: the connection may have dropped the record meanwhile.
         user = session->Session;
         if (saved && user) {
             labSavedMsg->setText(VuskCore->GetText(165));
-            txtPincode->setText(UnchangedPincode);
+            // Shown, not held: a code typed next replaces it rather than joining it.
+            txtPincode->clear();
+            txtPincode->setPlaceholderText(UnchangedPincode);
             SetAutoActions(*user, autoLogoff, autoLock);
             user->SetMinuteSetting(minutes);
             if (autoLock || autoLogoff) {
@@ -282,6 +275,7 @@ void TfrmMain::UpdateAccountSettingsPanel()
                                                             txtSettingsOldPincode})
         control->setEnabled(editable);
     txtPincode->clear();
+    txtPincode->setPlaceholderText(QString());
     labMsg->clear();
     labSavedMsg->clear();
     txtSettingsOldPincode->clear();
@@ -295,6 +289,7 @@ void TfrmMain::ForgetAccountPageInput()
     for (QLineEdit* edit : {static_cast<QLineEdit*>(txtPincode), static_cast<QLineEdit*>(txtSettingsOldPincode),
                             txtPincodePW})
         edit->clear();
+    txtPincode->setPlaceholderText(QString());
     labMsg->clear();
     labSavedMsg->clear();
 }

@@ -19,4 +19,6 @@ constexpr int PincodeFeature = 3;
 constexpr int PincodeLength = 4;
 constexpr int PopupError = 3;
 constexpr int PopupInformation = 1;
+// "Save changes failed": a change the server refused for another reason than a wrong proof.
+constexpr int SaveFailedText = 2421;
 constexpr int ServerManagedLevels = 1001;

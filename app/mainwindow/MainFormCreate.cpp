@@ -215,9 +215,11 @@ void TfrmMain::LoadMainFormSettings()
     SetGlobalValue(QStringLiteral("DefaultAutoDefUpdate"), chkDefaultAutoDefUpdate->isChecked());
 
     StoredUserName = QStringLiteral(" ");
+    // On also on a first run, before the key exists: a user told that his automatic lock is
+    // saved finds it acting.
+    FAutoLockAllowed = true;
     TBrakvelRegistry* registry = GetSettingsRegistry();
     if (OpenFormSettingsKey(registry, MainFormID, false)) {
-        FAutoLockAllowed = true;
         rtl::Variant value;
         if (ReadRegistryValue(registry, QStringLiteral("Username"), value)) {
             StoredUserName = TextOf(value);
@@ -435,7 +437,8 @@ void TfrmMain::FormClose()
     if (TLoginPanel* panel = LoginPanel(); panel && panel->LoginState == TLoginPanel::StateWaiting)
         panel->CancelClick();
     // The window stays on screen while its views close one by one.
-    ForgetWhatWasTyped();
+    closedDown = true;
+    FollowStationUser();
     setEnabled(false);
     KillWindowTimer(1);
     KillWindowTimer(9);

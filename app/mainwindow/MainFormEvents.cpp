@@ -116,7 +116,6 @@ void TfrmMain::OpenDefaultForm(TBaseNode* serverNode, std::uint32_t source)
 
 void TfrmMain::HandStationToNobody()
 {
-    ForgetWhatWasTyped();
     SwitchUserSettings(QString(), true);
     UpdateSimpleMenu();
     RefreshUserDisplay(true);

@@ -11,6 +11,7 @@
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "app/mainwindow/MainFormCodes.h"
+#include "app/mainwindow/RefusalText.h"
 #include "client/VuskClient.h"
 #include "controls/VuskMenuBar.h"
 #include "foundation/CryptedValue.h"
@@ -114,9 +115,10 @@ void TfrmMain::SetLocked(bool locked, bool persist)
             CloseConfigPanel(false);
         if (QWidget* grabber = QWidget::mouseGrabber())
             grabber->releaseMouse();
-        ForgetWhatWasTyped();
+        FollowStationUser();
         return;
     }
+    FollowStationUser();
     mnuLock->setText(VuskCore->GetText(145));
     panUnlock->hide();
     if (FConfigPanelWasOpen && (PanelConfig->width() < ReopenedPanelNarrowerThan || FPanelStep < 0)) {
@@ -175,13 +177,17 @@ void TfrmMain::btnPrepLockOkClick()
     }
     // The server is asked only for a pincode of the right length; whether the current pincode or
     // password proves the user is the server's to say.
-    if (txtNewPincode->text().size() == PincodeLength && FActiveConnection && FActiveConnection->UsersClient &&
-        FActiveConnection->UsersClient->SetLockCode(txtNewPincode->text(), txtOldPincode->text())) {
-        panPrepLock->hide();
-        SetLocked(true, true);
-        return;
+    int failure = SaveFailedText;
+    if (txtNewPincode->text().size() == PincodeLength && FActiveConnection && FActiveConnection->UsersClient) {
+        TScadaClientUsers& users = *FActiveConnection->UsersClient;
+        if (users.SetLockCode(txtNewPincode->text(), txtOldPincode->text())) {
+            panPrepLock->hide();
+            SetLocked(true, true);
+            return;
+        }
+        failure = RefusalTextID(users, SaveFailedText);
     }
-    labPrepLockMsg->setText(VuskCore->GetText(2421));
+    labPrepLockMsg->setText(VuskCore->GetText(failure));
 }
 
 void TfrmMain::ArrangeLockLabels()
@@ -248,10 +254,46 @@ bool TfrmMain::KeyHeldByCountdown() const
     return !focused || !panPrepLock->isAncestorOf(focused);
 }
 
+const TScadaUserInfo* TfrmMain::StationUserRecord() const
+{
+    TVuskClient* session = FActiveConnection;
+    if (!session || !session->Session || !(session->IsReady() || session->Online.load()))
+        return nullptr;
+    return session->Session;
+}
+
+QString TfrmMain::StationUserKey() const
+{
+    // Nobody is at a station that is closing, whose login band asks who logs in, or whose
+    // switch of user waits for its server to ask.
+    const TLoginPanel* band = LoginPanel();
+    if (closedDown || (band && band->Showing) || (FActiveConnection && FActiveConnection->AskUserAtNextLogin))
+        return {};
+    const TScadaUserInfo* user = StationUserRecord();
+    if (!user)
+        return {};
+    return QString::number(FActiveConnection->ServerID()) + u'/' + QString::number(user->UserID) + u'/' +
+           user->UserName;
+}
+
+void TfrmMain::FollowStationUser()
+{
+    if (FDestroying)
+        return;
+    const QString key = StationUserKey();
+    // A user leaves when someone else or nobody takes the station, or when he locks it. One
+    // who comes to a station that nobody held, or unlocks his own, finds it as it was left: it
+    // was forgotten when its user left.
+    const bool left = !stationUserKey.isEmpty() && (key != stationUserKey || (FLocked && !stationLocked));
+    stationUserKey = key;
+    stationLocked = FLocked;
+    if (left)
+        ForgetWhatWasTyped();
+}
+
 void TfrmMain::ForgetWhatWasTyped()
 {
-    // The user at the station changed or left: nothing he typed or left open is shown to the
-    // next one.
+    // Nothing the user who left typed or left open is shown to the next one.
     KillWindowTimer(CountdownTimer);
     panPrepLock->hide();
     txtNewPincode->clear();

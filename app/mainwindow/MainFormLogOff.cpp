@@ -42,8 +42,6 @@ void TfrmMain::mnuLoginAsClick()
     if (!FActiveConnection)
         return;
     CloseConfigPanel(false);
-    // The user who asks for another leaves the station now, whenever the other logs in.
-    ForgetWhatWasTyped();
     FActiveConnection->AutoLogin = false;
     FActiveConnection->TryStoredLogin = false;
     if (FActiveConnection->IsReady()) {
@@ -65,6 +63,8 @@ void TfrmMain::mnuLoginAsClick()
             if (!FActiveConnection->LinkUp.load())
                 ShowPopupMessage(VuskCore->GetText(ServerAwayForSwitchText), PopupInformation);
         }
+        // The user who asks for another leaves the station now, whenever the other logs in.
+        FollowStationUser();
     }
 }
 

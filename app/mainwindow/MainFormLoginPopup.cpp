@@ -217,8 +217,6 @@ void TfrmMain::LogOffUser(const QString& name)
 {
     // A copy: callers pass names held by records that the log-off frees.
     const QString userName = name;
-    if (userName == CurrentOperatorName())
-        ForgetWhatWasTyped();
     const std::u16string wideName = userName.toStdU16String();
     for (QWidget* child : MdiChildren())
         SendFormMessage(child, sys::WM_APP + 402, 53, reinterpret_cast<sys::LParam>(wideName.c_str()));

@@ -8,6 +8,7 @@
 #include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
 #include "app/mainwindow/MainFormCodes.h"
+#include "app/mainwindow/RefusalText.h"
 #include "client/VuskClient.h"
 #include "protocol/ScadaClientUsers.h"
 
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int PopupWarning = 2;
+constexpr int PasswordChangeFailedText = 3218;
 constexpr int MinimumPasswordLength = 8;
 constexpr int RowHeight = 48;
 
@@ -76,8 +78,9 @@ void TfrmMain::ChangeUserPassword()
     emptyEdits();
     if (newPassword.isEmpty() || !FActiveConnection)
         return;
-    if (!FActiveConnection->UsersClient->ChangePassword(0, oldPassword, newPassword))
-        ShowPopupMessage(VuskCore->GetText(3218), PopupError);
+    TScadaClientUsers& users = *FActiveConnection->UsersClient;
+    if (!users.ChangePassword(0, oldPassword, newPassword))
+        ShowPopupMessage(VuskCore->GetText(RefusalTextID(users, PasswordChangeFailedText)), PopupError);
 }
 
 void TfrmMain::CheckChangePasswordInput(QObject*, int& modalResult)

@@ -137,6 +137,9 @@ void TfrmMain::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         ResumeAnimations();
+    // The login band takes the window while it asks who logs in, and gives it back.
+    if (event->type() == QEvent::EnabledChange)
+        FollowStationUser();
     // A disabled window's views refuse the activation: one brought to the front while the login
     // band held the window lies on top of the active one, whose tab stays highlighted.
     if (event->type() == QEvent::EnabledChange && isEnabled() && MdiArea) {

@@ -137,9 +137,8 @@ void TfrmMain::UnlockWithCode(const QString& code, bool isPin)
         const bool typedAsPincode = isPin || IsDigitsOnly(code);
         labByPassword->setText(typedAsPincode && result == EC_ACCESSDENIED ? VuskCore->GetText(WrongPincodeText)
                                                                            : session->GetFailureText(result));
-        // The refused digits go, so the next four are a new try without the clear key.
-        if (typedAsPincode)
-            ClearKeypad();
+        // The refused code goes, so what is typed next is a new try without the clear key.
+        ClearKeypad();
         return;
     }
     const bool logOff = FLogOffOnUnlock;

@@ -98,13 +98,13 @@ void TfrmMain::RefreshUserDisplay(bool rebuildTree)
     if (FDestroying)
         return;
     TVuskClient* session = FActiveConnection;
-    QString caption = lblUsername->text();
-    if (session && session->Session) {
-        caption = session->Session->FullName;
+    QString caption;
+    if (const TScadaUserInfo* user = StationUserRecord()) {
+        caption = user->FullName;
         WithdrawLoginHint();
-    } else if (session && (session->IsReady() || CurrentUserSettings.UserName.isEmpty()))
-        caption.clear();
+    }
     lblUsername->setText(caption.isEmpty() ? QStringLiteral("-") : caption);
+    FollowStationUser();
     UpdateAccountSettingsPanel();
 
     std::int32_t level = 0;
@@ -269,7 +269,6 @@ void TfrmMain::ApplyUserChange(const QString& userName)
     CloseConfigPanel(false);
     // The side panel the previous user had open is his: the unlock does not open it for this one.
     FConfigPanelWasOpen = false;
-    ForgetWhatWasTyped();
 
     UpdateSimpleMenu();
     RefreshUserDisplay(true);

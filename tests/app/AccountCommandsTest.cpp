@@ -90,7 +90,10 @@ TEST_F(AccountCommands, ThePasswordInputIsCheckedInOrder)
 TEST_F(AccountCommands, TheChangeGoesToTheServerAndARefusalIsShown)
 {
     fake::FakeServer server;
-    std::vector<QByteArray> answers{fake::Message('U', 8), fake::Message('U', 9, fake::U32(3))};
+    // The second refusal says that the current password proved nothing.
+    QByteArray wrongProof = fake::Message('U', 9, QByteArray(9, 0));
+    wrongProof.replace(3, 2, fake::U16(100));
+    std::vector<QByteArray> answers{fake::Message('U', 8), fake::Message('U', 9, fake::U32(3)), wrongProof};
     std::size_t next = 0;
     server.On('U', 53, [&answers, &next](fake::FakeServer& s, const fake::Frame& f) {
         s.Answer(f, answers[std::min(next++, answers.size() - 1)]);
@@ -112,6 +115,11 @@ TEST_F(AccountCommands, TheChangeGoesToTheServerAndARefusalIsShown)
     EXPECT_EQ(server.ReceivedWith('U', 53).size(), 2u) << "the cancelled dialog sent nothing";
     EXPECT_EQ(PopupTexts(), QStringList{VuskCore->GetText(3218)});
     EXPECT_TRUE(EditsEmpty(*form));
+
+    delete PopupStrip();
+    answer.Answer({"fout", "nieuw-123", "nieuw-123"});
+    form->ChangeUserPassword();
+    EXPECT_EQ(PopupTexts(), QStringList{VuskCore->GetText(216)});
 }
 
 // ---- forget password ----

@@ -3,6 +3,7 @@
 #include "app/core/MessageDialogs.h"
 #include "protocol/ScadaClientUsers.h"
 #include "tests/protocol/LoginFixtures.h"
+#include "tests/support/TypedKeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -164,12 +165,32 @@ TEST_F(AccountPanel, ASavedChoiceIsSentAndTakenIntoTheUserRecord)
         EXPECT_EQ(Secret(sent.front(), c.currentNode), c.current);
 
         EXPECT_EQ(form->labSavedMsg->text(), VuskCore->GetText(165));
-        EXPECT_EQ(form->txtPincode->text(), "****");
+        // Shown as unchanged, not held: the field is empty for the next code.
+        EXPECT_EQ(form->txtPincode->text(), "");
+        EXPECT_EQ(form->txtPincode->placeholderText(), "****");
         EXPECT_TRUE(form->txtSettingsOldPincode->text().isEmpty());
         EXPECT_EQ(user.MinuteSetting, QByteArray(c.minutes).toUInt());
         EXPECT_EQ(user.OptionByte2 != 0, c.autoLock);
         EXPECT_EQ(user.OptionByte1 != 0, c.autoLogoff);
     }
+}
+
+// A code typed after a save is the code sent, not one joined to what the field showed.
+TEST_F(AccountPanel, ACodeTypedAfterASaveIsTheNewPincode)
+{
+    Fill("10", true, false, "", "1234");
+    form->btnSaveUserSettings->click();
+    ASSERT_EQ(form->labSavedMsg->text(), VuskCore->GetText(165));
+    form->txtPincode->setFocus();
+    Type(form->txtPincode, QStringLiteral("5555"));
+    EXPECT_EQ(form->txtPincode->text(), "5555");
+    EXPECT_TRUE(form->labMsg->text().isEmpty()) << form->labMsg->text().toStdString();
+    form->txtSettingsOldPincode->setText(QStringLiteral("1234"));
+    server.ClearReceived();
+    form->btnSaveUserSettings->click();
+    ASSERT_TRUE(server.WaitForFrames(1));
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Secret(Sent().front(), 16), "5555");
 }
 
 TEST_F(AccountPanel, AnEmptyCurrentPincodeIsAskedForAndAFailureChangesNothing)

@@ -70,13 +70,15 @@ TEST_P(LockBandSave, ARefusedSaveIsToldAtOnceAndAProvedOneStoresThePincodeAndLoc
 
     // A pincode of the wrong length is the station's to refuse; the server says whether the proof
     // holds.
+    // A proof the server refuses is told as such, as on the account page.
     struct Refused {
         const char* newPincode;
         const char* proof;
         bool asked;
+        int text;
     };
-    for (const Refused& c : {Refused{"1357", "9999", true}, Refused{"1357", "wrong password", true},
-                             Refused{"135", "0427", false}}) {
+    for (const Refused& c : {Refused{"1357", "9999", true, 216}, Refused{"1357", "wrong password", true, 216},
+                             Refused{"135", "0427", false, 2421}}) {
         SCOPED_TRACE(std::string(c.newPincode) + " proved by " + c.proof);
         const std::size_t sent = server.ReceivedWith('U', 56).size();
         const std::size_t refusals = Count(QStringLiteral("lock code refused: not proved"));
@@ -84,7 +86,7 @@ TEST_P(LockBandSave, ARefusedSaveIsToldAtOnceAndAProvedOneStoresThePincodeAndLoc
         // The click returns with the server's answer: no request is left waiting for a timeout.
         EXPECT_EQ(server.ReceivedWith('U', 56).size(), sent + (c.asked ? 1 : 0));
         EXPECT_EQ(Count(QStringLiteral("lock code refused: not proved")), refusals + (c.asked ? 1 : 0)) << Log().toStdString();
-        EXPECT_EQ(form->labPrepLockMsg->text(), VuskCore->GetText(2421));
+        EXPECT_EQ(form->labPrepLockMsg->text(), VuskCore->GetText(c.text));
         EXPECT_FALSE(form->Locked());
         EXPECT_FALSE(form->panPrepLock->isHidden());
         EXPECT_FALSE(plant.Plant().Verify(operatorID, QStringLiteral("1357")));

@@ -203,7 +203,8 @@ TEST_F(MainWindowLock, TheCountdownLocksAfterFiveSecondsUnlessThePincodeIsChange
     EXPECT_TRUE(ServerOf(0).ReceivedWith('U', 56).empty());
     EXPECT_FALSE(form->Locked());
 
-    // A short current code is the server's to judge: it is asked, and its refusal is shown.
+    // A short current code is the server's to judge: it is asked, and its refusal of the proof is
+    // told as such.
     std::atomic<bool> accept = false;
     ServerOf(0).On('U', 56, [&accept](FakeServer& s, const Frame& f) {
         s.Answer(f, accept ? Message('U', 8) : Refusal(EC_ACCESSDENIED));
@@ -213,7 +214,7 @@ TEST_F(MainWindowLock, TheCountdownLocksAfterFiveSecondsUnlessThePincodeIsChange
     form->labPrepLockMsg->clear();
     form->btnPrepLockOk->click();
     EXPECT_EQ(ServerOf(0).ReceivedWith('U', 56).size(), 1u);
-    EXPECT_EQ(form->labPrepLockMsg->text(), VuskCore->GetText(2421));
+    EXPECT_EQ(form->labPrepLockMsg->text(), VuskCore->GetText(216));
     EXPECT_FALSE(form->Locked());
 
     accept = true;

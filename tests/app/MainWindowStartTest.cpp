@@ -357,7 +357,8 @@ TEST_F(MainFormCreate, AFirstStartTakesTheDefaults)
     TfrmMain& mainForm = MakeForm();
     EXPECT_EQ(CurrentUserSettings.LanguageID, 1);
     EXPECT_EQ(mainForm.PanelExplorer->width(), 153);
-    EXPECT_FALSE(mainForm.AutoLockAllowed());
+    // The automatic lock a user saves acts from the first run on.
+    EXPECT_TRUE(mainForm.AutoLockAllowed());
     // Announced as 10 at the start; the user display then announces 0, as no server is current.
     EXPECT_EQ(EffectiveUserLevel, 0);
     EXPECT_EQ(StoredUserName, QStringLiteral(" "));

@@ -597,3 +597,51 @@ INSTANTIATE_TEST_SUITE_P(
                  {TStep::Open, TStep::Switch, TStep::LogOffBack, TStep::Open}},
         TTabRoad{"EditorCloseReopen", "service", TfrmAppSetup::ViewID, {TStep::Open, TStep::Close, TStep::Open}}),
     [](const ::testing::TestParamInfo<TTabRoad>& info) { return std::string(info.param.Name); });
+
+namespace {
+
+// The station's desktop window, when one is open.
+TfrmDesktop* DesktopOf(TfrmMain& form)
+{
+    for (QWidget* child : form.MdiChildren())
+        if (auto* desktop = dynamic_cast<TfrmDesktop*>(child))
+            return desktop;
+    return nullptr;
+}
+
+// Whose view the desktop shows, its caption and how many panels it holds.
+std::string DesktopShows(TfrmMain& form)
+{
+    TfrmDesktop* desktop = DesktopOf(form);
+    if (!desktop || !desktop->Current())
+        return "no view";
+    const TDTViewInfo& view = *desktop->Current();
+    return (view.UserName + QLatin1String(": \"") + view.Caption + QLatin1String("\" with ") +
+            QString::number(view.Panels ? view.Panels->size() : 0) + QLatin1String(" panels"))
+        .toStdString();
+}
+
+} // namespace
+
+// The operator's temporary desktop is his: another user in between does not take it, and it is
+// there again, with its panel and its caption, when the operator is back.
+TEST_F(UserChangeRoad, AUserBackFromASwitchFindsHisTemporaryDesktop)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return session->Tables->Forms->Loaded && session->Terminals->Valid; }, 8000))
+        << "the forms of the server";
+    // The forms come in before the explorer has made their nodes.
+    TNodeForm* table = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (table = TableFormNode(TopServer())) != nullptr; }, 8000)) << "the table's node";
+    table->Open();
+    ASSERT_TRUE(PumpUntil([&] {
+        TfrmDesktop* desktop = DesktopOf(*form);
+        return desktop && desktop->Current() && desktop->Current()->Panels && !desktop->Current()->Panels->empty();
+    }, 8000)) << "the table on the temporary desktop";
+    const std::string before = DesktopShows(*form);
+    ASSERT_EQ(before, "operator: \"" + VuskCore->GetText(3007).toStdString() + "\" with 1 panels");
+
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(QStringLiteral("admin")));
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(QStringLiteral("operator")));
+    EXPECT_TRUE(PumpUntil([&] { return DesktopShows(*form) == before; }, 5000)) << DesktopShows(*form);
+}

@@ -427,14 +427,17 @@ void TfrmDesktop::OnCoreEvent(void* data, std::uint32_t source, std::uint8_t cha
                 desktop->ClosePanel(panel);
         }
     } else if (channel == 1 && code == 8) {
-        if (!views.Current)
-            return;
-        const QString previousUser = views.Current->UserName;
-        for (const auto& view : views.Items)
-            if (view->UserName == previousUser)
-                view->Active = view.get() == views.Current;
-        if (previousUser.isEmpty() && !desktop->CurrentUser().isEmpty())
-            desktop->CopyViewsToUser();
+        // The user before had a view in front: it is the one his views come back with. A user
+        // before who had none (another user's views were kept meanwhile) leaves nothing to mark,
+        // and the views of the user now in charge come back all the same.
+        if (views.Current) {
+            const QString previousUser = views.Current->UserName;
+            for (const auto& view : views.Items)
+                if (view->UserName == previousUser)
+                    view->Active = view.get() == views.Current;
+            if (previousUser.isEmpty() && !desktop->CurrentUser().isEmpty())
+                desktop->CopyViewsToUser();
+        }
         desktop->RebuildViewsMenu();
         if (desktop->mnuViews->MenuItems().Count() == 0) {
             desktop->ActivateView(nullptr);
