@@ -449,7 +449,10 @@ TEST_F(OperatorRoad, TheChamberGraphsLinesEndAtThePlantsPresentWhenTheStationsCl
     ASSERT_TRUE(PumpUntil([&] { return line->Loaded != 0 && !line->Samples.empty(); }, 8000)) << "the line's values";
     const QRgb colour = qRgb(line->Color & 0xFF, (line->Color >> 8) & 0xFF, (line->Color >> 16) & 0xFF);
     // The rightmost column of the plot that the line colours, as the window shows it.
+    // The plot keeps its picture until a value or the window changes it; what is measured here
+    // is where the painter ends the line for the present it reads, so the plot is painted anew.
     const auto drawnEnd = [&] {
+        graph->Area->Invalidate();
         const QImage window = Grab("chamber-graph-clock");
         const rtl::TRect r = graph->Area->GetAbsoluteRect();
         const QPoint origin = graph->Area->GetUIHost()->mapTo(form.get(), QPoint(r.Left, r.Top));
@@ -464,10 +467,14 @@ TEST_F(OperatorRoad, TheChamberGraphsLinesEndAtThePlantsPresentWhenTheStationsCl
     const double real = NowUniversal();
     const std::uint32_t realTick = sys::GetTickCount();
     const auto present = [&] { return real + double(sys::GetTickCount() - realTick) / rtl::MSecsPerDay; };
-    // Within three columns (half a minute) of the present, for the push interval and the repaint.
+    // At the present, or as far before it as the line's hold may stop: an interpolated line is
+    // held up to a sample spacing before the present, and a pushed value may be half a minute
+    // late. An hour cut off or ten minutes run on lie far outside.
     const auto endsAtThePresent = [&](int end) {
-        const int x = graph->TimeAxis->TimeToPixel(present());
-        return end >= x - 3 && end <= x + 1;
+        const double t = present();
+        const int x = graph->TimeAxis->TimeToPixel(t);
+        const double lag = line->SampleSpacing + 30.0 / rtl::SecsPerDay;
+        return end >= std::min(x - 3, graph->TimeAxis->TimeToPixel(t - lag) - 1) && end <= x + 1;
     };
     int end = -1;
     ASSERT_TRUE(PumpUntil([&] { return endsAtThePresent(end = drawnEnd()); }, 10000))
