@@ -76,7 +76,8 @@ TEST_F(ChamberGraph, SeriesIdsAndTheAnswersOfTheirLatestWindow)
     graph->OnSerieAnswer(std::move(late));
     EXPECT_TRUE(temperature->Samples.empty());
     // The window is taken anew from the clock: a five-minute step may have passed meanwhile.
-    ASSERT_TRUE(PumpUntil([&] { return temperature->Samples.size() + 1 >= before; }, 3000)) << temperature->Samples.size();
+    TScadaSerie* const taken = temperature;
+    ASSERT_TRUE(PumpUntil([&] { return taken->Samples.size() + 1 >= before; }, 3000)) << taken->Samples.size();
     EXPECT_LE(temperature->Samples.size(), before + 1);
 
     // Cleared: the requests go and a late answer lands nowhere.
