@@ -19,6 +19,8 @@ namespace {
 
 constexpr int PopupWarning = 2;
 constexpr int PasswordChangeFailedText = 3218;
+constexpr int CurrentPasswordMissingText = 217;
+constexpr int WrongCurrentPasswordText = 218;
 constexpr int MinimumPasswordLength = 8;
 constexpr int RowHeight = 48;
 
@@ -63,39 +65,38 @@ void TfrmMain::ChangeUserPassword()
             edit->clear();
     };
     emptyEdits();
-    QString oldPassword;
-    QString newPassword;
     {
         TfrmModal host(this, panPassword, VuskCore->GetText(1117), VuskCore->GetText(10111));
         host.setWindowTitle(VuskCore->GetText(149));
         host.FFocusControl = txtNewPassword1;
         host.OnButtonClick = [this](QObject* sender, int& result) { CheckChangePasswordInput(sender, result); };
-        if (ShowDialogModal(host) == TfrmModal::mrOk && txtNewPassword1->text() == txtNewPassword2->text()) {
-            oldPassword = txtOldPassword->text();
-            newPassword = txtNewPassword1->text();
-        }
+        ShowDialogModal(host);
     } // the host gives the panel back hidden
     emptyEdits();
-    if (newPassword.isEmpty() || !FActiveConnection)
-        return;
-    TScadaClientUsers& users = *FActiveConnection->UsersClient;
-    if (!users.ChangePassword(0, oldPassword, newPassword))
-        ShowPopupMessage(VuskCore->GetText(RefusalTextID(users, PasswordChangeFailedText)), PopupError);
 }
 
+// The change is sent from the close check, so that a refusal by the server, like one of the
+// input, leaves the dialog open with what was typed; only a change the server took closes it.
 void TfrmMain::CheckChangePasswordInput(QObject*, int& modalResult)
 {
     if (modalResult != TfrmModal::mrOk)
         return;
-    const auto refuse = [&modalResult](QLineEdit* focus, std::int32_t textId) {
+    const auto refuse = [&modalResult](QLineEdit* focus, std::int32_t textId, int kind) {
         modalResult = 0;
         focus->setFocus();
-        ShowPopupMessage(VuskCore->GetText(textId), PopupWarning);
+        ShowPopupMessage(VuskCore->GetText(textId), kind);
     };
     if (txtOldPassword->text().isEmpty())
-        refuse(txtOldPassword, 176);
+        refuse(txtOldPassword, CurrentPasswordMissingText, PopupWarning);
     else if (txtNewPassword1->text() != txtNewPassword2->text())
-        refuse(txtNewPassword1, 3216);
+        refuse(txtNewPassword1, 3216, PopupWarning);
     else if (txtNewPassword1->text().size() < MinimumPasswordLength)
-        refuse(txtNewPassword1, 3217);
+        refuse(txtNewPassword1, 3217, PopupWarning);
+    else if (FActiveConnection && FActiveConnection->UsersClient) {
+        TScadaClientUsers& users = *FActiveConnection->UsersClient;
+        if (users.ChangePassword(0, txtOldPassword->text(), txtNewPassword1->text()))
+            return;
+        const int reason = RefusalTextID(users, PasswordChangeFailedText, WrongCurrentPasswordText);
+        refuse(reason == WrongCurrentPasswordText ? txtOldPassword : txtNewPassword1, reason, PopupError);
+    }
 }

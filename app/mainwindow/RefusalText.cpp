@@ -3,13 +3,7 @@
 #include "protocol/ResultCodes.h"
 #include "protocol/ScadaClientUsers.h"
 
-namespace {
-
-constexpr int WrongProofText = 216;
-
-} // namespace
-
-int RefusalTextID(const TScadaClientUsers& users, int failedText)
+int RefusalTextID(const TScadaClientUsers& users, int failedText, int wrongProofText)
 {
-    return users.LastRefusal == EC_ACCESSDENIED ? WrongProofText : failedText;
+    return users.LastRefusal == EC_ACCESSDENIED ? wrongProofText : failedText;
 }

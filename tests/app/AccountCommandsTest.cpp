@@ -66,7 +66,7 @@ TEST_F(AccountCommands, ThePasswordInputIsCheckedInOrder)
         std::int32_t refusal; // 0: accepted
     };
     const Case cases[] = {
-        {{"", "abc", "xyz"}, 176},             // the current password comes first
+        {{"", "abc", "xyz"}, 217},             // the current password comes first
         {{"oud", "abcdefgh", "abcdefgH"}, 3216}, // case counts
         {{"oud", "abcdefg", "abcdefg"}, 3217},
         {{"oud", "abcdefgh", "abcdefgh"}, 0},
@@ -87,7 +87,7 @@ TEST_F(AccountCommands, ThePasswordInputIsCheckedInOrder)
     EXPECT_EQ(form->panPassword->parentWidget(), form.get());
 }
 
-TEST_F(AccountCommands, TheChangeGoesToTheServerAndARefusalIsShown)
+TEST_F(AccountCommands, TheChangeGoesToTheServerAndOnlyATakenOneClosesTheDialog)
 {
     fake::FakeServer server;
     // The second refusal says that the current password proved nothing.
@@ -107,19 +107,25 @@ TEST_F(AccountCommands, TheChangeGoesToTheServerAndARefusalIsShown)
     answer.Answer({"oud", "nieuw-12", "nieuw-12"});
     form->ChangeUserPassword();
     ASSERT_TRUE(PumpUntil([&] { return !server.ReceivedWith('U', 53).empty(); }));
+    EXPECT_TRUE(answer.closedByOk);
     EXPECT_TRUE(PopupTexts().isEmpty());
     EXPECT_TRUE(EditsEmpty(*form));
 
-    answer.Answer({"oud", "nieuw-123", "nieuw-123"});
-    form->ChangeUserPassword();
-    EXPECT_EQ(server.ReceivedWith('U', 53).size(), 2u) << "the cancelled dialog sent nothing";
-    EXPECT_EQ(PopupTexts(), QStringList{VuskCore->GetText(3218)});
-    EXPECT_TRUE(EditsEmpty(*form));
-
-    delete PopupStrip();
-    answer.Answer({"fout", "nieuw-123", "nieuw-123"});
-    form->ChangeUserPassword();
-    EXPECT_EQ(PopupTexts(), QStringList{VuskCore->GetText(216)});
+    // A refused change keeps the dialog open: the answer then cancels it.
+    struct Refusal {
+        const char* oldPassword;
+        std::int32_t text;
+    };
+    for (const Refusal& r : {Refusal{"oud", 3218}, Refusal{"fout", 218}}) {
+        SCOPED_TRACE(r.oldPassword);
+        delete PopupStrip();
+        answer.Answer({r.oldPassword, "nieuw-123", "nieuw-123"});
+        form->ChangeUserPassword();
+        EXPECT_FALSE(answer.closedByOk);
+        EXPECT_EQ(PopupTexts(), QStringList{VuskCore->GetText(r.text)});
+        EXPECT_TRUE(EditsEmpty(*form));
+    }
+    EXPECT_EQ(server.ReceivedWith('U', 53).size(), 3u) << "the cancelled dialog sent nothing";
 }
 
 // ---- forget password ----

@@ -1,9 +1,12 @@
 // The demo installation answers a user's own requests as a server does: the lock band's new
 // pincode and the password changes, each refused at once when not proved and kept when proved.
 #include "tests/app/OperatorRoadFixture.h"
+#include "tests/support/ModalLoop.h"
 #include "tests/support/TypedKeys.h"
 
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <mutex>
 
 namespace {
@@ -149,6 +152,87 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_pair(false, std::vector<PasswordChange>{{13, "", "admin-new-2", "admin", false},
                                                                         {0, "", "operator-new", "operator", false},
                                                                         {0, "operator", "operator-new", "operator", true}})));
+
+using PasswordDialogRoad = OperatorRoad;
+
+// The operator's own password change, from the user menu of the menu bar: what the dialog or the
+// server refuses leaves it open with what was typed, and the next try in it may succeed.
+TEST_F(PasswordDialogRoad, ARefusalKeepsTheDialogOpenAndAGoodChangeInItClosesIt)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 5000));
+    QMenu* userMenu = OpenBarEntry(form->mnuUser->title().remove(QLatin1Char('&')));
+    ASSERT_NE(userMenu, nullptr) << BarEntries().join(QStringLiteral(", ")).toStdString();
+    QAction* change = nullptr;
+    for (QAction* item : userMenu->actions())
+        if (item->text() == form->mnuUserChangePassword->text())
+            change = item;
+    ASSERT_NE(change, nullptr) << ItemTexts(userMenu).join(QStringLiteral(", ")).toStdString();
+    ASSERT_TRUE(change->isEnabled());
+    userMenu->hide();
+
+    struct Shown {
+        bool open;
+        QString oldPassword, newPassword, repeated;
+        int kind;
+        QString text;
+        std::size_t asked;
+    };
+    std::vector<Shown> shown;
+    QPointer<TfrmModal> dialog;
+    const auto press = [&](const QString& oldPassword) {
+        delete PopupStrip();
+        form->txtOldPassword->clear();
+        Type(form->txtOldPassword, oldPassword);
+        dialog->cmdOK->click();
+        TPopupMsgPanel* strip = PopupStrip();
+        const bool told = strip && !strip->Messages().empty();
+        shown.push_back({dialog->isVisible(), form->txtOldPassword->text(), form->txtNewPassword1->text(),
+                         form->txtNewPassword2->text(), told ? strip->Messages().back()->Kind : 0,
+                         told ? strip->Messages().back()->Text : QString(), server.ReceivedWith('U', 53).size()});
+    };
+    const int outerLevel = EventLoopLevel();
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        dialog = dynamic_cast<TfrmModal*>(QApplication::activeModalWidget());
+        if (!RunsItsModalLoop(dialog, outerLevel))
+            return;
+        driver.stop();
+        Type(form->txtNewPassword1, QStringLiteral("geheim-123"));
+        Type(form->txtNewPassword2, QStringLiteral("geheim-123"));
+        press(QString());
+        press(QStringLiteral("fout"));
+        press(QStringLiteral("operator"));
+        if (dialog && dialog->isVisible())
+            dialog->cmdCancel->click();
+    });
+    driver.start(10);
+    change->trigger();
+    driver.stop();
+
+    ASSERT_EQ(shown.size(), 3u) << "the dialog did not run its modal loop";
+    const QString typed = QStringLiteral("geheim-123");
+    EXPECT_TRUE(shown[0].open);
+    EXPECT_EQ(shown[0].kind, 2);
+    EXPECT_EQ(shown[0].text, VuskCore->GetText(217)) << "the empty current password is asked for first";
+    EXPECT_EQ(shown[0].asked, 0u);
+    EXPECT_TRUE(shown[1].open);
+    EXPECT_EQ(shown[1].kind, 3);
+    EXPECT_EQ(shown[1].text, VuskCore->GetText(218));
+    EXPECT_EQ(shown[1].asked, 1u);
+    for (const Shown& s : {shown[0], shown[1]}) {
+        EXPECT_EQ(s.newPassword, typed);
+        EXPECT_EQ(s.repeated, typed);
+    }
+    EXPECT_EQ(shown[1].oldPassword, QStringLiteral("fout"));
+    EXPECT_FALSE(shown[2].open) << shown[2].text.toStdString();
+    EXPECT_EQ(shown[2].text, QString());
+    EXPECT_EQ(shown[2].asked, 2u);
+    EXPECT_TRUE(form->txtOldPassword->text().isEmpty() && form->txtNewPassword1->text().isEmpty() &&
+                form->txtNewPassword2->text().isEmpty());
+    EXPECT_TRUE(plant.Plant().Check(QStringLiteral("operator"), typed).has_value());
+    EXPECT_FALSE(plant.Plant().Check(QStringLiteral("operator"), QStringLiteral("operator")).has_value());
+}
 
 class DemoUserDisabling : public OperatorRoad {};
 
