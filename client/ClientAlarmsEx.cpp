@@ -11,7 +11,6 @@
 
 namespace {
 constexpr std::uint8_t ServerChannel = 2;
-constexpr std::uint8_t TerminalAlarmsChannel = 3;
 constexpr std::uint8_t LevelEvent = 3;
 constexpr std::uint8_t SevereLevel = 6;
 // The display bits a user below the write level does not get (acknowledge, reset, protocol).
@@ -166,7 +165,7 @@ void TScadaClientAlarmsEx::UpdateTerminalCounters()
 void TScadaClientAlarmsEx::TerminalAlarmDataChanged(TTerminalAlarmDataItem* summary)
 {
     IVuskSessionServices* session = Session();
-    NotifyClientEvent(session ? session->GetConnectionID() : 0, TerminalAlarmsChannel, 1,
+    NotifyClientEvent(session ? session->GetConnectionID() : 0, TerminalAlarmsChannel, TerminalAlarmsCode,
                       static_cast<std::intptr_t>(summary->TerminalID()));
     TVuskClientCanTerminals* terminals = TVuskClientCanTerminals::Of(Connection);
     TTerminalDeviceData* entry = terminals ? terminals->FindTerminal(summary->TerminalID()) : nullptr;

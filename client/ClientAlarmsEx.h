@@ -40,6 +40,9 @@ public:
     // Members of a summary's `SubclassCounts.Counts`; its `Flag` marks a severe new alarm.
     static constexpr int NewAlarmsCount = 0;
     static constexpr int NewEventsCount = 1;
+    // The client event raised when a terminal's alarm summary changed (argument: the terminal).
+    static constexpr std::uint8_t TerminalAlarmsChannel = 3;
+    static constexpr std::uint8_t TerminalAlarmsCode = 1;
 
     explicit TScadaClientAlarmsEx(TScadaConnection* connection);
     ~TScadaClientAlarmsEx() override;

@@ -1,4 +1,4 @@
-// Printing the application set-up page: a header block with the terminal's identity on every
+// Printing the application set-up page: a header block with the terminal's identity on the first
 // page, then one line per group row of the grid in the grid's order, in 0.1 mm on the engine's page.
 #include "devices/FrameDeviceAppSetup.h"
 
@@ -107,10 +107,10 @@ int TfrmDeviceAppSetup::GetPrintPageCount()
 int TfrmDeviceAppSetup::LayoutPrintPages(const rtl::TRect& content)
 {
     FPrintHeaderRect = {content.Left, content.Top, content.Right, content.Top + PrintHeaderHeight};
-    // Every page repeats the header block, so a page that follows holds as many rows as the first.
+    // The pages after the first have no header block: their rows start at the content's top.
     // A page too small for one line still takes one, so the rows always run out.
     FPrintRowsFirstPage = std::max(0, (content.Bottom - content.Top - PrintHeaderHeight) / PrintLineHeight);
-    FPrintRowsPerPage = std::max(1, FPrintRowsFirstPage);
+    FPrintRowsPerPage = std::max(1, (content.Bottom - content.Top) / PrintLineHeight);
     int pages = 1;
     for (int remaining = FScadaGroups->Count() - FPrintRowsFirstPage; remaining > 0; remaining -= FPrintRowsPerPage)
         ++pages;
@@ -123,7 +123,7 @@ void TfrmDeviceAppSetup::PrintEnd()
         engine->CoverPage = false;
 }
 
-// The terminal's identity at the head of every page.
+// The terminal's identity at the head of the first page.
 void TfrmDeviceAppSetup::PrintHeaderBlock(ui::TCanvas& canvas, const rtl::TRect& content)
 {
     rtl::TRect header = FPrintHeaderRect;
@@ -163,9 +163,11 @@ void TfrmDeviceAppSetup::PrintPage(int page, QPainter& painter)
     const rtl::TRect content = engine->GetContentRect();
     const int first = page == 0 ? 0 : FPrintRowsFirstPage + (page - 1) * FPrintRowsPerPage;
     const int end = std::min(FScadaGroups->Count(), page == 0 ? FPrintRowsFirstPage : first + FPrintRowsPerPage);
-    int y = content.Top + PrintHeaderHeight;
-
-    PrintHeaderBlock(canvas, content);
+    int y = content.Top;
+    if (page == 0) {
+        PrintHeaderBlock(canvas, content);
+        y += PrintHeaderHeight;
+    }
 
     canvas.Pen.Color = rtl::clSilver;
     canvas.Pen.Width = std::max(1, print::TenthMmToDeviceWidth(2));

@@ -462,7 +462,12 @@ bool TerminalsKnownWithoutAlarms(TScadaAppBaseTR* app, const std::vector<TVuskCl
         if (!IsSessionReady(app, session) || !IsTerminalAllowed(app, session, terminalIds[i]) ||
             !session->AlarmsClient)
             return false;
-        const TScadaClientAlarms& alarms = *session->AlarmsClient;
+        TScadaClientAlarms& alarms = *session->AlarmsClient;
+        // The server's own word on the terminal counts too: active alarms or a list too long to
+        // send whole may be reported while none of them is in the list.
+        if (const TTerminalAlarmDataItem* reported = alarms.FindTerminalAlarms(terminalIds[i]);
+            reported && (reported->HasAlarms || reported->Overflow))
+            return false;
         for (int a = 0; a < alarms.Count(); ++a)
             if (const TAlarmItem* alarm = alarms.AlarmAt(a); alarm && alarm->TerminalID == terminalIds[i])
                 return false;

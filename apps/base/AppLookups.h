@@ -131,8 +131,8 @@ bool TerminalHasAlarms(TScadaAppBaseTR* app, TVuskClient* session, std::uint32_t
 std::vector<TAlarmItem*> CollectTerminalAlarms(TScadaAppBaseTR* app, const std::vector<TVuskClient*>& sessions,
                                                const std::vector<std::uint32_t>& terminalIds);
 // Whether the terminals are known to have no alarm at all: every session ready, every terminal
-// allowed and without an alarm of any kind (those of kind 3 too, which are counted but never
-// listed). False for no terminal or lists that differ in length.
+// allowed, without an alarm of any kind in the list (those of kind 3 too, which are counted but
+// never listed) and not reported by the server as having active alarms or more than it sent. False for no terminal or lists that differ in length.
 bool TerminalsKnownWithoutAlarms(TScadaAppBaseTR* app, const std::vector<TVuskClient*>& sessions,
                                  const std::vector<std::uint32_t>& terminalIds);
 // The fields of an alarm's row: terminal name, alarm text, time of day, and whether the alarm is

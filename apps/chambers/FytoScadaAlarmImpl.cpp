@@ -5,6 +5,7 @@
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "client/ClientAlarmsEx.h"
+#include "client/ClientCore.h"
 #include "client/ImplScadaGroupItem.h"
 #include "client/ScadaGroupImpl.h"
 #include "client/ZuzudEdirDidevoru.h"
@@ -56,12 +57,23 @@ TFytoScadaAlarmImpl::TFytoScadaAlarmImpl(TScadaAppDidevoru* app) : TFytoBaseCont
     SetHeight(TileHeight);
     Options.Include(BrakvelControls::coTransparent);
     CheckGlyph = GetResourceImage(QStringLiteral("GLYPH_CHECKEDGREEN"), 16, 16);
+    if (IClientCore* core = ClientCore())
+        core->SubscribeEvent(TScadaClientAlarmsEx::TerminalAlarmsChannel, &TFytoScadaAlarmImpl::OnClientEvent, this);
 }
 
 TFytoScadaAlarmImpl::~TFytoScadaAlarmImpl()
 {
+    if (IClientCore* core = ClientCore())
+        core->UnsubscribeEvents(this);
     for (auto record = WatchList.rbegin(); record != WatchList.rend(); ++record)
         UnregisterSessionNotify(App, record->Session, 0, Observer(this));
+}
+
+void TFytoScadaAlarmImpl::OnClientEvent(void* data, std::uint32_t, std::uint8_t channel, std::uint8_t code,
+                                        std::intptr_t)
+{
+    if (channel == TScadaClientAlarmsEx::TerminalAlarmsChannel && code == TScadaClientAlarmsEx::TerminalAlarmsCode)
+        static_cast<TFytoScadaAlarmImpl*>(data)->OnAlarmsChanged(nullptr);
 }
 
 bool TFytoScadaAlarmImpl::Watches(TVuskClient* session) const

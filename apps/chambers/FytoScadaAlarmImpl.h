@@ -59,6 +59,9 @@ public:
                        bool& defaultDraw);
 
 private:
+    // A terminal's alarm summary changed: what the server says of it may change the claim of none.
+    static void OnClientEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                              std::intptr_t argument);
     bool Watches(TVuskClient* session) const;
     void PaintNoAlarms(QPainter& g) const;
 };

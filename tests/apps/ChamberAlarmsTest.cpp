@@ -138,20 +138,36 @@ TEST_F(ChamberAlarms, AnEmptyListSaysThereAreNoAlarmsOnlyWhenTheTerminalsHaveNon
                 ink += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
         return ink > 20;
     };
+    // The server's word on terminal 4 (its 'E' 9 flags: 0x04 active alarms, 0x02 more than sent).
+    const auto report = [&](std::uint8_t flags) {
+        fake::Frame frame;
+        frame.payload = fake::Message('E', 9, QByteArray(4, '\0') + fake::U32(4) + QByteArray(1, char(flags)));
+        server.Send(frame);
+        ASSERT_TRUE(PumpUntil([&] {
+            const TTerminalAlarmDataItem* data = session->AlarmsClient->FindTerminalAlarms(4);
+            return data && data->HasAlarms == ((flags & 0x04) != 0) && data->Overflow == ((flags & 0x02) != 0);
+        }, 3000)) << "the terminal's flags " << int(flags);
+    };
     struct TCase {
         const char* name;
         std::vector<fake::ServerAlarm> alarms;
+        std::uint8_t flags;
         bool saysNone;
     };
     const TCase cases[] = {
-        {"no alarm anywhere", {}, true},
-        {"another terminal's alarm", {Alarm(1, 5, 6, now)}, true},
+        {"no alarm anywhere", {}, 0, true},
+        {"another terminal's alarm", {Alarm(1, 5, 6, now)}, 0, true},
         // Counted on the chamber's tile, never listed here.
-        {"an alarm of kind 3", {Alarm(2, 4, 3, now)}, false},
+        {"an alarm of kind 3", {Alarm(2, 4, 3, now)}, 0, false},
+        // Reported by the server while the list holds none of them.
+        {"the terminal's active alarms", {}, 0x04, false},
+        {"more alarms than the server sent", {}, 0x02, false},
+        {"the report withdrawn", {}, 0, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         Deliver(c.alarms);
+        report(c.flags);
         EXPECT_TRUE(panel->Alarms.empty());
         EXPECT_EQ(saysNone(), c.saysNone);
     }

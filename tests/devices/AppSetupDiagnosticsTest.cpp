@@ -236,15 +236,13 @@ TEST_F(AppSetupDiagnostics, ThePagesOfTheListingAndWhatEachPagePrints)
     };
     const rtl::TRect content{200, 350, 1900, 1350}; // 1000 high
     fill(37);
-    // Every page under the header block: 16 rows each.
+    // 16 rows under the header block on the first page, 20 on each page after it.
     EXPECT_EQ(page.LayoutPrintPages(content), 3);
     EXPECT_EQ(page.FPrintRowsFirstPage, 16);
-    EXPECT_EQ(page.FPrintRowsPerPage, 16);
+    EXPECT_EQ(page.FPrintRowsPerPage, 20);
     EXPECT_EQ(page.FPrintHeaderRect, (rtl::TRect{200, 350, 1900, 550}));
-    fill(32);
+    fill(36);
     EXPECT_EQ(page.LayoutPrintPages(content), 2);
-    fill(33);
-    EXPECT_EQ(page.LayoutPrintPages(content), 3);
     fill(0);
     EXPECT_EQ(page.LayoutPrintPages(content), 1);
     // A page too low for one line prints one row a page and ends.
@@ -290,7 +288,7 @@ TEST_F(AppSetupDiagnostics, ThePagesOfTheListingAndWhatEachPagePrints)
     EXPECT_FALSE(inked(20, 71, 170, 5)); // nothing below the third group
     EXPECT_TRUE(inked(20, 35, 170, 5));  // the header block
 
-    // The second page has the header block too, and its rows start under it.
+    // The second page has no header block: its rows start at the content's top.
     fill(60);
     ASSERT_EQ(page.GetPrintPageCount(), 2);
     sheet.fill(Qt::white);
@@ -300,10 +298,10 @@ TEST_F(AppSetupDiagnostics, ThePagesOfTheListingAndWhatEachPagePrints)
         page.PrintPage(1, painter);
     }
     print::PixelsPerTenthMmX = print::PixelsPerTenthMmY = 1.0;
-    // Its 17 rows (43 to 59) from 55 mm down to 140 mm.
-    EXPECT_TRUE(inked(20, 35, 170, 5)) << "no header block on page 2";
-    EXPECT_TRUE(inked(20, 136, 170, 3)) << "the rows do not start under the header block";
-    EXPECT_FALSE(inked(20, 141, 170, 10));
+    // Its 17 rows (43 to 59) from 35 mm down to 120 mm.
+    EXPECT_TRUE(inked(20, 35, 170, 5)) << "the rows do not start at the content's top";
+    EXPECT_TRUE(inked(20, 116, 170, 3));
+    EXPECT_FALSE(inked(20, 121, 170, 30)) << "rows below the last one";
     SetVuskPrinter(nullptr);
     page.FScadaGroups->Clear();
     definition->Release();
@@ -461,6 +459,55 @@ TEST_F(AppSetupDiagnostics, TheMainMenuPreviewsAndPrintsTheTerminalsSetUp)
     const QString stamped = pageText(1);
     EXPECT_TRUE(stamped.contains(printed)) << printed.toStdString() << " in " << stamped.toStdString();
     EXPECT_FALSE(stamped.contains(previewed)) << stamped.toStdString();
+}
+
+// Printed on a sheet 160 mm high, 100 mm of content: the header block and 16 rows on the first
+// page, 20 rows on each page after it, read back from the PDF.
+TEST_F(AppSetupDiagnostics, TheListingHasItsHeaderOnTheFirstPageAndMoreRowsOnTheNext)
+{
+    if (!TPrintedPdf::Readable())
+        GTEST_SKIP() << "pdftotext and pdfinfo (poppler-utils) are not installed";
+    QTemporaryDir folder;
+    auto owned = std::make_unique<VuskPrinting::TVuskPrinter>();
+    VuskPrinting::TVuskPrinter* engine = owned.get();
+    engine->SetDialogs(std::make_unique<TConfirmingPrinterDialogs>());
+    const TPrintedPdf pdf{folder.filePath(QStringLiteral("setup.pdf"))};
+    engine->Printer().setOutputFileName(pdf.File);
+    engine->Printer().setPageSize(QPageSize(QSizeF(210, 160), QPageSize::Millimeter));
+    engine->Printer().setPageMargins(QMarginsF(0, 0, 0, 0));
+    SetVuskPrinter(std::move(owned));
+
+    TfrmDeviceAppSetup* page = PageOf(1);
+    ASSERT_NE(page, nullptr);
+    emit form->mnuFile->aboutToShow();
+    form->mnuFilePrint->trigger();
+    const rtl::TRect content = engine->GetContentRect();
+    ASSERT_EQ((content.Bottom - content.Top) / 50, 20) << "content " << content.Bottom - content.Top << " high";
+    ASSERT_EQ(page->FPrintRowsFirstPage, 16);
+    ASSERT_EQ(page->FPrintRowsPerPage, 20);
+    const int rows = page->FScadaGroups->Count();
+    ASSERT_GT(rows, 16 + 20) << "the demo terminal's listing fills three pages";
+    ASSERT_EQ(engine->PageCount, 3);
+
+    // The group ids each page's range holds, in list order; header rows take no line.
+    std::vector<std::vector<QString>> expected(3);
+    for (int i = 0; i < rows; ++i)
+        if (const TScadaGroupRow* row = page->FScadaGroups->GetRow(i); row->IsGroup())
+            expected[i < 16 ? 0 : 1 + (i - 16) / 20].push_back(QString::number(row->Group()->GroupID()));
+    const QRegularExpression groupLine(QStringLiteral("^\\s*(\\d+)\\s+\\S"));
+    for (int number = 1; number <= 3; ++number) {
+        SCOPED_TRACE(number);
+        const QString text = pdf.Text({QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(number),
+                                       QStringLiteral("-l"), QString::number(number)});
+        std::vector<QString> printed;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (const QRegularExpressionMatch match = groupLine.match(line); match.hasMatch())
+                printed.push_back(match.captured(1));
+        EXPECT_EQ(printed, expected[number - 1]) << text.toStdString();
+        // The header block only heads the first page.
+        EXPECT_EQ(text.contains(QStringLiteral("Applicatie: ")), number == 1) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Apparaat: ")), number == 1) << text.toStdString();
+    }
 }
 
 // ---- the point-list overview ----

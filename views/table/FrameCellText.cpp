@@ -230,11 +230,17 @@ void TFrameViewTable2::SetShowParID(bool value)
 {
     if (value == FShowParID)
         return;
-    FShowParID = value;
     TVuskClient* session = Session();
     if (session && !session->UserName.isEmpty())
         WriteUserSetting(session->UserName, QStringLiteral("ShowParID"), rtl::Variant(value));
-    FGrid->GetColumn(1)->SetCaption(value ? QStringLiteral("ParID") : QStringLiteral("PN"));
+    ShowParIDColumn(value);
+}
+
+// The column's header names what its cells show, whichever road switched it.
+void TFrameViewTable2::ShowParIDColumn(bool parID)
+{
+    FShowParID = parID;
+    FGrid->GetColumn(1)->SetCaption(parID ? QStringLiteral("ParID") : QStringLiteral("PN"));
     FGrid->InvalidateCol(1);
 }
 
@@ -267,7 +273,7 @@ void TFrameViewTable2::ApplyUserSettings()
             FGrid->SetOptions(options);
         }
     }
-    FShowParID = true;
+    ShowParIDColumn(true);
     bool read = false;
     TVuskClient* session = Session();
     const QString user = session ? session->UserName : QString();

@@ -441,6 +441,8 @@ private:
     void WatchGroupLists();
     int GroupIndexOfColumn(int gridColumn) const;
     TVuskClient* Session() const;
+    // Switches the ParID column's cells and header, without storing the choice.
+    void ShowParIDColumn(bool parID);
     // The form id the per-form settings are stored under (0 for a form only this station has).
     std::int32_t FormSettingsID() const;
     sys::LResult SendToMainForm(unsigned message, sys::WParam wParam, sys::LParam lParam) const;

@@ -4,6 +4,7 @@
 #include "tests/support/PaintCounter.h"
 
 #include "app/core/EventChannels.h"
+#include "app/core/UserSettings.h"
 #include "app/core/XmlSettings.h"
 #include "foundation/DefinitionsViews.h"
 #include "localdb/DefGroup.h"
@@ -185,6 +186,44 @@ TEST_F(TableView, ALostLinkGreysTheValuesUntilTheSessionIsReadyAgain)
     NotifyEvent(server, 2, 2, 0);
     const Inks back = inks("table_values_back");
     EXPECT_EQ(back.dark, live.dark);
+}
+
+// The ParID column follows the user's stored choice each time the settings are applied again
+// (here by a rights change), its header always naming what its cells show.
+TEST_F(TableView, TheParIDColumnsHeaderNamesWhatItsCellsShowWhateverTheUserStored)
+{
+    const QString user = session->UserName;
+    ASSERT_FALSE(user.isEmpty());
+    rtl::Variant none;
+    ASSERT_FALSE(ReadUserSetting(user, QStringLiteral("ShowParID"), none)) << "a fresh user without settings";
+    OpenTableForm();
+    // Row 3 is ParID 14 of group 1 of terminal 1.
+    const TDefParameter* def = Group(1, 1) ? Group(1, 1)->GetDefParameter(14) : nullptr;
+    ASSERT_NE(def, nullptr);
+    struct TCase {
+        const char* name;
+        const char* other; // a setting written first: the user's key then exists
+        int stored;        // the stored ShowParID; -1 none
+        bool parID;
+    };
+    const TCase cases[] = {
+        {"no key", nullptr, -1, true},
+        {"a key without the value", "Other", -1, false},
+        {"stored ParID", nullptr, 1, true},
+        {"stored PN", nullptr, 0, false},
+        {"stored ParID again", nullptr, 1, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.other)
+            WriteUserSetting(user, QLatin1String(c.other), rtl::Variant(1));
+        if (c.stored >= 0)
+            WriteUserSetting(user, QStringLiteral("ShowParID"), rtl::Variant(c.stored == 1));
+        NotifyEvent(0, 1, 2, 0);
+        EXPECT_EQ(table->ShowParID(), c.parID);
+        EXPECT_EQ(Grid()->GetColumn(1)->Caption(), c.parID ? QStringLiteral("ParID") : QStringLiteral("PN"));
+        EXPECT_EQ(CellText(1, 3), QString::number(c.parID ? def->ParID : def->PN));
+    }
 }
 
 TEST_F(TableView, DisplayOptionsSwitchEveryOpenTable)
