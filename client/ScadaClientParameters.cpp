@@ -64,7 +64,9 @@ bool TScadaClientParameters::Reported(std::int32_t resultCode, TJob job)
     const std::int32_t failure = job == TJob::Other ? 0 : LastTransferFailure();
     if (failure != 0)
         text += QLatin1Char(' ') + ClientText(CauseText(failure));
-    if (job == TJob::Restore && failure != 0 && failure != TScadaReply::FailureNotSent && failure != AnswerNotUnderstood)
+    // A restore that went out and got no answer may have been written all the same.
+    const bool wentUnanswered = failure != 0 && failure != TScadaReply::FailureNotSent && failure != AnswerNotUnderstood;
+    if (job == TJob::Restore && wentUnanswered)
         text += QLatin1Char(' ') + ClientText(RestoreMayHaveLandedText);
     TellFailure(text);
     return false;
@@ -102,12 +104,13 @@ bool TScadaClientParameters::RefusedRestore(TRestoreRefusal refusal, QIODevice* 
         textId = TerminalNamedBy(image) ? OtherTerminalImageText : NotThisTerminalImageText;
         break;
     }
+    // The file name goes in last: what it holds is not read as a place for another value.
     const QString text = ClientText(textId)
-                             .replace(QLatin1String("%s1"), SourceName(source))
                              .replace(QLatin1String("%s2"), QString::number(image.size()))
                              .replace(QLatin1String("%s3"), QString::number(terminal))
                              .replace(QLatin1String("%s4"), QString::number(memory.size()))
-                             .replace(QLatin1String("%s5"), QString::number(TerminalNamedBy(image).value_or(0)));
+                             .replace(QLatin1String("%s5"), QString::number(TerminalNamedBy(image).value_or(0)))
+                             .replace(QLatin1String("%s1"), SourceName(source));
     TellFailure(text);
     return true;
 }
