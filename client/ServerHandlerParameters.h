@@ -162,6 +162,11 @@ public:
     void OnTransferMessage(TScadaConnection* connection, TScadaReply* message);
     // How long a legacy import or erase waits for the next message; tests shorten it.
     int TransferWaitMs = 15000;
+    // Why the last transfer ended without a result of the server's: a `TScadaReply` failure
+    // (timed out, not sent, link down, cancelled), `AnswerNotUnderstood`, or 0 when the server
+    // gave its result.
+    static constexpr std::int32_t AnswerNotUnderstood = -1;
+    std::int32_t LastTransferFailure() const { return TransferFailure; }
 
     // ---- definition upload ----
     // Mode 1: every application group of the terminal; mode 2: the one bound to `group` (all
@@ -205,6 +210,8 @@ protected:
     std::int32_t RunLegacyTransfer(const QByteArray& request, const QBuffer* content,
                                    std::initializer_list<std::uint8_t> codes, int waitMs);
     std::uint32_t OwnTransferToken() const;
+    // Keeps why a 'P'10 transfer ended without a result of the server's.
+    void NoteUnanswered(const TScadaReply* answer, std::int32_t result);
     // Adds the definition record of one application group unless its list went out already.
     void AddDefinitionRecord(TImplScadaGroupsList& list, TKPTNode& terminalNode, const TBaseListItem& appGroup,
                              std::vector<const IParameterList*>& sent);
@@ -224,6 +231,7 @@ protected:
     QIODevice* TransferDestination = nullptr;
     TTransferProgress TransferProgress;
     std::int32_t TransferCode = 0;
+    std::int32_t TransferFailure = 0;
 };
 
 // Stores one decoded value into a group's values: only a value from a message that arrived later

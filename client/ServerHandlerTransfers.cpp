@@ -3,6 +3,7 @@
 #include "client/ServerHandlerParameters.h"
 
 #include "client/ServerVersion.h"
+#include "client/TerminalMemoryImage.h"
 #include "protocol/PayloadBytes.h"
 #include "protocol/ResultCodes.h"
 #include "protocol/ScadaConnection.h"
@@ -53,6 +54,12 @@ void PutU32At(QByteArray& payload, int offset, std::uint32_t value)
     PutU32(reinterpret_cast<std::uint8_t*>(payload.data()) + offset, value);
 }
 
+// A failure answer that carries the server's own result code.
+bool ServerGaveCode(const TScadaReply* answer)
+{
+    return answer->PayloadLength >= 13 && answer->Payload[1] == CodeFailed;
+}
+
 // The result of a 'P'10 transfer answer: 0 for done, the server's code for a complete failure
 // answer, 119 for anything else (a short failure answer has no code to read).
 std::int32_t TransferAnswerCode(const TScadaReply* answer)
@@ -62,7 +69,7 @@ std::int32_t TransferAnswerCode(const TScadaReply* answer)
     const std::uint8_t code = answer->Payload[1];
     if (code == CodeDone)
         return EC_OK;
-    if (code == CodeFailed && answer->PayloadLength >= 13)
+    if (ServerGaveCode(answer))
         return static_cast<std::int32_t>(GetU32(answer->Payload.get() + 9));
     return EC_UNKNOWNERROR;
 }
@@ -80,14 +87,6 @@ bool CopyWhole(QIODevice& from, QIODevice& to)
             return false;
     }
 }
-
-// The whole content of a source, from its start when it can seek.
-QByteArray ReadWhole(QIODevice& source)
-{
-    if (!source.isSequential())
-        source.seek(0);
-    return source.readAll();
-}
 } // namespace
 
 std::uint32_t TServerHandlerParameters::OwnTransferToken() const
@@ -98,6 +97,7 @@ std::uint32_t TServerHandlerParameters::OwnTransferToken() const
 
 std::int32_t TServerHandlerParameters::ReadTerminalMemory(std::uint32_t terminal, QIODevice* destination)
 {
+    TransferFailure = 0;
     const std::uint32_t protocol = Connection->GetServerInfo().PackedProtocol();
     if (protocol < MakeServerVersion(119, 0))
         return EC_NOTSUPPORTED;
@@ -117,6 +117,7 @@ std::int32_t TServerHandlerParameters::ReadTerminalMemory(std::uint32_t terminal
         if (result == EC_OK && answer->Payload[1] == CodeDone)
             result = destination && answer->Stream && CopyWhole(*answer->Stream, *destination) ? EC_OK
                                                                                                  : EC_UNKNOWNERROR;
+        NoteUnanswered(answer, result);
         if (answer)
             FreeReply(answer);
         return result;
@@ -134,12 +135,13 @@ std::int32_t TServerHandlerParameters::ReadTerminalMemory(std::uint32_t terminal
 std::int32_t TServerHandlerParameters::WriteTerminalMemory(std::uint32_t terminal, QIODevice* source,
                                                            TTransferProgress progress)
 {
+    TransferFailure = 0;
     if (!source)
         return EC_BADPARAMETER;
     TransferToken = OwnTransferToken();
     TransferProgress = std::move(progress);
     TScadaStreamPtr content = NewScadaStream();
-    content->write(ReadWhole(*source));
+    content->write(ReadWholeImage(*source));
     content->seek(0); // the stream travels from its position on
     std::int32_t result;
     if (Connection->GetServerInfo().ProtocolVersion >= 141) {
@@ -150,6 +152,7 @@ std::int32_t TServerHandlerParameters::WriteTerminalMemory(std::uint32_t termina
         TScadaReply* answer =
             Connection->SendAndWait(request.constData(), static_cast<std::uint32_t>(request.size()), content.get());
         result = TransferAnswerCode(answer);
+        NoteUnanswered(answer, result);
         if (answer)
             FreeReply(answer);
     } else {
@@ -176,6 +179,7 @@ std::int32_t TServerHandlerParameters::EraseTerminalRange(std::uint32_t terminal
                                                           TTransferProgress progress, std::uint16_t last,
                                                           std::uint16_t first)
 {
+    TransferFailure = 0;
     TransferToken = OwnTransferToken();
     TransferProgress = std::move(progress);
     std::int32_t result = EC_NOTSUPPORTED;
@@ -209,9 +213,24 @@ std::int32_t TServerHandlerParameters::RunLegacyTransfer(const QByteArray& reque
             result = EC_OK;
         else if (flag == FlagFailed && TransferCode != 0)
             result = TransferCode;
+        else
+            TransferFailure = flag == FlagFailed ? AnswerNotUnderstood : TScadaReply::FailureTimedOut;
+    } else {
+        TransferFailure = TScadaReply::FailureNotSent;
     }
     Connection->UnregisterTask(handler);
     return result;
+}
+
+void TServerHandlerParameters::NoteUnanswered(const TScadaReply* answer, std::int32_t result)
+{
+    // A request refused at once, inside another's wait, leaves that wait's record alone.
+    if (answer)
+        TransferFailure = result == EC_UNKNOWNERROR && !ServerGaveCode(answer) ? AnswerNotUnderstood : 0;
+    else if (Connection->Answer.Kind.load() == TScadaReply::KindFailed)
+        TransferFailure = Connection->Answer.Failure.load();
+    else
+        TransferFailure = TScadaReply::FailureNotSent;
 }
 
 void TServerHandlerParameters::OnTransferMessage(TScadaConnection* connection, TScadaReply* message)

@@ -99,6 +99,8 @@ public:
     QRadioButton *chkExport, *chkImport, *chkEmpty;
     QLabel *imgDirection, *lab1613, *lab1618, *lab1610, *lab1611, *lab1602, *lab1603, *lab1604, *labPN, *labOK,
         *labError;
+    // What the last action did, to which terminal, and where its file is.
+    QLabel* labOutcome;
     QLineEdit *txtExportFile, *txtStartPN, *txtEndPN;
     QToolButton* cmdExplore;
     QSpinBox *UpDownStartPN, *UpDownEndPN;
@@ -223,6 +225,11 @@ private:
     void RefreshShownTime();
     // Replaces the file whole or not at all; false, with the reason shown, on a failure.
     bool WriteWholeFile(const QString& path, const QByteArray& content);
+    // The file of the page: a name without a folder stands in the back-up folder, and the edit
+    // shows where that is.
+    QString MemoryFilePath();
+    // The terminal an action of the memory page works on, as the user knows it.
+    QString MemoryTerminalName() const;
     QString Text(std::int32_t textId) const;
 
     sys::MessageTarget messages;

@@ -48,10 +48,24 @@ constexpr int ProgressScale = 1000;
 constexpr std::int32_t OverwriteLevel = 30;
 constexpr std::int32_t OverwriteRefusedText = 1643;
 constexpr mode_t BackupFileMode = 0644;
+constexpr std::int32_t RestoreQuestionText = 1649;
+constexpr std::int32_t BackupWrittenText = 1650;
+constexpr std::int32_t MemoryRestoredText = 1651;
+constexpr std::int32_t MemoryClearedText = 1652;
+constexpr std::int32_t ActionFailedText = 1653;
+// Wide enough for a path of a few folders.
+constexpr int FilePathCharacters = 32;
+constexpr int TerminalNameCharacters = 28;
+constexpr int OutcomeLines = 5;
+
+QDir BackupFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
 
 QString DefaultExportFile()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("mem.buf"));
+    return BackupFolder().filePath(QStringLiteral("mem.buf"));
 }
 
 QLabel* OutcomeMark(QWidget* parent, const QString& mark, const char* colour)
@@ -88,7 +102,15 @@ void TPanelCanServer::BuildExportPage()
     imgDirection = new QLabel(tabExport);
     imgDirection->setFixedSize(48, 48);
     lab1613 = Caption(tabExport, 1613);
-    txtExportFile = new QLineEdit(DefaultExportFile(), tabExport);
+    txtExportFile = new QLineEdit(tabExport);
+    txtExportFile->setMinimumWidth(txtExportFile->fontMetrics().averageCharWidth() * FilePathCharacters);
+    connect(txtExportFile, &QLineEdit::textChanged, txtExportFile, [edit = txtExportFile](const QString& text) {
+        edit->setToolTip(text);
+        // A path too long for the edit shows its file name and the folders nearest to it.
+        if (!edit->hasFocus())
+            edit->end(false);
+    });
+    txtExportFile->setText(DefaultExportFile());
     cmdExplore = new QToolButton(tabExport);
     cmdExplore->setText(QStringLiteral("..."));
     connect(cmdExplore, &QToolButton::clicked, this, [this] { cmdExploreClick(); });
@@ -122,6 +144,12 @@ void TPanelCanServer::BuildExportPage()
     labPN = new QLabel(QStringLiteral("0"), tabExport);
     labOK = OutcomeMark(tabExport, QStringLiteral("\u2713"), "green");
     labError = OutcomeMark(tabExport, QStringLiteral("\u2717"), "maroon");
+    labOutcome = new QLabel(tabExport);
+    labOutcome->setWordWrap(true);
+    // Room for a reason of a few lines, so that the page does not shift when one shows.
+    labOutcome->setMinimumHeight(labOutcome->fontMetrics().lineSpacing() * OutcomeLines);
+    labOutcome->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labOutcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
     int r = 0;
     grid->addWidget(lstTerminals, 0, 0, 12, 1);
     grid->addWidget(lab1602, r++, 1, 1, 3);
@@ -130,9 +158,10 @@ void TPanelCanServer::BuildExportPage()
     grid->addWidget(chkImport, r++, 1);
     grid->addWidget(chkEmpty, r++, 1);
     grid->addWidget(lab1603, r++, 1, 1, 3);
-    grid->addWidget(lab1613, r, 1);
-    grid->addWidget(txtExportFile, r, 2);
-    grid->addWidget(cmdExplore, r++, 3);
+    // The path has a row of its own, as wide as the page allows.
+    grid->addWidget(lab1613, r++, 1, 1, 4);
+    grid->addWidget(txtExportFile, r, 1, 1, 3);
+    grid->addWidget(cmdExplore, r++, 4);
     grid->addWidget(lab1618, r++, 1, 1, 3);
     grid->addWidget(lab1610, r, 1);
     grid->addWidget(txtStartPN, r, 2);
@@ -148,8 +177,12 @@ void TPanelCanServer::BuildExportPage()
     grid->addWidget(cmdStart, r++, 4);
     grid->addWidget(ProgressBar1, r, 1, 1, 2);
     grid->addWidget(labPN, r++, 3);
+    grid->addWidget(labOutcome, r++, 1, 1, 4);
     grid->addWidget(cmdStop, r, 1);
     grid->addWidget(Button1, r++, 2);
+    // The list keeps room for a terminal's name; the path takes what the page has left.
+    lstTerminals->setMaximumWidth(lstTerminals->fontMetrics().averageCharWidth() * TerminalNameCharacters);
+    grid->setColumnStretch(2, 1);
 }
 
 void TPanelCanServer::BuildPitPage()
@@ -248,6 +281,11 @@ void TPanelCanServer::cmdStartClick()
     labError->hide();
     Animate1->Start();
     ProgressBar1->setValue(0);
+    // The count beside the bar is this action's own from here on.
+    labPN->setText(QStringLiteral("0"));
+    labOutcome->clear();
+    if (Session)
+        Session->ParametersClient->ClearCommandFailure();
     // Every action ends here: only one that succeeded shows its bar full. A failed one keeps what
     // the server reported of its progress, but never as complete.
     const auto finish = [this](bool success) {
@@ -255,6 +293,12 @@ void TPanelCanServer::cmdStartClick()
         labError->setVisible(!success);
         Animate1->Stop();
         ProgressBar1->setValue(success ? ProgressScale : std::min(ProgressBar1->value(), ProgressScale - 1));
+        // The popup of the parameter client may stand behind this dialog: its reason shows here too.
+        if (!success)
+            labOutcome->setText(
+                (Text(ActionFailedText).replace(QLatin1String("%s1"), MemoryTerminalName()) + QLatin1Char(' ') +
+                 (Session ? Session->ParametersClient->LastCommandFailure() : QString()))
+                    .trimmed());
     };
     bool success = false;
     try {
@@ -274,15 +318,42 @@ void TPanelCanServer::cmdStartClick()
     finish(success);
 }
 
+QString TPanelCanServer::MemoryFilePath()
+{
+    const QString typed = txtExportFile->text().trimmed();
+    if (typed.isEmpty())
+        return typed;
+    const QString path = QDir::cleanPath(BackupFolder().absoluteFilePath(typed));
+    if (path != txtExportFile->text())
+        txtExportFile->setText(QDir::toNativeSeparators(path));
+    return path;
+}
+
+QString TPanelCanServer::MemoryTerminalName() const
+{
+    const auto number = static_cast<std::uint32_t>(SelectedTerminal);
+    const TExTerminalDevice* entry = Session ? Session->Terminals->FindByID(number) : nullptr;
+    const QString tag = QStringLiteral("T%1").arg(number);
+    if (!entry || !entry->GetData() || entry->GetData()->Name.isEmpty())
+        return tag;
+    return QStringLiteral("%1 (%2)").arg(entry->GetData()->Name, tag);
+}
+
 bool TPanelCanServer::ExportMemory()
 {
+    const QString path = MemoryFilePath();
     QBuffer memory;
     memory.open(QIODevice::ReadWrite);
     if (!Session->ParametersClient->ExportTerminalMemory(static_cast<std::uint32_t>(SelectedTerminal), &memory))
         return false;
-    if (!WriteWholeFile(txtExportFile->text(), memory.data()))
+    if (!WriteWholeFile(path, memory.data()))
         return false;
-    labPN->setText(QString::number(memory.size() / 4));
+    const QString words = QString::number(memory.size() / 4);
+    labPN->setText(words);
+    labOutcome->setText(Text(BackupWrittenText)
+                            .replace(QLatin1String("%s1"), MemoryTerminalName())
+                            .replace(QLatin1String("%s2"), QDir::toNativeSeparators(path))
+                            .replace(QLatin1String("%s3"), words));
     return true;
 }
 
@@ -298,7 +369,7 @@ bool TPanelCanServer::WriteWholeFile(const QString& path, const QByteArray& cont
 
 bool TPanelCanServer::ImportMemory()
 {
-    QFile file(txtExportFile->text());
+    QFile file(MemoryFilePath());
     if (!file.exists())
         return false;
     if (!file.open(QIODevice::ReadOnly)) {
@@ -306,8 +377,24 @@ bool TPanelCanServer::ImportMemory()
         return false;
     }
     ProgressTotal = static_cast<std::int32_t>(file.size() / 4);
-    return Session->ParametersClient->ImportTerminalMemory(static_cast<std::uint32_t>(SelectedTerminal), &file,
-                                                          [this](std::uint32_t n) { ShowTransferProgress(n); });
+    const QString terminal = MemoryTerminalName();
+    const QString shownPath = QDir::toNativeSeparators(file.fileName());
+    const auto confirm = [&] {
+        return Host->AskYesNo(10113, Text(RestoreQuestionText)
+                                         .replace(QLatin1String("%s1"), terminal)
+                                         .replace(QLatin1String("%s2"), shownPath));
+    };
+    if (!Session->ParametersClient->ImportTerminalMemory(static_cast<std::uint32_t>(SelectedTerminal), &file,
+                                                        [this](std::uint32_t n) { ShowTransferProgress(n); },
+                                                        confirm))
+        return false;
+    const QString words = QString::number(file.size() / 4);
+    labPN->setText(words);
+    labOutcome->setText(Text(MemoryRestoredText)
+                            .replace(QLatin1String("%s1"), terminal)
+                            .replace(QLatin1String("%s2"), shownPath)
+                            .replace(QLatin1String("%s3"), words));
+    return true;
 }
 
 bool TPanelCanServer::EraseMemory()
@@ -316,10 +403,13 @@ bool TPanelCanServer::EraseMemory()
     const int end = DecimalOf(txtEndPN->text()).value_or(UpDownEndPN->value());
     if (!Host->AskYesNo(10113, Text(1620)))
         return false;
-    return Session->ParametersClient->EraseTerminalMemory(
-        static_cast<std::uint32_t>(SelectedTerminal), chkEmptyOnlyUsed->isChecked(),
-        [this](std::uint32_t n) { ShowTransferProgress(n); }, static_cast<std::uint16_t>(end),
-        static_cast<std::uint16_t>(start));
+    if (!Session->ParametersClient->EraseTerminalMemory(
+            static_cast<std::uint32_t>(SelectedTerminal), chkEmptyOnlyUsed->isChecked(),
+            [this](std::uint32_t n) { ShowTransferProgress(n); }, static_cast<std::uint16_t>(end),
+            static_cast<std::uint16_t>(start)))
+        return false;
+    labOutcome->setText(Text(MemoryClearedText).replace(QLatin1String("%s1"), MemoryTerminalName()));
+    return true;
 }
 
 void TPanelCanServer::ShowTransferProgress(std::uint32_t count)

@@ -3,6 +3,8 @@
 #include "client/ExBaseDevice.h"
 #include "platform/ui/Canvas.h"
 
+#include <QPainter>
+
 TTerminalListBox::TTerminalListBox(QWidget* parent) : TVuskListBox(parent)
 {
     SetItemHeight(48);
@@ -31,8 +33,15 @@ void TTerminalListBox::DrawTerminal(QWidget*, int index, const rtl::TRect& rect,
 {
     ui::TCanvas& canvas = *Canvas();
     canvas.FillRect(rect);
-    if (drawItem)
-        drawItem(canvas.Painter(), QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top), index);
+    if (!drawItem)
+        return;
+    // The item is drawn on the list's colours for it, so that the picked terminal shows.
+    QPainter& painter = canvas.Painter();
+    painter.save();
+    painter.setBackground(ui::ToQColor(canvas.Brush.Color));
+    painter.setPen(ui::ToQColor(canvas.Font.Color));
+    drawItem(painter, QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top), index);
+    painter.restore();
 }
 
 void TTerminalListBox::MeasureItem(int position, int& height)

@@ -788,7 +788,7 @@ void DemoInstallation::Parameters(FakeServer& s, const Frame& f)
 }
 
 // A back-up of a terminal's parameter memory gets its image attached; a restore, which takes a
-// user who may change the memory, replaces it.
+// user who may change the memory, replaces it with an image of the same length.
 void DemoInstallation::TransferMemory(FakeServer& s, const Frame& f, std::uint32_t terminal, std::uint8_t sub)
 {
     constexpr std::uint8_t RestoreLevel = 30;
@@ -817,6 +817,15 @@ void DemoInstallation::TransferMemory(FakeServer& s, const Frame& f, std::uint32
         const QByteArray image = memory.Image(number);
         Log(QStringLiteral("memory of terminal %1: back-up of %2 bytes").arg(terminal).arg(image.size()));
         s.AnswerWithStream(f, Message('P', CodeAccepted, QByteArray(17, 0)), image);
+        return;
+    }
+    // A controller takes only an image of its own memory's length.
+    if (const qsizetype length = memory.Image(number).size(); f.stream.size() != length) {
+        Log(QStringLiteral("memory of terminal %1: restore of %2 bytes refused (its memory is %3 bytes)")
+                .arg(terminal)
+                .arg(f.stream.size())
+                .arg(length));
+        s.Answer(f, Message('P', CodeRefused, QByteArray(7, 0) + U32(BadParameter)));
         return;
     }
     memory.Restore(number, f.stream);

@@ -91,9 +91,10 @@ void TListBox::SetItemIndex(int position)
     InvalidateItemRect(selected);
     selected = position;
     InvalidateItemRect(selected);
+    // A list not laid out yet has no room to measure: scrolling it would hide its first items.
     if (selected >= 0 && selected < TopIndex())
         SetTopIndex(selected);
-    else if (selected >= 0 && !viewport()->rect().contains(ItemRect(selected).bottomLeft()))
+    else if (selected >= 0 && isVisible() && !viewport()->rect().contains(ItemRect(selected).bottomLeft()))
         SetTopIndex(TopIndex() + 1);
 }
 

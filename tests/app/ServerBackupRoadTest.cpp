@@ -49,6 +49,11 @@ TEST_F(ServerBackupRoad, TheServiceEngineerBacksUpATerminalsParametersThroughThe
             return;
         driver.stop();
         EXPECT_TRUE(panel->chkExport->isChecked());
+        // The first terminal is picked, in sight, and is what Start would act on.
+        EXPECT_EQ(panel->lstTerminals->ItemIndex(), 0);
+        EXPECT_EQ(panel->lstTerminals->TopIndex(), 0);
+        EXPECT_EQ(panel->SelectedTerminal,
+                  static_cast<TExBaseDevice*>(panel->lstTerminals->Object(0))->GetData()->GetTerminalID());
         // He picks "Kas 1 klimaat" in the list.
         for (int i = 0; i < panel->lstTerminals->Count(); ++i)
             if (static_cast<TExBaseDevice*>(panel->lstTerminals->Object(i))->GetData()->GetTerminalID() == 1)

@@ -15,9 +15,11 @@
 #include "client/ClientLoggingEx.h"
 #include "client/ObjectsPerFormList.h"
 #include "client/RemoteBlobObject.h"
+#include "client/ScadaClientParameters.h"
 #include "foundation/TimeUtils.h"
 #include "model/KPTObject.h"
 #include "protocol/PayloadBytes.h"
+#include "protocol/ResultCodes.h"
 #include "protocol/ScadaReply.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/ErrorMessage.h"
@@ -331,26 +333,99 @@ TEST_F(DemoInstallationSession, AnswersTheRequestsAStationWaitsOn)
     FreeReply(answer);
 }
 
-// A terminal's parameter memory is backed up as the demo keeps it and restored byte for byte; an
-// unknown terminal is refused with the server's code.
-TEST_F(DemoInstallationSession, BacksUpAndRestoresATerminalsParameterMemory)
+// A terminal's parameter memory is backed up as the demo keeps it; a restore writes only what
+// can be a whole back-up of that terminal's memory. Every other file is refused with its reason
+// before a restore goes out (the file alone, or a back-up read first, shows why), a whole
+// back-up is asked for and kept byte for byte, and the demo itself refuses a wrong length.
+TEST_F(DemoInstallationSession, RestoresOnlyAWholeBackUpOfTheSameTerminal)
 {
     ASSERT_TRUE(LogIn(QStringLiteral("service"), QStringLiteral("service")));
     TScadaClientParameters& parameters = *session->ParametersClient;
-    QBuffer backup;
-    backup.open(QIODevice::ReadWrite);
-    ASSERT_TRUE(parameters.ExportTerminalMemory(3, &backup));
-    ASSERT_EQ(backup.size(), 4 * DemoTerminalMemory::ImageWords);
-    EXPECT_EQ(GetU32(reinterpret_cast<const std::uint8_t*>(backup.data().constData()) + 4 * 7), (3u << 16) | 7u);
+    const auto backUp = [&](std::uint32_t terminal) {
+        QBuffer memory;
+        memory.open(QIODevice::ReadWrite);
+        EXPECT_TRUE(parameters.ExportTerminalMemory(terminal, &memory));
+        return memory.data();
+    };
+    const QByteArray kas1 = backUp(1);
+    ASSERT_EQ(kas1.size(), 4 * DemoTerminalMemory::ImageWords);
+    EXPECT_EQ(GetU32(reinterpret_cast<const std::uint8_t*>(kas1.constData()) + 4 * 7), (1u << 16) | 7u);
+    const QByteArray kas2 = backUp(2);
+    QByteArray noise(kas1.size(), 0);
+    std::uint32_t seed = 12345;
+    for (char& byte : noise)
+        byte = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    const QByteArray picture = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(34000, '\x42');
+    core.Texts[1647] = QStringLiteral("of terminal %s5, not %s3");
 
-    QBuffer image;
-    image.setData(QByteArray("a restored image"));
-    image.open(QIODevice::ReadOnly);
-    ASSERT_TRUE(parameters.ImportTerminalMemory(3, &image, {}));
-    QBuffer again;
-    again.open(QIODevice::ReadWrite);
-    ASSERT_TRUE(parameters.ExportTerminalMemory(3, &again));
-    EXPECT_EQ(again.data(), QByteArray("a restored image"));
+    // The restores of terminal 1 as they go out.
+    const auto restores = [&] {
+        int count = 0;
+        for (const Frame& f : server.ReceivedWith('P', 10))
+            count += f.payload.size() == 19 && static_cast<std::uint8_t>(f.payload[10]) == 21;
+        return count;
+    };
+    const auto backUps = [&] {
+        int count = 0;
+        for (const Frame& f : server.ReceivedWith('P', 10))
+            count += f.payload.size() == 19 && static_cast<std::uint8_t>(f.payload[10]) == 20;
+        return count;
+    };
+    const struct {
+        const char* name;
+        QByteArray image;
+        bool memoryRead; // the file alone does not show why: the terminal's memory is read first
+        QString reason = {};
+    } refused[] = {
+        {"its first 1,000 bytes", kas1.left(1000), true},
+        {"its first 2,002 bytes", kas1.left(2002), false},
+        {"an empty file", QByteArray(), false},
+        {"the back-up twice over", kas1 + kas1, true},
+        {"4,096 random bytes", noise, true},
+        {"the back-up of terminal 2", kas2, true, QStringLiteral("of terminal 2, not 1")},
+        {"a picture", picture, true},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        server.ClearReceived();
+        core.Popups.clear();
+        bool asked = false;
+        QByteArray image = c.image;
+        QBuffer source(&image);
+        source.open(QIODevice::ReadOnly);
+        EXPECT_FALSE(parameters.ImportTerminalMemory(1, &source, {}, [&] { return asked = true; }));
+        EXPECT_FALSE(asked) << "nothing to ask about";
+        EXPECT_EQ(restores(), 0);
+        EXPECT_EQ(backUps(), c.memoryRead ? 1 : 0);
+        ASSERT_EQ(core.Popups.size(), 1u) << "the reason is shown";
+        EXPECT_EQ(core.Popups[0].Kind, IClientCore::PopupError);
+        if (!c.reason.isEmpty())
+            EXPECT_EQ(core.Popups[0].Text, c.reason);
+    }
+    EXPECT_EQ(backUp(1), kas1) << "the memory is as it was";
+
+    // A whole back-up of the same terminal: asked for, sent once, and kept.
+    server.ClearReceived();
+    QByteArray image = kas1;
+    image.replace(40, 4, fake::U32((1u << 16) | 0x77));
+    QBuffer source(&image);
+    source.open(QIODevice::ReadOnly);
+    bool asked = false;
+    EXPECT_TRUE(parameters.ImportTerminalMemory(1, &source, {}, [&] { return asked = true; }));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(restores(), 1);
+    EXPECT_EQ(backUp(1), image);
+    // Turned down at the question: nothing goes out.
+    server.ClearReceived();
+    EXPECT_FALSE(parameters.ImportTerminalMemory(1, &source, {}, [] { return false; }));
+    EXPECT_EQ(restores(), 0);
+
+    // The demo refuses what a controller would, an image of another length, with its code.
+    QByteArray twice = kas1 + kas1;
+    QBuffer sentAnyway(&twice);
+    sentAnyway.open(QIODevice::ReadOnly);
+    EXPECT_EQ(parameters.WriteTerminalMemory(1, &sentAnyway, {}), EC_BADPARAMETER);
+    EXPECT_EQ(backUp(1), image);
 
     QBuffer none;
     none.open(QIODevice::ReadWrite);

@@ -2,6 +2,7 @@
 
 #include "protocol/ResultCodes.h"
 #include "demo/server/FakeNames.h"
+#include "tests/support/EventPump.h"
 
 #include <QBuffer>
 
@@ -207,6 +208,50 @@ TEST_F(TerminalTransfers, TerminalCommandsReportFailuresOnce)
     EXPECT_FALSE(Parameters().EraseTerminalMemory(3, false, {}, 2, 1)); // not on this server
     ASSERT_EQ(core.Popups.size(), 2u);
     EXPECT_EQ(core.Popups[1].Text, QStringLiteral("Job failed! (126 - EC_NOTSUPPORTED)"));
+}
+
+// A transfer that ends without the server's own result says why; a restore that went out and was
+// not answered says that the terminal's memory may have been replaced.
+TEST_F(TerminalTransfers, FailuresWithoutTheServersResultNameTheirCause)
+{
+    Start(146);
+    core.Texts[991] = QStringLiteral("no answer in time.");
+    core.Texts[992] = QStringLiteral("the restore was sent.");
+    core.Texts[993] = QStringLiteral("not sent.");
+    core.Texts[996] = QStringLiteral("answer not understood.");
+    const QByteArray memory = Zeros(8);
+    // The back-up that comes before a restore is answered; the restore only as a case says.
+    QByteArray restoreAnswer;
+    server.On('P', 10, [&](FakeServer& s, const Frame& r) {
+        if (Bytes(r)[10] == 20)
+            s.AnswerWithStream(r, Message('P', 13, Zeros(4)), memory);
+        else if (!restoreAnswer.isEmpty())
+            s.Answer(r, restoreAnswer);
+    });
+    const auto restore = [&] {
+        QByteArray image = memory;
+        QBuffer source(&image);
+        source.open(QIODevice::ReadOnly);
+        return Parameters().ImportTerminalMemory(3, &source, {}, [] { return true; });
+    };
+    const QString failed = QStringLiteral("Job failed! (119 - EC_UNKNOWNERROR) ");
+
+    restoreAnswer = Message('P', 99, Zeros(4));
+    EXPECT_FALSE(restore());
+    restoreAnswer.clear();
+    EXPECT_FALSE(restore()); // the restore goes out and is never answered
+    restoreAnswer = Message('P', 12, Zeros(7) + U32(EC_UNKNOWNERROR));
+    EXPECT_FALSE(restore()); // the server's own 119 needs no cause
+    ASSERT_EQ(core.Popups.size(), 3u);
+    EXPECT_EQ(core.Popups[0].Text, failed + "answer not understood.");
+    EXPECT_EQ(core.Popups[1].Text, failed + "no answer in time. the restore was sent.");
+    EXPECT_EQ(core.Popups[2].Text, failed.trimmed());
+
+    session->SetOnline(false);
+    ASSERT_TRUE(PumpUntil([&] { return !session->LinkUp; }, 3000)) << "the link is down";
+    EXPECT_FALSE(Parameters().ExportTerminalMemory(3, &destination));
+    ASSERT_EQ(core.Popups.size(), 4u);
+    EXPECT_EQ(core.Popups[3].Text, failed + "not sent.");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "demo/server/FakeNames.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,26 +102,79 @@ TEST_F(PanelMemory, AFailedExportKeepsTheOldBackupWhole)
     EXPECT_EQ(panelHost.Messages.size(), 1u);
 }
 
-TEST_F(PanelMemory, AnImportOfAnOddSizeScalesByItsTruncatedQuarter)
+// A restore asks first, naming the terminal and the file, and counts its own words; a file that
+// cannot be the terminal's memory goes nowhere.
+TEST_F(PanelMemory, ARestoreAsksNamingTerminalAndFileAndCountsItsOwnWords)
 {
     Start(2);
+    const QByteArray memory(8, '\x01');
+    server.On('P', 10, [=](FakeServer& s, const Frame& r) {
+        if (r.payload.size() != 19)
+            return;
+        if (static_cast<std::uint8_t>(r.payload[10]) == 20)
+            s.AnswerWithStream(r, Message('P', 13, QByteArray(4, 0)), memory);
+        else
+            s.Answer(r, Message('P', 13, QByteArray(4, 0)));
+    });
+    // Cut inside a word: refused before anything goes out, scaled by its truncated quarter.
     WriteAll(path, QByteArray(10, '\x01'));
-    AnswerTransfer(21, Message('P', 13, QByteArray(4, 0)));
+    panel->cmdStartClick();
+    EXPECT_TRUE(Crossed());
+    EXPECT_EQ(panel->ProgressTotal, 2);
+    EXPECT_TRUE(Transfers(20).empty() && Transfers(21).empty());
+    EXPECT_TRUE(panelHost.Questions.empty());
+    EXPECT_TRUE(panel->labOutcome->text().contains("Terminal 5 (T5)"));
+
+    panel->labPN->setText("500"); // what an earlier action left
+    WriteAll(path, memory);
     panel->cmdStartClick();
     EXPECT_TRUE(Ticked());
-    EXPECT_EQ(panel->ProgressTotal, 2);
-    const auto sent = Transfers(21);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].stream, QByteArray(10, '\x01'));
+    ASSERT_EQ(panelHost.Questions.size(), 1u);
+    EXPECT_TRUE(panelHost.Questions[0].contains("Terminal 5 (T5)"));
+    EXPECT_TRUE(panelHost.Questions[0].contains(path));
+    ASSERT_EQ(Transfers(21).size(), 1u);
+    EXPECT_EQ(Transfers(21)[0].stream, memory);
+    EXPECT_EQ(panel->labPN->text(), "2");
+    EXPECT_TRUE(panel->labOutcome->text().contains(path));
     panel->ShowTransferProgress(1);
     EXPECT_EQ(panel->ProgressBar1->value(), 500);
     EXPECT_EQ(panel->labPN->text(), "1");
+
+    // Turned down at the question: the cross, and no second restore.
+    panelHost.Answer = false;
+    panel->cmdStartClick();
+    EXPECT_TRUE(Crossed());
+    EXPECT_EQ(Transfers(21).size(), 1u);
 
     // A missing file: the cross, without a message.
     panel->txtExportFile->setText(folder.filePath("missing.buf"));
     panel->cmdStartClick();
     EXPECT_TRUE(Crossed());
     EXPECT_TRUE(panelHost.Messages.empty());
+}
+
+// A file name without a folder is a file in the back-up folder, and the page says where it went.
+TEST_F(PanelMemory, ABareFileNameIsKeptInTheBackupFolder)
+{
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", folder.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", folder.filePath("config").toLocal8Bit());
+    ASSERT_TRUE(QDir(folder.path()).mkpath("Documents"));
+    Start(1);
+    AnswerTransfer(20, Message('P', 13, QByteArray(4, 0)), QByteArray(8, 'x'));
+    panel->txtExportFile->setText("kas1.buf");
+    panel->cmdStartClick();
+    qputenv("HOME", home);
+    if (config.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", config);
+    EXPECT_TRUE(Ticked());
+    const QString written = folder.filePath("Documents/kas1.buf");
+    EXPECT_EQ(ReadAll(written), QByteArray(8, 'x'));
+    EXPECT_EQ(panel->txtExportFile->text(), written);
+    EXPECT_TRUE(panel->labOutcome->text().contains(written));
+    EXPECT_TRUE(panel->labOutcome->text().contains("Terminal 5 (T5)"));
 }
 
 // However an action ends without success, its bar never shows it complete: a back-up that gets
@@ -136,6 +190,9 @@ TEST_F(PanelMemory, AFailedOrTimedOutActionNeverShowsItsBarFull)
     session->ServerInfo.ProtocolVersion = 140; // the legacy restore reports its progress
     panel->chkImport->setChecked(true);
     WriteAll(path, QByteArray(8, '\x01'));
+    server.On('J', 10, [](FakeServer& s, const Frame&) {
+        s.Send(Unsolicited(Message('J', 13, QByteArray(6, 0) + U16(2) + QByteArray(2, 0) + QByteArray(8, 0))));
+    });
     server.On('J', 12, [](FakeServer& s, const Frame& r) {
         const QByteArray token = r.payload.mid(2, 4);
         s.Send(Unsolicited(Message('J', 2, token + QByteArray(1, 0) + U32(2) + QByteArray(4, 0))));
