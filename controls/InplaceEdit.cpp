@@ -30,8 +30,8 @@ constexpr unsigned BeepDuration = 100;
 // key that types nothing.
 QChar TypedCharacter(const QKeyEvent& event, std::uint16_t virtualKey)
 {
-    if (!event.text().isEmpty())
-        return event.text()[0];
+    if (const QString typed = ui::TypedText(event); !typed.isEmpty())
+        return typed[0];
     if ((event.modifiers() & Qt::ControlModifier) && virtualKey >= 'A' && virtualKey <= 'Z')
         return QChar(virtualKey - 'A' + 1);
     switch (virtualKey) {

@@ -125,6 +125,7 @@ TfrmDeviceAppSetup::TfrmDeviceAppSetup(QObject* owner)
         FUpDownImage = VuskCore->GetPngImage(QStringLiteral("BUTTON_UPDOWN"));
     }
     FScadaGroups = std::make_unique<TScadaGroupsInfoList>(grdScadaGroups);
+    FScadaGroups->ConfirmDelete = [this](const TScadaGroupItem& group) { return ConfirmGroupDelete(group); };
     FScadaGroups->UpdateOffsetColumn();
     CreateTaskGroups();
     SubscribeEvent(1, &TfrmDeviceAppSetup::OnAppEvent, this);
@@ -545,16 +546,13 @@ void TfrmDeviceAppSetup::OnTaskUpdate(rtl::TObject* sender)
     }
     task->SetVisible(true);
     const TScadaGroupRow* row = CurrentRow();
-    TScadaGroupItem* group = row ? row->Group() : nullptr;
+    const TScadaGroupItem* group = row ? row->Group() : nullptr;
     const bool groupInList = group && group->GetGroupsList();
     switch (task->ID()) {
     case 1: task->SetEnabled(true); break;
     case 201: task->SetEnabled(FClient && FClient->GetServerInfo().ServerVersion2 < SeparateUploadBefore); break;
     case 202: task->SetEnabled(groupInList); break;
-    case 207:
-        task->SetEnabled(groupInList &&
-                         group->GetGroupsList()->GetSegmentFunction(group->SegmentFunction()).HasFlag(DeleteAllowed));
-        break;
+    case 207: task->SetEnabled(MayDeleteGroup(group)); break;
     default: break;
     }
 }
@@ -590,13 +588,22 @@ void TfrmDeviceAppSetup::mnuDeleteScadaGroupClick()
     DeleteGroupOfRow(grdScadaGroups->PopupCell().Y);
 }
 
+bool TfrmDeviceAppSetup::MayDeleteGroup(const TScadaGroupItem* group)
+{
+    const TScadaGroupsList* list = group ? group->GetGroupsList() : nullptr;
+    return list && list->GetSegmentFunction(group->SegmentFunction()).HasFlag(DeleteAllowed);
+}
+
+bool TfrmDeviceAppSetup::ConfirmGroupDelete(const TScadaGroupItem& group)
+{
+    return IsReady() && MayDeleteGroup(&group) && AskYesNo(10113, CoreText(99681).arg(group.GetCaption())) == mrYes;
+}
+
 void TfrmDeviceAppSetup::DeleteGroupOfRow(int rowIndex)
 {
     const auto* row = static_cast<const TScadaGroupRow*>(grdScadaGroups->GetRowObject(rowIndex));
     TScadaGroupItem* group = row ? row->Group() : nullptr;
     if (!group || !IsReady() || !InBrowseState())
-        return;
-    if (AskYesNo(10113, CoreText(99681).arg(group->GetCaption())) != mrYes)
         return;
     grdScadaGroups->SetRow(rowIndex);
     if (grdScadaGroups->Row() == rowIndex)

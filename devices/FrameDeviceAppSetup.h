@@ -204,9 +204,14 @@ public:
     void ShowRelationsOf(TScadaGroupItem* group);
     TScadaGroupItem* ResolveReferenceValue(TScadaGroupItem* group, const TDefParameter* definition,
                                            const bkv::parvalue::TParValue3& value) const;
-    // Deletes the group of the grid row after the engineer confirmed it; nothing when the grid
-    // does not take that row as its current one.
+    // Deletes the group of the grid row (the grid's delete asks first); nothing when the grid does
+    // not take that row as its current one.
     void DeleteGroupOfRow(int row);
+    // Whether the terminal lets the group be deleted: its segment function allows it.
+    static bool MayDeleteGroup(const TScadaGroupItem* group);
+    // The question every delete of a group asks, by menu, task or key; whether it may go and the
+    // answer was yes.
+    bool ConfirmGroupDelete(const TScadaGroupItem& group);
 
     // ---- grid ----
     void grdScadaGroupsGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);

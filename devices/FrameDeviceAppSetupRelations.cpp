@@ -26,7 +26,6 @@ using bkv::parvalue::TParValue3;
 namespace {
 
 constexpr std::uint32_t ForcedPushFrom = 0x00920010; // server 146.16
-constexpr std::uint16_t DeleteAllowedFlag = 2;
 constexpr std::uint8_t ReferenceTypedefClass = 13;
 constexpr std::int32_t ShowAllTypeTextID = 1524;
 constexpr std::int32_t ShowAllTerminalsTextID = 99862;
@@ -49,9 +48,7 @@ void TfrmDeviceAppSetup::TntPopupMenu1Popup()
     TScadaGroupItem* group = row ? row->Group() : nullptr;
     if (row && row->IsGroup() && group && IsReady()) {
         mnuSetToDefaultLabel->setEnabled(true);
-        const TScadaGroupsList* list = group->GetGroupsList();
-        mnuDeleteScadaGroup->setEnabled(
-            list && list->GetSegmentFunction(group->SegmentFunction()).HasFlag(DeleteAllowedFlag));
+        mnuDeleteScadaGroup->setEnabled(MayDeleteGroup(group));
         mnuScadaGroupRelations->setVisible(HasRelatedGroups(group));
         mnuShowZuzudEdirPoints->setVisible(UsesPointLists(group->SegmentFunction()));
     } else {

@@ -9,6 +9,8 @@
 #include "localdb/DefAppGroup.h"
 #include "localdb/DefApplication.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 constexpr std::int32_t DeleteRefusedTextID = 99680;
@@ -322,6 +324,11 @@ bool TScadaGroupsInfoList::DeleteItem(void* item)
     TScadaClientParameters* handler = FClient ? FClient->ParametersClient.get() : nullptr;
     if (!group || !handler)
         return false;
+    if (ConfirmDelete) {
+        const QScopedValueRollback<bool> held(FPosting, true);
+        if (!ConfirmDelete(*group))
+            return false;
+    }
     // The group counts as gone while the server decides; a refusal gives it back its kind, or
     // hand-overs and point lists would drop a group the terminal still runs.
     const std::uint8_t kind = group->Kind;

@@ -2,6 +2,7 @@
 #include "controls/VuskDrawGridList.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TBaseListItem;
@@ -61,8 +62,12 @@ public:
     TDefAppGroup* FNewAppGroup = nullptr;
     const TParMgr_SF* FNewSegmentFunction = nullptr;
     TVuskClient* FClient = nullptr;
-    // Set while a row is being stored; the post re-sorts its row itself.
+    // Set while a row is being stored (the post re-sorts its row itself) and while a delete is
+    // asked: no reload frees the rows under either.
     bool FPosting = false;
+    // Asked before a group is deleted, whichever road the delete comes by (menu, task, Ctrl+Delete):
+    // whether it may go and the engineer confirms it. Without it the delete goes ahead.
+    std::function<bool(const TScadaGroupItem&)> ConfirmDelete;
 
     TScadaGroupRow* GetRow(int index) const { return static_cast<TScadaGroupRow*>(Get(index)); }
     TScadaGroupRow* FindApplicationRow(const TBaseListItem* record) const;

@@ -515,7 +515,7 @@ void TBrakvelUIHost::keyPressEvent(QKeyEvent* event)
     GetDlgCode();
     std::uint16_t key = ui::VirtualKeyOf(*event);
     KeyDown(key, ui::ShiftOf(*event));
-    for (QChar ch : event->text()) {
+    for (QChar ch : ui::TypedText(*event)) {
         ui::TMessage message{ui::WM_CHAR, ch.unicode(), 0, 0};
         if (FocusedControl)
             FocusedControl->WndProc(message);

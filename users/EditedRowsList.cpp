@@ -30,12 +30,16 @@ void TEditedRowsList::PlaceNewRow(void* row, bool append, int index)
     EndUpdate();
 }
 
-bool TEditedRowsList::DeleteRow(void* row, const std::function<bool()>& erase)
+bool TEditedRowsList::DeleteRow(void* row, char kind, std::uint32_t id, const std::function<bool()>& confirm,
+                                const std::function<bool()>& erase)
 {
     FRefreshEnabled = false;
-    const bool deleted = erase();
-    if (deleted)
+    const bool deleted = confirm() && erase();
+    if (deleted) {
         Remove(row);
+        if (SubjectDeleted)
+            SubjectDeleted(kind, id);
+    }
     FRefreshEnabled = true;
     Refresh();
     if (Grid)

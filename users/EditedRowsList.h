@@ -1,6 +1,7 @@
 #pragma once
 #include "controls/VuskDrawGridList.h"
 
+#include <cstdint>
 #include <functional>
 
 class TUserRecord;
@@ -21,6 +22,9 @@ public:
     // user starts and again, with the user as changed, before it is stored. Without it every user
     // is within reach.
     std::function<bool(const TUserRecord&)> CanActOn;
+    // Told, while the rows are held, the kind ('U' user, 'G' group) and ID of a subject whose record
+    // the table deleted: what refers to it goes too.
+    std::function<void(char kind, std::uint32_t id)> SubjectDeleted;
 
     // Rebuilds the rows from the table.
     virtual void Refresh() = 0;
@@ -35,9 +39,12 @@ protected:
     void EndOpenEdit();
     // Places a new row at `index`, or last when told to append or `index` lies outside the rows.
     void PlaceNewRow(void* row, bool append, int index);
-    // Deletes the row's record through `erase` with the rows held meanwhile, then rebuilds them
-    // and gives the grid back the focus; whether the table deleted it.
-    bool DeleteRow(void* row, const std::function<bool()>& erase);
+    // Deletes the row's record, the subject `kind` `id`, through `erase` once `confirm` agrees,
+    // with the rows held meanwhile (the question included, so no rebuild frees the row under it);
+    // then rebuilds the rows and gives the grid back the focus; whether the table deleted it.
+    // Every road of a delete (a menu, a key) passes here, so each asks and cleans up alike.
+    bool DeleteRow(void* row, char kind, std::uint32_t id, const std::function<bool()>& confirm,
+                   const std::function<bool()>& erase);
 
     // The table changed while the list's own write was in flight.
     bool missedRefresh = false;

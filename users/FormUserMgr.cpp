@@ -156,7 +156,10 @@ void TfrmUserMgr::FormCreate()
     for (TEditedRowsList* list : std::initializer_list<TEditedRowsList*>{FUsersInfo.get(), FGroupsInfo.get()}) {
         list->CanChange = [this] { return MayChange(); };
         list->CanActOn = [this](const TUserRecord& user) { return InReach(user.Rank(), true); };
+        list->SubjectDeleted = [this](char kind, std::uint32_t id) { RemoveSubjectTraces(kind, id); };
     }
+    FUsersInfo->ConfirmDelete = [this](const TUserRecord& user) { return ConfirmUserDelete(user); };
+    FGroupsInfo->ConfirmDelete = &TfrmUserMgr::ConfirmGroupDelete;
     BuildPopupMenus();
     BuildUsersGrid();
     BuildGroupsGrid();

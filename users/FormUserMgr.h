@@ -18,6 +18,7 @@ class QMenuBar;
 class THostedPanel;
 class TGroupsInfoList;
 class TUsersInfoList;
+class TUserGroupRecord;
 class TUserRecord;
 struct TUserRank;
 class TVuskCalendar;
@@ -215,6 +216,10 @@ private:
     void* ContextRow(TVuskDrawGrid* grid) const;
     // Deletes what the deleted user or group left behind: memberships and access rules.
     void RemoveSubjectTraces(char kind, std::uint32_t id);
+    // The questions every delete of a user or group asks, by menu or by key; whether the answer
+    // was yes. A user's question says when he is the one logged in.
+    bool ConfirmUserDelete(const TUserRecord& user) const;
+    static bool ConfirmGroupDelete(const TUserGroupRecord& group);
     // Puts the groups grid into edit state for a membership change; false when the operator may
     // not change groups now.
     bool EditCurrentGroup();

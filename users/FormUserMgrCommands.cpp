@@ -44,6 +44,7 @@ constexpr int DeleteHintNumber = 1;
 constexpr std::int32_t DeleteHintTextID = 28740;
 constexpr std::int32_t LeastPasswordLength = 8;
 constexpr std::int32_t FileNotCreatedTextID = 28742;
+constexpr std::int32_t OwnAccountTextID = 28766;
 constexpr unsigned WM_CHANGE_OWN_PASSWORD = sys::WM_APP + 519;
 
 QAction* TaggedAction(QMenu* menu, const char* name, std::int32_t tag)
@@ -183,25 +184,32 @@ void TfrmUserMgr::RemoveSubjectTraces(char kind, std::uint32_t id)
         acls->DeleteSubjectEntries(kind, id);
 }
 
+bool TfrmUserMgr::ConfirmUserDelete(const TUserRecord& user) const
+{
+    QString question = CoreText(3207) + QLatin1Char(' ') + user.Name;
+    if (FSession && FSession->Session && FSession->Session->UserID != 0 &&
+        FSession->Session->UserID == static_cast<std::uint32_t>(user.ID))
+        question += QLatin1Char('\n') + CoreText(OwnAccountTextID);
+    return AskYesNo(ConfirmCaptionTextID, question) == mrYes;
+}
+
+bool TfrmUserMgr::ConfirmGroupDelete(const TUserGroupRecord& group)
+{
+    return AskYesNo(ConfirmCaptionTextID, WithFirstArgument(CoreText(3256), group.Name)) == mrYes;
+}
+
+// The users and groups lists ask the question and, once the server deleted the record, take its
+// memberships and access rules with it: on this road as on the grid's delete key.
 void TfrmUserMgr::mnuUserDeleteClick()
 {
     auto* row = static_cast<TUserRow*>(ContextRow(grdUsers));
     if (!row || !MayActOn(row->User))
         return;
-    const std::int32_t userID = row->User->ID;
-    const QString fullName = row->User->Name;
     const int target = grdUsers->PopupCell().Y;
     grdUsers->SetRow(target);
     if (grdUsers->Row() != target)
         return;
-    if (AskYesNo(ConfirmCaptionTextID, CoreText(3207) + QLatin1Char(' ') + fullName) != mrYes)
-        return;
     grdUsers->DeleteCurrentRow();
-    // Memberships and rules go only with an account the server really deleted.
-    TUsersList* users = FUsersInfo->FUsersList;
-    const auto* left = users ? static_cast<const TUserRecord*>(users->FindByID(userID)) : nullptr;
-    if (users && (!left || left->Deleted))
-        RemoveSubjectTraces('U', static_cast<std::uint32_t>(userID));
 }
 
 void TfrmUserMgr::mnuGroupDeleteClick()
@@ -209,12 +217,7 @@ void TfrmUserMgr::mnuGroupDeleteClick()
     auto* row = static_cast<TGroupRow*>(ContextRow(grdGroups));
     if (!row || !row->Group || !MayChange())
         return;
-    const std::int32_t groupID = row->Group->ID;
-    if (AskYesNo(ConfirmCaptionTextID, WithFirstArgument(CoreText(3256), row->Group->Name)) != mrYes)
-        return;
-    if (!FGroupsInfo->DeleteItem(row))
-        return;
-    RemoveSubjectTraces('G', static_cast<std::uint32_t>(groupID));
+    FGroupsInfo->DeleteItem(row);
 }
 
 void TfrmUserMgr::mnuUserDisableToggleClick()

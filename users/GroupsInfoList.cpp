@@ -315,9 +315,12 @@ void TGroupsInfoList::CancelItem(void* item)
 bool TGroupsInfoList::DeleteItem(void* item)
 {
     auto* row = static_cast<TGroupRow*>(item);
-    if (!row || row->IsOEM || !FGroupsList || !MayChange())
+    if (!row || !row->Group || row->IsOEM || !FGroupsList || !MayChange())
         return false;
-    return DeleteRow(row, [&] { return FGroupsList->DeleteGroup(row->Group); });
+    // Who may change groups may have changed while the question was open.
+    const auto confirm = [&] { return (!ConfirmDelete || ConfirmDelete(*row->Group)) && MayChange(); };
+    return DeleteRow(row, 'G', static_cast<std::uint32_t>(row->Group->ID), confirm,
+                     [&] { return FGroupsList->DeleteGroup(row->Group); });
 }
 
 void TGroupsInfoList::Notify(void* item, rtl::TListNotification action)

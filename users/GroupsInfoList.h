@@ -50,6 +50,9 @@ public:
     std::unique_ptr<TUserGroupRecord> FWorkCopy;
     bool FKeptOEM = false;
     TUsersList* FUsersList = nullptr;
+    // Asked before a group is deleted, whichever road the delete comes by: whether the operator
+    // confirms it. Without it the delete goes ahead.
+    std::function<bool(const TUserGroupRecord&)> ConfirmDelete;
     // Told before a row is freed, so that nothing keeps pointing into it.
     std::function<void(TGroupRow*)> OnRowFreed;
 

@@ -271,9 +271,13 @@ void TUsersInfoList::CancelItem(void* item)
 bool TUsersInfoList::DeleteItem(void* item)
 {
     auto* row = static_cast<TUserRow*>(item);
-    if (!row || row->IsOEM || !row->User || !FUsersList || !MayChange() || !Reaches(*row->User))
+    const auto allowed = [&] { return MayChange() && Reaches(*row->User); };
+    if (!row || row->IsOEM || !row->User || !FUsersList || !allowed())
         return false;
-    return DeleteRow(row, [&] { return FUsersList->DeleteUser(row->User); });
+    // Who may act on the user may have changed while the question was open.
+    const auto confirm = [&] { return (!ConfirmDelete || ConfirmDelete(*row->User)) && allowed(); };
+    return DeleteRow(row, 'U', static_cast<std::uint32_t>(row->User->ID), confirm,
+                     [&] { return FUsersList->DeleteUser(row->User); });
 }
 
 void TUsersInfoList::Notify(void* item, rtl::TListNotification action)

@@ -42,6 +42,9 @@ public:
     std::unique_ptr<TUserRecord> FWorkCopy;
     bool FKeptOEM = false;
     std::int16_t FSortColumn = 1;
+    // Asked before a user is deleted, whichever road the delete comes by: whether the operator
+    // confirms it. Without it the delete goes ahead.
+    std::function<bool(const TUserRecord&)> ConfirmDelete;
 
     // Stops observing the held users list, clears the rows and observes `list` (which fills them).
     void SetUsersList(TUsersList* list);

@@ -844,7 +844,7 @@ void TCustomDrawGrid::keyPressEvent(QKeyEvent* event)
         if (key == 0)
             return;
     }
-    const QString text = event->text();
+    const QString text = TypedText(*event);
     if (text.isEmpty())
         return;
     QChar ch = text.front();

@@ -137,7 +137,7 @@ void TInplaceEdit::keyPressEvent(QKeyEvent* event)
         if (key == 0)
             return;
     }
-    QString text = event->text();
+    QString text = TypedText(*event);
     if (key == VK_RETURN)
         text = QString(QChar(13));
     else if (key == VK_ESCAPE)
@@ -154,7 +154,7 @@ void TInplaceEdit::keyPressEvent(QKeyEvent* event)
 
 void TInplaceEdit::EditKeyPress(QKeyEvent* event, QChar ch)
 {
-    if (!event->text().isEmpty() && ch == event->text().front()) {
+    if (const QString typed = TypedText(*event); !typed.isEmpty() && ch == typed.front()) {
         TCustomMaskEdit::keyPressEvent(event);
         return;
     }

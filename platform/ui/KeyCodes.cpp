@@ -72,4 +72,9 @@ TShiftState ShiftOf(const QKeyEvent& event)
     return ShiftFromQt(event.modifiers());
 }
 
+QString TypedText(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Delete ? QString() : event.text();
+}
+
 } // namespace ui

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/ui/VclTypes.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class QKeyEvent;
@@ -26,5 +28,8 @@ enum : std::uint16_t {
 std::uint16_t VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
 std::uint16_t VirtualKeyOf(const QKeyEvent& event);
 TShiftState ShiftOf(const QKeyEvent& event);
+// The characters a key press types, as the platform sends them after its key-down: the Delete key
+// types none, though the X keyboard reports the DEL control character for it.
+QString TypedText(const QKeyEvent& event);
 
 } // namespace ui

@@ -637,9 +637,9 @@ protected:
     }
     // Logs in and waits for the session's tables and values; the server's node, null when they
     // do not come.
-    TNodeServer* LoggedInAtTheExplorer()
+    TNodeServer* LoggedInAtTheExplorer(const TBandAnswer& answer = TypeOperatorAndLogIn)
     {
-        TVuskClient* session = LoggedInWindow();
+        TVuskClient* session = LoggedInWindow(answer);
         TNodeServer* node = TopServer();
         if (!node || !PumpUntil([&] {
                 return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&

@@ -1,16 +1,22 @@
-// The operator's user manager on the demo installation, opened as he opens it: no command about a
-// user above him is offered, and none of the roads to one sends a frame about that user.
+// The user manager on the demo installation, opened as its users open it: no command about a user
+// above the operator is offered, and none of the roads to one sends a frame about that user; the
+// administrator's Ctrl+Delete asks what the menu asks and deletes the one user it names.
 #include "tests/app/OperatorRoadFixture.h"
 
 #include "app/core/MessageDialogs.h"
 #include "app/core/PopupMessages.h"
+#include "client/UserGroupsList.h"
 #include "client/UsersList.h"
 #include "controls/VuskEdit.h"
+#include "tests/support/LeftClick.h"
 #include "tests/support/RightClick.h"
 #include "users/FormUserMgr.h"
 #include "users/UsersInfoList.h"
 
+#include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
 
 namespace {
 
@@ -69,6 +75,30 @@ protected:
         const rtl::TRect cell = grid->CellRect(grid->IndexOfVisibleColumnId(2), GridRow(manager, id));
         RightClickAt(grid->viewport(), QPoint(cell.Left + 4, cell.Top + 4));
         manager->TntPopupMenu1->hide();
+    }
+    // The users table's deletes the server received.
+    std::size_t UserDeletes() const
+    {
+        std::size_t count = 0;
+        for (const fake::Frame& f : server.ReceivedWith('t', 7))
+            if ((fake::U32At(f.payload, 6) & 0xFFFF) == TUsersList::UsersTableID ||
+                (fake::U32At(f.payload, 2) & 0xFFFF) == TUsersList::UsersTableID)
+                ++count;
+        return count;
+    }
+    // A click on the user's name, then Ctrl+Delete as the X keyboard sends it (with the DEL
+    // character as its text) to where the keys go.
+    static void CtrlDeleteOn(TfrmUserMgr* manager, std::int32_t id)
+    {
+        TVuskDrawGrid* grid = manager->grdUsers;
+        grid->setFocus();
+        ClickMiddleOf(grid->viewport(), grid->CellRect(grid->IndexOfVisibleColumnId(1), GridRow(manager, id)));
+        ASSERT_EQ(grid->Row(), GridRow(manager, id));
+        QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent ctrlDelete(type, Qt::Key_Delete, Qt::ControlModifier, QString(QChar(0x7f)));
+            QApplication::sendEvent(keys, &ctrlDelete);
+        }
     }
     // Every frame that would change a user: a password reset, a disabling, a users table write.
     std::size_t UserFrames() const
@@ -145,4 +175,60 @@ TEST_F(UserManagerReachRoad, NoCommandAboutAUserAboveTheOperatorIsOfferedOrSent)
     ASSERT_NE(admin, nullptr);
     EXPECT_FALSE(admin->Locked);
     EXPECT_FALSE(admin->Deleted);
+}
+
+TEST_F(UserManagerReachRoad, CtrlDeleteAsksAsTheMenuDoesAndDeletesTheOneUserItNames)
+{
+    TNodeServer* node = LoggedInAtTheExplorer(TypeAdminAndLogIn);
+    ASSERT_NE(node, nullptr);
+    TVuskClient* session = node->Session();
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 8000)) << "the session ready";
+    TfrmUserMgr* manager = OpenFromTheServerNode(session);
+    ASSERT_NE(manager, nullptr);
+    QStringList asked;
+    int answer = mrNo;
+    SetDialogRunner([&](QDialog& dialog) {
+        const auto* label = dialog.findChild<QLabel*>(QStringLiteral("Message"));
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        asked << dialog.windowTitle() + QLatin1Char('|') + (label ? label->text() : box ? box->text() : QString());
+        return answer;
+    });
+    const QString question = CoreText(10113) + QLatin1Char('|') + CoreText(3207) + QLatin1Char(' ');
+    const TUserGroupRecord* kasbeheer = session->Tables->UserGroups->FindByID(1);
+    ASSERT_TRUE(kasbeheer && kasbeheer->HasMember('U', OperatorID)) << "the demo's group holds the operator";
+
+    // No: the question the menu asks, and nothing sent. His own account says so.
+    const struct {
+        std::int32_t id;
+        QString asks;
+    } declined[] = {{ServiceID, question + QStringLiteral("Ruud Verbeek")},
+                    {AdminID, question + QStringLiteral("Administrator\n") + CoreText(28766)}};
+    for (const auto& d : declined) {
+        SCOPED_TRACE(d.id);
+        asked.clear();
+        ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(manager, d.id));
+        EXPECT_EQ(asked, QStringList{d.asks});
+    }
+    server.Barrier();
+    PumpFor(50);
+    EXPECT_EQ(UserDeletes(), 0u);
+    EXPECT_EQ(manager->FUsersInfo->Count(), 3);
+
+    // Yes: the one user deleted, and with him his membership.
+    answer = mrYes;
+    asked.clear();
+    ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(manager, OperatorID));
+    EXPECT_EQ(asked, QStringList{question + QStringLiteral("Operator")});
+    ASSERT_TRUE(PumpUntil([&] { return !session->Tables->UserGroups->FindByID(1)->HasMember('U', OperatorID); }, 5000))
+        << "the operator out of Kasbeheer";
+    server.Barrier();
+    PumpFor(50);
+    EXPECT_EQ(UserDeletes(), 1u);
+    EXPECT_EQ(manager->FUsersInfo->Count(), 2);
+    for (std::int32_t kept : {ServiceID, AdminID}) {
+        const TUserRecord* user = session->Tables->Users->FindByID(kept);
+        ASSERT_NE(user, nullptr);
+        EXPECT_FALSE(user->Deleted) << kept;
+    }
+    EXPECT_FALSE(manager->grdUsers->EditorMode()) << "no editor on the row after";
 }

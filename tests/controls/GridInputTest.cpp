@@ -98,10 +98,12 @@ TEST(GridKeys, LastRowAppendsOnlyForOneCellAndCtrlDelDeletes)
     EXPECT_EQ(grid.EditState, 2);
     EXPECT_EQ(g.log, (Log{"CanInsert:6", "CanInsert:6", "Insert:append"}));
 
-    // Ctrl+Del is refused in the insert state; Escape cancels the insert.
+    // Ctrl+Del is refused in the insert state; Escape cancels the insert. The X keyboard sends
+    // the key with the DEL character as its text.
+    const QString del(QChar(0x7f));
     grid.OnEditDelete = TEditDeleteEvent2(&g, +[](EditGrid* e, rtl::TObject*, void* p, bool&) { e->Add("Delete", p); });
     g.log.clear();
-    g.HostKey(Qt::Key_Delete, Qt::ControlModifier);
+    g.HostKey(Qt::Key_Delete, Qt::ControlModifier, del);
     EXPECT_TRUE(g.log.empty());
     g.HostKey(Qt::Key_Escape);
     EXPECT_EQ(grid.RowCount(), 6);
@@ -109,9 +111,10 @@ TEST(GridKeys, LastRowAppendsOnlyForOneCellAndCtrlDelDeletes)
     grid.FocusCell(1, 2, true, true);
     grid.SetEditText(1, 2, "q", true);
     g.log.clear();
-    g.HostKey(Qt::Key_Delete, Qt::ControlModifier); // cancels the open edit first
+    g.HostKey(Qt::Key_Delete, Qt::ControlModifier, del); // cancels the open edit first
     EXPECT_EQ(g.log, (Log{"Cancel:2", "Delete:2"}));
     EXPECT_EQ(grid.RowCount(), 5);
+    EXPECT_FALSE(grid.EditorMode) << "the key types nothing into the row that follows";
 }
 
 TEST(GridKeys, EditorKeys)

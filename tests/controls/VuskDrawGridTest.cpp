@@ -269,6 +269,32 @@ TEST_F(VuskGridEditing, ARefusedDeleteKeepsTheRowAndReportsNothing)
     EXPECT_EQ(grid.EditState(), 0);
 }
 
+// Ctrl+Delete as the X keyboard sends it, with the DEL character as its text: one key deletes the
+// current row once, pressed in the grid or in its open editor, and opens no editor on the row after.
+TEST_F(VuskGridEditing, OneCtrlDeleteDeletesOneRow)
+{
+    const QString del(QChar(0x7f));
+    for (const bool inEditor : {false, true}) {
+        SCOPED_TRACE(inEditor ? "in the editor" : "in the grid");
+        const int rows = grid.RowCount();
+        grid.SetCol(1);
+        grid.SetRow(2);
+        list.calls.clear();
+        QWidget* target = &grid;
+        if (inEditor) {
+            grid.SetEditorMode(true);
+            ASSERT_TRUE(grid.GetInplaceEditor() && grid.GetInplaceEditor()->isVisible());
+            target = grid.GetInplaceEditor();
+        }
+        Key(target, Qt::Key_Delete, Qt::ControlModifier, del);
+        EXPECT_EQ(list.calls, (std::vector<std::string>{"delete b"}));
+        EXPECT_EQ(grid.RowCount(), rows - 1);
+        if (!inEditor)
+            EXPECT_FALSE(grid.EditorMode());
+        EXPECT_EQ(grid.EditState(), 0);
+    }
+}
+
 // ---- drawing ----
 
 TEST_F(VuskGridFixture, HeaderShowsTheSortArrowAndKeepsElevenPixelsForIt)

@@ -7,6 +7,8 @@
 
 #include "tests/support/TypedKeys.h"
 
+#include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QApplication>
 #include <QKeyEvent>
@@ -459,18 +461,38 @@ TEST_F(DeviceAppSetup, ARefusedDeleteGivesTheGroupBackItsKindAndSaysSoAndADelete
     TfrmDeviceAppSetup* page = PageOf(1);
     ASSERT_NE(page, nullptr);
     plant.PushIntervalMs = 3600 * 1000;
-    KeepMessages();
     TScadaGroupRow* row = Row(page, 52);
     ASSERT_NE(row, nullptr);
     TScadaGroupItem* group = row->Group();
     page->grdScadaGroups->SetRow(page->grdScadaGroups->FixedRows() + page->FScadaGroups->IndexOf(row));
+    // Every question and message is kept and answered.
+    int answer = mrNo;
+    SetDialogRunner([&](QDialog& dialog) {
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        const auto* label = dialog.findChild<QLabel*>(QStringLiteral("Message"));
+        messages.push_back(label ? label->text() : box ? box->text() : QString());
+        return answer;
+    });
+    const QString question = CoreText(99681).arg(group->GetCaption());
 
+    // Ctrl+Delete, as the X keyboard sends it, asks what the menu asks; No sends nothing.
+    page->grdScadaGroups->setFocus();
+    QKeyEvent ctrlDelete(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier, QString(QChar(0x7f)));
+    QApplication::sendEvent(page->grdScadaGroups, &ctrlDelete);
+    EXPECT_EQ(messages, std::vector<QString>{question});
+    EXPECT_EQ(Row(page, 52), row);
+    EXPECT_TRUE(Requests(19).empty());
+    EXPECT_FALSE(page->grdScadaGroups->EditorMode());
+
+    answer = mrYes;
     plant.StoredGroups().RefuseDeletes = true;
+    messages.clear();
     page->grdScadaGroups->DeleteCurrentRow();
     EXPECT_EQ(group->Kind, 1);
     EXPECT_EQ(Row(page, 52), row);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("Module 1"))) << qPrintable(messages[0]);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], question);
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Module 1"))) << qPrintable(messages[1]);
 
     plant.StoredGroups().RefuseDeletes = false;
     page->grdScadaGroups->DeleteCurrentRow();

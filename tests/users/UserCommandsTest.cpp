@@ -231,11 +231,24 @@ TEST_F(UserCommandsFixture, AGroupDeleteAsksWithTheNameAndCleansMembershipsAfter
     QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
     QApplication::sendEvent(grid->viewport(), &menu);
     manager->TntPopupMenu2->hide();
+    const QString question =
+        CoreText(10113) + QLatin1Char('|') + QString(CoreText(3256)).replace(QStringLiteral("%s1"), QStringLiteral("Kas"));
 
+    // Ctrl+Delete on the row, as the X keyboard sends it, asks the same; No writes nothing.
+    Answer(mrNo);
+    grid->SetRow(kasRow);
+    grid->setFocus();
+    QKeyEvent ctrlDelete(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier, QString(QChar(0x7f)));
+    QApplication::sendEvent(grid, &ctrlDelete);
+    EXPECT_EQ(asked, QStringList{question});
+    Settle();
+    EXPECT_EQ(Writes(17), 0u);
+    EXPECT_NE(session->Tables->UserGroups->FindByID(5), nullptr);
+
+    asked.clear();
     Answer(mrYes);
     manager->mnuGroupDeleteClick();
-    EXPECT_EQ(asked, QStringList{CoreText(10113) + QLatin1Char('|') +
-                                 QString(CoreText(3256)).replace(QStringLiteral("%s1"), QStringLiteral("Kas"))});
+    EXPECT_EQ(asked, QStringList{question});
     ASSERT_TRUE(PumpUntil([this] { return !ServerGroupHolds(7, "G5"); }, 3000));
     EXPECT_TRUE(ServerGroupHolds(7, "U13"));
 }
