@@ -1000,7 +1000,7 @@ DemoPlant::Account DemoPlant::AccountOf(std::uint32_t userID) const
 
 bool DemoPlant::SaveAccount(std::uint32_t userID, const Account& account, const QString& lockCode)
 {
-    if (!StoreLockCode(userID, lockCode))
+    if (!SaveLockCode(userID, lockCode))
         return false;
     std::lock_guard lock(guard);
     accounts[userID] = account;
@@ -1008,11 +1008,6 @@ bool DemoPlant::SaveAccount(std::uint32_t userID, const Account& account, const 
 }
 
 bool DemoPlant::SaveLockCode(std::uint32_t userID, const QString& lockCode)
-{
-    return StoreLockCode(userID, lockCode);
-}
-
-bool DemoPlant::StoreLockCode(std::uint32_t userID, const QString& lockCode)
 {
     if (!UserWithID(userID))
         return false;

@@ -198,12 +198,10 @@ public:
     // Stores the account and, when not empty, the new lock code of the user with that ID; false
     // for an unknown user.
     bool SaveAccount(std::uint32_t userID, const Account& account, const QString& lockCode);
-    // Stores a new lock code of the user with that ID; false for an unknown user.
+    // Stores a new lock code of the user with that ID (none when empty); false for an unknown user.
     bool SaveLockCode(std::uint32_t userID, const QString& lockCode);
 
 private:
-    // As SaveLockCode; takes the guard.
-    bool StoreLockCode(std::uint32_t userID, const QString& lockCode);
     // A user of the users table and whether he is disabled; none for a record too short to be
     // one, or marked deleted.
     struct TableUser {
