@@ -4,10 +4,12 @@
 #include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <utility>
 
 namespace {
@@ -45,6 +47,13 @@ TWaitPanel::TWaitPanel(std::function<void()> cancel)
 std::function<void()> TWaitPanel::Show(std::function<void()> cancel)
 {
     auto* panel = new TWaitPanel(std::move(cancel));
+    // A modal dialog takes no input but its own and that of the windows that stand over it. The
+    // panel stands over the dialog that waits without being its child, as a child the wait
+    // would disable with the dialog.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->windowHandle()) {
+        panel->winId();
+        panel->windowHandle()->setTransientParent(modal->windowHandle());
+    }
     panel->show();
     panel->raise();
     return [guarded = QPointer<TWaitPanel>(panel)] {

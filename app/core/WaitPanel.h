@@ -7,7 +7,8 @@ class QPushButton;
 
 // The panel a wait on the server shows once it has taken a second: what it waits for and a
 // cancel button. It is a window of its own over the main form, which the wait has disabled, so
-// its button stays usable. Cancel ends the wait and says so in a popup message.
+// its button stays usable; over a modal dialog it stands over the dialog, which would otherwise
+// take its clicks. Cancel ends the wait and says so in a popup message.
 class TWaitPanel : public QWidget {
 public:
     explicit TWaitPanel(std::function<void()> cancel);

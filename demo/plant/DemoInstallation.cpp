@@ -137,10 +137,10 @@ QByteArray RefusedAnswer(std::uint32_t result)
     return p;
 }
 
-// A demo user as a server checks who may act on him: his one level and every right.
+// A demo user as a server checks who may act on him: his levels and every right.
 TUserRank DemoRank(const DemoPlant::User& user)
 {
-    return AccountRank(user.level, user.level, UserRights);
+    return AccountRank(user.level, user.maxLevel, UserRights);
 }
 
 } // namespace
@@ -170,7 +170,8 @@ struct DemoInstallation::State {
 DemoSite::DemoSite() : alarms(plant, NowUtc()) {}
 
 DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion, std::shared_ptr<DemoSite> shared)
-    : server(s), tables(s), site(shared ? std::move(shared) : std::make_shared<DemoSite>()), plant(site->plant),
+    : server(s), site(shared ? std::move(shared) : std::make_shared<DemoSite>()), tables(s, site->plant.UserTables()),
+      plant(site->plant),
       protocol(protocolVersion), alarms(site->alarms), state(std::make_unique<State>())
 {
     LoadDemoTables(tables, plant);
@@ -368,9 +369,7 @@ void DemoInstallation::Login(FakeServer& s, const Frame& f)
     // Clients of servers before protocol 141 send no password: those servers know the name only.
     std::optional<DemoPlant::User> user = plant.Check(login, Secret(f.stream, 14));
     if (!user && protocol < 141)
-        for (const DemoPlant::User& known : plant.Users())
-            if (known.login == login)
-                user = known;
+        user = plant.UserNamed(login);
     if (!user) {
         Log(QStringLiteral("login of \"%1\" refused").arg(login));
         s.Answer(f, RefusedAnswer(AccessDenied));
@@ -386,7 +385,7 @@ void DemoInstallation::Login(FakeServer& s, const Frame& f)
     Log(QStringLiteral("login of \"%1\" at level %2").arg(login).arg(user->level));
     QByteArray p = Message('U', Accepted, QByteArray(38, 0));
     p[7] = static_cast<char>(user->level);
-    p[8] = static_cast<char>(user->level);
+    p[8] = static_cast<char>(user->maxLevel);
     p.replace(9, 4, U32(user->id));
     p.replace(13, 4, U32(UserRights));
     const DemoPlant::Account account = plant.AccountOf(user->id);
@@ -429,7 +428,7 @@ void DemoInstallation::ChangePassword(FakeServer& s, const Frame& f)
     const TableWriter writer = LinkWriter();
     const std::uint32_t named = WordAt(f.payload, 6);
     const std::uint32_t userID = named == 0 ? writer.userID : named;
-    const DemoPlant::User* user = UserWithID(userID);
+    const std::optional<DemoPlant::User> user = plant.UserWithID(userID);
     const QString oldPassword = Secret(f.stream, 15);
     const QString newPassword = Secret(f.stream, 14);
     if (f.payload.size() != 10 || !user || newPassword.isEmpty()) {
@@ -445,7 +444,7 @@ void DemoInstallation::ChangePassword(FakeServer& s, const Frame& f)
         s.Answer(f, RefusedAnswer(AccessDenied));
         return;
     }
-    plant.SetPassword(user->login, newPassword);
+    plant.SetPasswordOf(userID, newPassword);
     Log(QStringLiteral("password of user %1 changed%2")
             .arg(userID)
             .arg(reset ? QStringLiteral(" by a reset") : QString()));
@@ -456,14 +455,14 @@ void DemoInstallation::ChangePassword(FakeServer& s, const Frame& f)
 void DemoInstallation::SetUserDisabled(FakeServer& s, const Frame& f)
 {
     const std::uint32_t userID = WordAt(f.payload, 2);
-    const DemoPlant::User* user = UserWithID(userID);
-    if (f.payload.size() != 8 || !user || !MayManageUser(LinkWriter(), DemoRank(*user))) {
+    const std::optional<DemoPlant::User> user = plant.UserWithID(userID);
+    const bool disabled = f.payload.size() == 8 && f.payload[6] != 0;
+    if (f.payload.size() != 8 || !user || !MayManageUser(LinkWriter(), DemoRank(*user)) ||
+        !plant.SetDisabled(userID, disabled)) {
         Log(QStringLiteral("disabling of user %1 refused").arg(userID));
         s.Answer(f, RefusedAnswer(AccessDenied));
         return;
     }
-    const bool disabled = f.payload[6] != 0;
-    plant.SetDisabled(userID, disabled);
     Log(QStringLiteral("user %1 %2")
             .arg(userID)
             .arg(disabled ? QStringLiteral("disabled") : QStringLiteral("enabled")));
@@ -474,14 +473,6 @@ TableWriter DemoInstallation::LinkWriter() const
 {
     std::lock_guard lock(state->guard);
     return TableWriter{state->userID, state->level, UserRights};
-}
-
-const DemoPlant::User* DemoInstallation::UserWithID(std::uint32_t userID) const
-{
-    for (const DemoPlant::User& user : plant.Users())
-        if (user.id == userID)
-            return &user;
-    return nullptr;
 }
 
 // The account page's and the lock band's saves are proved alike, by the lock code or password of

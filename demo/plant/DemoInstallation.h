@@ -159,9 +159,8 @@ private:
     void SaveLockCode(FakeServer& s, const Frame& f);
     void ChangePassword(FakeServer& s, const Frame& f);
     void SetUserDisabled(FakeServer& s, const Frame& f);
-    // The writer of this link and the user of the demo with that ID, or none.
+    // The writer of this link.
     TableWriter LinkWriter() const;
-    const DemoPlant::User* UserWithID(std::uint32_t userID) const;
     // What differs between the two saves of a user's own lock settings: the request's size, whom
     // it is for, and what it stores beside the lock code (false when out of range).
     struct LockSave {
@@ -219,8 +218,8 @@ private:
     void WriteBootblock(FakeServer& s, const Frame& f);
 
     FakeServer& server;
-    FakeTables tables;
     std::shared_ptr<DemoSite> site;
+    FakeTables tables;
     DemoPlant& plant;
     const std::uint16_t protocol;
     DemoAlarms& alarms;

@@ -35,6 +35,32 @@ constexpr std::uint32_t ClockFunction = 285; // the segment function of alternat
 constexpr std::uint32_t StrategyFunction = 286;
 constexpr std::uint32_t PointsFunction = 287;
 constexpr std::uint32_t UserFunction = 289;
+// The users tables and the offsets in a record of the users table.
+constexpr std::uint16_t UsersTableID = 4;
+constexpr std::uint16_t UserGroupsTableID = 17;
+constexpr std::uint16_t AclsTableID = 18;
+constexpr int LevelAt = 12;
+constexpr int MaxLevelAt = 14;
+constexpr int LockedAt = 16;
+constexpr int DeletedAt = 17;
+constexpr int UserRecordSize = 30;
+
+// A user as the users table carries him: ID, levels, not locked, no last valid date and no
+// rights, with his login and full name.
+TreeNode UserRecord(const DemoPlant::User& user)
+{
+    QByteArray payload = U32(user.id) + U32(0) + U32(0) + U16(user.level) + U16(user.maxLevel);
+    payload += QByteArray(UserRecordSize - payload.size(), 0);
+    return TreeNode{1, payload, {TreeNode{1, user.login.toUtf8(), {}}, TreeNode{2, user.fullName.toUtf8(), {}}}};
+}
+
+QString ChildText(const TreeNode& record, std::uint16_t id)
+{
+    for (const TreeNode& child : record.children)
+        if (child.id == id)
+            return QString::fromUtf8(child.payload);
+    return {};
+}
 constexpr std::uint16_t StrategyFunctionVersion = 426;
 constexpr std::uint32_t PointList16Function = 288;
 constexpr std::uint32_t PointList32Function = 300;
@@ -350,10 +376,30 @@ DemoPlant::DemoPlant()
     users = {{QStringLiteral("operator"), QStringLiteral("Operator"), 11, 20},
              {QStringLiteral("service"), QStringLiteral("Ruud Verbeek"), 12, 30},
              {QStringLiteral("admin"), QStringLiteral("Administrator"), 13, 40}};
-    for (const User& user : users) {
-        passwords[user.login] = user.login;
-        lockCodes[user.login] = QStringLiteral("0000");
-    }
+    for (const User& user : users)
+        passwords[user.id] = user.login;
+    userTables = std::make_shared<FakeTableStore>(std::set<std::uint16_t>{UsersTableID, UserGroupsTableID, AclsTableID});
+    userTables->Edit(UsersTableID, [this](std::vector<TreeNode>& records) {
+        for (const User& user : users)
+            records.push_back(UserRecord(user));
+    });
+    // One user group, "Kasbeheer" (1), that holds the operator.
+    userTables->Edit(UserGroupsTableID, [](std::vector<TreeNode>& records) {
+        records.push_back(TreeNode{1, U32(1) + U32(0) + QByteArray(1, 0),
+                                   {TreeNode{1, QByteArrayLiteral("Kasbeheer"), {}}, TreeNode{2, {}, {}},
+                                    TreeNode{3, QByteArrayLiteral("\"UserGroups=U11,\""), {}}}});
+    });
+}
+
+std::optional<DemoPlant::TableUser> DemoPlant::ReadUserRecord(const TreeNode& record)
+{
+    const QByteArray& p = record.payload;
+    if (p.size() < LockedAt || (p.size() > DeletedAt && p[DeletedAt] != 0))
+        return std::nullopt;
+    const auto level = [&p](int at) { return static_cast<std::uint8_t>(std::min<std::uint16_t>(U16At(p, at), 255)); };
+    TableUser stored{{ChildText(record, 1), ChildText(record, 2), U32At(p, 0), level(LevelAt), level(MaxLevelAt)},
+                     p.size() > LockedAt && p[LockedAt] != 0};
+    return stored;
 }
 
 const DemoPlant::Group* DemoPlant::FindGroup(std::uint16_t terminal, std::uint32_t id) const
@@ -871,46 +917,78 @@ std::optional<double> DemoPlant::EnergyFigure(const Group& group, std::uint32_t 
     }
 }
 
+std::optional<DemoPlant::TableUser> DemoPlant::FindUser(const std::function<bool(const User& user)>& match) const
+{
+    for (const TreeNode& record : userTables->Records(UsersTableID))
+        if (const std::optional<TableUser> stored = ReadUserRecord(record); stored && match(stored->user))
+            return stored;
+    return std::nullopt;
+}
+
+std::optional<DemoPlant::User> DemoPlant::UserWithID(std::uint32_t userID) const
+{
+    const auto found = FindUser([userID](const User& user) { return user.id == userID; });
+    return found ? std::optional<User>(found->user) : std::nullopt;
+}
+
+std::optional<DemoPlant::User> DemoPlant::UserNamed(const QString& login) const
+{
+    const auto found = FindUser([&login](const User& user) { return user.login == login; });
+    return found ? std::optional<User>(found->user) : std::nullopt;
+}
+
 void DemoPlant::SetPassword(const QString& login, const QString& password)
 {
+    if (const std::optional<User> user = UserNamed(login))
+        SetPasswordOf(user->id, password);
+}
+
+void DemoPlant::SetPasswordOf(std::uint32_t userID, const QString& password)
+{
     std::lock_guard lock(guard);
-    passwords[login] = password;
+    passwords[userID] = password;
 }
 
 std::optional<DemoPlant::User> DemoPlant::Check(const QString& login, const QString& password) const
 {
-    std::lock_guard lock(guard);
-    const auto found = passwords.find(login);
-    if (found == passwords.end() || found->second != password)
+    const auto found = FindUser([&login](const User& user) { return user.login == login; });
+    if (!found || found->locked)
         return std::nullopt;
-    for (const User& user : users)
-        if (user.login == login && !disabledUsers.contains(user.id))
-            return user;
-    return std::nullopt;
+    std::lock_guard lock(guard);
+    const auto stored = passwords.find(found->user.id);
+    return stored != passwords.end() && stored->second == password ? std::optional<User>(found->user) : std::nullopt;
 }
 
-void DemoPlant::SetDisabled(std::uint32_t userID, bool disabled)
+bool DemoPlant::SetDisabled(std::uint32_t userID, bool disabled)
 {
-    std::lock_guard lock(guard);
-    if (disabled)
-        disabledUsers.insert(userID);
-    else
-        disabledUsers.erase(userID);
+    bool found = false;
+    userTables->Edit(UsersTableID, [&](std::vector<TreeNode>& records) {
+        for (TreeNode& record : records)
+            if (record.payload.size() > LockedAt && U32At(record.payload, 0) == userID) {
+                record.payload[LockedAt] = static_cast<char>(disabled ? 1 : 0);
+                found = true;
+            }
+    });
+    return found;
 }
 
 void DemoPlant::SetLockCode(const QString& login, const QString& code)
 {
-    std::lock_guard lock(guard);
-    lockCodes[login] = code;
+    if (const std::optional<User> user = UserNamed(login)) {
+        std::lock_guard lock(guard);
+        lockCodes[user->id] = code;
+    }
 }
 
 bool DemoPlant::Verify(std::uint32_t userID, const QString& text) const
 {
+    if (text.isEmpty() || !UserWithID(userID))
+        return false;
     std::lock_guard lock(guard);
-    for (const User& user : users)
-        if (user.id == userID && !text.isEmpty())
-            return passwords.at(user.login) == text || lockCodes.at(user.login) == text;
-    return false;
+    const auto password = passwords.find(userID);
+    const auto lockCode = lockCodes.find(userID);
+    return (password != passwords.end() && password->second == text) ||
+           (lockCode != lockCodes.end() ? lockCode->second : QStringLiteral("0000")) == text;
 }
 
 DemoPlant::Account DemoPlant::AccountOf(std::uint32_t userID) const
@@ -922,28 +1000,21 @@ DemoPlant::Account DemoPlant::AccountOf(std::uint32_t userID) const
 
 bool DemoPlant::SaveAccount(std::uint32_t userID, const Account& account, const QString& lockCode)
 {
-    std::lock_guard lock(guard);
-    if (!StoreLockCode(userID, lockCode))
+    if (!SaveLockCode(userID, lockCode))
         return false;
+    std::lock_guard lock(guard);
     accounts[userID] = account;
     return true;
 }
 
 bool DemoPlant::SaveLockCode(std::uint32_t userID, const QString& lockCode)
 {
+    if (!UserWithID(userID))
+        return false;
     std::lock_guard lock(guard);
-    return StoreLockCode(userID, lockCode);
-}
-
-bool DemoPlant::StoreLockCode(std::uint32_t userID, const QString& lockCode)
-{
-    for (const User& user : users)
-        if (user.id == userID) {
-            if (!lockCode.isEmpty())
-                lockCodes[user.login] = lockCode;
-            return true;
-        }
-    return false;
+    if (!lockCode.isEmpty())
+        lockCodes[userID] = lockCode;
+    return true;
 }
 
 bool DemoPlant::RenameTerminal(std::uint16_t number, const QString& name, bool shortName)

@@ -1,8 +1,12 @@
 #pragma once
+#include "demo/server/FakeTables.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <mutex>
 #include <optional>
@@ -49,6 +53,7 @@ public:
         QString fullName;
         std::uint32_t id;
         std::uint8_t level;
+        std::uint8_t maxLevel = level;
     };
 
     static constexpr std::uint32_t GeneralGroup = 269;  // "ALGEMEEN", 34 parameters
@@ -131,7 +136,15 @@ public:
     // Stores a terminal's name or short name as the station sends them; false for an unknown one.
     bool RenameTerminal(std::uint16_t number, const QString& name, bool shortName);
     const std::vector<Group>& Groups() const { return groups; }
+    // The users the plant starts with; the users table holds who the users are now.
     const std::vector<User>& Users() const { return users; }
+    // The users (4), user groups (17) and access lists (18) tables, one for every station the
+    // plant serves: what a station's user manager writes there is who logs in and who may be
+    // reset and disabled.
+    const std::shared_ptr<FakeTableStore>& UserTables() const { return userTables; }
+    // The user of the users table with that ID or login name, or none.
+    std::optional<User> UserWithID(std::uint32_t userID) const;
+    std::optional<User> UserNamed(const QString& login) const;
     // The segment functions the terminal reports with its groups.
     static std::vector<SegmentFunction> SegmentFunctionsOf(const Terminal& terminal);
     const Group* FindGroup(std::uint16_t terminal, std::uint32_t id) const;
@@ -162,11 +175,14 @@ public:
     // plant's controllers count some values in tenths or thousandths.
     static double ControllerFactor(std::uint32_t definition, std::uint32_t parID);
 
-    // Passwords are the login name until set.
+    // The passwords of the users the plant starts with are their login names until set; a user
+    // a station adds has none until one is set. Nothing for a login name the users table lacks.
     void SetPassword(const QString& login, const QString& password);
+    void SetPasswordOf(std::uint32_t userID, const QString& password);
     // The user whose password this is, or none; none for a disabled user.
     std::optional<User> Check(const QString& login, const QString& password) const;
-    void SetDisabled(std::uint32_t userID, bool disabled);
+    // Marks the user disabled (locked) in the users table, or enabled; false for an unknown user.
+    bool SetDisabled(std::uint32_t userID, bool disabled);
     // Lock codes (the pincode that opens a locked station) are "0000" until set.
     void SetLockCode(const QString& login, const QString& code);
     // Whether the text is the password or the lock code of the user with that ID.
@@ -182,12 +198,19 @@ public:
     // Stores the account and, when not empty, the new lock code of the user with that ID; false
     // for an unknown user.
     bool SaveAccount(std::uint32_t userID, const Account& account, const QString& lockCode);
-    // Stores a new lock code of the user with that ID; false for an unknown user.
+    // Stores a new lock code of the user with that ID (none when empty); false for an unknown user.
     bool SaveLockCode(std::uint32_t userID, const QString& lockCode);
 
 private:
-    // With the guard held: as SaveLockCode.
-    bool StoreLockCode(std::uint32_t userID, const QString& lockCode);
+    // A user of the users table and whether he is disabled; none for a record too short to be
+    // one, or marked deleted.
+    struct TableUser {
+        User user;
+        bool locked = false;
+    };
+    static std::optional<TableUser> ReadUserRecord(const TreeNode& record);
+    // The first user of the users table `match` takes.
+    std::optional<TableUser> FindUser(const std::function<bool(const User& user)>& match) const;
     // The controller's word.
     double Moving(const Group& group, std::uint32_t parID, double time) const;
     double ChamberValue(const Group& group, std::uint32_t parID, double curve, double shift) const;
@@ -203,10 +226,11 @@ private:
     std::vector<Terminal> terminals;
     std::vector<Group> groups;
     std::vector<User> users;
+    std::shared_ptr<FakeTableStore> userTables;
     mutable std::mutex guard;
-    std::map<QString, QString> passwords;
-    std::map<QString, QString> lockCodes;
-    std::set<std::uint32_t> disabledUsers;
+    // By user ID, so a user renamed in the users table keeps them.
+    std::map<std::uint32_t, QString> passwords;
+    std::map<std::uint32_t, QString> lockCodes;
     std::map<std::uint32_t, Account> accounts;
     std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, double> written;
 };

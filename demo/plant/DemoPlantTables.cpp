@@ -219,16 +219,6 @@ std::vector<TreeNode> FormObjects()
                    QStringLiteral("Latitude=52.0,Longitude=4.3,LogoBlobID=%1").arg(DemoInstallation::LogoBlobID))};
 }
 
-std::vector<TreeNode> Users(const DemoPlant& plant)
-{
-    std::vector<TreeNode> records;
-    for (const DemoPlant::User& user : plant.Users())
-        records.push_back(TreeNode{1, U32(user.id) + U32(0) + U32(0) + U16(user.level) + U16(user.level) +
-                                          QByteArray(2, 0) + F64(0) + U32(0),
-                                   {Text(1, user.login), Text(2, user.fullName)}});
-    return records;
-}
-
 // A logbook entry, a message to the operator and one between two others, written this morning.
 std::vector<TreeNode> ChatMessages()
 {
@@ -293,12 +283,8 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
     tables.SetRecords(ParsPerFormTable, ParsPerForm(), OfForm);
     tables.SetRecords(GraphsPerFormTable, GraphsPerForm(), OfForm);
     tables.SetRecords(ObjectsPerFormTable, FormObjects(), OfForm);
-    tables.SetRecords(UsersTable, Users(plant));
-    // One user group, "Kasbeheer" (1), that holds the operator.
-    tables.SetRecords(UserGroupsTable, {TreeNode{1, U32(1) + U32(0) + QByteArray(1, 0),
-                                                 {Text(1, QStringLiteral("Kasbeheer")), Text(2, QString()),
-                                                  Text(3, QStringLiteral("\"UserGroups=U11,\""))}}});
-    tables.SetRecords(AclsTable, {});
+    // The users, their groups and the access lists are the plant's (`DemoPlant::UserTables`), one
+    // set for every station.
     tables.SetRecords(ChatTable, ChatMessages(), PickChatWindow);
     tables.AnswerAsChatWindows(ChatTable);
     // Export rows carry their definition at offset 4 and go out per definition, as the lists ask;

@@ -6,8 +6,8 @@ namespace fake {
 
 // Fills the session tables of the demo installation: sites, the explorer's nodes (per site a
 // forms host with a folder of forms and a reports host), the forms with their groups,
-// parameters, graph lines and picture objects, users, an export definition and holidays. The
-// tables not asked for by form keep what users write to them.
+// parameters, graph lines and picture objects, an export definition and holidays; the users
+// tables are the plant's. The tables not asked for by form keep what users write to them.
 void LoadDemoTables(FakeTables& tables, const DemoPlant& plant);
 
 } // namespace fake

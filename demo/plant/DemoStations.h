@@ -15,7 +15,8 @@ namespace fake {
 // The demo installation for several stations at once, as a real server serves them: it listens
 // on 127.0.0.1 and gives every station that connects a session of its own (a demo installation
 // on a scripted server of its own, whose link it relays), all on the one plant, so a value one
-// station writes is the value every station reads. A station that connects never ends the link
+// station writes is the value every station reads, and a user its user manager writes is who
+// every station logs in (`DemoPlant::UserTables`). A station that connects never ends the link
 // of another.
 class DemoStations {
 public:

@@ -109,7 +109,28 @@ QByteArray EncodeTree(const std::vector<TreeNode>& topChildren)
     return out;
 }
 
-FakeTables::FakeTables(FakeServer& server) : server(server)
+FakeTableStore::FakeTableStore(std::set<std::uint16_t> sharedTables)
+{
+    for (const std::uint16_t table : sharedTables)
+        shared[table];
+}
+
+std::vector<TreeNode> FakeTableStore::Records(std::uint16_t table)
+{
+    std::lock_guard lock(guard);
+    const auto found = shared.find(table);
+    return found == shared.end() ? std::vector<TreeNode>{} : found->second.first;
+}
+
+void FakeTableStore::Edit(std::uint16_t table, const std::function<void(std::vector<TreeNode>&)>& edit)
+{
+    std::lock_guard lock(guard);
+    if (const auto found = shared.find(table); found != shared.end())
+        edit(found->second.first);
+}
+
+FakeTables::FakeTables(FakeServer& server, std::shared_ptr<FakeTableStore> given)
+    : server(server), store(given ? std::move(given) : std::make_shared<FakeTableStore>()), guard(store->guard)
 {
     server.On('t', 4, [this](FakeServer& s, const Frame& f) { Subscribe(s, f); }, this);
     for (std::uint8_t code : {6, 7, 41, 44})
@@ -121,6 +142,21 @@ FakeTables::~FakeTables()
     server.Withdraw(this);
 }
 
+std::pair<std::vector<TreeNode>, FakeTables::Pick>& FakeTables::TableOf(std::uint16_t table)
+{
+    if (const auto found = store->shared.find(table); found != store->shared.end())
+        return found->second;
+    return tables[table];
+}
+
+const std::pair<std::vector<TreeNode>, FakeTables::Pick>* FakeTables::FindTable(std::uint16_t table) const
+{
+    if (const auto found = store->shared.find(table); found != store->shared.end())
+        return &found->second;
+    const auto found = tables.find(table);
+    return found == tables.end() ? nullptr : &found->second;
+}
+
 void FakeTables::AnswerAsChatWindows(std::uint16_t table)
 {
     std::lock_guard lock(guard);
@@ -130,14 +166,14 @@ void FakeTables::AnswerAsChatWindows(std::uint16_t table)
 void FakeTables::SetRecords(std::uint16_t table, std::vector<TreeNode> records, Pick pick)
 {
     std::lock_guard lock(guard);
-    tables[table] = {std::move(records), std::move(pick)};
+    TableOf(table) = {std::move(records), std::move(pick)};
 }
 
 std::vector<TreeNode> FakeTables::PrependRecord(std::uint16_t table, TreeNode record, Pick pick,
                                               const QByteArray& filter)
 {
     std::lock_guard lock(guard);
-    auto& [records, tablePick] = tables[table];
+    auto& [records, tablePick] = TableOf(table);
     records.insert(records.begin(), std::move(record));
     tablePick = pick;
     std::vector<TreeNode> picked;
@@ -181,8 +217,8 @@ void FakeTables::KeepWrites(std::uint16_t table, std::uint16_t propertiesNode)
 std::vector<TreeNode> FakeTables::Records(std::uint16_t table)
 {
     std::lock_guard lock(guard);
-    const auto found = tables.find(table);
-    return found == tables.end() ? std::vector<TreeNode>{} : found->second.first;
+    const auto* found = FindTable(table);
+    return found ? found->first : std::vector<TreeNode>{};
 }
 
 void FakeTables::Serve(FakeServer& server, const Frame& request)
@@ -228,10 +264,9 @@ void FakeTables::Subscribe(FakeServer& server, const Frame& request)
         }
         if (holdContent)
             return;
-        const auto found = tables.find(table);
-        if (found != tables.end())
-            for (const TreeNode& record : found->second.first)
-                if (!found->second.second || found->second.second(record, filter))
+        if (const auto* found = FindTable(table))
+            for (const TreeNode& record : found->first)
+                if (!found->second || found->second(record, filter))
                     picked.push_back(record);
     }
     const Frame content = Content(owner, table, headerA, headerB, picked);
@@ -277,39 +312,39 @@ void FakeTables::Write(FakeServer& server, const Frame& request)
         batch.front().payload.size() >= 4 && Word(batch.front().payload, 0) != 0)
         id = Word(batch.front().payload, 0);
     else if (request.is('t', 6))
-        id = nextID++;
+        id = store->nextID++;
     // A first access-control entry of an object (ACL number 0) gets a fresh ACL number, answered
     // as the second word and kept in the entry.
     std::uint32_t second = 7;
     if (decoded && tableID == AclsTableID && batch.size() == 1 && batch.front().id == 1 &&
         batch.front().payload.size() >= 8 && Word(batch.front().payload, 4) == 0) {
-        second = nextAclNumber++;
+        second = store->nextAclNumber++;
         batch.front().payload.replace(4, 4, U32(second));
     }
     // The first row of a new export definition (definition 0) makes the definition: its number
     // is answered as the second word and kept in the row.
     if (decoded && tableID == ExpDefsTableID && batch.size() == 1 && batch.front().id == 1 &&
         batch.front().payload.size() >= 8 && Word(batch.front().payload, 4) == 0) {
-        second = nextExpDefID++;
+        second = store->nextExpDefID++;
         batch.front().payload.replace(4, 4, U32(second));
     }
     server.Answer(request, Message('t', 12, U32(0) + table + U32(id) + U32(second)));
     if (request.is('t', 7) && keptTables[tableID]) {
-        Delete(tables[tableID].first, request.payload);
+        Delete(TableOf(tableID).first, request.payload);
         return;
     }
     if ((request.is('t', 41) || request.is('t', 44)) && keptTables[tableID]) {
-        ChangeProperties(tables[tableID].first, request, propertiesNodes[tableID]);
-        server.Send(Content(0, tableID, 0, 0, tables[tableID].first));
+        ChangeProperties(TableOf(tableID).first, request, propertiesNodes[tableID]);
+        server.Send(Content(0, tableID, 0, 0, TableOf(tableID).first));
         return;
     }
     if (!decoded || !keptTables[tableID])
         return;
-    std::vector<TreeNode>& records = tables[tableID].first;
-    Apply(records, batch, !batch.empty() && id == Word(batch.front().payload, 0) ? nextID++ : id);
+    auto& [records, pick] = TableOf(tableID);
+    Apply(records, batch, !batch.empty() && id == Word(batch.front().payload, 0) ? store->nextID++ : id);
     // A table asked for by parts (per form) sends each part to the list that asked for it: the
     // whole of it would reach lists of other parts.
-    if (!tables[tableID].second)
+    if (!pick)
         server.Send(Content(0, tableID, 0, 0, records));
 }
 
@@ -324,7 +359,7 @@ bool FakeTables::WriterMay(std::uint16_t table, const Frame& request, const std:
     if (!writer)
         return true;
     const std::vector<std::uint32_t> deleted = request.is('t', 7) ? DeletedIDs(request.payload) : std::vector<std::uint32_t>{};
-    return UserTableWriteAllowed(*writer, table, tables[table].first, batch, deleted);
+    return UserTableWriteAllowed(*writer, table, TableOf(table).first, batch, deleted);
 }
 
 void FakeTables::Delete(std::vector<TreeNode>& records, const QByteArray& request)
@@ -377,7 +412,7 @@ void FakeTables::Apply(std::vector<TreeNode>& records, const std::vector<TreeNod
         } else if (node.id == 1 && node.payload.size() >= 4) {
             TreeNode record = node;
             if (id == 0) {
-                record.payload.replace(0, 4, U32(firstTaken ? nextID++ : firstID));
+                record.payload.replace(0, 4, U32(firstTaken ? store->nextID++ : firstID));
                 firstTaken = true;
                 records.push_back(std::move(record));
             } else if (const auto found = withID(id); found != records.end()) {

@@ -5,8 +5,10 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace fake {
@@ -23,15 +25,46 @@ QByteArray EncodeTree(const std::vector<TreeNode>& topChildren);
 // The children of the root of a tree in that form; false for bytes that are not one.
 bool DecodeTree(const QByteArray& bytes, std::vector<TreeNode>& topChildren);
 
+// Which records of a table a subscription's filter takes; none: every record.
+using TablePick = std::function<bool(const TreeNode& record, const QByteArray& filter)>;
+
+// What the table services of a server's links keep as one, as a server keeps one database: the
+// record sets of the tables named when it is made, and the counters that number new records,
+// ACLs and export definitions of every table of those services. A service that is given none
+// keeps all of that to itself. Its guard is the guard of every service that uses it.
+class FakeTableStore {
+public:
+    explicit FakeTableStore(std::set<std::uint16_t> sharedTables = {});
+    FakeTableStore(const FakeTableStore&) = delete;
+    FakeTableStore& operator=(const FakeTableStore&) = delete;
+
+    // A shared table's records now; none for a table it does not share.
+    std::vector<TreeNode> Records(std::uint16_t table);
+    // Changes a shared table's records in place, under the guard (nothing for a table it does
+    // not share).
+    void Edit(std::uint16_t table, const std::function<void(std::vector<TreeNode>& records)>& edit);
+
+private:
+    friend class FakeTables;
+
+    std::mutex guard;
+    std::map<std::uint16_t, std::pair<std::vector<TreeNode>, TablePick>> shared;
+    std::uint32_t nextID = 1000;
+    std::uint32_t nextAclNumber = 500;
+    std::uint32_t nextExpDefID = 100;
+};
+
 // The table service of the fake server: per table ID a record set that answers subscriptions
 // ('t'4) with table content ('t'20, the owner word echoed, header word A the first four filter
 // bytes, the records the table's filter picks), and writes ('t'6, 't'7, 't'41, 't'44) with 't'12
 // (a new record ID counted from 1000) or a scripted 't'11. Every frame is recorded by the server.
 class FakeTables {
 public:
-    using Pick = std::function<bool(const TreeNode& record, const QByteArray& filter)>;
+    using Pick = TablePick;
 
-    explicit FakeTables(FakeServer& server);
+    // `store`: where the records of the tables it shares and the counters of new IDs live, one
+    // for the links of a server; none: a store of its own.
+    explicit FakeTables(FakeServer& server, std::shared_ptr<FakeTableStore> store = nullptr);
     ~FakeTables();
     FakeTables(const FakeTables&) = delete;
     FakeTables& operator=(const FakeTables&) = delete;
@@ -94,14 +127,17 @@ private:
     // Applies a batch to a kept table; the first new record takes `firstID`.
     void Apply(std::vector<TreeNode>& records, const std::vector<TreeNode>& batch, std::uint32_t firstID);
 
-    std::mutex guard;
+    // With the guard held: the table's records and pick, in the store when it shares the table;
+    // FindTable gives none for a table not set yet.
+    std::pair<std::vector<TreeNode>, Pick>& TableOf(std::uint16_t table);
+    const std::pair<std::vector<TreeNode>, Pick>* FindTable(std::uint16_t table) const;
+
+    const std::shared_ptr<FakeTableStore> store;
+    std::mutex& guard;
     std::map<std::uint16_t, std::pair<std::vector<TreeNode>, Pick>> tables;
     std::deque<std::pair<std::uint32_t, std::uint32_t>> refusals;
-    std::uint32_t nextID = 1000;
     static constexpr std::uint16_t AclsTableID = 18;
-    std::uint32_t nextAclNumber = 500;
     static constexpr std::uint16_t ExpDefsTableID = 22;
-    std::uint32_t nextExpDefID = 100;
     static constexpr std::uint32_t AccessDeniedCode = 100;
     bool silent = false;
     std::optional<TableWriter> writer;

@@ -36,6 +36,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -240,6 +241,125 @@ TEST_F(DemoInstallationSession, SeveralStationsAreServedAtOnceOnTheOnePlant)
     EXPECT_EQ(stations.OpenLinks(), 2);
     for (auto& client : station)
         client->SetOnline(false);
+}
+
+// The users table is the demo server's, whichever link writes it: a user the administrator
+// renames, gives a right, adds or deletes over one link is so on every other link and at the
+// next login, and who logs in, is reset and is disabled is who that table holds.
+TEST_F(DemoInstallationSession, TheUsersTableIsOneForEveryLinkAndSaysWhoLogsIn)
+{
+    fake::DemoStations stations;
+    std::mutex logGuard;
+    QStringList log;
+    stations.SetLog([&](const QString& line) {
+        std::lock_guard lock(logGuard);
+        log << line;
+    });
+    const auto logged = [&](const QString& line) {
+        std::lock_guard lock(logGuard);
+        return log.filter(line).size();
+    };
+    // A station that logs in with the stored password; null when it is not online.
+    const auto logIn = [&](const QString& user, const QString& password) {
+        host.AppUser = user;
+        EXPECT_TRUE(host.Shared.Encrypt(user, password));
+        std::unique_ptr<TVuskClient> station = NewSession(DemoInstallation::DefaultProtocol, true);
+        station->Port = stations.Port();
+        station->SetOnline(true);
+        const bool online = PumpUntil(
+            [&] {
+                return station->LoginState.load() == TScadaConnection::StateOnline && station->Tables->Users->Loaded;
+            },
+            8000);
+        if (!online)
+            station->SetOnline(false);
+        return online ? std::move(station) : nullptr;
+    };
+    const auto loginRefused = [&](const QString& user, const QString& password) {
+        const std::size_t before = logged(QStringLiteral("login of \"%1\" refused").arg(user));
+        // The band a refusal shows is cancelled, as a user who gives up would.
+        auto* panel = static_cast<FakeLoginPanel*>(host.LoginPanel(true));
+        panel->ResultValue = 2;
+        host.AppUser = user;
+        EXPECT_TRUE(host.Shared.Encrypt(user, password));
+        std::unique_ptr<TVuskClient> station = NewSession(DemoInstallation::DefaultProtocol, true);
+        station->Port = stations.Port();
+        station->SetOnline(true);
+        const bool refused =
+            PumpUntil([&] { return logged(QStringLiteral("login of \"%1\" refused").arg(user)) > before; }, 8000);
+        const bool online = station->LoginState.load() == TScadaConnection::StateOnline;
+        station->SetOnline(false);
+        station.reset();
+        panel->ResultValue = 0;
+        panel->ShowingNow = false;
+        return refused && !online;
+    };
+
+    std::unique_ptr<TVuskClient> admin = logIn(QStringLiteral("admin"), QStringLiteral("admin"));
+    ASSERT_NE(admin, nullptr);
+    TUsersList& users = *admin->Tables->Users;
+    TUserRecord* renamed = users.FindByID(11);
+    ASSERT_NE(renamed, nullptr);
+    renamed->SetUserName(QStringLiteral("bediener"));
+    renamed->SetName(QStringLiteral("Bediener kas"));
+    renamed->Authorization = 1; // alarms
+    ASSERT_TRUE(users.UpdateRecord(renamed));
+    auto copy = std::make_unique<TUserRecord>();
+    copy->SetUserName(QStringLiteral("oper2"));
+    copy->SetName(QStringLiteral("Bediener 2"));
+    copy->Level = 20;
+    copy->MaxLevel = 20;
+    const std::int32_t copied = users.AddRecord(copy.get());
+    ASSERT_GT(copied, 0);
+    copy.release(); // the list's now
+    ASSERT_TRUE(users.DeleteUser(users.FindByID(12)));
+
+    // A user the station adds has no password until one is set; the reset and the disabling
+    // find him.
+    EXPECT_FALSE(stations.Plant().Check(QStringLiteral("oper2"), QStringLiteral("oper2")).has_value());
+    EXPECT_TRUE(admin->UsersClient->ChangePassword(static_cast<std::uint32_t>(copied), QString(),
+                                                   QStringLiteral("kas-oper2")));
+    ASSERT_TRUE(admin->UsersClient->SetUserDisabled(static_cast<std::uint32_t>(copied), 1));
+    EXPECT_TRUE(loginRefused(QStringLiteral("oper2"), QStringLiteral("kas-oper2"))) << "a disabled user logged in";
+    ASSERT_TRUE(admin->UsersClient->SetUserDisabled(static_cast<std::uint32_t>(copied), 0));
+
+    // The second link logs the copy in, at the level the table gives him, and reads the table as
+    // the first link wrote it.
+    std::unique_ptr<TVuskClient> second = logIn(QStringLiteral("oper2"), QStringLiteral("kas-oper2"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Session->UserID, static_cast<std::uint32_t>(copied));
+    EXPECT_EQ(second->Session->Level, 20);
+    const auto seesTheEdits = [&](TUsersList& seen) {
+        const TUserRecord* bediener = seen.FindByID(11);
+        const TUserRecord* oper2 = seen.FindByID(copied);
+        return bediener && bediener->UserName == QLatin1String("bediener") && bediener->Authorization == 1 && oper2 &&
+               oper2->UserName == QLatin1String("oper2") && !oper2->Locked && !seen.FindByID(12);
+    };
+    EXPECT_TRUE(seesTheEdits(*second->Tables->Users));
+    second->SetOnline(false);
+
+    // The renamed operator logs in by his new name and his old password; the deleted user no more.
+    EXPECT_TRUE(loginRefused(QStringLiteral("operator"), QStringLiteral("operator")));
+    EXPECT_TRUE(loginRefused(QStringLiteral("service"), QStringLiteral("service")));
+    std::unique_ptr<TVuskClient> bediener = logIn(QStringLiteral("bediener"), QStringLiteral("operator"));
+    ASSERT_NE(bediener, nullptr);
+    EXPECT_EQ(bediener->Session->UserID, 11u);
+    bediener->SetOnline(false);
+
+    // The administrator's next login finds the table as he left it, and a disabling he makes
+    // shows there.
+    admin->SetOnline(false);
+    admin = logIn(QStringLiteral("admin"), QStringLiteral("admin"));
+    ASSERT_NE(admin, nullptr);
+    EXPECT_TRUE(seesTheEdits(*admin->Tables->Users));
+    ASSERT_TRUE(admin->UsersClient->SetUserDisabled(static_cast<std::uint32_t>(copied), 1));
+    admin->SetOnline(false);
+    admin = logIn(QStringLiteral("admin"), QStringLiteral("admin"));
+    ASSERT_NE(admin, nullptr);
+    const TUserRecord* disabled = admin->Tables->Users->FindByID(copied);
+    ASSERT_NE(disabled, nullptr);
+    EXPECT_TRUE(disabled->Locked);
+    admin->SetOnline(false);
 }
 
 // "Onthoud dit": the password typed on the band is kept as it was typed. Sending the login wipes

@@ -33,6 +33,8 @@
 #include "app/explorer/ExplorerSearches.h"
 
 #include "tests/support/TypedKeys.h"
+#include "tests/support/SystemMouse.h"
+
 #include <QLabel>
 #include <QFontMetrics>
 #include <QPointer>
@@ -55,29 +57,10 @@
 #include <map>
 #include <set>
 
-// QtGui's door for mouse events of the window system; the Qt test library goes through it too.
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
-                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
-                                      Qt::KeyboardModifiers mods, int timestamp);
-
 namespace {
 
 using C = fake::DemoController;
 using Fans = TToolSubApp_Fans;
-
-// A mouse event as the window system gives it to the window under the point: the application
-// routes it, to the open list when one is open.
-void SystemMouse(QWidget* target, QPoint local, QEvent::Type type)
-{
-    static int timestamp = 0;
-    timestamp += 20;
-    QWindow* window = target->window()->windowHandle();
-    const QPoint global = target->mapToGlobal(local);
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    qt_handleMouseEvent(window, QPointF(window->mapFromGlobal(global)), QPointF(global), buttons, button, type,
-                        Qt::NoModifier, timestamp);
-}
 
 class FanRoad : public ToolSubAppFixture, public ::testing::WithParamInterface<int> {
 protected:
