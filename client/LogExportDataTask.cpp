@@ -69,7 +69,7 @@ bool TLogExportDataTask::Run()
 {
     // The present is taken and compared in universal time: read on the local clock during the
     // hour it repeats, it would be taken for its summer-time reading, an hour early.
-    const double now = NowUniversal();
+    const double now = Present > 0 ? Present : NowUniversal();
     const double end = LocalToUniversalTime(ToTime);
     ToUniversalTime = end > now ? now : end;
     if (end > now)

@@ -73,6 +73,9 @@ public:
     double FromTime = 0;         // local date-time
     double ToTime = 0;           // local date-time
     double ToUniversalTime = 0;  // ToTime in universal time, no later than the present: set by Run
+    // The present in universal time as the owner shows it (a graph's, which a station clock set
+    // back or ahead does not move); 0: the station's clock.
+    double Present = 0;
 
     // How long a pass may go unanswered: the legacy requests' time-out, and how long the tree
     // dialect waits for the data after the server took the request.

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int MaxDropDownRows = 8;
 constexpr QRgb HotBackground = 0xFFE0E0E0;
-constexpr int ButtonWidth = 20;
 
 } // namespace
 

@@ -28,6 +28,9 @@ public:
     explicit TBrakvelComboBox(TBox* owner = nullptr);
     ~TBrakvelComboBox() override;
 
+    // The drop-down button at the right of the closed box; the text's area lies left of it.
+    static constexpr int ButtonWidth = 20;
+
     // The closed box's background while the mouse is not over it, as ARGB (the base's colour is
     // not used).
     QRgb Color = 0xFFFFFFFF;

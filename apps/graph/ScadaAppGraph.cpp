@@ -375,6 +375,7 @@ void TScadaAppGraph::ApplyTexts()
         PeriodCombo->GetItems().SetCommaText(kinds);
         PeriodCombo->SetItemIndex(kind);
     }
+    FitPeriodCombo();
     PeriodCombo->Invalidate();
     StartCalendar->SetTodayCaption(Text(TodayText));
     EndCalendar->SetTodayCaption(Text(TodayText));
@@ -433,9 +434,10 @@ void TScadaAppGraph::AppendLiveValues(std::uint32_t terminalID)
         s->Samples.push_back(value);
         appended = true;
     }
-    if (!appended)
-        return;
-    UpdateValueAxes();
+    if (appended)
+        UpdateValueAxes();
+    // Every notification moves the window and the lines' ends on to the present, also when none
+    // of the graph's values changed: a line is drawn up to the present it is painted at.
     if (TimeAxis->EndOffset > 0) {
         const double d = TimeAxis->SinceRangeSet();
         if (d > Minute)

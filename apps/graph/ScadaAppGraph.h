@@ -210,6 +210,8 @@ public:
                          QString& text);
     // The graph under the application's header band, onto the clipboard.
     void CopyAsImage();
+    // Widens the period combo box where its widest kind would not fit its face.
+    void FitPeriodCombo();
 
     // ---- the range window ----
     // The graph's picture as it shows (darkened under the range window).
@@ -226,7 +228,8 @@ public:
     void DoMouseMove(ui::TShiftState shift, int x, int y) override;
     void DoMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
     void AreaMouseMove(rtl::TObject* sender, ui::TShiftState shift, int x, int y);
-    // Live values of a terminal's groups: appended when newer than each series' last sample.
+    // Live values of a terminal's groups: appended when newer than each series' last sample; the
+    // window slides on and the plot is painted again up to the present.
     void AppendLiveValues(std::uint32_t terminalID);
 
 private:

@@ -11,9 +11,11 @@
 #include "foundation/TimeUtils.h"
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/Canvas.h"
+#include "gfx/GdiCanvas.h"
 #include "gfx/GdiImages.h"
 #include "platform/rtl/DateTime.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -23,6 +25,13 @@ using bkv::controls::TButton;
 namespace {
 
 constexpr std::uint32_t BadgeColor = 0xFF1FC092;
+// The combo box's width as it is made, the gap between the badge and the kind's text and the
+// room kept right of the text.
+constexpr int PeriodComboWidth = 100;
+constexpr int BadgeGap = 4;
+constexpr int TextRightGap = 20;
+
+int BadgeWidth(int height, int count) { return height + (count > 9 ? 6 : 0); }
 // The copied picture's header band and the line under it.
 constexpr int HeaderBand = 21;
 
@@ -169,17 +178,34 @@ void TScadaAppGraph::PaintPeriodText(rtl::TObject*, bkv::gfx::basecanvas_t& canv
                                      QString& text)
 {
     const int n = PeriodCount->Position;
-    const int badgeWidth = rect.height + (n > 9 ? 6 : 0);
+    const int badgeWidth = BadgeWidth(rect.height, n);
     // The kind's text begins a small gap right of the badge, or the badge covers its first letter.
-    const int textLeft = badgeWidth + 4;
+    const int textLeft = badgeWidth + BadgeGap;
     canvas.font()->set_color(0xFF000000u);
-    canvas.draw_text(text, bkv::gfx::rect_t(rect.x + textLeft, rect.y, rect.width - textLeft - 20, rect.height));
+    canvas.draw_text(text,
+                     bkv::gfx::rect_t(rect.x + textLeft, rect.y, rect.width - textLeft - TextRightGap, rect.height));
     const bkv::gfx::rect_t badge(rect.x, rect.y, badgeWidth, rect.height);
     canvas.brush()->set_color(BadgeColor);
     canvas.fill_rect(badge);
     canvas.font()->set_color(0xFFFFFFFFu);
     canvas.draw_text(QString::number(n), badge,
                      bkv::gfx::TextLayout | bkv::gfx::TextCentre | bkv::gfx::TextVCentre);
+}
+
+void TScadaAppGraph::FitPeriodCombo()
+{
+    // Measured with the face's own font (the canvas's), with a two-digit count's badge: the words
+    // of some languages are wider than the box's first width leaves them.
+    QImage surface(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter g(&surface);
+    bkv::gfx::gdiplus_canvas_t canvas(g);
+    int widest = 0;
+    const rtl::TStringList& kinds = PeriodCombo->GetItems();
+    for (int i = 0; i < kinds.Count(); ++i)
+        widest = std::max(widest, canvas.text_width(kinds[i]) + 1);
+    const int border = PeriodCombo->Border ? 2 : 0;
+    const int face = BadgeWidth(PeriodCombo->GetHeight() - border, 10) + BadgeGap + widest + TextRightGap;
+    PeriodCombo->SetWidth(std::max(PeriodComboWidth, border + face + bkv::controls::TBrakvelComboBox::ButtonWidth));
 }
 
 void TScadaAppGraph::CopyAsImage()

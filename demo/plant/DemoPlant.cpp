@@ -9,6 +9,8 @@
 #include <cmath>
 #include <numbers>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace fake {
 
@@ -125,6 +127,9 @@ constexpr DemoPoint TemperaturePoints[] = {
 };
 constexpr int TemperaturePointCount = 4;
 constexpr std::uint16_t TemperaturePointsIndex = 2;
+// The groups of the temperature strategy and its points on terminal 1.
+constexpr std::uint32_t TemperatureStrategyID = 25;
+constexpr std::uint32_t TemperaturePointsID = 26;
 
 double ListStrategyValue(std::uint16_t index, std::uint32_t parID)
 {
@@ -315,8 +320,8 @@ DemoPlant::DemoPlant()
     groups.push_back({1, 22, PointsGroup, (PointsFunction << 16) | 1, QStringLiteral("Belichting punten 5-8")});
     groups.push_back({1, 23, UserStrategyGroup, UserFunction << 16, QStringLiteral("Belichting gebruiker"), 20});
     groups.push_back({1, 24, ClockGroup, ClockFunction << 16, QStringLiteral("Teeltklok")});
-    groups.push_back({1, 25, StrategyGroup, (StrategyFunction << 16) | 1, QStringLiteral("Temperatuur")});
-    groups.push_back({1, 26, PointsGroup, (PointsFunction << 16) | TemperaturePointsIndex,
+    groups.push_back({1, TemperatureStrategyID, StrategyGroup, (StrategyFunction << 16) | 1, QStringLiteral("Temperatuur")});
+    groups.push_back({1, TemperaturePointsID, PointsGroup, (PointsFunction << 16) | TemperaturePointsIndex,
                       QStringLiteral("Temperatuur punten")});
     const QString listNames[] = {QStringLiteral("Verwarming"), QStringLiteral("Bevloeiing"), QStringLiteral("Schermen")};
     const std::uint32_t listStrategyIds[] = {4, 5, 6};
@@ -587,7 +592,7 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     if (phytotron::IsChamberTerminal(group.terminal))
         return phytotron::Value(group, parID, time);
     if (group.definition == ChamberGroup || group.definition == LightGroup || group.definition == WaterGroup)
-        return ChamberValue(group, parID, curve, shift);
+        return ChamberValue(group, parID, time, curve, shift);
     if (PageOffset(group.definition) != 0)
         return PageValue(group, parID, curve);
     if (const std::optional<double> figure = EnergyFigure(group, parID, time))
@@ -665,8 +670,41 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     }
 }
 
+double DemoPlant::StrategyTemperature(double time) const
+{
+    const Group* strategy = FindGroup(1, TemperatureStrategyID);
+    const Group* points = FindGroup(1, TemperaturePointsID);
+    if (!strategy || !points)
+        return 0;
+    // A points group holds four points: (day from, day to, minute, value) from ParID 2 on. A point
+    // bound to the sun has no fixed minute; the chambers' strategy has none.
+    constexpr int PointsPerGroup = 4;
+    std::vector<std::pair<double, double>> day; // (minute, value)
+    const int count = std::clamp(static_cast<int>(Value(*strategy, 3, time)), 0, PointsPerGroup);
+    for (int k = 0; k < count; ++k) {
+        const auto first = static_cast<std::uint32_t>(2 + 4 * k);
+        const double minute = Value(*points, first + 2, time);
+        if (minute >= 0 && minute < 1440)
+            day.emplace_back(minute, Value(*points, first + 3, time));
+    }
+    if (day.empty())
+        return 0;
+    std::sort(day.begin(), day.end());
+    // In a straight line from the point before to the next one, around midnight too.
+    const double now = DayFraction(time) * 1440;
+    const auto next = std::upper_bound(day.begin(), day.end(), now,
+                                       [](double minute, const auto& point) { return minute < point.first; });
+    const auto& [toMinute, to] = next == day.end() ? day.front() : *next;
+    const auto& [fromMinute, from] = next == day.begin() ? day.back() : *(next - 1);
+    const double span = std::fmod(toMinute - fromMinute + 1440, 1440);
+    const double passed = std::fmod(now - fromMinute + 1440, 1440);
+    return span > 0 ? from + (to - from) * passed / span : from;
+}
+
 // The chambers' link number is their instance: the lamps and the irrigation serve the first.
-double DemoPlant::ChamberValue(const Group& group, std::uint32_t parID, double curve, double shift) const
+// The temperature strategy sets the first chamber's wanted temperature, which the chamber keeps
+// within half a degree; the others keep their own.
+double DemoPlant::ChamberValue(const Group& group, std::uint32_t parID, double time, double curve, double shift) const
 {
     const double instance = group.definition == ChamberGroup ? (group.offset - ChamberParOffset) / 60 + 1 : 1;
     if (group.definition == LightGroup) {
@@ -696,15 +734,20 @@ double DemoPlant::ChamberValue(const Group& group, std::uint32_t parID, double c
         default: return std::round(350 + 120 * curve);                        // water given today
         }
     }
+    const Group* strategy = FindGroup(1, TemperatureStrategyID);
+    const bool planned = strategy && group.terminal == strategy->terminal &&
+                         group.offset + 113 == Value(*strategy, 90, time);
     switch (parID) {
     case 0: return instance;
     case 95: return 1;                                                     // its humidity control
-    case 113: return std::round((21 + 2 * curve) * 10) / 10;               // temperature wanted
+    case 113: // temperature wanted
+        return std::round((planned ? StrategyTemperature(time) : 21 + 2 * curve) * 10) / 10;
     case 114: return 80;                                                   // humidity wanted
     case 120: return group.terminal == 1 && instance == 1 ? 1 : 0;         // the first has a climate mode
-    case 1: return std::round((21.5 + 2 * curve + shift) * 10) / 10;        // chamber temperature
+    case 1: // chamber temperature
+        return std::round((planned ? Value(group, 113, time) + 0.4 * curve : 21.5 + 2 * curve + shift) * 10) / 10;
     case 3: return std::round(78 + 6 * curve);                             // humidity, percent
-    case 11: return 2;                                                     // the temperature strategy
+    case 11: return planned ? 2 : 0;                                       // the temperature strategy
     case 20: return std::round(400 + 150 * curve);                         // CO2, ppm
     case 30: return group.terminal == 2 ? 2 : 0;                           // the second terminal's is off
     case 51: return group.terminal == 2 ? 3 : instance;                    // chamber number

@@ -213,7 +213,10 @@ private:
     std::optional<TableUser> FindUser(const std::function<bool(const User& user)>& match) const;
     // The controller's word.
     double Moving(const Group& group, std::uint32_t parID, double time) const;
-    double ChamberValue(const Group& group, std::uint32_t parID, double curve, double shift) const;
+    double ChamberValue(const Group& group, std::uint32_t parID, double time, double curve, double shift) const;
+    // The wanted temperature the chambers' temperature strategy gives at a local time, from its
+    // points as they stand (a user may have changed them).
+    double StrategyTemperature(double time) const;
     static double PageValue(const Group& group, std::uint32_t parID, double curve);
     static double FlowReportValue(const Group& group, std::uint32_t parID, double time, double curve);
     // What the energy reports read: the installations' flows, energies and temperatures, their

@@ -24,6 +24,8 @@
 
 #include "defeditor/nodes/EditorNodeKinds.h"
 
+#include <algorithm>
+
 namespace {
 
 
@@ -413,6 +415,46 @@ TEST_F(OperatorRoad, TheGraphsLinesRunOnFromTheirEndWhenTheStationsClockIsSetBac
     form.reset();
 }
 
+// The rightmost column of a chamber graph's plot that the line's colour covers in the window's
+// picture; -1 for none.
+int DrawnLineEnd(const QImage& window, QWidget* form, const TScadaAppGraph& graph, const TScadaSerie& line)
+{
+    const QRgb colour = qRgb(line.Color & 0xFF, (line.Color >> 8) & 0xFF, (line.Color >> 16) & 0xFF);
+    const rtl::TRect r = graph.Area->GetAbsoluteRect();
+    const QPoint origin = graph.Area->GetUIHost()->mapTo(form, QPoint(r.Left, r.Top));
+    int last = -1;
+    for (int x = 0; x < r.Right - r.Left; ++x)
+        for (int y = 0; y < r.Bottom - r.Top && last < x; ++y)
+            if (window.pixel(origin + QPoint(x, y)) == colour)
+                last = x;
+    return last;
+}
+
+// Whether a line's end lies at the present's column, or as far before it as the line's hold may
+// stop: an interpolated line is held up to a sample spacing before the present, and a pushed
+// value may be half a minute late. An hour cut off or ten minutes run on lie far outside.
+bool EndsAtThePresent(const TScadaAppGraph& graph, const TScadaSerie& line, int end, double present)
+{
+    const int x = graph.TimeAxis->TimeToPixel(present);
+    const double lag = line.SampleSpacing + 30.0 / rtl::SecsPerDay;
+    return end >= std::min(x - 3, graph.TimeAxis->TimeToPixel(present - lag) - 1) && end <= x + 1;
+}
+
+// One line of the chamber's climate graph without planned values, alone on the plot: the columns
+// of its colour are its own.
+TScadaSerie* AloneOnThePlot(TScadaAppGraph& graph)
+{
+    TScadaSerie* line = nullptr;
+    for (TScadaSerie* s : graph.Series)
+        if (!line && s->Visible && !s->LinkDefinition)
+            line = s;
+    if (line)
+        for (TScadaSerie* s : std::vector<TScadaSerie*>(graph.Series))
+            if (s != line)
+                graph.SetSerieVisible(s, false);
+    return line;
+}
+
 // The station's clock set back or ahead while a chamber's climate graph shows the last three
 // hours: on screen every line ends where the plant's present is and grows at the pace of real
 // time, never cut early and never on past it, and live values keep coming. Each step runs in a
@@ -437,45 +479,20 @@ TEST_F(OperatorRoad, TheChamberGraphsLinesEndAtThePlantsPresentWhenTheStationsCl
     ASSERT_NE(graph, nullptr);
     graph->PeriodCombo->SetItemIndex(TScadaAppGraph::Hours);
     graph->PeriodCount->SetPosition(3);
-    // One line without planned values, alone on the plot: the columns of its colour are its own.
-    TScadaSerie* line = nullptr;
-    for (TScadaSerie* s : graph->Series)
-        if (!line && s->Visible && !s->LinkDefinition)
-            line = s;
+    TScadaSerie* line = AloneOnThePlot(*graph);
     ASSERT_NE(line, nullptr) << "a line without planned values";
-    for (TScadaSerie* s : std::vector<TScadaSerie*>(graph->Series))
-        if (s != line)
-            graph->SetSerieVisible(s, false);
     ASSERT_TRUE(PumpUntil([&] { return line->Loaded != 0 && !line->Samples.empty(); }, 8000)) << "the line's values";
-    const QRgb colour = qRgb(line->Color & 0xFF, (line->Color >> 8) & 0xFF, (line->Color >> 16) & 0xFF);
-    // The rightmost column of the plot that the line colours, as the window shows it.
-    // The plot keeps its picture until a value or the window changes it; what is measured here
-    // is where the painter ends the line for the present it reads, so the plot is painted anew.
+    // What is measured here is where the painter ends the line for the present it reads, so the
+    // plot is painted anew.
     const auto drawnEnd = [&] {
         graph->Area->Invalidate();
-        const QImage window = Grab("chamber-graph-clock");
-        const rtl::TRect r = graph->Area->GetAbsoluteRect();
-        const QPoint origin = graph->Area->GetUIHost()->mapTo(form.get(), QPoint(r.Left, r.Top));
-        int last = -1;
-        for (int x = 0; x < r.Right - r.Left; ++x)
-            for (int y = 0; y < r.Bottom - r.Top && last < x; ++y)
-                if (window.pixel(origin + QPoint(x, y)) == colour)
-                    last = x;
-        return last;
+        return DrawnLineEnd(Grab("chamber-graph-clock"), form.get(), *graph, *line);
     };
     // The plant's present, by the clock before the step and the monotonic tick since.
     const double real = NowUniversal();
     const std::uint32_t realTick = sys::GetTickCount();
     const auto present = [&] { return real + double(sys::GetTickCount() - realTick) / rtl::MSecsPerDay; };
-    // At the present, or as far before it as the line's hold may stop: an interpolated line is
-    // held up to a sample spacing before the present, and a pushed value may be half a minute
-    // late. An hour cut off or ten minutes run on lie far outside.
-    const auto endsAtThePresent = [&](int end) {
-        const double t = present();
-        const int x = graph->TimeAxis->TimeToPixel(t);
-        const double lag = line->SampleSpacing + 30.0 / rtl::SecsPerDay;
-        return end >= std::min(x - 3, graph->TimeAxis->TimeToPixel(t - lag) - 1) && end <= x + 1;
-    };
+    const auto endsAtThePresent = [&](int end) { return EndsAtThePresent(*graph, *line, end, present()); };
     int end = -1;
     ASSERT_TRUE(PumpUntil([&] { return endsAtThePresent(end = drawnEnd()); }, 10000))
         << "before the step the line ends at column " << end << ", the present's is "
@@ -499,6 +516,55 @@ TEST_F(OperatorRoad, TheChamberGraphsLinesEndAtThePlantsPresentWhenTheStationsCl
         EXPECT_TRUE(endsAtThePresent(end)) << "after the step the line ends at column " << end
                                            << ", the present's is " << graph->TimeAxis->TimeToPixel(present());
     }
+    view->CloseClick();
+    CloseChamberCells();
+    form->close();
+    ASSERT_TRUE(server.WaitForLinkClosed());
+    form.reset();
+}
+
+// A chamber's climate graph over the last minutes while none of its values changes: the plant
+// sends none of them again, yet the plot is painted anew as the present moves on, and the line's
+// end follows the present.
+TEST_F(OperatorRoad, TheChamberGraphsLinesFollowThePresentWhileTheirValuesHoldStill)
+{
+    TFytoCellView* view = DoubleClickedChamberCell();
+    ASSERT_NE(view, nullptr);
+    TScadaAppGraph* graph = view->MainGraph;
+    ASSERT_NE(graph, nullptr);
+    fake::DemoPlant& demo = plant.Plant();
+    for (const fake::DemoPlant::Group& group : demo.Groups()) {
+        const bool shown = std::any_of(graph->Series.begin(), graph->Series.end(), [&](const TScadaSerie* s) {
+            return s->TerminalID == group.terminal && s->GroupDefID == static_cast<std::int32_t>(group.definition);
+        });
+        if (shown)
+            for (const fake::DemoPlant::Parameter& parameter : fake::DemoPlant::ParametersOf(group.definition))
+                demo.Write(group, parameter.parID, demo.Value(group, parameter.parID, rtl::Now()));
+    }
+    TScadaSerie* line = AloneOnThePlot(*graph);
+    ASSERT_NE(line, nullptr) << "a line without planned values";
+    // Ten minutes on about a thousand columns: the present moves a column in under a second.
+    const double now = graph->TimeAxis->Present();
+    graph->SetTimeWindowAndRequest(now + 2.0 / 1440, now - 8.0 / 1440);
+    ASSERT_TRUE(PumpUntil([&] { return line->Loaded != 0 && !line->Samples.empty(); }, 8000)) << "the line's values";
+    PumpFor(1500); // the last changes before the values held come in
+    const std::size_t samples = line->Samples.size();
+    graph->Area->Invalidate();
+    int first = -1;
+    ASSERT_TRUE(PumpUntil([&] {
+        first = DrawnLineEnd(form->grab().toImage(), form.get(), *graph, *line);
+        return EndsAtThePresent(*graph, *line, first, graph->TimeAxis->Present());
+    }, 10000)) << "the line ends at column " << first << ", the present's is "
+               << graph->TimeAxis->TimeToPixel(graph->TimeAxis->Present());
+    // Nothing asks the plot to paint here: what shows is what the graph painted by itself.
+    int end = first;
+    EXPECT_TRUE(PumpUntil([&] {
+        end = DrawnLineEnd(form->grab().toImage(), form.get(), *graph, *line);
+        return end >= first + 5 && EndsAtThePresent(*graph, *line, end, graph->TimeAxis->Present());
+    }, 20000)) << "the line's end to follow the present: column " << end << " after " << first
+               << ", the present's is " << graph->TimeAxis->TimeToPixel(graph->TimeAxis->Present());
+    Grab("chamber-graph-held");
+    EXPECT_EQ(line->Samples.size(), samples) << "the line took a value meanwhile";
     view->CloseClick();
     CloseChamberCells();
     form->close();

@@ -15,15 +15,20 @@
 #include "apps/graph/ScadaAppGraph.h"
 #include "apps/graph/ScadaAxisDateTime.h"
 #include "apps/graph/ScadaSerie.h"
+#include "apps/strategy/ZuzudEdirStrategy.h"
 #include "client/BaseDeviceData.h"
 #include "client/ExBaseDevice.h"
+#include "client/GroupImplRegistry.h"
 #include "client/ImplScadaGroupItem.h"
 #include "client/ScadaClientParameters.h"
 #include "client/TerminalsList.h"
 #include "controls/BrakvelButton.h"
 #include "controls/ControlColors.h"
 #include "controls/GridVariants.h"
+#include "demo/plant/DemoPlant.h"
 #include "foundation/ColorFunctions.h"
+#include "foundation/ParStamp.h"
+#include "foundation/TimeUtils.h"
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/NotCurrentValue.h"
 #include "gfx/TabSet.h"
@@ -272,6 +277,64 @@ TEST_F(ChamberCell, TheClimatePageFollowsTheChambersClimateMode)
     Group(1, 462, 1)->Values->GetOrAddItem(120)->Value = invalid;
     view->FillClimateGraph(view->MainGraph);
     EXPECT_EQ(view->MainGraph->Series.back()->ParID, 95);
+}
+
+// The planned line of the first chamber's temperature is the strategy that sets its wanted
+// temperature: up to the day's end it stands where the plant's wanted temperature stands (the last
+// value, at midnight, is tomorrow's first point), and the measured line ends near it. The other
+// chambers follow no temperature strategy and plan nothing.
+class ChamberPlan : public ChamberCell {
+protected:
+    void SetUp() override
+    {
+        RegisterStrategyImpls();
+        ChamberCell::SetUp();
+    }
+    void TearDown() override
+    {
+        ChamberCell::TearDown();
+        ClearGroupImplRegistry();
+    }
+};
+
+TEST_F(ChamberPlan, TheTemperaturePlanIsTheStrategyTheChamberFollows)
+{
+    // The temperature strategy (group 25 of terminal 1) with its four points.
+    ASSERT_TRUE(PumpUntil([&] {
+        TImplScadaGroupItem* group = FindTerminalGroup(nullptr, session.get(), 1, 2, 258);
+        auto* strategy = group ? dynamic_cast<TZuzudEdirStrategy*>(group->Implementation) : nullptr;
+        return strategy && strategy->PointCount == 4;
+    }, 5000)) << "the temperature strategy's points";
+    TFytoCellView* view = Open(1);
+    ASSERT_NE(view, nullptr);
+    TScadaSerie* temperature = view->MainGraph->Series.front();
+    ASSERT_EQ(temperature->ParID, 1);
+    ASSERT_TRUE(PumpUntil([&] { return temperature->Loaded && !temperature->Samples.empty(); }, 8000))
+        << "the chamber temperature's samples";
+    const std::vector<TParValue3>& planned = temperature->PlannedValues;
+    ASSERT_GE(planned.size(), 2u);
+    const fake::DemoPlant& demo = plant.Plant();
+    const fake::DemoPlant::Group* chamber = demo.FindGroup(1, 10);
+    ASSERT_NE(chamber, nullptr);
+    const auto wantedAt = [&](const TParValue3& v) {
+        return demo.Value(*chamber, 113, UniversalToLocalTime(Seconds2000ToDateTime(v.stamp)));
+    };
+    for (std::size_t i = 0; i + 1 < planned.size(); ++i) {
+        // Of two values at one moment (the present on a point) the later holds from then on.
+        if (planned[i + 1].stamp == planned[i].stamp)
+            continue;
+        // The plant keeps tenths, the points (and so the plan) whole degrees.
+        EXPECT_NEAR(TParValue3::as_double(&planned[i]), wantedAt(planned[i]), 0.6) << "planned value " << i;
+    }
+    EXPECT_NEAR(TParValue3::as_double(&temperature->Samples.back()), TParValue3::as_double(&planned.front()), 1.0)
+        << "the measured temperature's end against the plan at the present";
+
+    for (int other : {2, 3}) {
+        Open(other);
+        TScadaSerie* own = view->MainGraph->Series.front();
+        ASSERT_TRUE(PumpUntil([&] { return own->Loaded != 0; }, 8000)) << "chamber " << other;
+        EXPECT_TRUE(own->PlannedValues.empty()) << "chamber " << other;
+    }
 }
 
 TEST_F(ChamberCell, TheLightPageShowsTheChambersLampGroupsWithATabEach)

@@ -194,7 +194,7 @@ public:
 
     // ---- export and debug list ----
     // The export of the visible lines over the shown period, not started.
-    std::unique_ptr<TLogExportDataExTask> NewExportTask() const;
+    std::unique_ptr<TLogExportDataExTask> NewExportTask();
     void ExportGraphData();
     void RefreshDebugList(TGraphItem* line);
     void ListBox1KeyDown(int key, Qt::KeyboardModifiers shift);

@@ -40,7 +40,7 @@ QString VariantText(double y)
 
 } // namespace
 
-std::unique_ptr<TLogExportDataExTask> TfrmGraph::NewExportTask() const
+std::unique_ptr<TLogExportDataExTask> TfrmGraph::NewExportTask()
 {
     TGraphViewInfo* info = Sync.ViewInfo;
     if (!info || !info->Connection)
@@ -48,6 +48,8 @@ std::unique_ptr<TLogExportDataExTask> TfrmGraph::NewExportTask() const
     auto task = std::make_unique<TLogExportDataExTask>(info->Connection);
     task->FromTime = UniversalToLocalTime(info->PeriodStart);
     task->ToTime = UniversalToLocalTime(info->PeriodEnd);
+    // The lines run up to the graph's present: the export takes what they show.
+    task->Present = FollowedNow();
     const int width = std::max(1, Graph->ChartRect().width());
     task->Interval = (Graph->BottomAxis().Maximum() - Graph->BottomAxis().Minimum()) / width;
     for (int i = 0; i < info->LineCount(); ++i) {

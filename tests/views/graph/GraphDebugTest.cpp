@@ -7,6 +7,7 @@
 #include "foundation/ValueDisplayFormat.h"
 #include "localdb/DefParameter.h"
 #include "model/KPTObject.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Rect.h"
 #include "platform/ui/Canvas.h"
 #include "views/graph/ValueCellText.h"
@@ -18,6 +19,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 #include <functional>
 
@@ -160,6 +163,34 @@ TEST_F(GraphDebug, AStartedExportOutlivesItsGraph)
 } // namespace
 
 namespace {
+
+// The station's clock set back an hour after the graph placed its period at now: the lines run on
+// to the graph's present, and an export of the period asks the server up to that present, not up
+// to the clock's, which would leave the last hour out.
+TEST_F(GraphDebug, AnExportEndsAtTheGraphsPresentAfterTheStationsClockWasSetBack)
+{
+    ChosenFile file;
+    sys::ISaveFileDialog* was = sys::SaveFileDialog();
+    sys::SetSaveFileDialog(&file);
+    server.On('L', 21, [](fake::FakeServer& s, const fake::Frame& f) { TakeExportWithOneRow(s, f); });
+    const double placed = graph->PlaceAtNow();
+    ASSERT_GT(Info()->PeriodEnd, placed) << "a period reaching past the present";
+    const double setBack = rtl::Now() - 1.0 / 24;
+    rtl::SetClock([setBack] { return setBack; });
+    graph->ExportGraphData();
+    const bool written =
+        PumpUntil([&] { return QFileInfo::exists(file.folder.filePath(QStringLiteral("export.csv"))); }, 15000);
+    rtl::SetClock({});
+    sys::SetSaveFileDialog(was);
+    EXPECT_TRUE(written) << "the export's file";
+    const std::vector<fake::Frame> requests = server.ReceivedWith('L', 21);
+    ASSERT_FALSE(requests.empty());
+    ASSERT_EQ(requests.back().payload.size(), 31) << "the range in universal time";
+    double end = 0;
+    std::memcpy(&end, requests.back().payload.constData() + 15, sizeof end);
+    EXPECT_GE(end, placed) << "the export ends " << (placed - end) * 1440 << " minutes before the graph's present";
+    EXPECT_LE(end, graph->FollowedNow());
+}
 
 TEST_F(GraphDebug, RowsGrowForBitBoxesAndReferencesOnly)
 {
