@@ -193,6 +193,10 @@ public:
     // box and observes the list.
     TNotificationList TaskGroups;
     bool Shown = false;
+    // The engineer sees the tool's view: the set-up window shows it, the window's tab is the main
+    // window's tab in front and no window is minimized. The window keeps it up to date before every
+    // poll; the tool's rounds ask the controller only while it holds, a command under way goes on.
+    bool InSight = false;
     TVuskClient* Connection = nullptr;
     TBaseDeviceData* Device = nullptr;
     TBaseNode* Node = nullptr;
