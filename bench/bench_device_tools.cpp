@@ -311,6 +311,7 @@ public:
     static bool Running(TToolApp_Tarn& tool, QWidget& area)
     {
         tool.Show(&area);
+        tool.InSight = true;
         QElapsedTimer limit;
         limit.start();
         while (limit.elapsed() < 15000) {

@@ -11,6 +11,9 @@ constexpr unsigned WM_DEVICE_BINDING = sys::WM_APP + 407;
 constexpr int DeviceWriteLevel = 30;
 // "This needs the service level (30) or higher; nothing was sent."
 constexpr std::int32_t DeviceWriteLevelTextID = 99660;
+// The window's word to its shown page whether the engineer sees it (wParam 1) or not (0): a page
+// that asks its device again and again rests while it is not seen.
+constexpr unsigned WM_PAGE_IN_SIGHT = sys::WM_APP + 516;
 // The explorer's notices to the window and its pages (wParam says what changed).
 constexpr unsigned WM_EXPLORER_NOTICE = sys::WM_APP + 402;
 // Asks the main window for the explorer's root node.

@@ -801,6 +801,7 @@ void TfrmSystemSetup2::OnMainTask(bool& flag)
         return;
     FInMainTask = true;
     try {
+        FollowSight();
         const bool ready = FClient->IsReady();
         if (!ready)
             FMainTaskState = FMainTaskState == -1 ? 0 : 2;

@@ -97,6 +97,10 @@ public:
     void ShowView(int kind);
     void ShowPage(QWidget* page);
     void HostToolHeader();
+    // Tells the tools and the shown page whether the engineer sees the page: the page shown, the
+    // window's tab in front of the main window, no window minimized. Before every poll of the
+    // tools, so whatever road hid the page, their rounds rest from the next poll on.
+    void FollowSight();
     // The task groups a page offers while it is shown (none for a page that offers none).
     static std::vector<TTaskGroup*> PageTaskGroups(QWidget* page);
     void CheckSelectedDevice(TNotificationList* list);
@@ -165,6 +169,9 @@ public:
     TExBaseDevice* FDevice = nullptr; // counted reference
     TExDeviceInfo* FDeviceInfo = nullptr;
     QWidget* FActivePage = nullptr;
+    // The page last told whether it is seen, and what it was told.
+    QPointer<QWidget> FSightPage;
+    bool FSightSeen = false;
     // The tool goes with its record; the window must not keep it past that.
     QPointer<TBaseToolApp> FToolApp;
     TNotificationList* FViewList = nullptr;

@@ -14,6 +14,9 @@
 #include "controls/TaskItemsList.h"
 #include "controls/VuskListBox.h"
 #include "devices/DeviceDataView.h"
+#include "devices/DevicePageBinding.h"
+#include "devices/ExDeviceInfo.h"
+#include "devices/PageSight.h"
 #include "devices/tools/BaseToolApp.h"
 
 #include <QBoxLayout>
@@ -204,6 +207,22 @@ void TfrmSystemSetup2::HostToolHeader()
     QWidget* host = toolView ? panDevice : nullptr;
     if (FToolApp->HostContainer != host)
         FToolApp->Show(host);
+}
+
+void TfrmSystemSetup2::FollowSight()
+{
+    const bool seen = FActivePage && IsInSight(FActivePage);
+    for (int i = 0; FDeviceInfos && i < FDeviceInfos->Count(); ++i)
+        if (TBaseToolApp* tool = FDeviceInfos->GetItem(i)->Tool())
+            tool->InSight = seen && tool == FToolApp && tool->HostContainer;
+    if (FActivePage == FSightPage && seen == FSightSeen)
+        return;
+    if (FSightPage && FSightPage != FActivePage && FSightSeen)
+        SendFormMessage(FSightPage, WM_PAGE_IN_SIGHT, 0, 0);
+    FSightPage = FActivePage;
+    FSightSeen = seen;
+    if (FActivePage)
+        SendFormMessage(FActivePage, WM_PAGE_IN_SIGHT, seen ? 1 : 0, 0);
 }
 
 void TfrmSystemSetup2::ShowPage(QWidget* page)

@@ -19,9 +19,7 @@
 #include "devices/TransReadList.h"
 
 #include <QAction>
-#include <QHideEvent>
 #include <QKeyEvent>
-#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -260,6 +258,10 @@ void TfrmDeviceTransparent::BuildReadList()
 
 sys::LResult TfrmDeviceTransparent::WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam)
 {
+    if (message == WM_PAGE_IN_SIGHT) {
+        FollowSight(wParam == 1);
+        return 0;
+    }
     if (message != WM_EXPLORER_NOTICE && message != WM_DEVICE_BINDING)
         return 0;
     auto* client = reinterpret_cast<TVuskClient*>(wParam);
@@ -781,25 +783,18 @@ void TfrmDeviceTransparent::QueueReadAgain(const TTransReadItem* entry, std::uin
     for (int i = 0; i < FReadList->Count(); ++i)
         if (FReadList->Item(i) == entry && entry->RequestID == answered && entry->Client == FClient) {
             TTransReadItem& listed = *FReadList->Item(i);
-            listed.Resting = FReplaced;
+            listed.Resting = !FInSight;
             if (!listed.Resting)
                 QueueRead(listed);
             return;
         }
 }
 
-void TfrmDeviceTransparent::hideEvent(QHideEvent* event)
+void TfrmDeviceTransparent::FollowSight(bool seen)
 {
-    QWidget::hideEvent(event);
-    // A minimised window has not replaced the page.
-    if (!event->spontaneous())
-        FReplaced = true;
-}
-
-void TfrmDeviceTransparent::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    FReplaced = false;
+    FInSight = seen;
+    if (!seen)
+        return;
     for (int i = 0; i < FReadList->Count(); ++i)
         if (TTransReadItem& entry = *FReadList->Item(i); entry.Resting && entry.Client == FClient) {
             entry.Resting = false;

@@ -101,12 +101,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // A page another page has replaced reads nothing: its list rests until it is shown again.
-    void hideEvent(QHideEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
+    // Takes the window's word whether the page is seen; seen again, the resting reads go on.
+    void FollowSight(bool seen);
     static void OnApplicationEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                                    std::intptr_t argument);
     void ApplyLanguage();
@@ -152,7 +151,10 @@ private:
 
     sys::MessageTarget messages;
     bool FInExitCheck = false;
-    bool FReplaced = false;
+    // The window's word whether the engineer sees the page: a page not seen (another page in its
+    // place, another tab of the main window in front, a minimized window) reads nothing, its list
+    // rests until it is seen again. A page without a window to tell it is seen.
+    bool FInSight = true;
     // The most characters the engineer may type into a field.
     std::map<QLineEdit*, int> FTypingLimits;
 };

@@ -386,6 +386,8 @@ void TToolSubApp_Fans::ScanMeasurements()
     std::uint16_t previous = 0;
     for (;;) {
         Pause(ScanPauseMs);
+        // In line with the tool's rounds; a line longer than a pause does not hold the scan up.
+        ToolApp->AwaitPacedTurn(MeasurementCountProperty, Index(), ScanPauseMs);
         std::uint16_t count = 0;
         if (!ToolApp->ReadWordDirect(MeasurementCountProperty >> 24, (MeasurementCountProperty >> 16) & 0xFF,
                                      MeasurementCountProperty & 0xFFFF, count, Index())) {

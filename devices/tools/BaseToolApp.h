@@ -151,6 +151,10 @@ public:
                       const rtl::TMethod<void(TBusRequestItem*, bool, std::uint32_t)>& handler, std::uint16_t low,
                       std::uint16_t index);
     bool ReadFunctionStatus(std::uint16_t id, std::uint16_t& value);
+    // A direct read that a command repeats while it waits on the controller takes its turn at the
+    // pacer with the tool's other repeated words: this runs the loop until the turn of the read of
+    // that register comes (true) or `limitMs` have passed (false).
+    bool AwaitPacedTurn(std::uint32_t property, std::uint16_t index, int limitMs);
 
     // ---- the property cache on the server ----
     void LoadCache();
@@ -193,6 +197,10 @@ public:
     // box and observes the list.
     TNotificationList TaskGroups;
     bool Shown = false;
+    // The engineer sees the tool's view: the set-up window shows it, the window's tab is the main
+    // window's tab in front and no window is minimized. The window keeps it up to date before every
+    // poll; the tool's rounds ask the controller only while it holds, a command under way goes on.
+    bool InSight = false;
     TVuskClient* Connection = nullptr;
     TBaseDeviceData* Device = nullptr;
     TBaseNode* Node = nullptr;

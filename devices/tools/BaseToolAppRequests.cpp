@@ -7,11 +7,16 @@
 #include "client/VuskClientCanTerminals.h"
 #include "devices/tools/DeviceConfigCache.h"
 #include "foundation/BrakvelTimers.h"
+#include "platform/sys/ModalWait.h"
+
+#include <QPointer>
 
 namespace {
 
 constexpr std::uint32_t KindShift = 28;
 constexpr std::uint32_t KindWrite = 1;
+// A direct read waits in line apart from a queued read of the same register.
+constexpr std::uint32_t KindDirectRead = 2;
 constexpr std::uint16_t OldFirmwareIndexBits = 0xE000;
 
 std::uint64_t RegisterKey(std::uint32_t property, std::uint16_t index)
@@ -376,6 +381,22 @@ bool TBaseToolApp::QueueRawRead(std::uint8_t top, std::uint8_t second,
         return false;
     const std::uint32_t property = (std::uint32_t(top) << 24) | (std::uint32_t(second) << 16) | low;
     return bus->QueueRequest(TerminalID(), AddressLow(), handler, index, property, ControllerByte(), AddressHigh()) != 0;
+}
+
+bool TBaseToolApp::AwaitPacedTurn(std::uint32_t property, std::uint16_t index, int limitMs)
+{
+    const std::uint64_t asker = AskerKey(KindDirectRead, property, index);
+    // The loop runs the window's polls too: the tool may go meanwhile.
+    const QPointer<TBaseToolApp> alive(this);
+    const bool turn = sys::ModalWait::Run([&] { return !alive || RequestPacer.MayGo(asker); }, limitMs);
+    if (!alive)
+        return false;
+    if (!turn) {
+        RequestPacer.Left(asker);
+        return false;
+    }
+    RequestPacer.Went(asker);
+    return true;
 }
 
 bool TBaseToolApp::ReadFunctionStatus(std::uint16_t id, std::uint16_t& value)

@@ -49,8 +49,6 @@ constexpr std::int32_t AnswerColumnText = 98163;
 constexpr std::int32_t ByteRowText = 98164;
 constexpr int CaptionColumn = 0;
 constexpr int CaptionRow = 0;
-// A busy mailbox is asked again after this rest, not as fast as the link answers.
-constexpr int StatusPauseMs = 100;
 } // namespace
 
 void TfrmToolTarn::CaptionMailboxGrid()
@@ -140,17 +138,23 @@ bool TfrmToolTarn::AwaitMailbox(std::uint16_t& status)
     const sys::ModalWait::FormLock formLock;
     QElapsedTimer waited; // monotonic: a clock change cannot stretch or cut the wait
     waited.start();
+    const std::uint32_t property = (std::uint32_t(MailboxTop) << 24) | (std::uint32_t(MailboxSecond) << 16) | WordCommand;
     while (true) {
-        if (!ToolApp || !ToolApp->ReadWordDirect(MailboxTop, MailboxSecond, WordCommand, status, 0))
-            return false;
-        if (status != StatusBusy)
-            return true;
         const qint64 left = MailboxTimeoutMs - waited.elapsed();
         if (left <= 0) {
             TellSetupBox(this, CoreText(MailboxTimeoutText), TSetupBox::Warning);
             return false;
         }
-        sys::ModalWait::Run([] { return false; }, static_cast<int>(std::min<qint64>(StatusPauseMs, left)));
+        // Each read of the status waits its turn with the tool's rounds: the wait and the rounds
+        // together ask the controller no faster than the pacer lets the tool.
+        if (!ToolApp)
+            return false;
+        if (!ToolApp->AwaitPacedTurn(property, 0, static_cast<int>(left)))
+            continue;
+        if (!ToolApp || !ToolApp->ReadWordDirect(MailboxTop, MailboxSecond, WordCommand, status, 0))
+            return false;
+        if (status != StatusBusy)
+            return true;
     }
 }
 

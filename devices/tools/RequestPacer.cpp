@@ -25,6 +25,11 @@ bool TRequestPacer::MayGo(std::uint64_t asker)
 
 void TRequestPacer::Went(std::uint64_t asker)
 {
-    std::erase_if(line, [&](const TAsker& a) { return a.key == asker; });
+    Left(asker);
     interval.Restart();
+}
+
+void TRequestPacer::Left(std::uint64_t asker)
+{
+    std::erase_if(line, [&](const TAsker& a) { return a.key == asker; });
 }

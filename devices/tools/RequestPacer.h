@@ -22,6 +22,8 @@ public:
     bool MayGo(std::uint64_t asker);
     // The word of `asker` went out: it leaves the line, and the next turn is an interval later.
     void Went(std::uint64_t asker);
+    // `asker` stopped waiting for its turn: it leaves the line at once, not after a step or a second.
+    void Left(std::uint64_t asker);
 
 private:
     static constexpr std::uint32_t GoneMs = 1000;

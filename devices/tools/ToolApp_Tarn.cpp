@@ -137,13 +137,13 @@ void TToolApp_Tarn::Step(bool& idle)
     if (StepState != 2 || !Shown)
         return;
     // The lists' rounds and a sub-application's polling ask the controller again and again for
-    // the tool's view: while another page of the window stands in its place they rest.
-    const bool inFront = HostContainer != nullptr;
-    if (inFront) {
+    // the tool's view: while the engineer does not see it (another page of the window in its
+    // place, another tab of the main window in front, a minimized window) they rest.
+    if (InSight) {
         Fans->Step(idle);
         MPDevices->Step(idle);
     }
-    if (SubApp && (inFront || SubApp->Commanded()))
+    if (SubApp && (InSight || SubApp->Commanded()))
         SubApp->Step(idle);
 }
 

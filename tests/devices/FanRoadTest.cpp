@@ -10,6 +10,7 @@
 #include "tests/support/LayoutFaults.h"
 
 #include "controls/BrakvelTaskBox.h"
+#include "controls/VuskMenuBar.h"
 #include "controls/TaskItems.h"
 #include "controls/VuskButton.h"
 #include "controls/VuskComboBox.h"
@@ -24,6 +25,7 @@
 #include "devices/mpbus/ToolSubApp_MPBus.h"
 #include "devices/tools/ToolMPDeviceItem.h"
 #include "devices/tools/ToolMPDevicesList.h"
+#include "devices/tools/ToolRequest.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/MaskEdit.h"
 #include "devices/tools/NodeDeviceInterface.h"
@@ -1005,6 +1007,15 @@ INSTANTIATE_TEST_SUITE_P(Languages, MPBusRoad, ::testing::Values(1, 2));
 
 class ServicePageRoad : public FanRoad {
 protected:
+    // The MP bus page chosen in the explorer, once its round has found the driver and its devices.
+    TToolSubApp_MPBus* OpenMPBusPage(TfrmSystemSetup2*& window, TToolApp_Tarn*& tool)
+    {
+        auto* app = dynamic_cast<TToolSubApp_MPBus*>(ChooseInterface(window, tool, 2));
+        EXPECT_NE(app, nullptr);
+        const bool found = app && PumpWithIdle([&] { return app->DriverFound && app->DeviceCount == 4; });
+        EXPECT_TRUE(found) << "the MP bus round";
+        return found ? app : nullptr;
+    }
     // The bus requests the server receives while the loop runs on for `ms`.
     std::size_t BusRequestsIn(int ms)
     {
@@ -1031,9 +1042,7 @@ TEST_P(ServicePageRoad, APageInPlaceOfTheMPBusPageLeavesTheBusToItsOwnReads)
     ASSERT_TRUE(Start());
     TfrmSystemSetup2* window = nullptr;
     TToolApp_Tarn* tool = nullptr;
-    auto* app = dynamic_cast<TToolSubApp_MPBus*>(ChooseInterface(window, tool, 2));
-    ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(PumpWithIdle([&] { return app->DriverFound && app->DeviceCount == 4; })) << "the MP bus round";
+    ASSERT_NE(OpenMPBusPage(window, tool), nullptr);
 
     for (int i = 0; i < window->tbDeviceInfo->Buttons().Count(); ++i)
         if (window->tbDeviceInfo->Buttons().GetItem(i) == window->FBtnTransparent)
@@ -1079,5 +1088,59 @@ TEST_P(ServicePageRoad, APageInPlaceOfTheMPBusPageLeavesTheBusToItsOwnReads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ServicePageRoad, ::testing::Values(1));
+
+// The MP bus page left behind the DASHBOARD tab of the main window (0), or in a minimized main
+// window (1): nobody sees it, so its round rests and the bus hears nothing of the tool; back in
+// front, the round asks again.
+class UnseenPageRoad : public ServicePageRoad {
+protected:
+    enum { BehindDashboard = 0, Minimized = 1 };
+    void LeavePage()
+    {
+        if (GetParam() == BehindDashboard)
+            form->mnuBar->OnClickItem(form->mnuBar, 0);
+        else
+            form->showMinimized();
+    }
+    void ComeBack()
+    {
+        if (GetParam() == Minimized) {
+            form->showNormal();
+            return;
+        }
+        TVuskMenuBarItems& tabs = form->mnuBar->Items();
+        for (int i = 0; i < tabs.Count(); ++i)
+            if (tabs.GetItem(i)->Tag == TfrmSystemSetup2::ViewID)
+                form->mnuBar->OnClickItem(form->mnuBar, i);
+    }
+};
+
+TEST_P(UnseenPageRoad, TheMPBusPageAsksNothingWhileUnseenAndAgainOnceInFront)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    ASSERT_NE(OpenMPBusPage(window, tool), nullptr);
+    const std::size_t shown = Controller(Bus::ControllerA).Requests().size();
+    ASSERT_TRUE(PumpWithIdle([&] { return DriverReads(shown) >= 8; })) << "two rounds with the page in front";
+
+    LeavePage();
+    ASSERT_TRUE(PumpWithIdle([&] { return !tool->InSight; })) << "the tool told it is not seen";
+    // A word asked before the page went is answered; from then on the bus hears nothing.
+    ASSERT_TRUE(PumpWithIdle([&] {
+        return std::all_of(tool->Requests.begin(), tool->Requests.end(),
+                           [](const TToolRequest& r) { return !r.Busy || r.ReplyReceived; });
+    })) << "the answer to the word in flight";
+    const std::size_t unseen = Controller(Bus::ControllerA).Requests().size();
+    EXPECT_EQ(BusRequestsIn(2000), 0u) << "bus requests in two seconds while the page is not seen";
+    EXPECT_EQ(DriverReads(unseen), 0u);
+
+    ComeBack();
+    const std::size_t back = Controller(Bus::ControllerA).Requests().size();
+    EXPECT_TRUE(PumpWithIdle([&] { return DriverReads(back) >= 4; })) << "the MP bus round once the page is seen again";
+    EXPECT_TRUE(tool->InSight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, UnseenPageRoad, ::testing::Values(0, 1));
 
 } // namespace
