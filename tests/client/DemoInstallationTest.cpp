@@ -289,9 +289,10 @@ TEST_F(DemoInstallationSession, TheUsersTableIsOneForEveryLinkAndSaysWhoLogsIn)
             PumpUntil([&] { return logged(QStringLiteral("login of \"%1\" refused").arg(user)) > before; }, 8000);
         const bool online = station->LoginState.load() == TScadaConnection::StateOnline;
         station->SetOnline(false);
-        station.reset();
+        // The session frees its band when it goes: put the band back before that.
         panel->ResultValue = 0;
         panel->ShowingNow = false;
+        station.reset();
         return refused && !online;
     };
 
