@@ -147,6 +147,8 @@ TUserRank DemoRank(const DemoPlant::User& user)
 
 struct DemoInstallation::State {
     std::mutex guard;
+    // Held while the log runs, so that a log replaced is no longer called once SetLog returns.
+    std::mutex logCall;
     std::function<void(const QString&)> log;
     std::vector<std::uint16_t> handled;
     // Per link: the level of the user logged in, the subscription and its packet count.
@@ -270,19 +272,15 @@ DemoInstallation::~DemoInstallation()
 
 void DemoInstallation::SetLog(std::function<void(const QString&)> log)
 {
-    std::lock_guard lock(state->guard);
+    std::lock_guard lock(state->logCall);
     state->log = std::move(log);
 }
 
 void DemoInstallation::Log(const QString& line) const
 {
-    std::function<void(const QString&)> log;
-    {
-        std::lock_guard lock(state->guard);
-        log = state->log;
-    }
-    if (log)
-        log(line);
+    std::lock_guard lock(state->logCall);
+    if (state->log)
+        state->log(line);
 }
 
 void DemoInstallation::Handle(char letter, std::uint8_t code, FakeServer::Handler handler, const char* what)

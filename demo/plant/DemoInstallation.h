@@ -97,7 +97,8 @@ public:
     FakeTables& Tables() { return tables; }
     std::uint16_t Protocol() const { return protocol; }
     void SetPassword(const QString& login, const QString& password) { plant.SetPassword(login, password); }
-    // Receives one line per connection and per request (the demo server's log).
+    // Receives one line per connection and per request (the demo server's log), on the server's
+    // thread. The log it replaces (`{}`: none) is no longer running once it returns.
     void SetLog(std::function<void(const QString&)> log);
     // Puts a change made by `user` at `time` (UTC) into the change log without telling viewers;
     // changes are given oldest first, as they were made.

@@ -97,7 +97,7 @@ DemoStations::~DemoStations()
 
 void DemoStations::SetLog(std::function<void(const QString&)> lines)
 {
-    std::lock_guard lock(guard);
+    std::lock_guard lock(logCall);
     log = std::move(lines);
 }
 
@@ -161,13 +161,9 @@ void DemoStations::Serve(int stationFd, int number)
         for (const std::uint8_t address : {DemoBus::ControllerA, DemoBus::ControllerB})
             station->installation->Bus().Controller(DemoBus::ControllerTerminal, address)->HoldMailboxBusy(true);
     station->installation->SetLog([this, number](const QString& line) {
-        std::function<void(const QString&)> lines;
-        {
-            std::lock_guard lock(guard);
-            lines = log;
-        }
-        if (lines)
-            lines(QStringLiteral("station %1: %2").arg(number).arg(line));
+        std::lock_guard lock(logCall);
+        if (log)
+            log(QStringLiteral("station %1: %2").arg(number).arg(line));
     });
     station->sessionFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = Loopback(station->server->Port());
@@ -212,7 +208,7 @@ void DemoStations::Reap(bool all)
             }
         }
     }
-    // Destroyed outside the lock: a session's log line may be on its way in.
+    // Destroyed outside the lock: a session's end waits for its threads.
     gone.clear();
 }
 

@@ -29,7 +29,8 @@ public:
     std::uint16_t Port() const { return port; }
     DemoPlant& Plant() { return site->plant; }
     void SetPassword(const QString& login, const QString& password) { site->plant.SetPassword(login, password); }
-    // Receives the sessions' log lines, each with the number of its station.
+    // Receives the sessions' log lines, each with the number of its station, on their threads. The
+    // log it replaces (`{}`: none) is no longer running once it returns.
     void SetLog(std::function<void(const QString&)> log);
     // Links accepted so far, and those open now.
     int Connections() const { return connections.load(); }
@@ -70,6 +71,7 @@ private:
     std::shared_ptr<DemoInstallation::FrameDamageSpell> damageSpell;
     QByteArray background;
     mutable std::mutex guard;
+    std::mutex logCall; // held while the log runs
     std::function<void(const QString&)> log;
     std::list<std::unique_ptr<Station>> stations;
     std::thread acceptor;

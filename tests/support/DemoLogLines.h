@@ -1,15 +1,16 @@
 #pragma once
-#include "demo/plant/DemoInstallation.h"
+#include <QString>
 
 #include <QStringList>
 #include <memory>
 #include <mutex>
 
-// The lines the demo installation logs, kept for a test. Shared with the server's thread, which
-// may still log after the test has ended.
+// The lines a demo installation (or the demo's stations) logs, kept for a test. Shared with the
+// server's threads, which may still log after the test has ended.
 class DemoLogLines {
 public:
-    static std::shared_ptr<DemoLogLines> Attach(fake::DemoInstallation& plant)
+    template <class Demo>
+    static std::shared_ptr<DemoLogLines> Attach(Demo& plant)
     {
         auto log = std::make_shared<DemoLogLines>();
         plant.SetLog([log](const QString& line) {
