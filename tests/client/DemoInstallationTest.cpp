@@ -249,16 +249,8 @@ TEST_F(DemoInstallationSession, SeveralStationsAreServedAtOnceOnTheOnePlant)
 TEST_F(DemoInstallationSession, TheUsersTableIsOneForEveryLinkAndSaysWhoLogsIn)
 {
     fake::DemoStations stations;
-    std::mutex logGuard;
-    QStringList log;
-    stations.SetLog([&](const QString& line) {
-        std::lock_guard lock(logGuard);
-        log << line;
-    });
-    const auto logged = [&](const QString& line) {
-        std::lock_guard lock(logGuard);
-        return log.filter(line).size();
-    };
+    const auto log = DemoLogLines::Attach(stations);
+    const auto logged = [&](const QString& line) { return log->Lines().filter(line).size(); };
     // A station that logs in with the stored password; null when it is not online.
     const auto logIn = [&](const QString& user, const QString& password) {
         host.AppUser = user;
