@@ -482,6 +482,19 @@ void FakeServer::Reply(char letter, std::uint8_t code, const QByteArray& payload
     });
 }
 
+void FakeServer::ReplyInTurn(char letter, std::uint8_t code, std::vector<QByteArray> payloads)
+{
+    if (payloads.empty()) {
+        Ignore(letter, code);
+        return;
+    }
+    // Only the server's thread counts the turns.
+    auto next = std::make_shared<std::size_t>(0);
+    On(letter, code, [payloads = std::move(payloads), next](FakeServer& server, const Frame& request) {
+        server.Answer(request, payloads[std::min((*next)++, payloads.size() - 1)]);
+    });
+}
+
 void FakeServer::Ignore(char letter, std::uint8_t code)
 {
     std::lock_guard lock(guard);

@@ -50,6 +50,9 @@ public:
     void OnConnect(std::function<void(FakeServer& server)> handler);
     // Answers every request with that message id by `payload` (same request id), after `delayMs`.
     void Reply(char letter, std::uint8_t code, const QByteArray& payload, int delayMs = 0);
+    // Answers the requests with that message id by `payloads` in turn, the last one again once
+    // each has gone out (none: not at all).
+    void ReplyInTurn(char letter, std::uint8_t code, std::vector<QByteArray> payloads);
     // Stops answering that message id.
     void Ignore(char letter, std::uint8_t code);
     // Removes the handlers `owner` still holds and returns once none of them runs any more: a
