@@ -98,7 +98,7 @@ TEST_F(TerminalTransfers, LegacyExportTakesDataOfTheAnnouncedLengthOnly)
         {Message('J', 1, Zeros(5) + U32(55) + Zeros(4)), 55, {}},             // the server's code
     };
     for (const Case& c : cases) {
-        server.On('J', 10, [&](FakeServer& s, const Frame&) { s.Send(Unsolicited(c.message)); });
+        server.On('J', 10, [message = c.message](FakeServer& s, const Frame&) { s.Send(Unsolicited(message)); });
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         EXPECT_EQ(Parameters().ReadTerminalMemory(9, &out), c.expected);
@@ -220,14 +220,16 @@ TEST_F(TerminalTransfers, FailuresWithoutTheServersResultNameTheirCause)
     core.Texts[993] = QStringLiteral("not sent.");
     core.Texts[996] = QStringLiteral("answer not understood.");
     const QByteArray memory = Zeros(8);
-    // The back-up that comes before a restore is answered; the restore only as a case says.
-    QByteArray restoreAnswer;
-    server.On('P', 10, [&](FakeServer& s, const Frame& r) {
-        if (Bytes(r)[10] == 20)
-            s.AnswerWithStream(r, Message('P', 13, Zeros(4)), memory);
-        else if (!restoreAnswer.isEmpty())
-            s.Answer(r, restoreAnswer);
-    });
+    // The back-up that comes before a restore is answered; the restore only by `restoreAnswer`
+    // (empty: never). The server's thread holds its own copies.
+    const auto answerRestoresWith = [&](const QByteArray& restoreAnswer) {
+        server.On('P', 10, [memory, restoreAnswer](FakeServer& s, const Frame& r) {
+            if (Bytes(r)[10] == 20)
+                s.AnswerWithStream(r, Message('P', 13, Zeros(4)), memory);
+            else if (!restoreAnswer.isEmpty())
+                s.Answer(r, restoreAnswer);
+        });
+    };
     const auto restore = [&] {
         QByteArray image = memory;
         QBuffer source(&image);
@@ -236,11 +238,11 @@ TEST_F(TerminalTransfers, FailuresWithoutTheServersResultNameTheirCause)
     };
     const QString failed = QStringLiteral("Job failed! (119 - EC_UNKNOWNERROR) ");
 
-    restoreAnswer = Message('P', 99, Zeros(4));
+    answerRestoresWith(Message('P', 99, Zeros(4)));
     EXPECT_FALSE(restore());
-    restoreAnswer.clear();
+    answerRestoresWith({});
     EXPECT_FALSE(restore()); // the restore goes out and is never answered
-    restoreAnswer = Message('P', 12, Zeros(7) + U32(EC_UNKNOWNERROR));
+    answerRestoresWith(Message('P', 12, Zeros(7) + U32(EC_UNKNOWNERROR)));
     EXPECT_FALSE(restore()); // the server's own 119 needs no cause
     ASSERT_EQ(core.Popups.size(), 3u);
     EXPECT_EQ(core.Popups[0].Text, failed + "answer not understood.");
