@@ -677,19 +677,11 @@ protected:
         }, 8000);
         return drawn ? graph : nullptr;
     }
-    // The explorer opened down to the north folder; its table form's node.
+    // The explorer opened down to the north folder, once it has made the folder's node; its table
+    // form's node.
     TNodeForm* TableFormNode(TNodeServer* node)
     {
-        auto* folder = FindNodeByData<TNodeNodeBase>(node, DemoInstallation::NorthFormsFolder);
-        std::vector<TBaseNode*> path;
-        for (TBaseNode* step = folder; step && step != node->Parent; step = step->Parent)
-            path.insert(path.begin(), step);
-        for (TBaseNode* step : path) {
-            if (!step->GetTreeNode())
-                return nullptr;
-            step->GetTreeNode()->setExpanded(true);
-            PumpFor(20);
-        }
+        ExpandTo(node, DemoInstallation::NorthFormsFolder);
         return dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, DemoInstallation::TableFormNode));
     }
     // The table view once it shows the form's nine rows; none when it does not come.
