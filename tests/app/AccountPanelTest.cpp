@@ -33,7 +33,7 @@ protected:
             if (refusalCode != 0)
                 refusal.replace(3, 2, fake::U16(refusalCode));
             s.Answer(f, refusal);
-        });
+        }, this);
         LinkedSessionFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -45,6 +45,7 @@ protected:
     {
         SetDialogRunner({});
         LinkedSessionFixture::TearDown();
+        server.Withdraw(this); // the session has gone: its handlers go before the members they read
     }
     void SetAccept(bool value) { accept = value; }
     std::vector<fake::Frame> Sent() const { return server.ReceivedWith('U', 57); }

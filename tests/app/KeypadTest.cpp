@@ -24,7 +24,7 @@ protected:
             QByteArray refusal = fake::Message('U', 9, QByteArray(9, 0));
             refusal.replace(3, 2, fake::U16(100));
             s.Answer(f, accept ? fake::Message('U', 8) : refusal);
-        });
+        }, this);
         LinkedSessionFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -33,6 +33,11 @@ protected:
         entry->UserName = QStringLiteral("piet");
         entry->SessionUserKey = 77;
         session->UsersClient->Sessions.push_back(std::move(entry));
+    }
+    void TearDown() override
+    {
+        LinkedSessionFixture::TearDown();
+        server.Withdraw(this); // the session has gone: its handlers go before the members they read
     }
     static void Press(QWidget* key)
     {

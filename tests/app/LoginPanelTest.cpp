@@ -92,9 +92,9 @@ private:
 
 // A server that greets, accepts the hello and answers logins from a script (accepted when empty).
 struct TScriptedServer {
-    FakeServer server;
     std::mutex guard;
     std::deque<std::uint32_t> refusals;
+    FakeServer server; // after what its thread reads, so it stops before they go
 
     TScriptedServer()
     {

@@ -63,10 +63,11 @@ protected:
                                               F64(serverStamp)),
                          true, serverContent};
             s.Send(answer, answerDelayMs);
-        });
+        }, this);
     }
     void TearDown() override
     {
+        server.Withdraw(this); // before the members its handler reads go
         if (session) {
             session->Session = nullptr;
             session->Online = false;

@@ -23,8 +23,13 @@ protected:
         server.On('P', 10, [this](FakeServer& s, const Frame& f) {
             if (f.payload.size() == 17 && f.payload[8] == 10)
                 s.AnswerWithStream(f, Message('P', tableCode, Zeros(4)), table);
-        });
+        }, this);
         StartSession(protocol);
+    }
+    void TearDown() override
+    {
+        OnlineHandler::TearDown();
+        server.Withdraw(this); // the session has gone: its handlers go before the members they read
     }
     static QByteArray Tree(const std::function<void(TKPTObject&)>& build)
     {

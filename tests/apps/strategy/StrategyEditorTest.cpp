@@ -91,7 +91,7 @@ protected:
             if (refuseSet == 0)
                 ++setCount;
             s.Answer(f, fake::Message('P', refuse ? Refused : Accepted, QByteArray(4, 0)));
-        });
+        }, this);
         // A points group asked for is made as group 25, the third of the chain.
         server.On('P', 15, [this](fake::FakeServer& s, const fake::Frame& f) {
             if (refuseGroups) {
@@ -109,7 +109,7 @@ protected:
                     terminal->AddData(13, entry.constData(), 16);
                 }
             s.AnswerWithStream(f, fake::Message('P', Accepted, QByteArray(4, 0)), answer.SaveToBytes());
-        });
+        }, this);
         server.On('B', 1, [this](fake::FakeServer& s, const fake::Frame& f) {
             QByteArray answer = fake::Message('B', failReads ? 11 : 12, QByteArray(17, 0));
             std::uint16_t word = 0;
@@ -122,7 +122,7 @@ protected:
             answer[11] = static_cast<char>(word >> 8);
             answer[12] = static_cast<char>(word & 0xFF);
             s.Answer(f, answer);
-        });
+        }, this);
         recorder = std::make_unique<PopupRecorder>(ClientCore());
         SetClientCore(recorder.get());
         target = Group(12);
@@ -136,6 +136,7 @@ protected:
         if (recorder)
             SetClientCore(recorder->next);
         DemoStrategy::TearDown();
+        server.Withdraw(this); // the session has gone: its handlers go before the members they read
     }
     // Opens the editor on the light group's parameter; `inside` acts on it while it is shown.
     bool OpenEditor(const std::function<void(QDialog&, TStrategyControl&)>& inside)

@@ -91,13 +91,14 @@ protected:
                 s.Answer(request, fake::Message('t', 11, QByteArray(6, 0) + fake::U32(5) + fake::U32(0)));
             else
                 s.Answer(request, fake::Message('t', 12, QByteArray(6, 0) + fake::U32(storedID) + fake::U32(0)));
-        });
+        }, this);
     }
     void TearDown() override
     {
         sys::SetErrorMessageHandler(previousErrors);
         sys::SetOpenFileDialog(nullptr);
         SynopticView::TearDown();
+        server.Withdraw(this); // the session has gone: its handlers go before the members they read
     }
     // A form of its own with a picture of w × h in the shown blob, drawn at its size on a canvas
     // of the same size.
