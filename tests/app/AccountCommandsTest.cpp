@@ -93,11 +93,7 @@ TEST_F(AccountCommands, TheChangeGoesToTheServerAndOnlyATakenOneClosesTheDialog)
     // The second refusal says that the current password proved nothing.
     QByteArray wrongProof = fake::Message('U', 9, QByteArray(9, 0));
     wrongProof.replace(3, 2, fake::U16(100));
-    std::vector<QByteArray> answers{fake::Message('U', 8), fake::Message('U', 9, fake::U32(3)), wrongProof};
-    std::size_t next = 0;
-    server.On('U', 53, [&answers, &next](fake::FakeServer& s, const fake::Frame& f) {
-        s.Answer(f, answers[std::min(next++, answers.size() - 1)]);
-    });
+    server.ReplyInTurn('U', 53, {fake::Message('U', 8), fake::Message('U', 9, fake::U32(3)), wrongProof});
     TVuskClient& session = ConnectedServer(1, server);
     Activate(session);
     TPasswordDialogAnswer answer(*form);

@@ -254,9 +254,9 @@ TEST_F(ServerNode, ADefaultCaptionFollowsTheLanguageAndAGivenNameStays)
 
 TEST_F(ServerNode, ReadOnlyIsSwitchedWithTheServerAndAnnounced)
 {
+    std::vector<QByteArray> keys; // the server's thread writes it before it answers, and stops first
     fake::FakeServer server;
     ServeOpenServer(server);
-    std::vector<QByteArray> keys;
     for (std::uint8_t code : {10, 11})
         server.On('U', code, [code, &keys](fake::FakeServer& s, const fake::Frame& f) {
             keys.push_back(f.payload.mid(2, 5));

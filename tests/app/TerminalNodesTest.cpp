@@ -347,9 +347,9 @@ TEST_F(TerminalNodes, WithoutALoginNoTerminalIsVisible)
 
 TEST_F(TerminalNodes, ARemovalTheTerminalRefusesKeepsTheDevice)
 {
+    std::atomic<std::uint32_t> answerCode = 12; // read on the fake server's thread, which stops first
     fake::FakeServer fake;
     ServeOpenServer(fake);
-    std::atomic<std::uint32_t> answerCode = 12; // read on the fake server's thread
     fake.On('B', 14, [&answerCode](fake::FakeServer& s, const fake::Frame& f) {
         QByteArray answer = fake::Message('B', static_cast<std::uint8_t>(answerCode), QByteArray(17, 0));
         if (f.requestId != 0)

@@ -303,13 +303,16 @@ TEST_F(ChamberTiles, AnUploadedPictureIsStoredAsABlobAndItsIdSharedOnce)
     sys::SetOpenFileDialog(&dialog);
     QStringList errors;
     sys::ErrorMessageHandler previous = sys::SetErrorMessageHandler([&](const QString& text) { errors << text; });
-    std::uint32_t answeredID = 4321;
-    server.On('t', 24, [&](fake::FakeServer& s, const fake::Frame& request) {
-        if (answeredID == 0)
-            s.Answer(request, fake::Message('t', 11, QByteArray(6, 0) + fake::U32(5) + fake::U32(0)));
-        else
-            s.Answer(request, fake::Message('t', 12, QByteArray(6, 0) + fake::U32(answeredID) + fake::U32(0)));
-    });
+    // The server's thread keeps its own copy of the id it answers (0: a refusal).
+    const auto answerStoredAs = [this](std::uint32_t answeredID) {
+        server.On('t', 24, [answeredID](fake::FakeServer& s, const fake::Frame& request) {
+            if (answeredID == 0)
+                s.Answer(request, fake::Message('t', 11, QByteArray(6, 0) + fake::U32(5) + fake::U32(0)));
+            else
+                s.Answer(request, fake::Message('t', 12, QByteArray(6, 0) + fake::U32(answeredID) + fake::U32(0)));
+        });
+    };
+    answerStoredAs(4321);
 
     server.ClearReceived();
     first->OtherImageClick();
@@ -335,7 +338,7 @@ TEST_F(ChamberTiles, AnUploadedPictureIsStoredAsABlobAndItsIdSharedOnce)
     EXPECT_EQ(first->LogoID, 4321);
 
     // The server refuses: the error is said and the tile keeps its picture's id.
-    answeredID = 0;
+    answerStoredAs(0);
     server.ClearReceived();
     first->OtherImageClick();
     EXPECT_EQ(server.ReceivedWith('t', 24).size(), 1u);

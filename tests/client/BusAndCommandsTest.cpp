@@ -6,6 +6,7 @@
 #include "demo/server/FakeNames.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 using T = TTerminalDeviceData;
@@ -235,11 +236,14 @@ TEST_F(TerminalRequests, TerminalCommandsOfNewServersAndTheRecordActions)
 {
     Start(141);
     TVuskClientCanTerminals& t = Terminals();
-    QByteArray commandAnswer = BusAnswer(12, 0);
-    server.On('B', 14, [&commandAnswer](FakeServer& s, const Frame& f) {
-        if (f.requestId != 0)
-            s.Answer(f, commandAnswer);
-    });
+    // A command sent without waiting is not answered. The server's thread keeps its own copy.
+    const auto answerCommandsWith = [this](const QByteArray& answer) {
+        server.On('B', 14, [answer](FakeServer& s, const Frame& f) {
+            if (f.requestId != 0)
+                s.Answer(f, answer);
+        });
+    };
+    answerCommandsWith(BusAnswer(12, 0));
 
     ASSERT_TRUE(t.SendTerminalCommand(3, 23, true, 0x0102, 0x0304));
     Frame f = server.ReceivedWith('B', 14).back();
@@ -262,12 +266,12 @@ TEST_F(TerminalRequests, TerminalCommandsOfNewServersAndTheRecordActions)
     EXPECT_EQ(terminal->Devices->Count(), 0);
     EXPECT_EQ(server.ReceivedWith('B', 14).back().payload.mid(15, 4), U32(0xFFFF));
 
-    commandAnswer = BusAnswer(11, 0);
+    answerCommandsWith(BusAnswer(11, 0));
     terminal->ChangeFlag(T::FlagBus, false);
     EXPECT_FALSE(terminal->DeviceAction2()); // refused: the record stays as it was
     EXPECT_FALSE(terminal->HasFlag(T::FlagBus));
     EXPECT_EQ(t.LastOutcome(), TVuskClientCanTerminals::TOutcome::Refused);
-    commandAnswer = BusAnswer(10, 0);
+    answerCommandsWith(BusAnswer(10, 0));
     ASSERT_TRUE(terminal->DeviceAction2());
     EXPECT_TRUE(terminal->HasFlag(T::FlagBus));
     EXPECT_EQ(t.LastOutcome(), TVuskClientCanTerminals::TOutcome::Done);
@@ -286,18 +290,22 @@ TEST_F(TerminalRequests, TerminalCommandsOfNewServersAndTheRecordActions)
 TEST_F(TerminalRequests, OldServersMapTheCommandsAndAnswerThroughTheFlag)
 {
     Start(139);
-    std::atomic<std::uint8_t> answerCode{10};
+    // Held by the server's thread too, which may still read a request once the test has ended.
+    struct Script {
+        std::atomic<std::uint8_t> answerCode{10};
+        std::atomic<int> startSeen{0};
+    };
+    const auto script = std::make_shared<Script>();
     // The 'B'9 that the loading itself sends must stay unanswered: a late answer to it would
     // be taken for the answer to a command.
-    std::atomic<int> startSeen{0};
     for (std::uint8_t code : {5, 6, 7, 9, 30})
-        server.On('B', code, [&answerCode, &startSeen, code](FakeServer& s, const Frame&) {
-            if (code == 9 && startSeen++ == 0)
+        server.On('B', code, [script, code](FakeServer& s, const Frame&) {
+            if (code == 9 && script->startSeen++ == 0)
                 return;
-            s.Send(Unsolicited(Message('B', answerCode.load(), QByteArray(15, 0))));
+            s.Send(Unsolicited(Message('B', script->answerCode.load(), QByteArray(15, 0))));
         });
     Terminals().RequestTerminals(); // the 'B'10 and 'B'11 answers
-    ASSERT_TRUE(PumpUntil([&] { return startSeen.load() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return script->startSeen.load() == 1; }));
     struct Case {
         std::uint8_t command;
         std::uint16_t a, b;
@@ -311,7 +319,7 @@ TEST_F(TerminalRequests, OldServersMapTheCommandsAndAnswerThroughTheFlag)
         const QByteArray m = server.ReceivedWith('B', c.code).back().payload;
         EXPECT_EQ(m, Message('B', c.code) + U32(0) + U16(3) + Bytes({0}) + U32(c.sentB) + U32(c.sentA));
     }
-    answerCode = 11;
+    script->answerCode = 11;
     EXPECT_FALSE(Terminals().SendTerminalCommand(3, 23, true, 1, 0));
     EXPECT_EQ(session->AnswerFlag.load(), 2);
     EXPECT_EQ(Terminals().LastOutcome(), TVuskClientCanTerminals::TOutcome::Refused);
@@ -326,23 +334,21 @@ TEST_F(TerminalRequests, OldServersMapTheCommandsAndAnswerThroughTheFlag)
 TEST_F(TerminalRequests, OutOfServiceAndInfoWrites)
 {
     Start(141);
-    QByteArray serviceAnswer = Message('c', 13, QByteArray(15, 0));
-    server.On('c', 14, [&serviceAnswer](FakeServer& s, const Frame& f) { s.Answer(f, serviceAnswer); });
+    server.Reply('c', 14, Message('c', 13, QByteArray(15, 0)));
     ASSERT_TRUE(terminal->SetUnreachable());
     EXPECT_EQ(server.ReceivedWith('c', 14).back().payload, Message('c', 14) + U32(0) + U16(3) + Bytes({8}) +
                                                                QByteArray(8, 0));
     EXPECT_EQ(terminal->ConnectionState, T::StateUnreachable);
     terminal->SetConnectionState(T::StateOnline);
-    serviceAnswer = Message('c', 12, QByteArray(15, 0));
+    server.Reply('c', 14, Message('c', 12, QByteArray(15, 0)));
     EXPECT_FALSE(terminal->SetAbsent());
     EXPECT_EQ(server.ReceivedWith('c', 14).back().payload[8], 9);
     EXPECT_EQ(terminal->ConnectionState, T::StateOnline); // refused: the former state is back
-    serviceAnswer = Message('c', 13, QByteArray(15, 0));
+    server.Reply('c', 14, Message('c', 13, QByteArray(15, 0)));
     ASSERT_TRUE(terminal->SetAbsent());
     EXPECT_EQ(terminal->ConnectionState, T::StateAbsent);
 
-    QByteArray infoAnswer = Message('c', 13);
-    server.On('c', 44, [&infoAnswer](FakeServer& s, const Frame& f) { s.Answer(f, infoAnswer); });
+    server.Reply('c', 44, Message('c', 13));
     terminal->Name = QString(49, 'n') + QString::fromUtf8("\xC3\xA9") + "tail"; // 55 bytes, é at 49-50
     terminal->ShortName = "T3";
     terminal->Tag6Value = 0x0A0B0C0D;
@@ -369,7 +375,7 @@ TEST_F(TerminalRequests, OutOfServiceAndInfoWrites)
         EXPECT_EQ(m.mid(73, 4), c.tag6 ? U32(0x0A0B0C0D) : U32(0));
         EXPECT_EQ(m.mid(77), QByteArray(65, 0));
     }
-    infoAnswer = Message('c', 12);
+    server.Reply('c', 44, Message('c', 12));
     EXPECT_FALSE(t.WriteTerminalTag6(3));
     EXPECT_FALSE(t.WriteTerminalName(99));
 }

@@ -167,15 +167,13 @@ protected:
 
 TEST_F(CanTerminalEvents, ShortDeviceListFillsAndRefreshesTheDevices)
 {
-    std::vector<QByteArray> replies = {
+    server.ReplyInTurn('B', 3, {
         ShortDeviceList(3, 0,
                         {ShortDevice(0, 7, 0x85, 12, 0, 2, "Zero"), ShortDevice(0xFFFF, 13, 0, 400, 9, 3, "Self"),
                          ShortDevice(9, 10, 0x01, 400, 0, 4, QByteArray(40, 'n'))}),
         ShortDeviceList(3, 1, {ShortDevice(9, 10, 0x00, 0, 0, 4, "Nine")}),
         ShortDeviceList(4, 0, {}), // names another terminal than the one asked for
-    };
-    std::size_t next = 0;
-    server.On('B', 3, [&](FakeServer& s, const Frame& f) { s.Answer(f, replies[next++]); });
+    });
 
     RequestDevices();
     TDevicesList* devices = terminal->Devices.get();

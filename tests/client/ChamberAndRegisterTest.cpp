@@ -142,8 +142,7 @@ TEST_F(AlarmRegisterCommand, WritesOneToRegister81OfTheGroupsSegmentFunction)
     OpenSession(146);
     TTerminalDeviceData* terminal = AddTerminal(session->Terminals(), 4);
     terminal->SetConnectionState(TTerminalDeviceData::StateOnline);
-    QByteArray answer = Message('B', 12, QByteArray(17, 0));
-    server.On('B', 1, [&answer](FakeServer& s, const Frame& f) { s.Answer(f, answer); });
+    server.Reply('B', 1, Message('B', 12, QByteArray(17, 0)));
     TScadaGroupsList* list = Parameters().GetOrCreateTerminalGroups(4);
     TImplScadaGroupItem* group = list->GetOrAddServerGroup(4, 30, 0);
     group->IndexWord = 0x0C000005;
@@ -156,7 +155,7 @@ TEST_F(AlarmRegisterCommand, WritesOneToRegister81OfTheGroupsSegmentFunction)
     EXPECT_EQ(sent[0].payload, sent[1].payload);
     EXPECT_EQ(sent[0].payload.mid(6, 4), fake::U32(4));
 
-    answer = Message('B', 11, QByteArray(17, 0));
+    server.Reply('B', 1, Message('B', 11, QByteArray(17, 0)));
     EXPECT_FALSE(TZuzudEdirAlarmCfg::SendRegisterCommand(cfg));
 }
 

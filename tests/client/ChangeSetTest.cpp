@@ -3,6 +3,7 @@
 #include "platform/sys/Timers.h"
 #include "demo/server/FakeNames.h"
 
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -114,21 +115,25 @@ TEST_F(ChangeSets, AddersAndTheirFailures)
     // While the server has the set, adding is refused: the value would never be sent. The server
     // answers only once the test has tried.
     bool addedDuringWait = true;
-    std::mutex guard;
-    std::optional<Frame> held;
-    server.On('P', 17, [&](FakeServer&, const Frame& f) {
-        std::lock_guard lock(guard);
-        held = f;
+    // The set the server holds, shared with its thread, which may outlive the test.
+    struct Held {
+        std::mutex guard;
+        std::optional<Frame> set;
+    };
+    const auto held = std::make_shared<Held>();
+    server.On('P', 17, [held](FakeServer&, const Frame& f) {
+        std::lock_guard lock(held->guard);
+        held->set = f;
     });
     ASSERT_TRUE(handler->BeginParChanges());
     ASSERT_TRUE(handler->AddParChangeInt64(a, 3, 0, 12));
     const std::uint32_t timer = sys::SetTimer(10, [&](std::uint32_t id) {
-        std::lock_guard lock(guard);
-        if (!held)
+        std::lock_guard lock(held->guard);
+        if (!held->set)
             return;
         sys::KillTimer(id);
         addedDuringWait = handler->AddParChangeFloat(b, 1, 0, 9) || handler->BeginParChanges();
-        server.Answer(*held, Message('P', 13, Zeros(4)));
+        server.Answer(*held->set, Message('P', 13, Zeros(4)));
     });
     ASSERT_NE(timer, 0u);
     EXPECT_TRUE(handler->SendParChanges());

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -65,14 +66,15 @@ TEST_F(ClientTables, LegacyBlobsAreStoredWithTheirContentAndTakeTheServersID)
     } cases[] = {{140, 31, true, 555}, {140, 30, false, 9}, {141, 31, false, 9}};
     // One handler for every case: replacing it while the server's thread may still be leaving
     // the last one would free the function it runs.
-    std::atomic<std::uint8_t> answer{0};
-    server.On('t', 24, [&](fake::FakeServer& s, const fake::Frame&) {
-        s.Send(Unsolicited(Message('t', answer.load(), U32(0) + U16(0) + U32(555) + U32(0))));
+    // The server's thread holds the answer too, and may still read it once the test has ended.
+    const auto answer = std::make_shared<std::atomic<std::uint8_t>>(0);
+    server.On('t', 24, [answer](fake::FakeServer& s, const fake::Frame&) {
+        s.Send(Unsolicited(Message('t', answer->load(), U32(0) + U16(0) + U32(555) + U32(0))));
     });
     for (const Case& c : cases) {
         TearDown();
         server.ClearReceived();
-        answer = c.answer;
+        *answer = c.answer;
         TVuskClientTables& t = Legacy(c.protocol);
         QBuffer content;
         content.setData("skip:picture");

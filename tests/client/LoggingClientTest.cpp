@@ -84,7 +84,7 @@ TEST_F(LoggingClient, PeriodTablesByDayAndByMonth)
 {
     OpenSession(146);
     const double march2 = EncodeDate(2024, 3, 2);
-    server.On('L', 17, [&](FakeServer& s, const Frame& request) {
+    server.On('L', 17, [march2](FakeServer& s, const Frame& request) {
         s.Send(PeriodReply(request, {{{std::uint32_t(march2), 1.5}, {std::uint32_t(march2), 2.5}},
                                      {{std::uint32_t(march2 - 1), NAN}, {std::uint32_t(march2 + 1), 3.0}},
                                      {{std::uint32_t(march2 + 9), 4.0}}}));
@@ -226,7 +226,7 @@ TEST_F(LoggingClient, BlocksGoOutOneByOneInParameterOrder)
 {
     OpenSession(146);
     const double t = EncodeDate(2024, 3, 1) + 0.5;
-    server.On('L', 12, [&](FakeServer& s, const Frame& request) {
+    server.On('L', 12, [t](FakeServer& s, const Frame& request) {
         s.Send(Unsolicited(DataReply(static_cast<std::uint8_t>(request.payload[2]) |
                                          (static_cast<std::uint8_t>(request.payload[3]) << 8) |
                                          (static_cast<std::uint8_t>(request.payload[4]) << 16),

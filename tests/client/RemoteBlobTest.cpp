@@ -24,12 +24,15 @@ protected:
 TEST_F(RemoteBlobs, ContentIsFetchedAndFetchedAgainOnlyWhenItChanged)
 {
     Open(146);
-    QByteArray content = "picture-1";
-    double stamp = 45000.5;
-    server.On('t', 27, [&](FakeServer& s, const Frame& request) {
-        s.Send(WithStream(Message('t', 27, Zeros(12) + U32(static_cast<std::uint32_t>(content.size())) + F64(stamp)),
-                          content, request.requestId));
-    });
+    // The server's thread keeps its own copy of what it serves.
+    const auto serve = [this](const QByteArray& content, double stamp) {
+        server.On('t', 27, [content, stamp](FakeServer& s, const Frame& request) {
+            const QByteArray answer =
+                Message('t', 27, Zeros(12) + U32(static_cast<std::uint32_t>(content.size())) + F64(stamp));
+            s.Send(WithStream(answer, content, request.requestId));
+        });
+    };
+    serve("picture-1", 45000.5);
     TRemoteBlobObject blob(session.get());
     Watch(blob);
     blob.SetBlobID(3, 50);
@@ -52,8 +55,7 @@ TEST_F(RemoteBlobs, ContentIsFetchedAndFetchedAgainOnlyWhenItChanged)
     EXPECT_EQ(server.ReceivedWith('t', 27).size(), 2u);
 
     // A changed blob, and the connection's event 3, fetch again.
-    content = "picture-2";
-    stamp = 45001;
+    serve("picture-2", 45001);
     session->NotifyConnectionListeners(TScadaConnection::EventTerminalsLoaded, 0);
     ASSERT_TRUE(PumpUntil([&] { return shown.size() == 2; }));
     EXPECT_EQ(shown.back(), "picture-2");
@@ -86,14 +88,14 @@ TEST_F(RemoteBlobs, LegacyServersAnswerByToken)
     TRemoteBlobObject blob(session.get());
     Watch(blob);
     const std::uint32_t token = blob.Token();
-    server.On('t', 25, [&](FakeServer& s, const Frame& request) {
+    server.On('t', 25, [token](FakeServer& s, const Frame& request) {
         const std::uint32_t blobID = static_cast<std::uint8_t>(request.payload[8]);
         if (blobID == 50)
             s.Send(Unsolicited(Message('t', 26, U32(token) + Zeros(6) + U32(4) + F64(2))));
         else
             s.Send(Unsolicited(Message('t', 29, U32(token) + Zeros(10))));
     });
-    server.On('t', 27, [&](FakeServer& s, const Frame&) {
+    server.On('t', 27, [token](FakeServer& s, const Frame&) {
         s.Send(Unsolicited(Message('t', 28, U32(0) + Zeros(6) + U32(4) + F64(2)))); // not ours
         s.Send(WithStream(Message('t', 28, U32(token) + Zeros(6) + U32(4) + F64(2)), "logo"));
     });
@@ -136,8 +138,8 @@ TEST_F(RemoteBlobs, SavingNeedsLevelTenAndTakesTheServersID)
 
     // Legacy servers answer with 't'31 and the new ID.
     session->ServerInfo.ProtocolVersion = 140;
-    server.On('t', 24, [&](FakeServer& s, const Frame&) {
-        s.Send(Unsolicited(Message('t', 31, U32(blob.Token()) + Zeros(2) + U32(88) + Zeros(4))));
+    server.On('t', 24, [token = blob.Token()](FakeServer& s, const Frame&) {
+        s.Send(Unsolicited(Message('t', 31, U32(token) + Zeros(2) + U32(88) + Zeros(4))));
     });
     EXPECT_TRUE(blob.SaveToServer());
     EXPECT_EQ(blob.BlobID, 88u);

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <atomic>
+#include <memory>
 
 using fake::FakeServer;
 using fake::Frame;
@@ -117,17 +118,18 @@ TEST_F(SessionLogin, WithoutAStoredPasswordAnOpenServerGetsNoLoginAndAClosedOneT
 TEST_F(SessionLogin, APasswordTypedWhileTheServerRestartedGoesOutAfterTheNewLinksHello)
 {
     // The server refuses a login that comes before the hello of its link, and accepts "right".
-    std::atomic<bool> helloSeen{false};
-    server.OnConnect([&helloSeen](FakeServer& s) {
-        helloSeen = false;
+    // The server thread's own, which it may still use once the test has ended.
+    const auto helloSeen = std::make_shared<std::atomic<bool>>(false);
+    server.OnConnect([helloSeen](FakeServer& s) {
+        *helloSeen = false;
         s.SendWithStream(fake::Message('?', 2), GreetingTree(146, 10, true, Blob));
     });
-    server.On('U', 50, [&helloSeen](FakeServer& s, const Frame& f) {
-        helloSeen = true;
+    server.On('U', 50, [helloSeen](FakeServer& s, const Frame& f) {
+        *helloSeen = true;
         s.Answer(f, HelloAnswerPayload(true, 0));
     });
-    server.On('U', 51, [&helloSeen](FakeServer& s, const Frame& f) {
-        if (!helloSeen || DecipherNode(f.stream, 14, Blob) != "right")
+    server.On('U', 51, [helloSeen](FakeServer& s, const Frame& f) {
+        if (!*helloSeen || DecipherNode(f.stream, 14, Blob) != "right")
             s.Answer(f, HelloAnswerPayload(false, EC_ACCESSDENIED));
         else
             s.AnswerWithStream(f, LoginAccepted(40, 40, 30, 12), NamesTree("ann", "Ann Operator"));
@@ -406,10 +408,10 @@ TEST_F(SessionLogin, AServerThatEndsEveryLinkAfterItsLoginIsAskedAgainOnlyWithTh
 {
     ASSERT_TRUE(host.Shared.Encrypt(QStringLiteral("ann"), QStringLiteral("secret")));
     Serve(146, true);
-    std::atomic<bool> dropping{true};
-    server.On('U', 51, [&dropping](FakeServer& s, const Frame& f) {
+    const auto dropping = std::make_shared<std::atomic<bool>>(true); // the server's thread holds it too
+    server.On('U', 51, [dropping](FakeServer& s, const Frame& f) {
         s.AnswerWithStream(f, LoginAccepted(40, 40, 30, 12), NamesTree("ann", "Ann Operator"));
-        if (dropping)
+        if (*dropping)
             s.CloseLink(100);
         else
             s.SendWithStream(fake::Message('P', 16, QByteArray(4, 0) + fake::U32(1)), QByteArray());
@@ -438,7 +440,7 @@ TEST_F(SessionLogin, AServerThatEndsEveryLinkAfterItsLoginIsAskedAgainOnlyWithTh
     EXPECT_TRUE(session->Online.load()); // it keeps trying
 
     // A link that stays up takes the word back.
-    dropping = false;
+    *dropping = false;
     ASSERT_TRUE(PumpUntil([&] { return !session->DropsAfterEachLogin(); }, 15000))
         << "a link that stays up; logins " << server.ReceivedWith('U', 51).size();
     EXPECT_TRUE(server.LinkOpen());

@@ -275,7 +275,7 @@ TEST_F(ServerSettings, LogoWithoutABlobNeitherAsksNorWaits)
 TEST_F(ServerSettings, LogoIsFetchedOnceNamed)
 {
     const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + "picture";
-    server.On('t', 27, [&](fake::FakeServer& s, const fake::Frame& request) {
+    server.On('t', 27, [png](fake::FakeServer& s, const fake::Frame& request) {
         s.Send(fake::Frame{request.requestId, 0,
                      fake::Message('t', 27, Zeros(12) + fake::U32(static_cast<std::uint32_t>(png.size())) + F64(45000)), true, png});
     });

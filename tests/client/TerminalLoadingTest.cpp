@@ -379,14 +379,14 @@ TEST_F(TerminalLoading, ProtocolDecidesTheRequestOrThePseudoTerminal)
 TEST_F(TerminalLoading, ALoadCutByTheLinkIsRepeatedAndToldOnce)
 {
     Start(138);
-    std::atomic<bool> answerAll{false}; // the server thread reads it
+    const auto answerAll = std::make_shared<std::atomic<bool>>(false); // the server thread holds it too
     server.On('c', 40, [](FakeServer& s, const Frame& f) {
         QByteArray count = Message('c', 40, Zeros(371));
         Poke(count, 369, U32(2));
         s.Answer(f, count);
     });
-    server.On('c', 43, [&answerAll](FakeServer& s, const Frame& f) {
-        if (f.payload[9] == 0 || answerAll)
+    server.On('c', 43, [answerAll](FakeServer& s, const Frame& f) {
+        if (f.payload[9] == 0 || *answerAll)
             s.Answer(f, TerminalRecord({static_cast<std::uint16_t>(f.payload[9] + 1), "T", 0, {}, 2, 0, 300, 1}));
         else
             s.CloseLink(); // the second record never comes
@@ -397,7 +397,7 @@ TEST_F(TerminalLoading, ALoadCutByTheLinkIsRepeatedAndToldOnce)
     EXPECT_FALSE(Terminals().Loaded);
     EXPECT_EQ(session->TerminalsLoadedCalls, 0);
 
-    answerAll = true;
+    *answerAll = true;
     watcher.Calls = 0;
     ASSERT_TRUE(Connect(*session));
     Terminals().RequestTerminals();

@@ -195,10 +195,10 @@ TEST_F(LinkTrouble, ALinkLostWhileTheWindowIsBusyComesBackOnline)
     struct SlowHandler {
         void Handle(TScadaConnection*, TScadaReply*) { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
     } slow;
-    std::atomic<int> links{0};
-    server.OnConnect([&links](FakeServer& s) {
+    const auto links = std::make_shared<std::atomic<int>>(0); // the server's thread holds it too
+    server.OnConnect([links](FakeServer& s) {
         s.SendWithStream(Message('?', 2), GreetingTree(141, 0, false, TroubleBlob));
-        if (++links > 1)
+        if (++*links > 1)
             s.Send(Unsolicited(Message('E', 6, {1})));
     });
     server.On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
@@ -322,9 +322,9 @@ TEST_F(LinkTrouble, ASilentServerOrAFrameNeverFinishedIsALostLinkSaidAndLinkedAg
 
 TEST_F(LinkTrouble, UnreadableServerInformationClosesTheLinkSaysSoAndTriesAgain)
 {
-    std::atomic<int> links{0};
-    server.OnConnect([&links](FakeServer& s) {
-        if (++links == 1) {
+    const auto links = std::make_shared<std::atomic<int>>(0); // the server's thread holds it too
+    server.OnConnect([links](FakeServer& s) {
+        if (++*links == 1) {
             // The stream is not the size the payload gives.
             Frame frame;
             frame.payload = Message('?', 2, {5, 0, 0, 0});

@@ -6,7 +6,9 @@
 #include "demo/server/FakeNames.h"
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -167,16 +169,17 @@ TEST_F(LoginSequence, TheHelloTakesTheFormOfTheServersProtocol)
 TEST_F(LoginSequence, LogsInResumesOnTheSameLinkAndLogsInAgainAfterALinkDrop)
 {
     Greet(146, 10, true);
-    std::atomic<bool> refuseResume{false};
-    std::uint32_t nextSession = 5; // the server thread's own
-    server->On('U', 50, [&](FakeServer& s, const Frame& f) {
+    // Held by the server's thread too, which may still read a hello once the test has ended.
+    const auto refuseResume = std::make_shared<std::atomic<bool>>(false);
+    const auto nextSession = std::make_shared<std::uint32_t>(5); // the server thread's own
+    server->On('U', 50, [refuseResume, nextSession](FakeServer& s, const Frame& f) {
         const bool resuming = WordAt(f.payload, 21) != 0;
-        if (resuming && refuseResume)
+        if (resuming && *refuseResume)
             s.Answer(f, Refusal(EC_ACCESSDENIED));
         else if (resuming)
             s.Answer(f, HelloAnswerPayload(true, 0xC0FFEE));
         else
-            s.Answer(f, HelloAnswerWithSession(0, nextSession++, SessionKeyBytes));
+            s.Answer(f, HelloAnswerWithSession(0, (*nextSession)++, SessionKeyBytes));
     });
     server->On('U', 51, [](FakeServer& s, const Frame& f) {
         s.AnswerWithStream(f, LoginAccepted(40, 40, 30, 12), NamesTree("op", "Operator One"));
@@ -241,7 +244,7 @@ TEST_F(LoginSequence, LogsInResumesOnTheSameLinkAndLogsInAgainAfterALinkDrop)
     EXPECT_TRUE(mainForm.Failures.empty());
 
     // A refused resumption outside a reconnect ends the run.
-    refuseResume = true;
+    *refuseResume = true;
     server->SendWithStream(Message('?', 2), GreetingTree(146, 10, true, GreetingBlob));
     ASSERT_TRUE(WaitFailure());
     EXPECT_EQ(mainForm.Failures[0].second, EC_CONNECTCODEWRONG);
@@ -251,13 +254,13 @@ TEST_F(LoginSequence, LogsInResumesOnTheSameLinkAndLogsInAgainAfterALinkDrop)
 TEST_F(LoginSequence, ABusyServerIsGreetedAgainAfterTheRetryDelay)
 {
     Greet(140, 0, false);
-    std::atomic<int> hellos{0};
-    server->On('U', 50, [&hellos](FakeServer& s, const Frame& f) {
-        s.Answer(f, ++hellos == 1 ? Refusal(EC_BUSY) : HelloAnswerPayload(true, 0x55, 0x01));
+    const auto hellos = std::make_shared<std::atomic<int>>(0); // the server's thread holds it too
+    server->On('U', 50, [hellos](FakeServer& s, const Frame& f) {
+        s.Answer(f, ++*hellos == 1 ? Refusal(EC_BUSY) : HelloAnswerPayload(true, 0x55, 0x01));
     });
     session->SetOnline(true);
     ASSERT_TRUE(WaitOnline());
-    EXPECT_EQ(hellos.load(), 2);
+    EXPECT_EQ(hellos->load(), 2);
     // No credentials stored and none demanded: online with the default record.
     ASSERT_NE(session->Session, nullptr);
     EXPECT_EQ(session->Session->MaxLevel, 20);
@@ -282,7 +285,7 @@ TEST_F(LoginSequence, RefusedLoginsEndWithAccessDeniedReportedOnce)
         mainForm.Failures.clear();
         Greet(c.major, 0, true);
         server->On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
-        server->On('U', 51, [&c](FakeServer& s, const Frame& f) {
+        server->On('U', 51, [c](FakeServer& s, const Frame& f) {
             s.Answer(f, Refusal(c.refusal));
             if (c.major == 145)
                 s.CloseLink(20);
@@ -437,10 +440,10 @@ TEST_F(LoginSequence, GoingOfflineDuringTheLoginLeavesNoAnswerToEndALaterRun)
 {
     Greet(146, 10, true);
     session->RequestTimeoutMs = 300;
-    std::atomic<bool> answerLogin{false};
+    const auto answerLogin = std::make_shared<std::atomic<bool>>(false); // the server's thread holds it too
     server->On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
-    server->On('U', 51, [&answerLogin](FakeServer& s, const Frame& f) {
-        if (answerLogin)
+    server->On('U', 51, [answerLogin](FakeServer& s, const Frame& f) {
+        if (*answerLogin)
             s.AnswerWithStream(f, LoginAccepted(13, 30, 50, 3), NamesTree("op", "Operator"));
     });
     session->Answers = {TLoginSession::Credentials{"op", "pw"}, TLoginSession::Credentials{"op", "pw"}};
@@ -455,7 +458,7 @@ TEST_F(LoginSequence, GoingOfflineDuringTheLoginLeavesNoAnswerToEndALaterRun)
     EXPECT_EQ(session->PendingCount(), 0);
 
     // The next run logs in and stays online past the old request's time-out.
-    answerLogin = true;
+    *answerLogin = true;
     session->SetOnline(true);
     ASSERT_TRUE(WaitOnline());
     PumpFor(600);
@@ -483,14 +486,18 @@ TEST_F(LoginSequence, RefusedLoginsAtProtocol145AreRetriedOnlyAfterThePause)
     session->LoginRestartWaitMs = 250;
     Greet(145, 0, true);
     server->On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
-    std::mutex guard;
-    std::vector<qint64> attempts;
-    QElapsedTimer clock;
-    clock.start();
-    server->On('U', 51, [&](FakeServer& s, const Frame& f) {
+    // When each login came, kept where the server's thread, which may outlive the test, writes it.
+    struct Attempts {
+        std::mutex guard;
+        std::vector<qint64> at;
+        QElapsedTimer clock;
+    };
+    const auto attempts = std::make_shared<Attempts>();
+    attempts->clock.start();
+    server->On('U', 51, [attempts](FakeServer& s, const Frame& f) {
         {
-            std::lock_guard lock(guard);
-            attempts.push_back(clock.elapsed());
+            std::lock_guard lock(attempts->guard);
+            attempts->at.push_back(attempts->clock.elapsed());
         }
         s.Answer(f, Refusal(EC_ACCESSDENIED));
         s.CloseLink(); // at once: the worker rests before the refusal is even handled
@@ -499,10 +506,11 @@ TEST_F(LoginSequence, RefusedLoginsAtProtocol145AreRetriedOnlyAfterThePause)
         session->Answers.push_back(TLoginSession::Credentials{"op", "wrong"});
     session->SetOnline(true);
     ASSERT_TRUE(PumpUntil([&] { return !mainForm.Failures.empty(); }, 5000));
-    std::lock_guard lock(guard);
-    ASSERT_EQ(attempts.size(), 5u);
-    for (std::size_t i = 1; i < attempts.size(); ++i)
-        EXPECT_GE(attempts[i] - attempts[i - 1], 250) << "attempt " << i + 1;
+    std::lock_guard lock(attempts->guard);
+    const std::vector<qint64>& at = attempts->at;
+    ASSERT_EQ(at.size(), 5u);
+    for (std::size_t i = 1; i < at.size(); ++i)
+        EXPECT_GE(at[i] - at[i - 1], 250) << "attempt " << i + 1;
 }
 
 TEST_F(LoginSequence, ALoginThatCarriesNoPasswordIsRecordedAsUnchecked)
@@ -554,7 +562,7 @@ TEST_F(LoginSequence, AConnectionTestAnswersByTheLoginItProvedAndLogsOutAgain)
         if (c.server != Server::Silent)
             Greet(146, 10, c.server != Server::AsksNobody);
         server->On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
-        server->On('U', 51, [&c](FakeServer& s, const Frame& f) {
+        server->On('U', 51, [c](FakeServer& s, const Frame& f) {
             if (c.server == Server::Refuses)
                 s.Answer(f, Refusal(EC_ACCESSDENIED));
             else if (c.server == Server::DropsOnLogin)

@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -43,11 +44,11 @@ protected:
 TEST_F(ScadaConnection, MatchesRepliesToRequestsByIdInAnyOrder)
 {
     // The server holds three requests and answers them last to first.
-    std::vector<Frame> held;
-    server.On('T', 1, [&held](FakeServer& s, const Frame& request) {
-        held.push_back(request);
-        if (held.size() == 3)
-            for (auto it = held.rbegin(); it != held.rend(); ++it)
+    const auto held = std::make_shared<std::vector<Frame>>(); // the server thread's own
+    server.On('T', 1, [held](FakeServer& s, const Frame& request) {
+        held->push_back(request);
+        if (held->size() == 3)
+            for (auto it = held->rbegin(); it != held->rend(); ++it)
                 s.Answer(*it, Message('T', 2) + it->payload.mid(2));
     });
     ASSERT_TRUE(Connect(*connection));

@@ -12,6 +12,8 @@
 #include "tests/reports/WizardRecordFixture.h"
 
 #include <QLineEdit>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -81,14 +83,14 @@ TEST_F(NewReportPage, ARefusedRecordLeavesNoReportBehind)
     AddGroups({446});
     const std::size_t before = tables.Records(TNodesList::NodesTableID).size();
     // The node is stored; the post of its settings is refused.
-    int posts = 0;
-    server.On('t', 6, [&](fake::FakeServer& s, const fake::Frame& request) {
-        if (++posts == 2)
+    const auto posts = std::make_shared<std::atomic<int>>(0); // the server's thread holds it too
+    server.On('t', 6, [this, posts](fake::FakeServer& s, const fake::Frame& request) {
+        if (++*posts == 2)
             tables.Refuse(5);
         tables.Serve(s, request);
     });
     EXPECT_EQ(NewReport(host, "Registratie kWh", "Meters"), nullptr);
-    EXPECT_EQ(posts, 2);
+    EXPECT_EQ(posts->load(), 2);
     EXPECT_TRUE(PopupTexts().contains(CoreText(15306)));
     EXPECT_EQ(tables.Records(TNodesList::NodesTableID).size(), before) << "the stored node went again";
     EXPECT_EQ(host->Children->Count(), 0);

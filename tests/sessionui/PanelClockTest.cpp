@@ -207,8 +207,11 @@ TEST_F(PanelClock, WritingTheTimeSendsUtcAndWarnsOnARefusal)
     Link();
     AddOnlineTerminal(0x0203);
     Open(0);
-    std::uint8_t answer = 10;
-    server.On('c', 45, [&answer](FakeServer& s, const Frame& r) { s.Answer(r, Message('c', answer)); });
+    // The server's thread keeps its own copy of the answer.
+    const auto answerWith = [this](std::uint8_t code) {
+        server.On('c', 45, [code](FakeServer& s, const Frame& r) { s.Answer(r, Message('c', code)); });
+    };
+    answerWith(10);
     panel->ShownTime = At(2026, 7, 1, 14, 0, 0);
     panel->DeviceTimeAtSelect = panel->ShownTime;
     panel->PcTimeAtSelect = now;
@@ -227,7 +230,7 @@ TEST_F(PanelClock, WritingTheTimeSendsUtcAndWarnsOnARefusal)
     EXPECT_EQ(GetF64(p + 6), LocalToUniversalTime(At(2026, 7, 1, 14, 0, 0)));
     ASSERT_EQ(panelHost.Popups.size(), 1u);
     EXPECT_EQ(panelHost.Popups[0], std::make_pair(Text(3679), 2));
-    answer = 0;
+    answerWith(0);
     panel->cmdSetTimeClick();
     EXPECT_EQ(panelHost.Popups.size(), 1u);
     EXPECT_EQ(server.ReceivedWith('c', 45).size(), 2u);

@@ -31,6 +31,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -255,12 +256,8 @@ TEST_F(UserCommandsFixture, AGroupDeleteAsksWithTheNameAndCleansMembershipsAfter
 
 TEST_F(UserCommandsFixture, DisableAsksEnableDoesNotAndAFailureIsSaid)
 {
-    std::deque<QByteArray> answers{fake::Message('U', 8), fake::Message('U', 8), fake::Message('U', 9, fake::U32(3))};
-    server.On('U', 58, [&answers](fake::FakeServer& s, const fake::Frame& f) {
-        s.Answer(f, answers.empty() ? fake::Message('U', 9) : answers.front());
-        if (!answers.empty())
-            answers.pop_front();
-    });
+    server.ReplyInTurn('U', 58, {fake::Message('U', 8), fake::Message('U', 8), fake::Message('U', 9, fake::U32(3)),
+                                 fake::Message('U', 9)});
     ASSERT_NO_FATAL_FAILURE(Open());
     Answer(mrYes);
     MenuOn(13);
@@ -327,11 +324,11 @@ TEST_F(UserCommandsFixture, ShowOEMUsersTurnsAllThreeItemsAndTheProcessWideValue
 
 TEST_F(UserCommandsFixture, APasswordIsCheckedSentAloneAndNeverKept)
 {
-    std::deque<QByteArray> answers;
-    server.On('U', 53, [&answers](fake::FakeServer& s, const fake::Frame& f) {
-        s.Answer(f, answers.empty() ? fake::Message('U', 8) : answers.front());
-        if (!answers.empty())
-            answers.pop_front();
+    const auto answers = std::make_shared<std::deque<QByteArray>>(); // the server's thread holds them too
+    server.On('U', 53, [answers](fake::FakeServer& s, const fake::Frame& f) {
+        s.Answer(f, answers->empty() ? fake::Message('U', 8) : answers->front());
+        if (!answers->empty())
+            answers->pop_front();
     });
     struct Entry {
         const char* first;
@@ -356,7 +353,7 @@ TEST_F(UserCommandsFixture, APasswordIsCheckedSentAloneAndNeverKept)
         SCOPED_TRACE(c.entries.front().first ? c.entries.front().first : "untouched");
         delete PopupStrip();
         if (c.refused)
-            answers.push_back(fake::Message('U', 9, fake::U32(3)));
+            answers->push_back(fake::Message('U', 9, fake::U32(3)));
         const std::size_t before = server.ReceivedWith('U', 53).size();
         std::size_t shown = 0;
         QString caption;

@@ -33,6 +33,9 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 using bkv::controls::grids::TGridDropType;
@@ -610,15 +613,15 @@ TEST_F(MenuTable, ValuesComingWhileTheRowsAreDeletedFindNoFreedRow)
     OpenWithSubGroups();
     SetLevel(30);
     SetDialogRunner([](QDialog&) { return mrYes; });
-    int deletes = 0;
-    server.On('t', 7, [&](fake::FakeServer& s, const fake::Frame& request) {
-        ++deletes;
+    const auto deletes = std::make_shared<std::atomic<int>>(0); // the server's thread holds it too
+    server.On('t', 7, [this, deletes](fake::FakeServer& s, const fake::Frame& request) {
+        ++*deletes;
         plant.SendValues();
         plant.Tables().Serve(s, request);
     });
     Choose(Grid(), 2, 1, table->mnuDeleteAllParameters);
     SetDialogRunner({});
-    EXPECT_GT(deletes, 1);
+    EXPECT_GT(deletes->load(), 1);
     TParsPerFormExList& pars = *table->ViewInfo()->ParsList;
     EXPECT_TRUE(pars.Detached);
     EXPECT_EQ(static_cast<int>(FormRowParIDs(table).size()), pars.GetFilteredCount());
