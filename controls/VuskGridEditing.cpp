@@ -242,6 +242,9 @@ void TVuskDrawGrid::DeleteCurrentRow()
     }
     if (!done)
         return;
+    // The editor went with its row: left open, it would offer the deleted row's text over the next.
+    if (EditorMode())
+        HideEditor();
     if (!OnAfterEditDelete.IsEmpty())
         OnAfterEditDelete(this, ptr);
     if (RowCount() == count)

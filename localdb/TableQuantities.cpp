@@ -1,12 +1,14 @@
 #include "localdb/TableQuantities.h"
 
 #include "localdb/DefQuantity.h"
+#include "localdb/DefinitionUsers.h"
 #include "localdb/SysDB.h"
 #include "platform/db/Table.h"
 
 namespace {
 
 constexpr std::int32_t LastQuantityID = 255;
+constexpr std::int32_t QuantityInUse = 10;
 
 } // namespace
 
@@ -106,6 +108,10 @@ bool TTableQuantities::SaveRecord(TBaseListItem* record)
 bool TTableQuantities::DeleteRecord(TBaseListItem* record)
 {
     auto* quantity = static_cast<TDefQuantity*>(record);
+    if (SysDB && UsersOfQuantity(*SysDB, quantity->ID).Any()) {
+        SysDB->LastError = QuantityInUse;
+        return false;
+    }
     return DeleteRows([&] {
         if (!Table->Locate(QStringLiteral("QuantityID"), {quantity->ID}))
             return false;

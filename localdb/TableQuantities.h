@@ -4,7 +4,8 @@
 #include <cstdint>
 
 // The quantities (table "Quantities"). Ids are chosen by the program; `MaxQuantityID` keeps the
-// highest id seen in 8 bits, so a new quantity above 255 is refused.
+// highest id seen in 8 bits, so a new quantity above 255 is refused. A quantity that a unit or a
+// variant parameter still names is not deleted (LastError 10).
 class TTableQuantities : public TBaseTableList {
 public:
     using TBaseTableList::TBaseTableList;

@@ -1,9 +1,8 @@
 #include "localdb/TableUnits.h"
 
-#include "localdb/DefParameter.h"
+#include "localdb/DefinitionUsers.h"
 #include "localdb/DefUnit.h"
 #include "localdb/SysDB.h"
-#include "localdb/TableParameters.h"
 #include "platform/db/Table.h"
 
 #include <cmath>
@@ -119,14 +118,9 @@ bool TTableUnits::SaveRecord(TBaseListItem* record)
 bool TTableUnits::DeleteRecord(TBaseListItem* record)
 {
     auto* unit = static_cast<TDefUnit*>(record);
-    if (SysDB && SysDB->Parameters) {
-        for (int i = 0; i < SysDB->Parameters->Count(); ++i) {
-            const auto* parameter = static_cast<const TDefParameter*>(SysDB->Parameters->Get(i));
-            if (parameter->SystemUnitID == unit->ID || parameter->ViewUnitID == unit->ID) {
-                SysDB->LastError = UnitInUse;
-                return false;
-            }
-        }
+    if (SysDB && UsersOfUnit(*SysDB, unit->ID).Any()) {
+        SysDB->LastError = UnitInUse;
+        return false;
     }
     return DeleteRows([&] {
         if (!Table->Locate(QStringLiteral("UnitID"), {unit->ID})) {

@@ -9,8 +9,8 @@
 class TDefUnit;
 
 // The units (table "Units"). Loading replaces a unit's text by its translation unless
-// `KeepUnitTexts`; a unit that a parameter still uses is not deleted (LastError 10), a unit
-// without row neither (LastError 9).
+// `KeepUnitTexts`; a unit that a parameter or a quantity still names is not deleted (LastError
+// 10), a unit without row neither (LastError 9).
 class TTableUnits : public TBaseTableList {
 public:
     using TBaseTableList::TBaseTableList;

@@ -67,6 +67,8 @@ void TfrmAppSetup::btnDeleteEnumClick()
     TEnumRecord* list = FEnumItemsInfoList->Enum;
     if (!list || RefuseReadOnlyDefinitions())
         return;
+    // Counted now: a parameter given this list since it was shown would lose it unasked.
+    RecountEnumUsages();
     const std::int32_t question = FEnumItemsInfoList->UsageCount != 0 ? DeleteUsedListText : DeleteListText;
     if (AskYesNoText(QuestionCaption, question) != mrYes)
         return;

@@ -4,11 +4,13 @@
 #include "app/core/VuskCore.h"
 #include "controls/VuskDrawGrid.h"
 #include "defeditor/model/DefinitionTexts.h"
+#include "defeditor/model/DefinitionUsersText.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "defeditor/model/GridOrder.h"
 #include "defeditor/model/StampText.h"
 #include "localdb/DefQuantity.h"
 #include "localdb/DefUnit.h"
+#include "localdb/DefinitionUsers.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableMemos.h"
 #include "localdb/TableQuantities.h"
@@ -19,9 +21,9 @@
 
 namespace {
 
-constexpr std::int32_t QuantityCaptionText = 2981;
-constexpr std::int32_t DeleteText = 2948;
-constexpr std::int32_t InUseText = 2911;
+constexpr std::int32_t QuantityCaptionText = 1214;
+constexpr std::int32_t DeleteText = 28791;
+constexpr std::int32_t InUseText = 28792;
 constexpr std::int32_t UserConfigText = 1246;
 constexpr std::int32_t InUseError = 10;
 constexpr std::int32_t UserUnit = -1;
@@ -298,7 +300,12 @@ bool TQuantsInfoList::PostItem(void* item)
 bool TQuantsInfoList::DeleteItem(void* item)
 {
     auto* row = static_cast<TFlaggedRow*>(item);
-    if (!row || !row->Record || AskYesNo(QuantityCaptionText, CoreText(DeleteText)) != mrYes)
+    if (!row || !row->Record)
+        return false;
+    // Named as the units grid names it: the answer is about the record the user means.
+    const TDefQuantity& quantity = QuantityOf(*row);
+    const QString label = QuantityLabel(quantity);
+    if (AskYesNo(QuantityCaptionText, CoreText(DeleteText).replace(QStringLiteral("%s"), label)) != mrYes)
         return false;
     SysDB->LastError = 0;
     if (WriteQuietly([&] { return RecordTable()->DeleteItem(row->Record); })) {
@@ -306,7 +313,8 @@ bool TQuantsInfoList::DeleteItem(void* item)
         return true;
     }
     if (SysDB->LastError == InUseError) {
-        ShowMessageText(CoreText(InUseText));
+        ShowMessageText(CoreText(InUseText).replace(QStringLiteral("%s"), label) +
+                        UsersLines(UsersOfQuantity(*SysDB, quantity.ID)));
         if (Grid)
             Grid->setFocus();
     }

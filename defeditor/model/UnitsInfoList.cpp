@@ -4,12 +4,14 @@
 #include "app/core/VuskCore.h"
 #include "controls/VuskDrawGrid.h"
 #include "defeditor/model/DefinitionTexts.h"
+#include "defeditor/model/DefinitionUsersText.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "defeditor/model/GridOrder.h"
 #include "defeditor/model/StampText.h"
 #include "localdb/DefParameter.h"
 #include "localdb/DefQuantity.h"
 #include "localdb/DefUnit.h"
+#include "localdb/DefinitionUsers.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableParameters.h"
 #include "localdb/TableQuantities.h"
@@ -242,7 +244,7 @@ void TUnitsInfoList::GetCellText(int columnID, const TUnitRow& row, QString& tex
         break;
     case 4:
         if (const TDefQuantity* quantity = QuantityOf(unit); quantity && !edit)
-            text = QString::number(quantity->ID) + QLatin1Char('.') + quantity->Name;
+            text = QuantityLabel(*quantity);
         else
             text.clear();
         break;
@@ -302,7 +304,7 @@ std::vector<TPickItem> TUnitsInfoList::PickItems(int columnID) const
         for (int i = 0; i < quantities.Count(); ++i) {
             const auto* quantity = static_cast<TDefQuantity*>(quantities.Get(i));
             if (quantity->Visible && quantity->ID != 255)
-                items.push_back({QString::number(quantity->ID) + QLatin1Char('.') + quantity->Name, quantity->ID});
+                items.push_back({QuantityLabel(*quantity), quantity->ID});
         }
         break;
     }
@@ -500,7 +502,7 @@ bool TUnitsInfoList::DeleteItem(void* item)
         if (deleted)
             Remove(row);
         else if (SysDB->LastError == UnitInUseError)
-            ShowMessageText(CoreText(UnitInUseText));
+            ShowMessageText(CoreText(UnitInUseText) + UsersLines(UsersOfUnit(*SysDB, row->Record->ID)));
     }
     if (Grid)
         Grid->setFocus();

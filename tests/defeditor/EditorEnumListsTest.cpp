@@ -443,8 +443,9 @@ TEST_F(EditorEnumLists, DeletingAListClearsEveryParameterPointingAtItWhateverThe
     answer = mrYes;
     window->btnDeleteEnumClick();
     EXPECT_EQ(window->FEnumUsagesInfoList->Count(), 0);
+    // Counted when asked: the question says that parameters use it.
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[1], CoreText(2964));
+    EXPECT_EQ(shown[1], CoreText(2963));
     EXPECT_EQ(UsersOf(11), QString());
     EXPECT_EQ(late->FK_EnumID, 0);
     EXPECT_EQ(late->EnumSelection, selection);

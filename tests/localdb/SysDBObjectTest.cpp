@@ -180,6 +180,8 @@ TEST_F(SysDBObjectTest, ACascadeThatFailsHalfwayLeavesFileAndLists)
     TSysDB& sys = OpenSample();
     sys.SetLanguage(2);
     EmptyDefinitionLists(sys); // no parameter uses unit 1
+    static_cast<TDefQuantity*>(sys.Quantities->FindByID(39))->FK_UnitID = 2; // nor its quantity
+    static_cast<TDefQuantity*>(sys.Quantities->FindByID(39))->FK_ViewUnitID = 2;
     // Unit 1 goes with its text 86; the text's deletion is refused in its last language.
     sys.ExecSQL(QStringLiteral("CREATE TRIGGER KeepText BEFORE DELETE ON Texts WHEN old.TextID = 86 AND "
                                "old.FK_LangID = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
@@ -199,6 +201,10 @@ TEST_F(SysDBObjectTest, ASharedTextSurvivesItsFirstOwner)
     unit->FK_TextID = 54;
     ASSERT_TRUE(sys.Units->SaveItem(unit));
 
+    // Nothing names the quantity any more: its units and the variant parameter's setting moved off.
+    for (std::int32_t id : {1, 2, 3})
+        static_cast<TDefUnit*>(sys.Units->FindByID(id))->FK_QuantityID = 0;
+    static_cast<TDefParameter*>(sys.Parameters->FindByID(23))->QuantitySettings.clear();
     ASSERT_TRUE(sys.Quantities->DeleteByID(39));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Texts WHERE TextID = 54")), QStringLiteral("3"));
     EXPECT_EQ(sys.GetText(54), QStringLiteral("Pressure"));

@@ -196,12 +196,16 @@ TEST_F(UnitsAndQuantitiesTest, SavingUnitsAssignsIdsAndKeepsTranslatedTextsOutOf
 TEST_F(UnitsAndQuantitiesTest, UnitsInUseOrWithoutRowAreNotDeleted)
 {
     TSysDB& sys = OpenSample();
-    EmptyDefinitionLists(sys); // only the parameter below uses units
+    EmptyDefinitionLists(sys); // only the parameter below and the temperature use units
     auto* parameter = new TDefParameter;
     parameter->ID = 1;
     parameter->SystemUnitID = 2;
     parameter->ViewUnitID = 3;
+    parameter->QuantitySettings = {{39, 1, 0.0, 10.0}};
     sys.Parameters->InsertSorted(parameter);
+    for (std::int32_t id : {1, 39, 43})
+        Quantity(id)->FK_UnitID = Quantity(id)->FK_ViewUnitID = 0;
+    Quantity(43)->FK_ViewUnitID = 6;
 
     struct Case {
         std::int32_t unit;
@@ -212,8 +216,9 @@ TEST_F(UnitsAndQuantitiesTest, UnitsInUseOrWithoutRowAreNotDeleted)
     const Case cases[] = {
         {2, false, 10}, // system unit of a parameter
         {3, false, 10}, // view unit of a parameter, even without a row
+        {6, false, 10}, // view unit of a quantity
+        {1, false, 10}, // a variant parameter's own view unit for a quantity
         {8, false, 9},  // no row
-        {1, true, 9},   // a success leaves the code as it was
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
@@ -221,6 +226,11 @@ TEST_F(UnitsAndQuantitiesTest, UnitsInUseOrWithoutRowAreNotDeleted)
         EXPECT_EQ(sys.LastError, c.lastError);
         EXPECT_EQ(Unit(c.unit) == nullptr, c.deleted);
     }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Units WHERE UnitID IN (1, 2, 6)")), QStringLiteral("3"));
+    // Named no more, it goes with its text; a success leaves the code as it was.
+    parameter->QuantitySettings.clear();
+    EXPECT_TRUE(sys.Units->DeleteByID(1));
+    EXPECT_EQ(sys.LastError, 9);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Texts WHERE TextID = 86")), QStringLiteral("0"));
 }
 
@@ -272,6 +282,17 @@ TEST_F(UnitsAndQuantitiesTest, SavingAndDeletingAQuantity)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Modified FROM Quantities WHERE QuantityID = 39")), QStringLiteral("1.5"));
     rtl::SetClock({});
 
+    // Its units (and a variant parameter's setting for it) hold on to it; moved off, it goes.
+    EXPECT_FALSE(sys.Quantities->DeleteByID(39));
+    EXPECT_EQ(sys.LastError, 10);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Quantities WHERE QuantityID = 39")), QStringLiteral("1"));
+    for (std::int32_t id : {1, 2, 3})
+        Unit(id)->FK_QuantityID = 0;
+    EXPECT_FALSE(sys.Quantities->DeleteByID(39));
+    auto* variant = static_cast<TDefParameter*>(sys.Parameters->FindByID(23));
+    ASSERT_EQ(variant->QuantitySettings.size(), 2u);
+    ASSERT_EQ(variant->QuantitySettings[1].QuantityID, 39);
+    variant->QuantitySettings.pop_back();
     ASSERT_TRUE(sys.Quantities->DeleteByID(39));
     EXPECT_EQ(Quantity(39), nullptr);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Texts WHERE TextID = 54")), QStringLiteral("0"));

@@ -1,0 +1,240 @@
+// The definitions editor on the sample definitions, opened as the service engineer opens it
+// (management mode, Database ▸ "Applicatie-instellingen"), and its table pages' deletes by
+// Ctrl+Delete as the X keyboard sends it: a question that names what goes, No that keeps it, and
+// a unit or a quantity that others still name kept with the names of those that do.
+#include "tests/app/OperatorRoadFixture.h"
+
+#include "app/core/MessageDialogs.h"
+#include "defeditor/model/EnumItemsInfoList.h"
+#include "defeditor/nodes/EditorNodeKinds.h"
+#include "localdb/DefParameter.h"
+#include "localdb/DefQuantity.h"
+#include "localdb/DefUnit.h"
+#include "localdb/EnumRecords.h"
+#include "localdb/TableParameters.h"
+#include "localdb/TableQuantities.h"
+#include "localdb/TableUnits.h"
+#include "tests/support/LeftClick.h"
+#include "tests/support/QueryRows.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+
+namespace {
+
+constexpr std::int32_t UnitsTable = 1;
+constexpr std::int32_t EnumListsTable = 2;
+constexpr std::int32_t QuantitiesTable = 3;
+constexpr std::int32_t UnusedQuantity = 70;
+
+class DefinitionsDeleteRoad : public OperatorRoad {
+protected:
+    void TearDown() override
+    {
+        SetDialogRunner({});
+        OperatorRoad::TearDown();
+    }
+    // Logged in, in management mode, with the editor open; every box the editor shows is noted (its
+    // title and its text) and answered with `answer`.
+    TfrmAppSetup* OpenEditor()
+    {
+        LoggedInWithTheEditorsKinds();
+        if (::testing::Test::HasFatalFailure())
+            return nullptr;
+        EnterManagementMode();
+        if (::testing::Test::HasFatalFailure())
+            return nullptr;
+        TfrmAppSetup* editor = EditorFromTheDatabaseMenu();
+        SetDialogRunner([this](QDialog& dialog) {
+            const auto* label = dialog.findChild<QLabel*>(QStringLiteral("Message"));
+            const auto* box = qobject_cast<QMessageBox*>(&dialog);
+            titles << dialog.windowTitle();
+            shown << (box ? box->text() : label ? label->text() : QString());
+            return answer;
+        });
+        return editor;
+    }
+    // Tabellen ▸ the table's node, chosen in the explorer.
+    void ShowTable(TfrmAppSetup* editor, std::int32_t table)
+    {
+        TBaseNode* node = FindNodeMatching(editor->FRootTables, [table](TBaseNode* n) {
+            return n->Kind == EditorNodeKind::Table && n->ID == table;
+        });
+        ASSERT_NE(node, nullptr) << "table " << table;
+        for (TBaseNode* above = node->Parent; above; above = above->Parent)
+            if (above->GetTreeNode())
+                above->GetTreeNode()->setExpanded(true);
+        form->ExplorerTree()->setCurrentItem(node->GetTreeNode());
+        PumpFor(20);
+    }
+    static int GridRow(TVuskDrawGrid* grid, std::int32_t id)
+    {
+        const rtl::TList* rows = grid->DataList();
+        for (int i = 0; i < rows->Count(); ++i)
+            if (static_cast<TRecordRow*>(rows->Get(i))->Record->ID == id)
+                return i + grid->FixedRows();
+        return -1;
+    }
+    // A click on the row's first data cell, then Ctrl+Delete (with the DEL character as its text)
+    // to where the keys go.
+    static void CtrlDeleteOn(TVuskDrawGrid* grid, int row)
+    {
+        grid->setFocus();
+        ClickMiddleOf(grid->viewport(), grid->CellRect(grid->FixedCols(), row));
+        ASSERT_EQ(grid->Row(), row);
+        QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent ctrlDelete(type, Qt::Key_Delete, Qt::ControlModifier, QString(QChar(0x7f)));
+            QApplication::sendEvent(keys, &ctrlDelete);
+        }
+    }
+
+    QStringList titles;
+    QStringList shown;
+    int answer = mrNo;
+};
+
+} // namespace
+
+// Each row is deleted with No first, then with Yes: No keeps it and shows nothing more; Yes deletes
+// what no other record names and keeps, with a refusal naming them, what others still name.
+TEST_F(DefinitionsDeleteRoad, CtrlDeleteNamesWhatGoesAndKeepsAUnitOrQuantityOthersName)
+{
+    TfrmAppSetup* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    // A quantity nothing names, as one made in the grid and not yet given units.
+    auto* unused = new TDefQuantity;
+    unused->ID = UnusedQuantity;
+    unused->Name = QStringLiteral("Mass");
+    unused->Visible = true;
+    ASSERT_TRUE(SysDB->Quantities->AddItem(unused));
+    const auto unit = [](std::int32_t id) { return static_cast<TDefUnit*>(SysDB->Units->FindByID(id)); };
+    const auto quantity = [](std::int32_t id) { return static_cast<TDefQuantity*>(SysDB->Quantities->FindByID(id)); };
+    ASSERT_TRUE(unit(61) && unit(61)->GetUnitText() == QStringLiteral("cm") && unit(61)->FK_QuantityID == 61);
+    ASSERT_TRUE(quantity(61) && quantity(61)->Name == QStringLiteral("Length"));
+
+    // The quantity's question names it, under "Grootheid" where it read "Quantities"; the unit's
+    // stays as its model gives it, under "Eenheid".
+    const QString quantityTitle = QStringLiteral("Grootheid");
+    const QString unitTitle = CoreText(2807);
+    const QString unitQuestion = CoreText(2948);
+    const QString unitKept = CoreText(2911);
+    const struct {
+        std::int32_t table;
+        std::int32_t id;
+        QString title;
+        QString asks;
+        QString refused; // empty: Yes deletes it
+    } cases[] = {
+        {QuantitiesTable, 61, quantityTitle, QStringLiteral("Weet u zeker dat u de grootheid [61.Length] wilt verwijderen?"),
+         QStringLiteral("Grootheid [61.Length] wordt nog gebruikt!\nEenheden: cm")},
+        {QuantitiesTable, UnusedQuantity, quantityTitle,
+         QStringLiteral("Weet u zeker dat u de grootheid [70.Mass] wilt verwijderen?"), {}},
+        {UnitsTable, 60, unitTitle, unitQuestion, unitKept + QStringLiteral("\nGrootheden: 60.Speed")},
+        // bar: system unit of a parameter, and a variant parameter's own view unit for pressure.
+        {UnitsTable, 1, unitTitle, unitQuestion,
+         unitKept + QStringLiteral("\nGrootheden: 39.Pressure\nParameterdefinities: 2")},
+        {UnitsTable, 2, unitTitle, unitQuestion, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NO_FATAL_FAILURE(ShowTable(editor, c.table));
+        TVuskDrawGrid* grid = c.table == UnitsTable ? editor->grdUnits : editor->grdQuantities;
+        TBaseTableList& records = c.table == UnitsTable ? static_cast<TBaseTableList&>(*SysDB->Units)
+                                                        : static_cast<TBaseTableList&>(*SysDB->Quantities);
+        ASSERT_TRUE(grid->isVisible());
+        const int rows = grid->DataList()->Count();
+        for (int answerGiven : {mrNo, mrYes}) {
+            titles.clear();
+            shown.clear();
+            answer = answerGiven;
+            ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(grid, GridRow(grid, c.id)));
+            ASSERT_FALSE(titles.isEmpty());
+            EXPECT_EQ(titles.first(), c.title);
+            const bool kept = answerGiven == mrNo || !c.refused.isEmpty();
+            QStringList expected{c.asks};
+            if (answerGiven == mrYes && !c.refused.isEmpty())
+                expected << c.refused;
+            EXPECT_EQ(shown.join(QLatin1Char('#')).toStdString(), expected.join(QLatin1Char('#')).toStdString())
+                << (answerGiven == mrYes ? "Ja" : "Nee");
+            EXPECT_EQ(records.FindByID(c.id) != nullptr, kept);
+            EXPECT_EQ(GridRow(grid, c.id) >= 0, kept);
+            EXPECT_EQ(grid->DataList()->Count(), rows - (kept ? 0 : 1));
+            EXPECT_EQ(grid->EditState(), 0);
+            // The second click on the row opened its editor: it goes with a deleted row, and on a
+            // kept one it shows that row's own cell.
+            const TVuskGridInplaceEdit* editing = grid->GetInplaceEditor();
+            const bool editorShown = editing && editing->isVisible();
+            EXPECT_TRUE(!editorShown || (kept && editing->text() == grid->GetCellEditText(grid->Col(), grid->Row())))
+                << editing->text().toStdString() << " over " << grid->GetCellEditText(grid->Col(), grid->Row()).toStdString();
+        }
+    }
+    Grab("definitions-delete-units");
+    // What the refusals kept still holds together.
+    EXPECT_EQ(unit(61)->FK_QuantityID, 61);
+    EXPECT_EQ(quantity(60)->FK_UnitID, 60);
+    EXPECT_EQ(quantity(39)->FK_UnitID, 1);
+    EXPECT_EQ(RowsOf(*SysDB->Database, QStringLiteral("SELECT count(*) FROM Quantities WHERE QuantityID IN (61, 70)")), QStringList{"1"});
+}
+
+// An enumeration item goes at one Ctrl+Delete, as at the menu's "Verwijderen...", without a
+// question; deleting the whole list asks, and says that parameters use it when one was given the
+// list after it was shown.
+TEST_F(DefinitionsDeleteRoad, AnEnumerationItemGoesAtOneKeyAndTheListsQuestionCountsItsUsersNow)
+{
+    TfrmAppSetup* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ShowTable(editor, EnumListsTable));
+    TVuskListBox* lists = editor->lstEnums;
+    const auto showList = [&](const QString& name) {
+        for (int i = 0; i < lists->Items().Count(); ++i)
+            if (static_cast<TEnumRecord*>(lists->Items().Objects(i))->Name == name) {
+                const QRect item = lists->ItemRect(lists->ItemToShownIndex(i));
+                ClickMiddleOf(lists->viewport(), rtl::TRect(item.left(), item.top(), item.right(), item.bottom()));
+                return;
+            }
+        ADD_FAILURE() << name.toStdString();
+    };
+    showList(QStringLiteral("PE_MODE_T"));
+    TEnumRecord* mode = editor->FEnumItemsInfoList->Enum;
+    ASSERT_TRUE(mode && mode->Name == QStringLiteral("PE_MODE_T"));
+    ASSERT_EQ(mode->Items.Count(), 3);
+    TVuskDrawGrid* items = editor->grdEnumItems;
+    for (int left : {2, 1}) {
+        SCOPED_TRACE(left);
+        shown.clear();
+        ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(items, items->RowCount() - 1));
+        EXPECT_EQ(shown, QStringList{});
+        EXPECT_EQ(mode->Items.Count(), left);
+        EXPECT_EQ(editor->FEnumItemsInfoList->Count(), left);
+        EXPECT_EQ(RowsOf(*SysDB->Database, QStringLiteral("SELECT count(*) FROM EnumItems WHERE EnumID = %1").arg(mode->ID)),
+                  QStringList{QString::number(left)});
+    }
+    EXPECT_EQ(static_cast<TEnumRecord*>(lists->Items().Objects(lists->GetItemIndex())), mode);
+
+    // PE_ALARMBITS_T shown while its one parameter points elsewhere; the parameter grid then
+    // gives it the list again.
+    TDefParameter* user = nullptr;
+    for (int i = 0; i < SysDB->Parameters->Count() && !user; ++i)
+        if (auto* parameter = static_cast<TDefParameter*>(SysDB->Parameters->Get(i)); parameter->FK_EnumID == 3)
+            user = parameter;
+    ASSERT_NE(user, nullptr);
+    user->FK_EnumID = 1;
+    ASSERT_TRUE(SysDB->Parameters->SaveItem(user));
+    showList(QStringLiteral("PE_ALARMBITS_T"));
+    ASSERT_EQ(editor->FEnumItemsInfoList->UsageCount, 0);
+    user->FK_EnumID = 3;
+    ASSERT_TRUE(SysDB->Parameters->SaveItem(user));
+    for (int answerGiven : {mrNo, mrYes}) {
+        titles.clear();
+        shown.clear();
+        answer = answerGiven;
+        editor->btnDeleteEnum->click();
+        EXPECT_EQ(titles, QStringList{CoreText(10113)});
+        EXPECT_EQ(shown, QStringList{CoreText(2963)});
+    }
+    EXPECT_EQ(SysDB->Enums->FindByID(3), nullptr);
+    EXPECT_EQ(user->FK_EnumID, 0) << "the parameter told it loses its list, and losing it";
+}
