@@ -1,12 +1,15 @@
-// The deletes a service engineer reaches by one key on the demo installation: a site in the
-// set-up window's system tables. It asks first, naming what goes; no sends nothing and deletes
-// nothing, yes deletes the one record named. A plain Delete in the system tables empties no cell.
+// The deletes a service engineer reaches by one key or one menu item on the demo installation: a
+// site in the set-up window's system tables and an application in the definitions editor. Each
+// asks first, naming what goes; no sends nothing and deletes nothing, yes deletes the one record
+// named. A plain Delete in the system tables empties no cell.
 #include "tests/app/OperatorRoadFixture.h"
 
 #include "app/core/MessageDialogs.h"
 #include "client/SitesList.h"
 #include "controls/VuskToolbar.h"
+#include "defeditor/model/AppInfoList.h"
 #include "tests/support/LeftClick.h"
+#include "tests/support/RightClick.h"
 #include "users/FrameSystemTables.h"
 #include "users/SystemTableInfoList.h"
 
@@ -212,4 +215,84 @@ TEST_F(DeleteQuestionRoad, CtrlDeleteOnASiteAsksNamingItAndDeletesItOnlyOnYes)
     EXPECT_FALSE(grid->EditorMode());
     EXPECT_EQ(grid->EditState(), 0);
     Grab("system-tables-site-deleted");
+}
+
+TEST_F(DeleteQuestionRoad, AnApplicationGoesOnlyAfterTheQuestionOnTheKeyAndOnTheMenu)
+{
+    TfrmAppSetup* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenEditorInManagementMode(editor));
+    TVuskTreeView* tree = form->ExplorerTree();
+    tree->setCurrentItem(editor->FRootApplications->GetTreeNode());
+    ASSERT_TRUE(PumpUntil([&] { return editor->grdApplications->isVisible(); }, 5000)) << "the applications grid";
+    TVuskDrawGrid* grid = editor->grdApplications;
+    auto* model = static_cast<TAppInfoList*>(grid->DataList());
+    const auto rowOf = [&](const QString& name) {
+        for (int i = 0; i < model->Count(); ++i)
+            if (TAppInfoList::ApplicationOf(*model->RowAt(i)).Caption == name)
+                return i + grid->FixedRows();
+        return -1;
+    };
+    const auto present = [&](const QString& name) {
+        for (int i = 0; i < SysDB->Applications->Count(); ++i)
+            if (static_cast<TDefApplication*>(SysDB->Applications->Get(i))->Caption == name)
+                return true;
+        return false;
+    };
+    const auto groupsOf = [](std::int32_t appID) {
+        int count = 0;
+        for (int i = 0; i < SysDB->AppGroups->Count(); ++i)
+            count += static_cast<TDefAppGroup*>(SysDB->AppGroups->Get(i))->FK_AppID == appID ? 1 : 0;
+        return count;
+    };
+    const auto nameCell = [&](const QString& name) {
+        return grid->CellRect(grid->IndexOfVisibleColumnId(2000), rowOf(name));
+    };
+    // The key: a click on the application's name, then Ctrl+Delete.
+    const auto byKey = [&](const QString& name) {
+        grid->setFocus();
+        ClickMiddleOf(grid->viewport(), nameCell(name));
+        ASSERT_EQ(grid->Row(), rowOf(name));
+        if (grid->EditorMode()) {
+            std::uint16_t escape = ui::VK_ESCAPE;
+            grid->KeyDown(escape, {});
+        }
+        PressDelete(grid, Qt::ControlModifier);
+    };
+    // The menu: a right click on the application's name, then "Verwijderen".
+    const auto byMenu = [&](const QString& name) {
+        const rtl::TRect cell = nameCell(name);
+        RightClickAt(grid->viewport(), QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+        QAction* item = editor->mnuEdit->findChild<QAction*>(QStringLiteral("mnuDeleteItem"));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isVisible() && item->isEnabled());
+        editor->mnuEdit->close();
+        item->trigger();
+    };
+    NoteQuestions();
+    const struct {
+        const char* road;
+        QString name;
+        std::function<void(const QString&)> deleteOn;
+    } roads[] = {{"Ctrl+Delete", QStringLiteral("Zonwering"), byKey},
+                 {"the menu's Verwijderen", QStringLiteral("Verwarmingsmodule"), byMenu}};
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        ASSERT_GE(rowOf(r.name), grid->FixedRows()) << r.name.toStdString();
+        const QString question = CoreText(10113) + QLatin1Char('|') + CoreText(2823).replace(QStringLiteral("%s"), r.name);
+        const int applications = SysDB->Applications->Count();
+        const std::int32_t appID = TAppInfoList::ApplicationOf(*model->RowAt(rowOf(r.name) - grid->FixedRows())).ID;
+        const int groups = groupsOf(appID);
+        ASSERT_GT(groups, 0) << "the application holds groups";
+        for (int given : {mrNo, mrYes}) {
+            asked.clear();
+            answer = given;
+            r.deleteOn(r.name);
+            PumpFor(20);
+            EXPECT_EQ(asked, QStringList{question});
+            EXPECT_EQ(present(r.name), given == mrNo);
+            EXPECT_EQ(SysDB->Applications->Count(), applications - (given == mrYes ? 1 : 0));
+            EXPECT_EQ(rowOf(r.name) >= 0, given == mrNo) << "the grid's row";
+            EXPECT_EQ(groupsOf(appID), given == mrNo ? groups : 0) << "its groups";
+        }
+    }
 }
