@@ -225,6 +225,11 @@ void TVuskDrawGrid::DeleteCurrentRow()
 {
     if (!Options().Contains(ui::goEditing))
         return;
+    // An editor open on the row closes, storing nothing: it is not carried on to the row after.
+    if (EditorMode() && InplaceEditor()) {
+        InplaceEditor()->SetModified(false);
+        SetEditorMode(false);
+    }
     const int count = RowCount();
     void* ptr = GetRowObject(Row());
     editState = 4;

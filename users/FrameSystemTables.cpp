@@ -41,6 +41,8 @@ struct TTableColumn {
 void AddColumns(TVuskDrawGrid* grid, std::initializer_list<TTableColumn> specs)
 {
     grid->BeginColumnsUpdate();
+    // A new grid comes with columns of its own: the indicator and the ID are its two fixed ones.
+    grid->Columns().Clear();
     TVuskColumn* indicator = grid->Columns().Add();
     indicator->SetWidth(13);
     for (const TTableColumn& spec : specs) {
@@ -209,13 +211,13 @@ void TfrmSystemTables::BindSession(std::intptr_t setupEntry)
     const std::uint32_t version = Session ? Session->ServerInfo.ServerVersion : 0;
     rtl::TStringList items;
     if (version >= ConnectionsVersion)
-        items.Add(QStringLiteral("Connections"));
+        items.Add(ConnectionsList->TableName());
     if (version >= ParMetaDataVersion) {
-        items.Add(QStringLiteral("ParMetaData"));
+        items.Add(ParMetaDataList->TableName());
         if (version >= SitesVersion) {
-            items.Add(QStringLiteral("Sites"));
+            items.Add(SitesList->TableName());
             if (version >= NamedRefsVersion)
-                items.Add(QStringLiteral("NamedRefs"));
+                items.Add(NamedRefsList->TableName());
         }
     }
     mnuMenu->SetMenuItems(items);
@@ -235,13 +237,13 @@ int TfrmSystemTables::TableOfItem(int index) const
     if (index < 0 || index >= mnuMenu->MenuItems().Count())
         return 0;
     const QString& text = mnuMenu->MenuItems()[index];
-    if (text == QLatin1String("Connections"))
+    if (text == ConnectionsList->TableName())
         return TableConnections;
-    if (text == QLatin1String("ParMetaData"))
+    if (text == ParMetaDataList->TableName())
         return TableParMetaData;
-    if (text == QLatin1String("Sites"))
+    if (text == SitesList->TableName())
         return TableSites;
-    if (text == QLatin1String("NamedRefs"))
+    if (text == NamedRefsList->TableName())
         return TableNamedRefs;
     return 0;
 }

@@ -20,6 +20,12 @@ constexpr std::int32_t PropertyNamePrompt = 28707;
 constexpr std::int32_t PropertyValuePrompt = 28708;
 constexpr std::int32_t GetPropertyCaption = 28709;
 constexpr std::int32_t SetPropertyCaption = 28710;
+constexpr std::int32_t DeleteRowQuestion = 28780;
+
+QString Quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
 int CompareNumbers(std::uint32_t a, std::uint32_t b)
 {
@@ -186,13 +192,35 @@ bool TSystemTableInfoList::PostItem(void* item)
     return stored;
 }
 
+bool TSystemTableInfoList::ConfirmDelete(const TDBRecord& record) const
+{
+    return AskYesNo(ConfirmCaptionTextID, CoreText(DeleteRowQuestion).arg(RecordName(record), TableName())) == mrYes;
+}
+
+TSystemTableCell* TSystemTableInfoList::CellOfRecord(std::uint32_t id) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (TSystemTableCell* cell = CellAt(i); cell->Record && cell->Record->RecordID() == id)
+            return cell;
+    return nullptr;
+}
+
 bool TSystemTableInfoList::DeleteItem(void* item)
 {
     auto* cell = static_cast<TSystemTableCell*>(item);
+    if (!cell || !cell->Record || !Session)
+        return false;
+    // One key deletes a record of the installation on the server: asked first. While the question
+    // waits the server's changes come in and may rebuild the rows, so the row is found again by
+    // its record, or is gone and nothing is deleted.
+    const std::uint32_t id = cell->Record->RecordID();
+    if (!ConfirmDelete(*cell->Record))
+        return false;
+    cell = CellOfRecord(id);
     if (!cell)
         return false;
     Busy = true;
-    const bool deleted = Session && DeleteOnServer(cell->Record);
+    const bool deleted = DeleteOnServer(cell->Record);
     if (deleted)
         Remove(cell);
     Busy = false;
@@ -219,6 +247,17 @@ void TConnectionsInfoList::CopyRecord(const TDBRecord& source, TDBRecord& target
 bool TConnectionsInfoList::DeleteOnServer(TDBRecord* record)
 {
     return Session->Connections->DeleteConnection(static_cast<TConnectionRecord*>(record));
+}
+
+QString TConnectionsInfoList::TableName() const
+{
+    return QStringLiteral("Connections");
+}
+
+QString TConnectionsInfoList::RecordName(const TDBRecord& record) const
+{
+    const auto& connection = static_cast<const TConnectionRecord&>(record);
+    return QString::number(connection.RecordID()) + QLatin1Char(' ') + Quoted(connection.Text);
 }
 
 int TConnectionsInfoList::CompareRecords(const TDBRecord& a, const TDBRecord& b, int) const
@@ -249,6 +288,22 @@ void TParMetaDataInfoList::CopyRecord(const TDBRecord& source, TDBRecord& target
 bool TParMetaDataInfoList::DeleteOnServer(TDBRecord* record)
 {
     return Session->ParMetaData->DeleteMetaData(static_cast<TParMetaDataRecord*>(record));
+}
+
+QString TParMetaDataInfoList::TableName() const
+{
+    return QStringLiteral("ParMetaData");
+}
+
+QString TParMetaDataInfoList::RecordName(const TDBRecord& record) const
+{
+    const auto& metaData = static_cast<const TParMetaDataRecord&>(record);
+    return QStringLiteral("%1 (FK_BoardID %2, GroupID %3, ParID %4, Index %5)")
+        .arg(metaData.RecordID())
+        .arg(metaData.ObjectKind)
+        .arg(metaData.ObjectID)
+        .arg(metaData.Key)
+        .arg(metaData.SubKey);
 }
 
 int TParMetaDataInfoList::CompareRecords(const TDBRecord& a, const TDBRecord& b, int column) const
@@ -321,6 +376,17 @@ bool TSitesInfoList::DeleteOnServer(TDBRecord* record)
     return Session->Tables->Sites->DeleteRecord(record);
 }
 
+QString TSitesInfoList::TableName() const
+{
+    return QStringLiteral("Sites");
+}
+
+QString TSitesInfoList::RecordName(const TDBRecord& record) const
+{
+    const auto& site = static_cast<const TSiteRecord&>(record);
+    return QString::number(site.RecordID()) + QLatin1Char(' ') + Quoted(site.Name);
+}
+
 int TSitesInfoList::CompareRecords(const TDBRecord& a, const TDBRecord& b, int) const
 {
     return CompareNumbers(a.RecordID(), b.RecordID());
@@ -346,6 +412,20 @@ void TSrvNamedRefsInfoList::CopyRecord(const TDBRecord& source, TDBRecord& targe
 bool TSrvNamedRefsInfoList::DeleteOnServer(TDBRecord* record)
 {
     return Session->NamedRefs->DeleteRecord(record);
+}
+
+QString TSrvNamedRefsInfoList::TableName() const
+{
+    return QStringLiteral("NamedRefs");
+}
+
+QString TSrvNamedRefsInfoList::RecordName(const TDBRecord& record) const
+{
+    const auto& reference = static_cast<const TNamedRefRecord&>(record);
+    QString name = QString::number(reference.RecordID()) + QLatin1Char(' ') + Quoted(reference.Name);
+    if (!reference.Text.isEmpty())
+        name += QStringLiteral(" (") + reference.Text + QLatin1Char(')');
+    return name;
 }
 
 int TSrvNamedRefsInfoList::CompareRecords(const TDBRecord& a, const TDBRecord& b, int column) const

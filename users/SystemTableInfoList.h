@@ -1,6 +1,7 @@
 #pragma once
 #include "controls/VuskDrawGridList.h"
 
+#include <QString>
 #include <cstdint>
 #include <memory>
 
@@ -29,6 +30,8 @@ public:
 
     // The session's table list this grid shows, null while unbound.
     virtual TDBNotificationList* TableList() const = 0;
+    // The table's name, as the page's menu offers it.
+    virtual QString TableName() const = 0;
     // Unregisters from the old session's table, takes the session and registers (which reloads).
     void Bind(TVuskClient* session);
     void Reload();
@@ -36,6 +39,7 @@ public:
     TSystemTableCell* CellAt(int index) const { return static_cast<TSystemTableCell*>(Get(index)); }
 
     void CancelItem(void* item) override;
+    // Deletes the row's record on the server once the engineer agreed to the question naming it.
     bool DeleteItem(void* item) override;
     bool NewItem(bool append, int index) override;
     bool PostItem(void* item) override;
@@ -47,10 +51,14 @@ protected:
     virtual TDBRecord* NewRecord() const = 0;
     virtual void CopyRecord(const TDBRecord& source, TDBRecord& target) const = 0;
     virtual bool DeleteOnServer(TDBRecord* record) = 0;
+    // What tells the record apart from the table's others, for the question before its delete.
+    virtual QString RecordName(const TDBRecord& record) const = 0;
     // Order of two records by the grid's sort column (0 without one).
     virtual int CompareRecords(const TDBRecord& a, const TDBRecord& b, int column) const = 0;
     int CompareRows(void* a, void* b);
     void ShowInviteLine();
+    bool ConfirmDelete(const TDBRecord& record) const;
+    TSystemTableCell* CellOfRecord(std::uint32_t id) const;
 
     std::unique_ptr<TDBRecord> editCopy;
 };
@@ -59,11 +67,13 @@ class TConnectionsInfoList : public TSystemTableInfoList {
 public:
     using TSystemTableInfoList::TSystemTableInfoList;
     TDBNotificationList* TableList() const override;
+    QString TableName() const override;
 
 protected:
     TDBRecord* NewRecord() const override;
     void CopyRecord(const TDBRecord& source, TDBRecord& target) const override;
     bool DeleteOnServer(TDBRecord* record) override;
+    QString RecordName(const TDBRecord& record) const override;
     int CompareRecords(const TDBRecord& a, const TDBRecord& b, int column) const override;
 };
 
@@ -71,6 +81,7 @@ class TParMetaDataInfoList : public TSystemTableInfoList {
 public:
     using TSystemTableInfoList::TSystemTableInfoList;
     TDBNotificationList* TableList() const override;
+    QString TableName() const override;
     void TestGetProperty(TSystemTableCell* row);
     void TestSetProperty(TSystemTableCell* row);
 
@@ -78,6 +89,7 @@ protected:
     TDBRecord* NewRecord() const override;
     void CopyRecord(const TDBRecord& source, TDBRecord& target) const override;
     bool DeleteOnServer(TDBRecord* record) override;
+    QString RecordName(const TDBRecord& record) const override;
     int CompareRecords(const TDBRecord& a, const TDBRecord& b, int column) const override;
 };
 
@@ -85,11 +97,13 @@ class TSitesInfoList : public TSystemTableInfoList {
 public:
     using TSystemTableInfoList::TSystemTableInfoList;
     TDBNotificationList* TableList() const override;
+    QString TableName() const override;
 
 protected:
     TDBRecord* NewRecord() const override;
     void CopyRecord(const TDBRecord& source, TDBRecord& target) const override;
     bool DeleteOnServer(TDBRecord* record) override;
+    QString RecordName(const TDBRecord& record) const override;
     int CompareRecords(const TDBRecord& a, const TDBRecord& b, int column) const override;
 };
 
@@ -97,10 +111,12 @@ class TSrvNamedRefsInfoList : public TSystemTableInfoList {
 public:
     using TSystemTableInfoList::TSystemTableInfoList;
     TDBNotificationList* TableList() const override;
+    QString TableName() const override;
 
 protected:
     TDBRecord* NewRecord() const override;
     void CopyRecord(const TDBRecord& source, TDBRecord& target) const override;
     bool DeleteOnServer(TDBRecord* record) override;
+    QString RecordName(const TDBRecord& record) const override;
     int CompareRecords(const TDBRecord& a, const TDBRecord& b, int column) const override;
 };

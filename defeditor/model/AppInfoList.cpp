@@ -1,5 +1,7 @@
 #include "defeditor/model/AppInfoList.h"
 
+#include "controls/VuskDrawGrid.h"
+#include "defeditor/model/ApplicationDeletion.h"
 #include "defeditor/model/DefinitionTexts.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "defeditor/model/GridOrder.h"
@@ -59,6 +61,17 @@ void TAppInfoList::Refresh()
 bool TAppInfoList::NewItem(bool append, int index)
 {
     return ApplicationClass != 0 && TBrakvelExDrawGridList::NewItem(append, index);
+}
+
+bool TAppInfoList::DeleteItem(void* item)
+{
+    auto* row = static_cast<TRecordRow*>(item);
+    if (!row || !row->Record)
+        return false;
+    const bool deleted = ConfirmDeleteApplication(ApplicationOf(*row)) && TBrakvelExDrawGridList::DeleteItem(row);
+    if (Grid)
+        Grid->setFocus();
+    return deleted;
 }
 
 int TAppInfoList::CompareRows(void* a, void* b)

@@ -18,6 +18,8 @@ public:
 
     void Refresh() override;
     bool NewItem(bool append, int index) override;
+    // An application goes with its groups and alarms: asked first, on the key as on the menu.
+    bool DeleteItem(void* item) override;
 
 protected:
     TBaseTableList* RecordTable() const override;

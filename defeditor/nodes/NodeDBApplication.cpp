@@ -1,14 +1,13 @@
 #include "defeditor/nodes/NodeDBApplication.h"
 
 #include "app/core/CoreFormatting.h"
-#include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "app/explorer/VuskTreeView.h"
 #include "defeditor/model/CommittedListChanges.h"
 #include "defeditor/model/DefinitionTexts.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "defeditor/nodes/CompareEditorNodes.h"
-#include "defeditor/nodes/DeletionQuestion.h"
+#include "defeditor/model/ApplicationDeletion.h"
 #include "defeditor/nodes/DefinitionNodeDrops.h"
 #include "defeditor/model/ApplicationExport.h"
 #include "defeditor/nodes/ExportLanguage.h"
@@ -35,8 +34,6 @@ namespace {
 
 constexpr std::int32_t NewApplicationCaption = 2833;
 constexpr std::int32_t NewSubApplicationCaption = 2834;
-constexpr std::int32_t DeleteApplicationQuestion = 2823;
-constexpr std::int32_t GroupsInOtherApplicationText = 2909;
 
 void CollectGroupNodes(TBaseNode* node, std::vector<TNodeDBAppGroup*>& found)
 {
@@ -306,36 +303,13 @@ bool TNodeDBApplication::CreateNew()
     return true;
 }
 
-bool TNodeDBApplication::SharesGroupsWithOthers() const
-{
-    const std::unique_ptr<TListAppGroups> own = CreateListAppGroups(SysDB->AppGroups.get());
-    own->SetApplication(application);
-    own->Refresh();
-    const TTableAppGroups& all = *SysDB->AppGroups;
-    for (int i = 0; i < own->Count(); ++i) {
-        const TDefAppGroup* group = own->GetItem(i);
-        if (group->Type != 0 || group->GroupVersion != 0)
-            continue;
-        for (int j = 0; j < all.Count(); ++j) {
-            const auto* other = static_cast<const TDefAppGroup*>(all.Get(j));
-            if (other->FK_AppID != application->ID && other->FK_GroupID == group->FK_GroupID)
-                return true;
-        }
-    }
-    return false;
-}
-
 void TNodeDBApplication::DeleteApplication(TBaseNode*, bool& deleted)
 {
     deleted = false;
     if (!application)
         return;
-    if (!DeletionConfirmed(DeleteApplicationQuestion, application->Caption))
+    if (!ConfirmDeleteApplication(*application))
         return;
-    if (SharesGroupsWithOthers()) {
-        ShowMessageText(CoreText(GroupsInOtherApplicationText));
-        return;
-    }
     // The delete frees the application's version entries before the lists tell their views, and
     // this node's view would read the one it shows: it lets go of it first.
     groups->Version = nullptr;

@@ -47,7 +47,6 @@ public:
 
 private:
     void UpdateAlarmsNode();
-    bool SharesGroupsWithOthers() const;
     // The application's versions may have been read again (an import) or deleted since the
     // entry was chosen: an entry it no longer lists gives way to its newest one.
     void ForgetUnlistedVersion();

@@ -5,7 +5,7 @@
 #include "app/core/VuskCore.h"
 #include "app/explorer/VuskTreeView.h"
 #include "defeditor/model/DeviceExport.h"
-#include "defeditor/nodes/DeletionQuestion.h"
+#include "defeditor/model/DeletionQuestion.h"
 #include "defeditor/nodes/ExportLanguage.h"
 #include "defeditor/nodes/EditorNodeKinds.h"
 #include "defeditor/nodes/EditorOfTree.h"

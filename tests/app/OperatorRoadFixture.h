@@ -791,6 +791,16 @@ protected:
         }, 10000);
         return editor && editor->isVisible() ? editor : nullptr;
     }
+    // Logged in with the editor's kinds, in management mode, the definitions editor opened from
+    // the Database menu; `editor` stays null when a step fails.
+    void OpenEditorInManagementMode(TfrmAppSetup*& editor)
+    {
+        editor = nullptr;
+        ASSERT_NO_FATAL_FAILURE(LoggedInWithTheEditorsKinds());
+        ASSERT_NO_FATAL_FAILURE(EnterManagementMode());
+        editor = EditorFromTheDatabaseMenu();
+        ASSERT_NE(editor, nullptr);
+    }
     // Closes the editor's window; true once it has left the window list.
     bool CloseEditor(TfrmAppSetup* editor)
     {

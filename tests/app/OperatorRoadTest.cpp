@@ -3045,12 +3045,8 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
 // folders, told of the new record, neither drop the node being made nor add one of their own.
 TEST_F(OperatorRoad, ANewApplicationFromTheEditorsFolderIsShownOnce)
 {
-    ASSERT_NO_FATAL_FAILURE(LoggedInWithTheEditorsKinds());
-    EnterManagementMode();
-    if (HasFatalFailure())
-        return;
-    TfrmAppSetup* editor = EditorFromTheDatabaseMenu();
-    ASSERT_NE(editor, nullptr);
+    TfrmAppSetup* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenEditorInManagementMode(editor));
     TVuskTreeView* tree = form->ExplorerTree();
     TBaseNode* applications = nullptr;
     for (int i = 0; i < tree->GetTopLevelNodes()->Count(); ++i)

@@ -2,6 +2,7 @@
 
 #include "app/core/CoreFormatting.h"
 #include "defeditor/model/AlarmsInfoDragObject.h"
+#include "defeditor/model/AppInfoList.h"
 #include "defeditor/model/FlaggedRow.h"
 #include "defeditor/nodes/CompareEditorNodes.h"
 #include "defeditor/nodes/DefinitionNodeDrops.h"
@@ -437,6 +438,45 @@ TEST_F(EditorTree, RenamingAndDeletingGroupsAndApplications)
     tree->DeleteNode(lowNode, true);
     EXPECT_EQ(apps->Children->IndexOf(lowNode), -1);
     EXPECT_TRUE(Rows(QStringLiteral("SELECT AppID FROM Applications WHERE AppID = 6")).isEmpty());
+}
+
+// The applications grid deletes as the tree does: the same question, and an application whose
+// group another one borrows is kept.
+TEST_F(EditorTree, TheApplicationsGridAsksAndRefusesAsTheTreeDoes)
+{
+    TAppInfoList model(grid.get(), editor.get());
+    model.Refresh();
+    const auto rowOf = [&](std::int32_t id) -> TRecordRow* {
+        for (int i = 0; i < model.Count(); ++i)
+            if (model.RowAt(i)->Record->ID == id)
+                return model.RowAt(i);
+        return nullptr;
+    };
+    const auto question = [](const char* name) {
+        return Text(2823).replace(QStringLiteral("%s"), QString::fromLatin1(name));
+    };
+    const struct {
+        std::int32_t id;
+        const char* name;
+        int answer;
+        QStringList shown;
+        bool deleted;
+    } cases[] = {{5, "High", mrYes, {question("High"), Text(2909)}, false},
+                 {6, "Low", mrNo, {question("Low")}, false},
+                 {6, "Low", mrYes, {question("Low")}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        shown.clear();
+        Answer(c.answer);
+        TRecordRow* row = rowOf(c.id);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(model.DeleteItem(row), c.deleted);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(rowOf(c.id) == nullptr, c.deleted);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT AppID FROM Applications WHERE AppID = %1").arg(c.id)).isEmpty(), c.deleted);
+    }
+    EXPECT_FALSE(Rows(QStringLiteral("SELECT ID FROM AppGroups WHERE FK_AppID = 5")).isEmpty());
+    EXPECT_TRUE(Rows(QStringLiteral("SELECT ID FROM AppGroups WHERE FK_AppID = 6")).isEmpty());
 }
 
 TEST_F(EditorTree, ExportIsOfferedOnlyInTheFirstLanguage)

@@ -14,6 +14,7 @@
 #include "users/SystemTableInfoList.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 
@@ -235,15 +236,57 @@ TEST_F(SystemTablesFixture, RowsAreAddedEditedAndDeletedAtTheServerAndARefusalCh
         EXPECT_EQ(list.Count(), refused ? 2 : 3);
     }
 
-    // Delete: refused keeps the row.
-    for (bool refused : {true, false}) {
-        if (refused)
+    // Delete: asked first, naming the row; No sends nothing, a refusal keeps the row.
+    QStringList asked;
+    int answer = mrNo;
+    SetDialogRunner([&](QDialog& dialog) {
+        const auto* label = dialog.findChild<QLabel*>(QStringLiteral("Message"));
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        asked << (label ? label->text() : box ? box->text() : QString());
+        return answer;
+    });
+    const QString question = CoreText(28780).arg(QStringLiteral("1 \"Noord-west\""), QStringLiteral("Sites"));
+    const struct {
+        const char* what;
+        int answer;
+        bool refused;
+        bool deleted;
+    } deletes[] = {{"no", mrNo, false, false}, {"refused", mrYes, true, false}, {"yes", mrYes, false, true}};
+    for (const auto& d : deletes) {
+        SCOPED_TRACE(d.what);
+        if (d.refused)
             tables.Refuse(1);
+        answer = d.answer;
+        asked.clear();
         server.ClearReceived();
         const bool deleted = list.DeleteItem(list.CellAt(0));
-        EXPECT_EQ(deleted, !refused);
-        EXPECT_EQ(list.Count(), refused ? 3 : 2);
+        server.Barrier();
+        EXPECT_EQ(deleted, d.deleted);
+        EXPECT_EQ(asked, QStringList{question});
+        EXPECT_EQ(server.ReceivedWith('t', 7).size(), d.answer == mrYes ? 1u : 0u);
+        EXPECT_EQ(list.Count(), d.deleted ? 2 : 3);
     }
+}
+
+// The question waits on the engineer while the server's changes come in: a record gone meanwhile
+// is not deleted again, nor is another record in its place.
+TEST_F(SystemTablesFixture, ARowGoneWhileTheQuestionWaitsDeletesNothing)
+{
+    Bind(1);
+    TSitesInfoList& list = *page->SitesList;
+    ASSERT_EQ(list.Count(), 2);
+    TSitesList& sites = *session->Tables->Sites;
+    SetDialogRunner([&](QDialog&) {
+        // Another station deleted Noord: the table tells the list, which rebuilds its rows.
+        sites.Delete(sites.IndexOf(sites.FindByID(1)));
+        return mrYes;
+    });
+    server.ClearReceived();
+    EXPECT_FALSE(list.DeleteItem(list.CellAt(0)));
+    server.Barrier();
+    EXPECT_TRUE(server.ReceivedWith('t', 7).empty());
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(static_cast<TSiteRecord*>(list.CellAt(0)->Record)->Name, QStringLiteral("Zuid"));
 }
 
 TEST_F(SystemTablesFixture, TheTestQueriesReadAPropertyOfTheCurrentMetadataRow)

@@ -1,0 +1,48 @@
+#include "defeditor/model/ApplicationDeletion.h"
+
+#include "app/core/MessageDialogs.h"
+#include "app/core/VuskCore.h"
+#include "defeditor/model/DeletionQuestion.h"
+#include "localdb/DefAppGroup.h"
+#include "localdb/DefApplication.h"
+#include "localdb/DefinitionViews.h"
+#include "localdb/SysDB.h"
+
+namespace {
+
+constexpr std::int32_t DeleteApplicationQuestion = 2823;
+constexpr std::int32_t GroupsInOtherApplicationText = 2909;
+
+// Whether a group of the application's own (type 0, not a versioned copy) is used by another
+// application: its definition goes with this one.
+bool SharesGroupsWithOthers(TDefApplication& application)
+{
+    const std::unique_ptr<TListAppGroups> own = CreateListAppGroups(SysDB->AppGroups.get());
+    own->SetApplication(&application);
+    own->Refresh();
+    const TTableAppGroups& all = *SysDB->AppGroups;
+    for (int i = 0; i < own->Count(); ++i) {
+        const TDefAppGroup* group = own->GetItem(i);
+        if (group->Type != 0 || group->GroupVersion != 0)
+            continue;
+        for (int j = 0; j < all.Count(); ++j) {
+            const auto* other = static_cast<const TDefAppGroup*>(all.Get(j));
+            if (other->FK_AppID != application.ID && other->FK_GroupID == group->FK_GroupID)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool ConfirmDeleteApplication(TDefApplication& application)
+{
+    if (!DeletionConfirmed(DeleteApplicationQuestion, application.Caption))
+        return false;
+    if (SharesGroupsWithOthers(application)) {
+        ShowMessageText(CoreText(GroupsInOtherApplicationText));
+        return false;
+    }
+    return true;
+}
