@@ -225,7 +225,8 @@ void TVuskDrawGrid::DeleteCurrentRow()
 {
     if (!Options().Contains(ui::goEditing))
         return;
-    // An editor open on the row closes, storing nothing: it is not carried on to the row after.
+    // An editor open on the row closes first, storing nothing: its text belongs to the row that may go,
+    // and left open it would be carried on to the row after.
     if (EditorMode() && InplaceEditor()) {
         InplaceEditor()->SetModified(false);
         SetEditorMode(false);
@@ -247,9 +248,6 @@ void TVuskDrawGrid::DeleteCurrentRow()
     }
     if (!done)
         return;
-    // The editor went with its row: left open, it would offer the deleted row's text over the next.
-    if (EditorMode())
-        HideEditor();
     if (!OnAfterEditDelete.IsEmpty())
         OnAfterEditDelete(this, ptr);
     if (RowCount() == count)
