@@ -264,6 +264,13 @@ void TToolSubApp_Fans::Monitor(bool& idle)
 {
     if (!PollTimer->Check())
         return;
+    // Stepped for a dialog while nobody sees the tool's view, the cycle reads only what the
+    // procedures end by: the program state, while a program runs. The header's readings rest.
+    if (!ToolApp->InSight && (FTaskData.MainFase != 0 || ProgramState == ProgramEnded)) {
+        FTaskData.MainFase = 0;
+        PollTimer->Restart();
+        return;
+    }
     std::uint16_t value = 0;
     switch (FTaskData.MainFase) {
     case 0:

@@ -210,8 +210,9 @@ void TToolSubApp_Fans::MeasurementIdle(bool& idle)
     if ((dropped ? SelectedMeasurement : f.cbMeting->GetItemIndex()) <= 0)
         return;
     std::uint16_t value = 0;
-    if (ToolApp->DeviceParamRequest(MeasValueProperty, static_cast<std::uint16_t>(SelectedMeasurement - 1), value,
-                                    TBaseToolApp::FlagsQueued) == TBaseToolApp::Done)
+    // The live value is only shown: it rests while nobody sees it. A calibration's readings go on.
+    if (InSight() && ToolApp->DeviceParamRequest(MeasValueProperty, static_cast<std::uint16_t>(SelectedMeasurement - 1),
+                                                 value, TBaseToolApp::FlagsQueued) == TBaseToolApp::Done)
         f.txtMetingValue->setText(QString::number(value));
     MeasSaveButton->setEnabled(f.edMetingNr->isModified() || f.edCalibratieOffset->isModified() ||
                                f.edCalibratieGain->isModified());

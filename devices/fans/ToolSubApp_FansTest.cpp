@@ -174,15 +174,18 @@ void TToolSubApp_Fans::TestSync(bool& idle)
         idle = false;
         return;
     }
+    // The read-back only shows what changed elsewhere: while nobody sees the dialog it rests, and
+    // the test still ends when the controller's program does.
+    const bool readBack = InSight();
     if (wantedFan != TestFan) {
         TestFan = wantedFan;
         TestWriteFlags |= WriteFan;
     }
-    TestReadFlags = (TestReadFlags & ~ReadFan) | ((TestWriteFlags & WriteFan) ? 0 : ReadFan);
+    TestReadFlags = (TestReadFlags & ~ReadFan) | ((TestWriteFlags & WriteFan) || !readBack ? 0 : ReadFan);
     if (wantedTarget != TestTarget) {
         TestTarget = wantedTarget;
         TestWriteFlags |= WriteTarget;
     }
-    TestReadFlags = (TestReadFlags & ~ReadTarget) | ((TestWriteFlags & WriteTarget) ? 0 : ReadTarget);
+    TestReadFlags = (TestReadFlags & ~ReadTarget) | ((TestWriteFlags & WriteTarget) || !readBack ? 0 : ReadTarget);
     f.panTest->setEnabled(true);
 }

@@ -3,6 +3,7 @@
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "devices/tools/DeviceInterfaceItem.h"
+#include "devices/tools/ToolApp_Tarn.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -79,6 +80,11 @@ void TBaseToolSubApp::CloseDialog()
     else
         delete Dialog;
     Dialog = nullptr;
+}
+
+bool TBaseToolSubApp::InSight() const
+{
+    return ToolApp && ToolApp->InSight && !(Dialog && Dialog->isMinimized());
 }
 
 void TBaseToolSubApp::Register(std::uint16_t interfaceType, TFactory factory)

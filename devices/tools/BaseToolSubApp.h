@@ -49,6 +49,10 @@ public:
     // A command of the engineer under way (its dialog open, or asked and not yet ended): the tool
     // steps the sub-application for it even while another page stands in place of the tool's view.
     virtual bool Commanded() const { return Dialog != nullptr; }
+    // The engineer sees what the sub-application shows: the tool's view is seen (the window's
+    // word, before every poll) and an open dialog is not minimized on its own. While he does not,
+    // readings that are only shown rest; what a procedure needs to reach its end goes on.
+    bool InSight() const;
 
     // Opens `Dialog` (made by the caller, owned from now on) from the idle time, without waiting.
     void ShowDialog();

@@ -4,7 +4,8 @@
 namespace sys {
 
 // What a save-file dialog is asked. `Filter` pairs descriptions and patterns separated by "|"
-// ("csv |*.csv"); `DefaultExtension` (".csv") is added to a name typed without one.
+// ("csv |*.csv"). A name typed without an extension gets the one of the type picked, or
+// `DefaultExtension` (".csv") where that type fits any name.
 struct SaveFileRequest {
     QString Title;
     QString Filter;

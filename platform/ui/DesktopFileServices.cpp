@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
@@ -13,15 +14,47 @@ namespace ui {
 
 namespace {
 
-// Runs the prepared dialog; the first chosen file, false when cancelled.
-bool RunFileDialog(QFileDialog& dialog, const QString& defaultExtension, QString& chosen)
+QString WithoutDot(const QString& extension)
 {
-    dialog.setDefaultSuffix(defaultExtension.mid(defaultExtension.startsWith('.') ? 1 : 0));
+    return extension.mid(extension.startsWith(QLatin1Char('.')) ? 1 : 0);
+}
+
+// Runs the prepared dialog; the first chosen file, false when cancelled.
+bool RunFileDialog(QFileDialog& dialog, QString& chosen)
+{
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     chosen = dialog.selectedFiles().constFirst();
     return true;
 }
+
+// Where a request asks for an extension, a name typed without one takes that of the type picked,
+// as on the platform the programs were made for: "dag" under "csv (*.csv)" is dag.csv, in the
+// question whether to replace it as in the file written. A type of any name ("*.*") gives the
+// request's. The dialog follows the pick at once: while the name is typed it already marks the
+// file of that name and type, and that file is the one chosen.
+class TypedSaveDialog : public QFileDialog {
+public:
+    TypedSaveDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                    const QString& defaultExtension)
+        : QFileDialog(parent, caption, folder, filter), requested(WithoutDot(defaultExtension))
+    {
+        // A native dialog asks about the name as typed and gets its extension only afterwards:
+        // it would replace dag.csv without a word.
+        setOption(QFileDialog::DontUseNativeDialog);
+        FollowType(selectedNameFilter());
+        connect(this, &QFileDialog::filterSelected, this, [this](const QString& type) { FollowType(type); });
+    }
+
+private:
+    void FollowType(const QString& type)
+    {
+        const QString extension = requested.isEmpty() ? QString() : QtSaveFileDialog::FilterExtension(type);
+        setDefaultSuffix(extension.isEmpty() ? requested : extension);
+    }
+
+    const QString requested;
+};
 
 } // namespace
 
@@ -48,14 +81,27 @@ QString QtSaveFileDialog::QtFilter(const QString& filter)
     return entries.join(QStringLiteral(";;"));
 }
 
+QString QtSaveFileDialog::FilterExtension(const QString& nameFilter)
+{
+    // "csv (*.csv)" or a bare "*.csv": the first pattern, when it names one extension.
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = nameFilter.lastIndexOf(QLatin1Char(')'));
+    const QString patterns = open >= 0 && close > open ? nameFilter.mid(open + 1, close - open - 1) : nameFilter;
+    const QString first = patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0);
+    static const QRegularExpression oneExtension(QStringLiteral("^\\*\\.([^*?\\[\\].]+)$"));
+    const QRegularExpressionMatch match = oneExtension.match(first);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 bool QtSaveFileDialog::Execute(const sys::SaveFileRequest& request, QString& chosen)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.Title, FileDialogStartFolder(request.InitialFolder), QtFilter(request.Filter));
+    TypedSaveDialog dialog(QApplication::activeWindow(), request.Title, FileDialogStartFolder(request.InitialFolder),
+                           QtFilter(request.Filter), request.DefaultExtension);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.PromptOverwrite);
     dialog.selectFile(request.FileName);
-    return RunFileDialog(dialog, request.DefaultExtension, chosen);
+    return RunFileDialog(dialog, chosen);
 }
 
 bool QtOpenFileDialog::Execute(const sys::OpenFileRequest& request, QString& chosen)
@@ -64,7 +110,8 @@ bool QtOpenFileDialog::Execute(const sys::OpenFileRequest& request, QString& cho
                        QtSaveFileDialog::QtFilter(request.Filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    return RunFileDialog(dialog, request.DefaultExtension, chosen);
+    dialog.setDefaultSuffix(WithoutDot(request.DefaultExtension));
+    return RunFileDialog(dialog, chosen);
 }
 
 bool QtOpenFileDialog::ExecuteMany(const sys::OpenFileRequest& request, QStringList& chosen)
@@ -73,7 +120,7 @@ bool QtOpenFileDialog::ExecuteMany(const sys::OpenFileRequest& request, QStringL
                        QtSaveFileDialog::QtFilter(request.Filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setDefaultSuffix(request.DefaultExtension.mid(request.DefaultExtension.startsWith('.') ? 1 : 0));
+    dialog.setDefaultSuffix(WithoutDot(request.DefaultExtension));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     chosen = dialog.selectedFiles();

@@ -8,13 +8,17 @@ namespace ui {
 // The folder a file dialog opens in: the one asked for while it exists, else the user's documents.
 QString FileDialogStartFolder(const QString& requested);
 
-// The save-file dialog on QFileDialog.
+// The save-file dialog on QFileDialog: a name typed without an extension takes the one of the
+// type picked, the request's default where that type names none.
 class QtSaveFileDialog : public sys::ISaveFileDialog {
 public:
     bool Execute(const sys::SaveFileRequest& request, QString& chosen) override;
     // "xlsx |*.xlsx | csv |*.csv" as Qt writes filters: "xlsx (*.xlsx);;csv (*.csv)"; a description
     // that names its patterns already ("Text (*.csv)|*.csv") stays as it is.
     static QString QtFilter(const QString& filter);
+    // The extension a type of the dialog gives a name typed without one: "csv" for "csv (*.csv)",
+    // the first of several; empty where that one fits any name ("*.*").
+    static QString FilterExtension(const QString& nameFilter);
 };
 
 // The open-file dialog on QFileDialog.

@@ -9,9 +9,13 @@
 #include "protocol/ResultCodes.h"
 #include "tests/support/PaintCounter.h"
 #include "tests/support/PngBytes.h"
+#include "tests/support/SaveDialogUser.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SteppedClock.h"
 #include "platform/sys/TickCount.h"
+#include "platform/ui/DesktopFileServices.h"
+#include "protocol/BaseServerTask.h"
+#include "app/core/SettingsRegistry.h"
 #include "tests/support/TypedKeys.h"
 
 #include "views/table/Table2ViewInfoItem.h"
@@ -351,6 +355,71 @@ TEST_F(OperatorRoad, TheGraphFormOpensFromTheExplorerAndDrawsTheLoggedValues)
     form->close();
     ASSERT_TRUE(server.WaitForLinkClosed());
     form.reset();
+}
+
+// Beeld > Exporteren with "csv" picked and the name typed without an extension writes the CSV
+// file of that name, whatever workbook of that name the folder holds; exporting again asks
+// whether to replace the CSV file, and replaces it only on Yes.
+TEST_F(OperatorRoad, TheGraphExportWritesTheTypePickedForANameTypedWithoutAnExtension)
+{
+    TfrmGraph* graph = LoggedInWithTheGraphForm();
+    ASSERT_NE(graph, nullptr) << "the graph form from the explorer";
+    ASSERT_TRUE(graph->mnuMainExport->isEnabled());
+    ui::QtSaveFileDialog dialog;
+    sys::ISaveFileDialog* was = sys::SaveFileDialog();
+    sys::SetSaveFileDialog(&dialog);
+    struct TDialogBack {
+        sys::ISaveFileDialog* was;
+        ~TDialogBack() { sys::SetSaveFileDialog(was); }
+    } dialogBack{was};
+    QTemporaryDir exports;
+    WriteFormSetting(0, QStringLiteral("ExportDataPath"), rtl::Variant(exports.path() + QLatin1Char('/')));
+    const QString workbook = exports.filePath(QStringLiteral("dag.xlsx"));
+    const QString csv = exports.filePath(QStringLiteral("dag.csv"));
+    const auto write = [](const QString& path, const QByteArray& content) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    };
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(write(workbook, "the workbook of yesterday"));
+    // The export's file is asked for once the server's data is in; the export ends with the dialog.
+    const auto exportAs = [&](QMessageBox::StandardButton replace) {
+        SaveDialogUser user(QStringLiteral("csv"), QStringLiteral("dag"), replace);
+        const int running = ServerTasksList().Count();
+        graph->mnuMainExport->trigger();
+        TServerTasksList& tasks = ServerTasksList();
+        void* task = tasks.Count() > running ? tasks.Get(tasks.Count() - 1) : nullptr;
+        EXPECT_NE(task, nullptr) << "the export started";
+        EXPECT_TRUE(PumpUntil([&] { return tasks.IndexOf(task) < 0; }, 15000)) << "the export's end";
+        EXPECT_EQ(user.ShownNames.size(), 1);
+        EXPECT_TRUE(user.ShownNames.value(0).endsWith(QStringLiteral(".csv"))) << "the proposed name turns to .csv";
+        return user.Questions;
+    };
+
+    const QStringList none = exportAs(QMessageBox::Yes);
+    EXPECT_TRUE(none.isEmpty()) << "no dag.csv yet, nothing to replace; asked: " << none.join('|').toStdString();
+    const QByteArray first = read(csv);
+    EXPECT_FALSE(first.startsWith("PK")) << "a text file, not a workbook";
+    const QList<QByteArray> rows = first.split('\n');
+    ASSERT_GT(rows.size(), 5) << first.left(200).toStdString();
+    EXPECT_TRUE(rows[4].contains(';')) << rows[4].toStdString();
+    EXPECT_EQ(read(workbook), QByteArray("the workbook of yesterday"));
+
+    ASSERT_TRUE(write(csv, "kept"));
+    const QStringList refused = exportAs(QMessageBox::No);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("dag.csv"))) << refused[0].toStdString();
+    EXPECT_EQ(read(csv), QByteArray("kept")) << "No replaces nothing";
+
+    const QStringList replaced = exportAs(QMessageBox::Yes);
+    ASSERT_EQ(replaced.size(), 1);
+    EXPECT_TRUE(replaced[0].contains(QStringLiteral("dag.csv"))) << replaced[0].toStdString();
+    EXPECT_TRUE(read(csv).contains(';'));
+    EXPECT_EQ(read(workbook), QByteArray("the workbook of yesterday"));
+    EXPECT_EQ(QDir(exports.path()).entryList(QDir::Files), (QStringList{QStringLiteral("dag.csv"), QStringLiteral("dag.xlsx")}));
 }
 
 // The station's clock set back or ahead while the graph shows: each line runs on from its end at

@@ -150,6 +150,42 @@ protected:
         EXPECT_TRUE(inStep) << "the test dialog in step with the controller";
         return inStep ? app : nullptr;
     }
+    // Fan 3 chosen, "Meting instellen..." from the task box and measurement 1 loaded. Each
+    // question of a calibration is answered as the engineer does: the resistor it names connected
+    // and the swing died down on the bus clock, then `onQuestion`, then OK.
+    Fans* OpenMeasurement1(TfrmSystemSetup2*& window, TToolApp_Tarn*& tool, std::function<void()> onQuestion = {})
+    {
+        C& controller = Controller(Bus::ControllerA);
+        controller.SetFanClock([this] { return busClock.Now(); });
+        Fans* app = ChooseFan3(window, tool);
+        if (!app)
+            return nullptr;
+        SetDialogRunner([this, &controller, onQuestion](QDialog& dialog) {
+            auto* box = dynamic_cast<QMessageBox*>(&dialog);
+            if (!box)
+                return 0;
+            messages.append(box->text());
+            controller.ConnectFanReference(0, box->text().contains(QStringLiteral(" 17")) ? 107.0 : 138.0);
+            busClock += std::chrono::seconds(10);
+            if (onQuestion)
+                onQuestion();
+            return int(mrOk);
+        });
+        app->FanTaskGroup->Tasks()[5]->Execute();
+        const bool open = PumpWithIdle([&] { return app->SubTask == Fans::SubMeasurement && app->SubFase == 3; });
+        EXPECT_TRUE(open) << "the measurement dialog";
+        if (!open)
+            return nullptr;
+        TfrmRS485_VKR& f = *app->Frame;
+        f.cbMeting->SetItemIndex(1);
+        const bool loaded =
+            PumpWithIdle([&] { return app->SubFase == 3 && app->SelectedMeasurement == 1 && f.cbMeting->isEnabled(); });
+        EXPECT_TRUE(loaded) << "measurement 1 loaded";
+        return loaded ? app : nullptr;
+    }
+
+    // Read by the demo's thread until the tear-down puts the steady clock back.
+    HandClock busClock;
 };
 
 TEST_P(FanRoad, Fan3ShowsItsLiveValuesAndTheHeaderTheBusStatus)
@@ -662,29 +698,12 @@ TEST_F(FanAddressingRoad, AServerLostUnderAFanDialogIsToldWholeAndTheDialogGoesW
 TEST_F(FanAddressingRoad, MetingInstellenCalibratesMeasurement1Against107And138Ohm)
 {
     ASSERT_TRUE(Start());
-    HandClock busClock;
     C& controller = Controller(Bus::ControllerA);
-    controller.SetFanClock([&] { return busClock.Now(); });
     TfrmSystemSetup2* window = nullptr;
     TToolApp_Tarn* tool = nullptr;
-    Fans* app = ChooseFan3(window, tool);
+    Fans* app = OpenMeasurement1(window, tool);
     ASSERT_NE(app, nullptr);
-    TfrmRS485_VKR& f = *app->Frame;
-    // Each question: the resistor it names connected and the swing died down, then OK.
-    SetDialogRunner([&](QDialog& dialog) {
-        auto* box = dynamic_cast<QMessageBox*>(&dialog);
-        if (!box)
-            return 0;
-        messages.append(box->text());
-        controller.ConnectFanReference(0, box->text().contains(QStringLiteral(" 17")) ? 107.0 : 138.0);
-        busClock += std::chrono::seconds(10);
-        return mrOk;
-    });
-    app->FanTaskGroup->Tasks()[5]->Execute();
-    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubMeasurement && app->SubFase == 3; }));
     EXPECT_EQ(app->Dialog->windowTitle(), Text(5271));
-    f.cbMeting->SetItemIndex(1);
-    ASSERT_TRUE(PumpWithIdle([&] { return app->SubFase == 3 && app->SelectedMeasurement == 1 && f.cbMeting->isEnabled(); }));
     app->MeasCalibrateButton->click();
     ASSERT_TRUE(PumpWithIdle([&] { return app->SubFase == 3; }));
     EXPECT_EQ(messages.size(), 2);
@@ -1142,5 +1161,127 @@ TEST_P(UnseenPageRoad, TheMPBusPageAsksNothingWhileUnseenAndAgainOnceInFront)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, UnseenPageRoad, ::testing::Values(0, 1));
+
+// A fan tool's dialog open over its page in a main window the engineer minimized: what the dialog
+// and the header only show rests, what the procedure ends by goes on. The windows are counted in
+// the controller's requests between events of the tool's own: reads of the program state, turns
+// of the runner's cycle.
+class MinimizedToolRoad : public FanRoad {
+protected:
+    // The reads from request `since` on, of `properties` or (`others`) of every other property.
+    std::size_t Reads(std::size_t since, const std::set<std::uint32_t>& properties, bool others = false)
+    {
+        const auto asked = Controller(Bus::ControllerA).Requests();
+        return static_cast<std::size_t>(std::count_if(
+            asked.begin() + static_cast<std::ptrdiff_t>(std::min(since, asked.size())), asked.end(),
+            [&](const C::Request& r) { return !r.write && properties.contains(r.property) != others; }));
+    }
+    // The requests from `since` on, for a failure to show.
+    std::string Listed(std::size_t since)
+    {
+        std::string out;
+        const auto asked = Controller(Bus::ControllerA).Requests();
+        for (std::size_t i = since; i < asked.size(); ++i)
+            out += (asked[i].write ? " w" : " r") + QString::number(asked[i].property, 16).toStdString();
+        return out;
+    }
+    std::size_t Asked() { return Controller(Bus::ControllerA).Requests().size(); }
+    // The main window minimized, the tool told so, and the word in flight answered.
+    void Minimize(TToolApp_Tarn* tool)
+    {
+        form->showMinimized();
+        ASSERT_TRUE(PumpWithIdle([&] { return !tool->InSight; })) << "the tool told it is not seen";
+        ASSERT_TRUE(PumpWithIdle([&] {
+            return std::all_of(tool->Requests.begin(), tool->Requests.end(),
+                               [](const TToolRequest& r) { return !r.Busy || r.ReplyReceived; });
+        })) << "the answer to the word in flight";
+    }
+    // Runs the loop until the runner has begun `cycles` new cycles of its poll.
+    static bool RunnerCycles(const Fans& app, int cycles)
+    {
+        std::uint32_t last = app.PollTimer->Start;
+        int seen = 0;
+        return PumpWithIdle([&] {
+            if (app.PollTimer->Start != last) {
+                last = app.PollTimer->Start;
+                ++seen;
+            }
+            return seen >= cycles;
+        });
+    }
+};
+
+// "Testen...": the read-back of the test fan and target rests, the program state that ends the
+// test is still followed, and a test ended elsewhere closes the dialog unseen.
+TEST_F(MinimizedToolRoad, TheFanTestRestsItsReadBackAndStillEndsWithTheControllersProgram)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    Fans* app = OpenFanTest(window, tool);
+    ASSERT_NE(app, nullptr);
+    const std::set<std::uint32_t> programState{Fans::ProgramStateProperty};
+    const std::set<std::uint32_t> readBack{Fans::TestFanProperty, Fans::TestTargetProperty};
+    std::size_t since = Asked();
+    ASSERT_TRUE(PumpWithIdle([&] { return Reads(since, programState) >= 3; })) << "three program state reads in front";
+    EXPECT_GE(Reads(since, readBack), 2u) << "the read-back in front";
+
+    Minimize(tool);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->TestReadFlags == 0; })) << "the read-back asked before the window went";
+    since = Asked();
+    ASSERT_TRUE(PumpWithIdle([&] { return Reads(since, programState) >= 3; })) << "the program state followed minimized";
+    EXPECT_EQ(Reads(since, programState, true), 0u) << "other reads between three program state reads:" << Listed(since);
+    EXPECT_EQ(app->SubTask, Fans::SubTest);
+
+    // Another station ends the test.
+    Controller(Bus::ControllerA).Set(Fans::ProgramStateProperty, 0, Fans::ProgramEnded);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubTest; })) << "the test to end while minimized";
+    EXPECT_EQ(app->Dialog, nullptr);
+    EXPECT_FALSE(tool->InSight);
+
+    form->showNormal();
+    since = Asked();
+    EXPECT_TRUE(PumpWithIdle([&] { return Reads(since, programState) >= 1 && Reads(since, programState, true) >= 2; }))
+        << "the page's reads once the window is back";
+}
+
+// "Meting instellen...": the live value of the chosen measurement rests, nothing else is read
+// while no program runs, and a calibration under way reads its readings on to its end.
+TEST_F(MinimizedToolRoad, MetingInstellenRestsItsLiveValueButACalibrationReadsOnToItsEnd)
+{
+    ASSERT_TRUE(Start());
+    C& controller = Controller(Bus::ControllerA);
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    // The engineer minimizes the window once he has answered a question of the calibration.
+    Fans* app = OpenMeasurement1(window, tool, [this] { form->showMinimized(); });
+    ASSERT_NE(app, nullptr);
+    TfrmRS485_VKR& f = *app->Frame;
+    const std::set<std::uint32_t> liveValue{Fans::MeasValueProperty};
+    std::size_t since = Asked();
+    ASSERT_TRUE(PumpWithIdle([&] { return Reads(since, liveValue) >= 3; })) << "the live value in front";
+
+    Minimize(tool);
+    since = Asked();
+    ASSERT_TRUE(RunnerCycles(*app, 3));
+    EXPECT_EQ(Reads(since, {}, true), 0u) << "reads in three cycles of the runner while minimized";
+    EXPECT_FALSE(f.txtMetingValue->text().isEmpty()) << "the value last read stays";
+
+    // The calibration started and its first question answered before the window went down.
+    form->showNormal();
+    ASSERT_TRUE(PumpWithIdle([&] { return tool->InSight; }));
+    app->MeasCalibrateButton->click();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubFase == 3; })) << "the calibration to end";
+    EXPECT_FALSE(tool->InSight);
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(controller.Value(Fans::MeasOffsetProperty, 0), static_cast<std::uint16_t>(-223));
+    EXPECT_EQ(controller.Value(Fans::MeasGainProperty, 0), 2018);
+
+    form->showNormal();
+    since = Asked();
+    EXPECT_TRUE(PumpWithIdle([&] { return Reads(since, liveValue) >= 1; })) << "the live value once the window is back";
+    app->Dialog->done(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubMeasurement; }));
+}
 
 } // namespace

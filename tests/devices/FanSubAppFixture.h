@@ -28,10 +28,12 @@ protected:
             Controller(address).SetFanClock({});
         ControllerToolFixture::TearDown();
     }
-    // Controller A's tool with the version word, its interfaces known.
+    // Controller A's tool with the version word, its interfaces known, its view in sight as the
+    // set-up window would tell it.
     TToolApp_Tarn& ToolA(std::uint32_t version = Version111)
     {
         TToolApp_Tarn& tool = TarnA();
+        tool.InSight = true;
         tool.Device->Version = version;
         EXPECT_TRUE(Enumerate(tool));
         return tool;
