@@ -17,6 +17,7 @@ constexpr std::int32_t NotSentText = 993;
 constexpr std::int32_t LinkDroppedText = 994;
 constexpr std::int32_t WaitCancelledText = 995;
 constexpr std::int32_t AnswerNotUnderstoodText = 996;
+constexpr std::int32_t AnotherWaitRanText = 997;
 // Why a file is not restored.
 constexpr std::int32_t EmptyImageText = 1644;
 constexpr std::int32_t PartWordImageText = 1645;
@@ -31,6 +32,7 @@ std::int32_t CauseText(std::int32_t failure)
     case TScadaReply::FailureNotSent: return NotSentText;
     case TScadaReply::FailureLinkDown: return LinkDroppedText;
     case TScadaReply::FailureCancelled: return WaitCancelledText;
+    case TScadaReply::FailureWaitRunning: return AnotherWaitRanText;
     default: return AnswerNotUnderstoodText;
     }
 }
@@ -65,7 +67,8 @@ bool TScadaClientParameters::Reported(std::int32_t resultCode, TJob job)
     if (failure != 0)
         text += QLatin1Char(' ') + ClientText(CauseText(failure));
     // A restore that went out and got no answer may have been written all the same.
-    const bool wentUnanswered = failure != 0 && failure != TScadaReply::FailureNotSent && failure != AnswerNotUnderstood;
+    const bool wentUnanswered = failure != 0 && failure != TScadaReply::FailureNotSent &&
+                                failure != TScadaReply::FailureWaitRunning && failure != AnswerNotUnderstood;
     if (job == TJob::Restore && wentUnanswered)
         text += QLatin1Char(' ') + ClientText(RestoreMayHaveLandedText);
     TellFailure(text);

@@ -114,7 +114,7 @@ bool TServerHandlerParameters::SendDefinitions(std::uint32_t terminal, std::int3
     const bool accepted = answer && answer->PayloadLength >= 2 && answer->Payload[1] == CodeAccepted;
     FLastUploadOutcome = accepted ? TGroupStore::Stored
                          : answer ? TGroupStore::Refused
-                                  : Unanswered(Connection->Answer.Failure.load());
+                                  : Unanswered(Connection->LastWaitFailure());
     if (answer)
         FreeReply(answer);
     return accepted;

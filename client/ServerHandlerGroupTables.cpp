@@ -291,6 +291,7 @@ TServerHandlerParameters::TGroupStore TServerHandlerParameters::Unanswered(std::
     switch (failure) {
     case TScadaReply::FailureNotSent: return TGroupStore::NotSent;
     case TScadaReply::FailureCancelled: return TGroupStore::Cancelled;
+    case TScadaReply::FailureWaitRunning: return TGroupStore::WaitRunning;
     default: return TGroupStore::NoAnswer; // timed out, or the link ended after the request left
     }
 }
@@ -299,10 +300,8 @@ TServerHandlerParameters::TGroupStore TServerHandlerParameters::SendPendingGroup
 {
     bool success = false;
     const std::uint8_t payload[6] = {'P', 15};
-    // Inside another wait the request is not sent at all, and the failure it leaves is the other's.
-    const bool sendable = PendingGroups && !Connection->SyncWaitRunning;
-    TScadaReply* answer = sendable ? Connection->SendObjectAndWait(payload, sizeof payload, *PendingGroups) : nullptr;
-    const TGroupStore unanswered = sendable ? Unanswered(Connection->Answer.Failure.load()) : TGroupStore::NotSent;
+    TScadaReply* answer = PendingGroups ? Connection->SendObjectAndWait(payload, sizeof payload, *PendingGroups) : nullptr;
+    const TGroupStore unanswered = PendingGroups ? Unanswered(Connection->LastWaitFailure()) : TGroupStore::NotSent;
     TKPTObject tree;
     if (answer && answer->PayloadLength >= 2 && answer->Payload[1] == CodeAccepted && LoadStreamTree(answer, tree)) {
         for (TKPTNode* node : tree.Children()) {
@@ -360,6 +359,7 @@ bool TServerHandlerParameters::DeleteGroup(TImplScadaGroupItem* group)
     // The wait pumps messages: a table answer may take the group out of its list meanwhile.
     group->AddRef();
     bool success = false;
+    FDeleteMetWait = false;
     if (Connection->GetServerInfo().ProtocolVersion >= 140) {
         TKPTObject tree;
         tree.AddInt32(1, static_cast<std::int32_t>(group->Terminal));
@@ -367,6 +367,7 @@ bool TServerHandlerParameters::DeleteGroup(TImplScadaGroupItem* group)
         const std::uint8_t payload[6] = {'P', 19};
         TScadaReply* answer = Connection->SendObjectAndWait(payload, sizeof payload, tree);
         success = answer && answer->PayloadLength >= 2 && answer->Payload[1] == CodeAccepted;
+        FDeleteMetWait = !answer && Connection->LastWaitFailure() == TScadaReply::FailureWaitRunning;
         if (answer)
             FreeReply(answer);
     } else {

@@ -99,11 +99,14 @@ public:
     std::int32_t CleanUpGroupTable(std::uint32_t terminal);
     // How a store of groups ended. After `NoAnswer` and `Cancelled` the server may still store
     // them: only its table or its announcement tells.
-    enum class TGroupStore { Stored, Refused, NotSent, NoAnswer, Cancelled, Unsupported };
+    // WaitRunning: not sent, as another synchronous wait of the connection still ran.
+    enum class TGroupStore { Stored, Refused, NotSent, NoAnswer, Cancelled, Unsupported, WaitRunning };
     TGroupStore SaveGroup(TImplScadaGroupItem* group);
     void AddPendingGroup(TImplScadaGroupItem* group);
     TGroupStore SendPendingGroups();
     bool DeleteGroup(TImplScadaGroupItem* group);
+    // The last `DeleteGroup` was not sent, as another synchronous wait of the connection still ran.
+    bool LastDeleteMetWait() const { return FDeleteMetWait; }
 
     // ---- lookups ----
     TImplScadaGroupsList* GetTerminalGroups(std::uint32_t terminal);
@@ -180,6 +183,7 @@ public:
 
 private:
     TGroupStore FLastUploadOutcome = TGroupStore::NotSent;
+    bool FDeleteMetWait = false;
 
 protected:
     static void ConnectionListener(void* object, TScadaConnection* connection, std::int32_t code,

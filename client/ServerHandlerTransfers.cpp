@@ -224,13 +224,10 @@ std::int32_t TServerHandlerParameters::RunLegacyTransfer(const QByteArray& reque
 
 void TServerHandlerParameters::NoteUnanswered(const TScadaReply* answer, std::int32_t result)
 {
-    // A request refused at once, inside another's wait, leaves that wait's record alone.
     if (answer)
         TransferFailure = result == EC_UNKNOWNERROR && !ServerGaveCode(answer) ? AnswerNotUnderstood : 0;
-    else if (Connection->Answer.Kind.load() == TScadaReply::KindFailed)
-        TransferFailure = Connection->Answer.Failure.load();
     else
-        TransferFailure = TScadaReply::FailureNotSent;
+        TransferFailure = Connection->LastWaitFailure();
 }
 
 void TServerHandlerParameters::OnTransferMessage(TScadaConnection* connection, TScadaReply* message)

@@ -39,6 +39,9 @@ TVuskClient::TVuskClient()
     OnWaitTimedOut = [this](const TTimedOutWait& wait) {
         sys::ShowErrorMessage(WaitTimeoutText(ServerInfo.ServerName, wait));
     };
+    OnWaitRefused = [this](const TRefusedWait& wait) {
+        sys::ShowErrorMessage(WaitRefusedText(ServerInfo.ServerName, wait));
+    };
     AlarmsClient = std::make_unique<TScadaClientAlarmsEx>(this);
     LoggingClient = std::make_unique<TScadaClientLoggingEx>(this);
     Tables = std::make_unique<TVuskClientTables>(this);

@@ -96,7 +96,8 @@ public:
     // ---- terminal commands and info writes ----
     // How the last waited terminal command or bus message came out, for those that tell the
     // engineer why a command failed.
-    enum class TOutcome : std::uint8_t { Done, Refused, NoAnswer };
+    // WaitRunning: not sent, as another synchronous wait of the connection still ran.
+    enum class TOutcome : std::uint8_t { Done, Refused, NoAnswer, WaitRunning };
     TOutcome LastOutcome() const { return FLastOutcome; }
     bool SendTerminalCommand(std::uint32_t terminal, std::uint8_t command, bool wait, std::uint16_t a,
                              std::uint16_t b);
@@ -182,6 +183,8 @@ private:
     // Sends a bus message and waits; true for a done answer (code 10 or 12), whose word is
     // stored in `readValue` when asked for.
     bool SendBusAndWait(const std::vector<std::uint8_t>& message, std::uint16_t* readValue = nullptr);
+    // How a waited message that brought no answer came out.
+    TOutcome Unanswered() const;
 
     // The table handlers are registered under this token so they can be removed on their own.
     int TableHandlersToken = 0;

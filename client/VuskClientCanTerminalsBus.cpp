@@ -159,10 +159,15 @@ std::uint16_t AnswerValue(const std::uint8_t* answer19)
 
 } // namespace
 
+TVuskClientCanTerminals::TOutcome TVuskClientCanTerminals::Unanswered() const
+{
+    return Connection->LastWaitFailure() == TScadaReply::FailureWaitRunning ? TOutcome::WaitRunning : TOutcome::NoAnswer;
+}
+
 bool TVuskClientCanTerminals::SendBusAndWait(const std::vector<std::uint8_t>& message, std::uint16_t* readValue)
 {
     TScadaReply* reply = Connection->SendAndWaitNoStream(message.data(), static_cast<std::uint32_t>(message.size()));
-    FLastOutcome = TOutcome::NoAnswer;
+    FLastOutcome = Unanswered();
     if (!reply)
         return false;
     std::uint8_t answer[19];

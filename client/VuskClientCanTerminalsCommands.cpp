@@ -50,7 +50,7 @@ bool TVuskClientCanTerminals::SendTerminalCommand(std::uint32_t terminal, std::u
             return Connection->Send(m.data(), static_cast<std::uint32_t>(m.size()));
         TScadaReply* reply = Connection->SendAndWaitNoStream(m.data(), static_cast<std::uint32_t>(m.size()));
         const bool done = IsDoneReply(reply, 19);
-        FLastOutcome = done ? TOutcome::Done : reply ? TOutcome::Refused : TOutcome::NoAnswer;
+        FLastOutcome = done ? TOutcome::Done : reply ? TOutcome::Refused : Unanswered();
         if (reply)
             FreeReply(reply);
         return done;

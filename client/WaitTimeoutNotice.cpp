@@ -10,6 +10,8 @@ namespace {
 constexpr std::int32_t WaitTimeoutTextID = 139650; // "%s1 did not answer request %s2 within %s3 s."
 // "... The server may or may not have carried it out."
 constexpr std::int32_t ChangeTimeoutTextID = 139651;
+// "Request %s2 was not sent to %s1: the station was still waiting for the answer to request %s3."
+constexpr std::int32_t WaitRefusedTextID = 139652;
 
 struct TRequestID {
     char letter;
@@ -33,13 +35,25 @@ bool ChangesSomething(char letter, std::uint8_t code)
                        [&](const TRequestID& id) { return id.letter == letter && id.code == code; });
 }
 
+QString RequestName(char letter, std::uint8_t code)
+{
+    return QString(QChar::fromLatin1(letter)) + QString::number(code);
+}
+
 } // namespace
 
 QString WaitTimeoutText(const QString& serverName, const TScadaConnection::TTimedOutWait& wait)
 {
-    const QString request = QString(QChar::fromLatin1(wait.Letter)) + QString::number(wait.Code);
     return ClientText(ChangesSomething(wait.Letter, wait.Code) ? ChangeTimeoutTextID : WaitTimeoutTextID)
         .replace(QLatin1String("%s1"), serverName)
-        .replace(QLatin1String("%s2"), request)
+        .replace(QLatin1String("%s2"), RequestName(wait.Letter, wait.Code))
         .replace(QLatin1String("%s3"), QString::number(std::max<std::int64_t>(1, (wait.WaitedMs + 500) / 1000)));
+}
+
+QString WaitRefusedText(const QString& serverName, const TScadaConnection::TRefusedWait& wait)
+{
+    return ClientText(WaitRefusedTextID)
+        .replace(QLatin1String("%s1"), serverName)
+        .replace(QLatin1String("%s2"), RequestName(wait.Letter, wait.Code))
+        .replace(QLatin1String("%s3"), RequestName(wait.WaitingLetter, wait.WaitingCode));
 }

@@ -70,6 +70,7 @@ constexpr std::int32_t BoardScanUnfollowedText = 122172;
 constexpr std::int32_t ResetDoneText = 122017;
 constexpr std::int32_t CommandRefusedText = 122018;
 constexpr std::int32_t CommandNoAnswerText = 122019;
+constexpr std::int32_t CommandNotSentWaitingText = 122038;
 constexpr std::int32_t NotConnectedText = 122026;
 constexpr std::int32_t ServerLostText = 122027;
 constexpr std::int32_t ServerBackText = 122029;
@@ -203,9 +204,13 @@ void TfrmSystemSetup2::LogOutcome(const QString& text)
 
 void TfrmSystemSetup2::TellCommandFailed(TVuskClient& session, std::int32_t commandText)
 {
+    using TOutcome = TVuskClientCanTerminals::TOutcome;
     auto* replica = dynamic_cast<TVuskClientCanTerminals*>(session.CanTerminals.get());
-    const bool refused = replica && replica->LastOutcome() == TVuskClientCanTerminals::TOutcome::Refused;
-    Tell(CoreText(refused ? CommandRefusedText : CommandNoAnswerText).arg(CommandName(commandText)), ErrorPopup);
+    const TOutcome outcome = replica ? replica->LastOutcome() : TOutcome::NoAnswer;
+    const std::int32_t text = outcome == TOutcome::Refused       ? CommandRefusedText
+                              : outcome == TOutcome::WaitRunning ? CommandNotSentWaitingText
+                                                                 : CommandNoAnswerText;
+    Tell(CoreText(text).arg(CommandName(commandText)), ErrorPopup);
 }
 
 void TfrmSystemSetup2::ResetAndTell(TVuskClient& session, TBaseDeviceData& data)

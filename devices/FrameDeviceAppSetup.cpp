@@ -88,6 +88,7 @@ constexpr std::int32_t UploadUnsupportedText = 122171;
 constexpr std::int32_t UploadRefusedText = 122018;
 constexpr std::int32_t UploadNoAnswerText = 122019;
 constexpr std::int32_t UploadNotSentText = 122026;
+constexpr std::int32_t UploadNotSentWaitingText = 122038;
 constexpr std::int32_t FullUploadText = 3151;
 constexpr std::int32_t GroupUploadText = 3153;
 constexpr int InfoKind = 1;
@@ -102,6 +103,7 @@ void TellUpload(QWidget* page, const TScadaClientParameters& handler, const QStr
     case TStore::Refused: TellSetupOutcome(page, CoreText(UploadRefusedText).arg(command), ErrorKind); break;
     case TStore::Unsupported: TellSetupOutcome(page, CoreText(UploadUnsupportedText).arg(command), WarningKind); break;
     case TStore::NotSent: TellSetupOutcome(page, CoreText(UploadNotSentText), ErrorKind); break;
+    case TStore::WaitRunning: TellSetupOutcome(page, CoreText(UploadNotSentWaitingText).arg(command), ErrorKind); break;
     default: TellSetupOutcome(page, CoreText(UploadNoAnswerText).arg(command), ErrorKind); break;
     }
 }

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr std::int32_t DeleteRefusedTextID = 99680;
+constexpr std::int32_t DeleteNotSentWaitingTextID = 120007;
 constexpr std::int32_t StoreFailedTextID = 120000;
 constexpr std::int32_t AliasStoredTextID = 122173;
 constexpr std::int32_t AliasClearedTextID = 122174;
@@ -28,6 +29,7 @@ std::int32_t StoreFailureTextID(TGroupStore outcome)
     case TGroupStore::NoAnswer: return 120003;
     case TGroupStore::Cancelled: return 120004;
     case TGroupStore::Unsupported: return 120005;
+    case TGroupStore::WaitRunning: return 120006;
     default: return 120002;
     }
 }
@@ -338,6 +340,7 @@ bool TScadaGroupsInfoList::DeleteItem(void* item)
         return true;
     }
     group->Kind = kind;
-    TellSetupBox(Grid, CoreText(DeleteRefusedTextID).arg(group->GetCaption()), TSetupBox::Message);
+    const std::int32_t text = handler->LastDeleteMetWait() ? DeleteNotSentWaitingTextID : DeleteRefusedTextID;
+    TellSetupBox(Grid, CoreText(text).arg(group->GetCaption()), TSetupBox::Message);
     return false;
 }

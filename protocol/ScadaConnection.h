@@ -246,14 +246,19 @@ public:
     std::uint32_t SendCallbackRequest(char letter, std::uint8_t code, std::uint32_t wordA, std::uint32_t wordB,
                                       std::uint32_t wordC, TScadaRequestCallback callback, std::uint32_t userValue);
     // Waits on the main thread (events keep flowing) for the reply. Returns `Answer` holding it,
-    // which the caller releases with `FreeReply`, or null when the request failed. One such wait
-    // at a time: a request made from inside another's wait fails at once without being sent.
+    // which the caller releases with `FreeReply`, or null when the request failed; why it failed
+    // is `LastWaitFailure`. One such wait at a time: a request made from inside another's wait
+    // fails at once without being sent (`FailureWaitRunning`), and its user is told.
     // The wait has a bound of its own, `WaitGraceMs` past the moment the worker would drop the
     // request (its time-out as it stands, from its last start on the link): there the wait fails
     // as timed out even when the worker never ended the request.
     TScadaReply* SendAndWait(const void* payload, std::uint32_t length, const TScadaStream* stream = nullptr,
                              std::uint32_t handleWord = 0);
     TScadaReply* SendAndWaitNoStream(const void* payload, std::uint32_t length);
+    // Why the latest synchronous request came back without a reply: the failure its wait left in
+    // `Answer`, or `FailureWaitRunning` for one refused because another wait ran (that wait keeps
+    // `Answer`); 0 after a reply.
+    std::int32_t LastWaitFailure() const { return WaitFailure; }
     // The tree travels as the attached stream; the tagged forms and `SendObject` first put the
     // stream's size into payload bytes 2-5.
     bool SendObject(const void* payload, std::uint32_t length, const TKPTObject& tree);
@@ -293,6 +298,18 @@ public:
     // Told on the main thread once the wait has ended, for every synchronous wait that timed out,
     // so that the user hears what went unanswered whichever caller waited. Unset: nobody is told.
     std::function<void(const TTimedOutWait&)> OnWaitTimedOut;
+    // A synchronous request refused because another wait of the connection still ran: the
+    // refused request and the one that was waiting (letter and code of each).
+    struct TRefusedWait {
+        char Letter = 0;
+        std::uint8_t Code = 0;
+        char WaitingLetter = 0;
+        std::uint8_t WaitingCode = 0;
+        bool operator==(const TRefusedWait&) const = default;
+    };
+    // Told on the main thread once the wait that was running has ended, once for each request it
+    // refused, so that the user of a command that was not sent hears why. Unset: nobody is told.
+    std::function<void(const TRefusedWait&)> OnWaitRefused;
 
     // ---- settings that tests shorten ----
     std::uint32_t RequestTimeoutMs = TScadaRequestItem::DefaultTimeoutMs;
@@ -441,6 +458,15 @@ protected:
     int WakeFd = -1;
 
 private:
+    // The request of the synchronous wait that runs (letter, code), and what the latest wait
+    // came to for its caller.
+    char WaitingLetter = 0;
+    std::uint8_t WaitingCode = 0;
+    std::int32_t WaitFailure = 0;
+    // Refusals told once the running wait has ended, each once.
+    std::vector<TRefusedWait> RefusedWaits;
+    void NoteRefusedWait(const TRefusedWait& refused);
+
     std::vector<std::function<void()>> WorkAfterSyncWait;
     void PostWorkAfterSyncWait();
     void RunWorkAfterSyncWait();

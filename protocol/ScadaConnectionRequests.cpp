@@ -48,6 +48,18 @@ struct TreeMessage {
     std::uint32_t Length() const { return static_cast<std::uint32_t>(payload.size()); }
 };
 
+// The letter and code a request's payload starts with, as the user's notices name it.
+struct TRequestName {
+    char Letter = 0;
+    std::uint8_t Code = 0;
+};
+
+TRequestName NameOf(const void* payload, std::uint32_t length)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(payload);
+    return {length > 0 ? static_cast<char>(bytes[0]) : '\0', length > 1 ? bytes[1] : std::uint8_t(0)};
+}
+
 } // namespace
 
 std::uint32_t TScadaConnection::DrawRequestID()
@@ -157,9 +169,15 @@ TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t le
 {
     // A handler that runs during a wait must not take `Answer` over, also not once the awaited
     // reply has landed in it: the outer wait would then never see its reply and wait for ever.
-    if (SyncWaitRunning || Answer.Kind.load() == TScadaReply::KindWaiting)
+    const TRequestName request = NameOf(payload, length);
+    if (SyncWaitRunning || Answer.Kind.load() == TScadaReply::KindWaiting) {
+        WaitFailure = TScadaReply::FailureWaitRunning;
+        NoteRefusedWait({request.Letter, request.Code, WaitingLetter, WaitingCode});
         return nullptr;
+    }
     SyncWaitRunning = true;
+    WaitingLetter = request.Letter;
+    WaitingCode = request.Code;
     struct TWaitEnd {
         TScadaConnection& connection;
         ~TWaitEnd()
@@ -223,15 +241,17 @@ TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t le
             giveUp(TScadaReply::FailureCancelled);
     } catch (...) {
         giveUp(TScadaReply::FailureLinkDown);
+        WaitFailure = Answer.Failure.load();
         throw;
     }
-    if (Answer.Kind.load(std::memory_order_acquire) == TScadaReply::KindReceived)
+    const bool answered = Answer.Kind.load(std::memory_order_acquire) == TScadaReply::KindReceived;
+    WaitFailure = answered ? 0 : Answer.Failure.load();
+    if (answered)
         return &Answer;
-    if (Answer.Failure.load() == TScadaReply::FailureTimedOut && OnWaitTimedOut) {
-        const auto* bytes = static_cast<const std::uint8_t*>(payload);
+    if (WaitFailure == TScadaReply::FailureTimedOut && OnWaitTimedOut) {
         TTimedOutWait wait;
-        wait.Letter = length > 0 ? static_cast<char>(bytes[0]) : '\0';
-        wait.Code = length > 1 ? bytes[1] : 0;
+        wait.Letter = request.Letter;
+        wait.Code = request.Code;
         wait.WaitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         RunAfterSyncWait([this, wait] {
             if (OnWaitTimedOut)
@@ -239,6 +259,23 @@ TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t le
         });
     }
     return nullptr;
+}
+
+void TScadaConnection::NoteRefusedWait(const TRefusedWait& refused)
+{
+    // A caller that asks again and again while the one wait runs is told once.
+    if (!OnWaitRefused || std::find(RefusedWaits.begin(), RefusedWaits.end(), refused) != RefusedWaits.end())
+        return;
+    RefusedWaits.push_back(refused);
+    if (RefusedWaits.size() > 1)
+        return;
+    RunAfterSyncWait([this] {
+        std::vector<TRefusedWait> told = std::move(RefusedWaits);
+        RefusedWaits.clear();
+        for (const TRefusedWait& wait : told)
+            if (OnWaitRefused)
+                OnWaitRefused(wait);
+    });
 }
 
 void TScadaConnection::RunAfterSyncWait(std::function<void()> work)

@@ -41,6 +41,8 @@ struct TScadaReply {
     static constexpr std::int32_t FailureNotSent = 2;
     static constexpr std::int32_t FailureLinkDown = 3;
     static constexpr std::int32_t FailureCancelled = 4; // the user stopped waiting
+    // Not sent: another synchronous wait of the connection was still running.
+    static constexpr std::int32_t FailureWaitRunning = 5;
 
     std::atomic<std::uint32_t> RequestID{0};
     std::uint32_t HandleWord = 0;

@@ -468,6 +468,56 @@ TEST_F(ScadaConnection, WaitEndsOnLinkLossRefusesNestingAndRestartsItsTimeOnce)
     EXPECT_EQ(connection->SendAndWaitNoStream(request.constData(), request.size()), nullptr);
 }
 
+// A request refused inside another's wait says why to its caller and leaves the running wait's
+// record alone; its user is told once that wait is over, once for each request however often it
+// was asked, naming the request that waited. Asked again afterwards, it goes out.
+TEST_F(ScadaConnection, ARefusedRequestSaysItMetAWaitAndItsUserIsToldOnceThatWaitIsOver)
+{
+    server.Reply('U', 53, Message('U', 8, {'o', 'u', 't'}), 100);
+    server.Reply('U', 55, Message('U', 8, {'i', 'n'}));
+    ASSERT_TRUE(Connect(*connection));
+    std::vector<TScadaConnection::TRefusedWait> told;
+    connection->OnWaitRefused = [&told](const TScadaConnection::TRefusedWait& wait) { told.push_back(wait); };
+
+    bool asked = false;
+    std::vector<std::int32_t> failures;
+    std::size_t toldMeanwhile = 0;
+    auto previous = sys::ModalWait::SetIdleHook([&] {
+        if (std::exchange(asked, true))
+            return;
+        for (std::uint8_t code : {55, 55, 57}) {
+            const QByteArray inner = Message('U', code);
+            EXPECT_EQ(connection->SendAndWaitNoStream(inner.constData(), inner.size()), nullptr);
+            failures.push_back(connection->LastWaitFailure());
+        }
+        toldMeanwhile = told.size();
+    });
+    const QByteArray request = Message('U', 53);
+    TScadaReply* answer = connection->SendAndWaitNoStream(request.constData(), request.size());
+    sys::ModalWait::SetIdleHook(previous);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(PayloadOf(answer), Message('U', 8, {'o', 'u', 't'}));
+    FreeReply(answer);
+    EXPECT_EQ(connection->LastWaitFailure(), 0);
+    const std::int32_t refused = TScadaReply::FailureWaitRunning;
+    EXPECT_EQ(failures, (std::vector<std::int32_t>{refused, refused, refused}));
+    EXPECT_TRUE(server.ReceivedWith('U', 55).empty());
+    EXPECT_EQ(toldMeanwhile, 0u) << "told while the wait still ran";
+
+    ASSERT_TRUE(PumpUntil([&] { return told.size() >= 2; })) << "the refusals were not told";
+    PumpFor(50);
+    using TRefused = TScadaConnection::TRefusedWait;
+    EXPECT_EQ(told, (std::vector<TRefused>{TRefused{'U', 55, 'U', 53}, TRefused{'U', 57, 'U', 53}}));
+
+    const QByteArray again = Message('U', 55);
+    answer = connection->SendAndWaitNoStream(again.constData(), again.size());
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(PayloadOf(answer), Message('U', 8, {'i', 'n'}));
+    FreeReply(answer);
+    EXPECT_EQ(connection->LastWaitFailure(), 0);
+    EXPECT_EQ(told.size(), 2u);
+}
+
 TEST_F(ScadaConnection, ARequestFromInsideAWaitWhoseReplyHasLandedLeavesThatReplyAlone)
 {
     // The reply comes a little later: one that came before the waiter's first look would end the
