@@ -1,9 +1,18 @@
 #include "defeditor/model/DevicesInfoList.h"
 
+#include "app/core/MessageDialogs.h"
+#include "app/core/VuskCore.h"
 #include "defeditor/model/GridOrder.h"
 #include "foundation/SmallValueHelpers.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/SysDB.h"
+
+namespace {
+
+constexpr std::int16_t DeviceQuestionCaption = 10113;
+constexpr std::int32_t DeleteDeviceQuestion = 2896;
+
+} // namespace
 
 TDeviceVersionRecord* NewestDeviceVersion(const TDeviceRecord& device)
 {
@@ -26,6 +35,19 @@ TDevicesInfoList::TDevicesInfoList(TVuskDrawGrid* grid, IDefinitionsEditor* edit
 {
     OnCompare = TVuskCompareEvent(this, &TDevicesInfoList::CompareRows);
     WatchTable(SysDB->Devices.get());
+}
+
+bool TDevicesInfoList::DeleteItem(void* item)
+{
+    // One key must not take a device and the versions filed under it unasked: the grid asks what
+    // the device's tree node asks.
+    const auto* row = static_cast<TRecordRow*>(item);
+    if (!row || !row->Record)
+        return false;
+    const QString question = CoreText(DeleteDeviceQuestion).replace(QStringLiteral("%s"), DeviceOf(*row).Name);
+    if (AskYesNo(DeviceQuestionCaption, question) != mrYes)
+        return false;
+    return TBrakvelExDrawGridList::DeleteItem(item);
 }
 
 TBaseTableList* TDevicesInfoList::RecordTable() const

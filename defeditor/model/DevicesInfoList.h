@@ -19,6 +19,8 @@ public:
     TDeviceRow* DeviceRow(int index) const { return static_cast<TDeviceRow*>(Get(index)); }
 
     void Refresh() override;
+    // Asks as the device's tree node does, naming the device, then deletes it.
+    bool DeleteItem(void* item) override;
 
 protected:
     TBaseTableList* RecordTable() const override;

@@ -10,6 +10,7 @@
 #include "localdb/DefParameter.h"
 #include "localdb/DefQuantity.h"
 #include "localdb/DefUnit.h"
+#include "localdb/DeviceRecords.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/TableParameters.h"
 #include "localdb/TableQuantities.h"
@@ -99,7 +100,8 @@ protected:
 } // namespace
 
 // Each row is deleted with No first, then with Yes: No keeps it and shows nothing more; Yes deletes
-// what no other record names and keeps, with a refusal naming them, what others still name.
+// what no other record names and keeps, with a refusal naming them, what others still name. A
+// device asks, as its tree node does.
 TEST_F(DefinitionsDeleteRoad, CtrlDeleteNamesWhatGoesAndKeepsAUnitOrQuantityOthersName)
 {
     TfrmAppSetup* editor = OpenEditor();
@@ -172,6 +174,23 @@ TEST_F(DefinitionsDeleteRoad, CtrlDeleteNamesWhatGoesAndKeepsAUnitOrQuantityOthe
         }
     }
     Grab("definitions-delete-units");
+
+    // Devices: the grid asks what the device's tree node asks, naming it.
+    form->ExplorerTree()->setCurrentItem(editor->FRootDevices->GetTreeNode());
+    PumpFor(20);
+    TVuskDrawGrid* devices = editor->grdDevices;
+    ASSERT_TRUE(devices->isVisible());
+    const QString deviceQuestion = CoreText(2896).replace(QStringLiteral("%s"), QStringLiteral("ZR-Vent 200"));
+    for (int answerGiven : {mrNo, mrYes}) {
+        titles.clear();
+        shown.clear();
+        answer = answerGiven;
+        ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(devices, GridRow(devices, 2)));
+        EXPECT_EQ(titles, QStringList{CoreText(10113)});
+        EXPECT_EQ(shown, QStringList{deviceQuestion});
+        EXPECT_EQ(SysDB->Devices->FindByID(2) != nullptr, answerGiven == mrNo);
+        EXPECT_EQ(GridRow(devices, 2) >= 0, answerGiven == mrNo);
+    }
     // What the refusals kept still holds together.
     EXPECT_EQ(unit(61)->FK_QuantityID, 61);
     EXPECT_EQ(quantity(60)->FK_UnitID, 60);
