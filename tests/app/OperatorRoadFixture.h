@@ -620,6 +620,14 @@ protected:
     {
         return session->LoginState.load() == TScadaConnection::StateOnline;
     }
+    // The session's start-up has run its waits: the definitions are in and their pass, which
+    // writes what differs and waits for each answer, has been through them. A command given
+    // during one of those waits would not be sent.
+    static bool StartUpWaitsDone(const TVuskClient* session)
+    {
+        return session->Terminals->Valid && session->ParDefAppGroups->Valid && session->ParDefinition->Valid &&
+               !session->SyncBusy && !session->SyncQueued;
+    }
     // The started window once the server, which asks for a login, has the operator's answer.
     TVuskClient* LoggedInWindow(const TBandAnswer& answer = TypeOperatorAndLogIn)
     {

@@ -12,25 +12,39 @@
 
 namespace {
 
-class ServerBackupRoad : public OperatorRoad {};
+class ServerBackupRoad : public OperatorRoad {
+protected:
+    void SetUp() override
+    {
+        OperatorRoad::SetUp();
+        if (TViewerObjectDef* entry = FindViewerObjectDef(TPanelCanServer::ViewID))
+            standIns.emplace_back(TPanelCanServer::ViewID, entry->ViewClass);
+        RegisterPanelCanServer();
+    }
+    // The server node's back-up command and its menu item as the node's menu shows it; none when
+    // the node has no such command.
+    const TNodeCommand* BackupCommand(TNodeServer* node, QAction*& item) const
+    {
+        for (const auto& command : node->Commands)
+            if (command->CaptionTextID == 2009) {
+                item = form->ExplorerTree()->MakeCommandItem(*command);
+                command->OnUpdate(item);
+                return command.get();
+            }
+        return nullptr;
+    }
+};
 
 TEST_F(ServerBackupRoad, TheServiceEngineerBacksUpATerminalsParametersThroughTheServerNode)
 {
-    if (TViewerObjectDef* entry = FindViewerObjectDef(TPanelCanServer::ViewID))
-        standIns.emplace_back(TPanelCanServer::ViewID, entry->ViewClass);
-    RegisterPanelCanServer();
     const auto log = DemoLogLines::Attach(plant);
     TVuskClient* session = LoggedInWindow(TypeServiceAndLogIn);
     TNodeServer* node = TopServer();
     ASSERT_NE(node, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return session->IsReady() && session->Terminals->Valid; }, 10000));
-    const TNodeCommand* backup = nullptr;
-    for (const auto& command : node->Commands)
-        if (command->CaptionTextID == 2009)
-            backup = command.get();
+    QAction* item = nullptr;
+    const TNodeCommand* backup = BackupCommand(node, item);
     ASSERT_NE(backup, nullptr);
-    QAction* item = form->ExplorerTree()->MakeCommandItem(*backup);
-    backup->OnUpdate(item);
     ASSERT_TRUE(item->isVisible() && item->isEnabled());
 
     QTemporaryDir folder;
@@ -82,6 +96,90 @@ TEST_F(ServerBackupRoad, TheServiceEngineerBacksUpATerminalsParametersThroughThe
     const QStringList lines = log->Lines();
     EXPECT_TRUE(lines.contains(QStringLiteral("memory of terminal 1: back-up of 4096 bytes"))) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("not served")).isEmpty()) << lines.join('\n').toStdString();
+}
+
+// A Start that comes while the station waits for another answer of the server is not sent: the
+// page and a notice say why. A click cannot come then (the wait disables every window of the
+// station); a timer or a server message's handler can, as the page's Start is driven here. Once
+// that wait is over, Start backs the terminal up.
+TEST_F(ServerBackupRoad, AStartThatComesWhileTheStationAwaitsAnotherAnswerIsNotSentAndSaysWhyThenGoesThrough)
+{
+    TVuskClient* session = LoggedInWindow(TypeServiceAndLogIn);
+    TNodeServer* node = TopServer();
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady() && StartUpWaitsDone(session); }, 15000));
+    QAction* item = nullptr;
+    const TNodeCommand* backup = BackupCommand(node, item);
+    ASSERT_NE(backup, nullptr);
+    // The station's own request, which the server answers after a while.
+    server.Reply('L', 21, fake::Message('L', 4), 1500);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("kas1.buf"));
+    TPanelCanServer* panel = nullptr;
+    bool stationWaited = false;
+    bool refusedShown = false;
+    QString refusedOutcome;
+    std::size_t backupsBefore = 0;
+    bool backedUp = false;
+    QTimer startDuringTheWait;
+    QObject::connect(&startDuringTheWait, &QTimer::timeout, [&] {
+        if (!panel || sys::ModalWait::Depth() == 0)
+            return;
+        startDuringTheWait.stop();
+        backupsBefore = server.ReceivedWith('P', 10).size();
+        panel->cmdStartClick();
+        refusedShown = !panel->labError->isHidden();
+        refusedOutcome = panel->labOutcome->text();
+        if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
+            panel->window()->grab().save(folder + QStringLiteral("/backup-start-during-another-wait.png"));
+    });
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<TfrmProperties*>(QApplication::activeModalWidget());
+        panel = dialog ? dynamic_cast<TPanelCanServer*>(dialog->HostedView()) : nullptr;
+        if (!panel || !dialog->isVisible() || sys::ModalWait::Depth() > 0)
+            return;
+        if (!stationWaited) {
+            for (int i = 0; i < panel->lstTerminals->Count(); ++i)
+                if (static_cast<TExBaseDevice*>(panel->lstTerminals->Object(i))->GetData()->GetTerminalID() == 1)
+                    panel->lstTerminals->SetItemIndex(i);
+            panel->lstTerminalsClick();
+            panel->txtExportFile->setText(path);
+            stationWaited = true;
+            startDuringTheWait.start(20);
+            const QByteArray request = fake::Message('L', 21, QByteArray(25, 0));
+            if (TScadaReply* answer =
+                    session->SendAndWaitNoStream(request.constData(), static_cast<std::uint32_t>(request.size())))
+                FreeReply(answer);
+            return;
+        }
+        // The engineer reads the notice, then clicks Start.
+        if (refusedShown && !errors.isEmpty()) {
+            driver.stop();
+            panel->cmdStart->click();
+            backedUp = !panel->labOK->isHidden();
+            dialog->cmdClose->click();
+        }
+    });
+    driver.start(20);
+    backup->OnClick(item);
+    driver.stop();
+    startDuringTheWait.stop();
+
+    ASSERT_TRUE(stationWaited);
+    EXPECT_TRUE(refusedShown) << "the page showed no failure for the Start that was not sent";
+    EXPECT_TRUE(refusedOutcome.contains(CoreText(997))) << refusedOutcome.toStdString();
+    const QString notice = CoreText(139652)
+                               .replace(QLatin1String("%s1"), session->ServerInfo.ServerName)
+                               .replace(QLatin1String("%s2"), QLatin1String("P10"))
+                               .replace(QLatin1String("%s3"), QLatin1String("L21"));
+    EXPECT_EQ(errors, QStringList{notice}) << errors.join('|').toStdString();
+    EXPECT_TRUE(backedUp) << "the second Start, once the wait was over, did not back the terminal up";
+    EXPECT_EQ(server.ReceivedWith('P', 10).size() - backupsBefore, 1u) << "the refused back-up went out all the same";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), 4 * DemoTerminalMemory::ImageWords);
 }
 
 } // namespace
