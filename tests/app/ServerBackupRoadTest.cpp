@@ -131,6 +131,8 @@ TEST_F(ServerBackupRoad, AStartThatComesWhileTheStationAwaitsAnotherAnswerIsNotS
         panel->cmdStartClick();
         refusedShown = !panel->labError->isHidden();
         refusedOutcome = panel->labOutcome->text();
+        if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
+            panel->window()->grab().save(folder + QStringLiteral("/backup-start-during-another-wait.png"));
     });
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
