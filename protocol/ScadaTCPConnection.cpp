@@ -154,6 +154,12 @@ void TScadaTCPConnection::Open()
                 throw EResolveError("host not found");
             address = *resolved;
         }
+        // Taken offline while the address was chosen (a closing station takes its servers so):
+        // the connect is not begun.
+        if (DisconnectRequested) {
+            ConnectAttempted = false;
+            return;
+        }
         ConnectAttempted = true;
         result = Client.ConnectTcp(address, Port, ConnectTimeoutMs, WakeFd);
     } catch (const EResolveError&) {

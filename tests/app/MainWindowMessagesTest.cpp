@@ -405,6 +405,9 @@ TEST_F(MainWindowMessages, ClosingStopsTheTimersTakesServersOfflineAndClosesView
     EXPECT_FALSE(form->WindowTimerRunning(1));
     EXPECT_FALSE(form->WindowTimerRunning(9));
     EXPECT_TRUE(form->WindowTimerRunning(3));
+    // The port is the session's until its worker rests: a connect begun on just before the
+    // close may still be on its way.
+    EXPECT_TRUE(PumpUntil([&] { return node->Session()->Suspended(); }, 5000)) << "the session's worker at rest";
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -159,6 +161,46 @@ TEST(ScadaTCPConnection, MapsConnectFailuresAndMovesToTheNextHost)
     ASSERT_TRUE(Connect(*connection));
     EXPECT_EQ(connection->FailureCode.load(), 0);
     connection->SetOnline(false);
+}
+
+// Taken offline while its worker still chooses the address of a connect it has begun on, a
+// connection makes no connect: a station that closes, and so takes its servers offline, asks
+// nothing more of them.
+TEST(ScadaTCPConnection, GoingOfflineWhileTheAddressIsChosenMakesNoConnect)
+{
+    // The host's resolution, on the worker's thread, holds until the test has gone offline.
+    struct Gate {
+        std::mutex guard;
+        std::condition_variable changed;
+        bool entered = false;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>(); // shared with the worker's thread
+    FakeServer server;
+    auto connection = MakeTcpConnection(server);
+    connection->Hosts = {"plant-server"};
+    connection->Resolve = [gate](const std::string&) -> std::optional<std::string> {
+        std::unique_lock lock(gate->guard);
+        gate->entered = true;
+        gate->changed.notify_all();
+        gate->changed.wait_for(lock, std::chrono::seconds(5), [&] { return gate->open; });
+        return "127.0.0.1";
+    };
+    connection->SetOnline(true);
+    ASSERT_TRUE(PumpUntil([&] {
+        std::lock_guard lock(gate->guard);
+        return gate->entered;
+    })) << "the worker choosing the address";
+    connection->SetOnline(false);
+    {
+        std::lock_guard lock(gate->guard);
+        gate->open = true;
+    }
+    gate->changed.notify_all();
+    ASSERT_TRUE(PumpUntil([&] { return connection->Suspended(); })) << "the worker at rest";
+    server.Barrier(); // a connect made would have been taken by now
+    EXPECT_EQ(server.Connections(), 0);
+    EXPECT_FALSE(connection->LinkUp);
 }
 
 TEST(ScadaTCPConnection, AResetLinkFailsTheRunWith502)
