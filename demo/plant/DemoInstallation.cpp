@@ -216,6 +216,8 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
     // Registers of the bus devices: the one word the station reads from the lights' controller
     // (the number of the strategy's first points group) is 1; written words are kept.
     Handle('B', 1, [this](FakeServer& l, const Frame& f) {
+        if (LogBusWords.load())
+            LogBusWord(f.payload);
         bus.ApplyDeviceCommand(f.payload);
         if (std::optional<QByteArray> reply; bus.AnswerBusRequest(f.payload, reply)) {
             if (reply)
@@ -268,6 +270,19 @@ DemoInstallation::~DemoInstallation()
     server.OnConnect({});
     server.OnNotServed({});
     server.Barrier();
+}
+
+void DemoInstallation::LogBusWord(const QByteArray& payload) const
+{
+    const std::optional<DemoBusRequest> r = DecodeBusRequest(payload);
+    if (!r)
+        return;
+    Log(QStringLiteral("bus word: terminal %1 device %2 %3 %4[%5]")
+            .arg(r->terminal)
+            .arg(r->address)
+            .arg(QLatin1String(r->write ? "write" : "read"))
+            .arg(QStringLiteral("0x%1").arg(r->property, 8, 16, QLatin1Char('0')))
+            .arg(r->index));
 }
 
 void DemoInstallation::SetLog(std::function<void(const QString&)> log)

@@ -121,6 +121,9 @@ public:
     // A test tool: the bytes served as the picture form's background blob instead of the drawn
     // picture, when not empty. Set before the station connects.
     QByteArray Background;
+    // A test tool: every word a station asks a controller of the bus is logged, so a hand run can
+    // count how often the device tools ask.
+    std::atomic<bool> LogBusWords{false};
     // A test tool: a spell of damaged frames that every link of a server shares. From `DelayMs`
     // after the first login on any link, for `LengthMs`, one frame of `Target` in `OneIn` goes out
     // with a wrong checksum, and with `WholeKeepAliveMs` above 0 a keep-alive passes whole that
@@ -152,6 +155,7 @@ private:
 
     void Handle(char letter, std::uint8_t code, FakeServer::Handler handler, const char* what);
     void Log(const QString& line) const;
+    void LogBusWord(const QByteArray& payload) const;
     void Greet(FakeServer& s);
     void Hello(FakeServer& s, const Frame& f);
     void Login(FakeServer& s, const Frame& f);

@@ -157,6 +157,7 @@ void DemoStations::Serve(int stationFd, int number)
     station->installation->DropLinkAfterLoginMs = dropAfterLoginMs.load();
     station->installation->DamageSpell = damageSpell;
     station->installation->Background = background;
+    station->installation->LogBusWords = busWordsLogged.load();
     if (mailboxesHeld.load())
         for (const std::uint8_t address : {DemoBus::ControllerA, DemoBus::ControllerB})
             station->installation->Bus().Controller(DemoBus::ControllerTerminal, address)->HoldMailboxBusy(true);

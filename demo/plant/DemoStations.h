@@ -48,6 +48,9 @@ public:
     // Links accepted from now on find the service mailbox of every controller held busy
     // (`DemoController::HoldMailboxBusy`): a command started there is never answered.
     void HoldMailboxesBusy(bool on) { mailboxesHeld = on; }
+    // Links accepted from now on log every word asked of a bus controller
+    // (`DemoInstallation::LogBusWords`).
+    void LogBusWords(bool on) { busWordsLogged = on; }
     // The bytes every station gets as the picture form's background blob
     // (`DemoInstallation::Background`). Before the first link.
     void ServeBackground(const QByteArray& bytes) { background = bytes; }
@@ -68,6 +71,7 @@ private:
     std::atomic<bool> damageAfterLogin{false};
     std::atomic<int> dropAfterLoginMs{0};
     std::atomic<bool> mailboxesHeld{false};
+    std::atomic<bool> busWordsLogged{false};
     std::shared_ptr<DemoInstallation::FrameDamageSpell> damageSpell;
     QByteArray background;
     mutable std::mutex guard;

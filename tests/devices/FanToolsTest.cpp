@@ -177,6 +177,10 @@ TEST_F(FanTools, TheSwitchButtonNeedsTwoFansAndAQuietControllerAndARefusalIsTold
     EXPECT_EQ(Written(Bus::ControllerA, Fans::ProgramStateProperty).size(), 1u);
     controller.RefuseWrites(Fans::SwitchSecondProperty, false);
 
+    // The runner sees the controller's swap end, and the fan list is read again: a fan picked
+    // before that would be let go with the old list.
+    ASSERT_TRUE(Run(app, [&] { return !app.SwitchUnderWay; })) << "the swap's end followed";
+    ASSERT_TRUE(EnumerateFans(a));
     // Closed: the fan's live values take over.
     app.Peripheral = a.Fans->Item(0);
     app.Dialog->done(1);

@@ -36,7 +36,7 @@ void Usage(std::FILE* to)
     std::fprintf(to, "usage: demoserver [--port N] [--protocol 140|141|146] [--password USER=TEXT]...\n"
                      "                  [--damage-frame-after-login] [--damage-every-frame SECONDS]\n"
                      "                  [--drop-after-login MS] [--background-file PATH]\n"
-                     "                  [--mailbox-never-answers]\n"
+                     "                  [--mailbox-never-answers] [--log-bus-words]\n"
                      "Serves the demo installation on 127.0.0.1 (port %u unless told) until SIGINT or SIGTERM.\n"
                      "Users operator, service and admin; each one's password is the user name unless set.\n"
                      "--damage-frame-after-login: a test tool; on every link, once the station has subscribed\n"
@@ -49,7 +49,9 @@ void Usage(std::FILE* to)
                      "--background-file PATH: a test tool; the picture form's background blob is the file's\n"
                      "  bytes as they stand (say a costly metafile), instead of the drawn picture.\n"
                      "--mailbox-never-answers: a test tool; the service mailbox of both controllers on\n"
-                     "  terminal 5 stays busy after a command, as a controller that never answers it.\n",
+                     "  terminal 5 stays busy after a command, as a controller that never answers it.\n"
+                     "--log-bus-words: a test tool; every word a station asks a bus controller is logged\n"
+                     "  (\"bus word: terminal 5 device 20 read 0x1500000b[0]\"), to count how often it asks.\n",
                  DefaultPort);
 }
 
@@ -82,6 +84,7 @@ int main(int argc, char** argv)
     long dropAfterLoginMs = 0;
     QByteArray background;
     bool mailboxNeverAnswers = false;
+    bool logBusWords = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--port") == 0 && hasValue) {
@@ -113,6 +116,8 @@ int main(int argc, char** argv)
             background = file.readAll();
         } else if (std::strcmp(argv[i], "--mailbox-never-answers") == 0) {
             mailboxNeverAnswers = true;
+        } else if (std::strcmp(argv[i], "--log-bus-words") == 0) {
+            logBusWords = true;
         } else if (std::strcmp(argv[i], "--help") == 0) {
             Usage(stdout);
             return 0;
@@ -143,6 +148,7 @@ int main(int argc, char** argv)
     for (const auto& [user, password] : passwords)
         stations->SetPassword(user, password);
     stations->HoldMailboxesBusy(mailboxNeverAnswers);
+    stations->LogBusWords(logBusWords);
     Print(QStringLiteral("demo installation listening on 127.0.0.1:%1, protocol %2; users operator, service, "
                          "admin; every station a session of its own")
               .arg(stations->Port())
