@@ -164,10 +164,10 @@ bool TScadaClientAlarms::SuspendAlarm(TAlarmItem* alarm, std::uint16_t minutes)
     if (!answer)
         return false;
     const std::uint8_t code = answer->Payload[1];
-    const std::int32_t result = static_cast<std::int32_t>(GetU32(answer->Payload.get() + 11));
+    const std::uint32_t result = GetU32(answer->Payload.get() + 11);
     FreeReply(answer);
     if (code == AnswerRefused) {
-        alarm->LastResult = result;
+        alarm->LastResult = FailureAnswerCode(result);
         return false;
     }
     if (code != AnswerDone)
@@ -305,13 +305,13 @@ void TScadaClientAlarms::OnCommandReply(TScadaConnection*, TScadaReply* reply, s
         const std::uint8_t* p = reply->Payload.get();
         std::uint8_t code = p[1];
         const std::uint8_t command = p[10];
-        const auto result = static_cast<std::int32_t>(GetU32(p + 11));
+        const std::uint32_t result = GetU32(p + 11);
         const bool reset = command == CommandReset || command == CommandFirstFormReset;
         if (code == AnswerRefused) {
             if (result == EC_RECORDNOTFOUND && reset) {
                 code = AnswerDone; // the server no longer has it: as good as reset
             } else {
-                alarm->LastResult = result;
+                alarm->LastResult = FailureAnswerCode(result);
                 alarm->Changed();
                 return;
             }

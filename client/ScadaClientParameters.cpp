@@ -18,6 +18,7 @@ constexpr std::int32_t LinkDroppedText = 994;
 constexpr std::int32_t WaitCancelledText = 995;
 constexpr std::int32_t AnswerNotUnderstoodText = 996;
 constexpr std::int32_t AnotherWaitRanText = 997;
+constexpr std::int32_t FailedWithoutCauseText = 998;
 // Why a file is not restored.
 constexpr std::int32_t EmptyImageText = 1644;
 constexpr std::int32_t PartWordImageText = 1645;
@@ -33,6 +34,7 @@ std::int32_t CauseText(std::int32_t failure)
     case TScadaReply::FailureLinkDown: return LinkDroppedText;
     case TScadaReply::FailureCancelled: return WaitCancelledText;
     case TScadaReply::FailureWaitRunning: return AnotherWaitRanText;
+    case TServerHandlerParameters::FailedWithoutCause: return FailedWithoutCauseText;
     default: return AnswerNotUnderstoodText;
     }
 }
@@ -59,16 +61,19 @@ bool TScadaClientParameters::Reported(std::int32_t resultCode, TJob job)
 {
     if (resultCode == EC_OK)
         return true;
-    QString codeText;
-    QString text = ClientText(JobFailedText) + QStringLiteral(" (") + ResultCodeText(resultCode, codeText) +
-                   QStringLiteral(")");
-    // A server's own code names its cause; a transfer that ended without one says why.
+    // A server's own code names its cause; a transfer that ended without one says why, and shows
+    // no code the server never sent.
     const std::int32_t failure = job == TJob::Other ? 0 : LastTransferFailure();
-    if (failure != 0)
+    QString text = ClientText(JobFailedText);
+    if (failure == 0) {
+        QString codeText;
+        text += QStringLiteral(" (") + ResultCodeText(resultCode, codeText) + QStringLiteral(")");
+    } else {
         text += QLatin1Char(' ') + ClientText(CauseText(failure));
+    }
     // A restore that went out and got no answer may have been written all the same.
-    const bool wentUnanswered = failure != 0 && failure != TScadaReply::FailureNotSent &&
-                                failure != TScadaReply::FailureWaitRunning && failure != AnswerNotUnderstood;
+    const bool wentUnanswered = failure == TScadaReply::FailureTimedOut || failure == TScadaReply::FailureLinkDown ||
+                                failure == TScadaReply::FailureCancelled;
     if (job == TJob::Restore && wentUnanswered)
         text += QLatin1Char(' ') + ClientText(RestoreMayHaveLandedText);
     TellFailure(text);

@@ -166,9 +166,11 @@ public:
     // How long a legacy import or erase waits for the next message; tests shorten it.
     int TransferWaitMs = 15000;
     // Why the last transfer ended without a result of the server's: a `TScadaReply` failure
-    // (timed out, not sent, link down, cancelled), `AnswerNotUnderstood`, or 0 when the server
-    // gave its result.
+    // (timed out, not sent, link down, cancelled), `AnswerNotUnderstood`, `FailedWithoutCause`
+    // (the server answered that it failed, with a result of 0), or 0 when the server gave its
+    // result.
     static constexpr std::int32_t AnswerNotUnderstood = -1;
+    static constexpr std::int32_t FailedWithoutCause = -2;
     std::int32_t LastTransferFailure() const { return TransferFailure; }
 
     // ---- definition upload ----

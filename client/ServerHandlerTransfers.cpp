@@ -9,6 +9,7 @@
 #include "protocol/ScadaConnection.h"
 
 #include <QBuffer>
+#include <optional>
 
 namespace {
 constexpr std::uint8_t SubExport = 20;
@@ -54,24 +55,34 @@ void PutU32At(QByteArray& payload, int offset, std::uint32_t value)
     PutU32(reinterpret_cast<std::uint8_t*>(payload.data()) + offset, value);
 }
 
-// A failure answer that carries the server's own result code.
-bool ServerGaveCode(const TScadaReply* answer)
+// The result word of a complete failure answer; none for any other answer (a short failure
+// answer has no word to read).
+std::optional<std::uint32_t> FailureWord(const TScadaReply* answer)
 {
-    return answer->PayloadLength >= 13 && answer->Payload[1] == CodeFailed;
+    if (answer && answer->PayloadLength >= 13 && answer->Payload[1] == CodeFailed)
+        return GetU32(answer->Payload.get() + 9);
+    return std::nullopt;
 }
 
 // The result of a 'P'10 transfer answer: 0 for done, the server's code for a complete failure
-// answer, 119 for anything else (a short failure answer has no code to read).
+// answer (which is never 0), 119 for anything else.
 std::int32_t TransferAnswerCode(const TScadaReply* answer)
 {
     if (!answer || answer->PayloadLength < 2)
         return EC_UNKNOWNERROR;
-    const std::uint8_t code = answer->Payload[1];
-    if (code == CodeDone)
+    if (answer->Payload[1] == CodeDone)
         return EC_OK;
-    if (ServerGaveCode(answer))
-        return static_cast<std::int32_t>(GetU32(answer->Payload.get() + 9));
+    if (const std::optional<std::uint32_t> word = FailureWord(answer))
+        return FailureAnswerCode(*word);
     return EC_UNKNOWNERROR;
+}
+
+// Whether an export's image came whole: some data, whole words, and as many bytes as the answer
+// announced where it announced any. Anything less is no back-up and must replace none.
+bool WholeExport(const QByteArray& image, std::uint32_t announced)
+{
+    return CheckImageWords(image) == TRestoreRefusal::None &&
+           (announced == 0 || announced == static_cast<std::uint64_t>(image.size()));
 }
 
 bool CopyWhole(QIODevice& from, QIODevice& to)
@@ -114,9 +125,11 @@ std::int32_t TServerHandlerParameters::ReadTerminalMemory(std::uint32_t terminal
         TScadaReply* answer =
             Connection->SendAndWaitNoStream(request.constData(), static_cast<std::uint32_t>(request.size()));
         std::int32_t result = TransferAnswerCode(answer);
-        if (result == EC_OK && answer->Payload[1] == CodeDone)
-            result = destination && answer->Stream && CopyWhole(*answer->Stream, *destination) ? EC_OK
-                                                                                                 : EC_UNKNOWNERROR;
+        if (result == EC_OK) {
+            const bool whole = answer->Stream && answer->PayloadLength >= 6 &&
+                               WholeExport(answer->Stream->buffer(), GetU32(answer->Payload.get() + 2));
+            result = destination && whole && CopyWhole(*answer->Stream, *destination) ? EC_OK : EC_UNKNOWNERROR;
+        }
         NoteUnanswered(answer, result);
         if (answer)
             FreeReply(answer);
@@ -208,7 +221,7 @@ std::int32_t TServerHandlerParameters::RunLegacyTransfer(const QByteArray& reque
     if (Connection->Send(request.constData(), static_cast<std::uint32_t>(request.size()), content)) {
         Connection->WaitForAnswerTimeout(waitMs);
         const std::int32_t flag = Connection->AnswerFlag.load();
-        // A refusal that carried the server's own code reports that code.
+        // A refusal that carried a code reports it; the result message said whether the server gave it.
         if (flag == FlagDone)
             result = EC_OK;
         else if (flag == FlagFailed && TransferCode != 0)
@@ -224,9 +237,12 @@ std::int32_t TServerHandlerParameters::RunLegacyTransfer(const QByteArray& reque
 
 void TServerHandlerParameters::NoteUnanswered(const TScadaReply* answer, std::int32_t result)
 {
-    if (answer)
-        TransferFailure = result == EC_UNKNOWNERROR && !ServerGaveCode(answer) ? AnswerNotUnderstood : 0;
+    if (const std::optional<std::uint32_t> word = FailureWord(answer))
+        TransferFailure = *word == EC_OK ? FailedWithoutCause : 0;
+    else if (answer)
+        TransferFailure = result == EC_OK ? 0 : AnswerNotUnderstood;
     else
+        // Not the connection's Answer: that belongs to the wait that may still be running.
         TransferFailure = Connection->LastWaitFailure();
 }
 
@@ -237,10 +253,15 @@ void TServerHandlerParameters::OnTransferMessage(TScadaConnection* connection, T
     const std::uint8_t* p = message->Payload.get();
     const std::uint32_t length = message->PayloadLength;
     switch (p[1]) {
-    case LegacyResult:
-        TransferCode = length == LegacyMessageLength ? static_cast<std::int32_t>(GetU32(p + 7)) : EC_UNKNOWNERROR;
+    case LegacyResult: {
+        const bool whole = length == LegacyMessageLength;
+        const std::uint32_t word = whole ? GetU32(p + 7) : EC_OK;
+        TransferCode = whole ? FailureAnswerCode(word) : EC_UNKNOWNERROR;
+        // A code the message did not carry in full, or carried as 0, is none of the server's.
+        TransferFailure = !whole ? AnswerNotUnderstood : word == EC_OK ? FailedWithoutCause : 0;
         Connection->AnswerFlag = FlagFailed;
         break;
+    }
     case LegacyProgress:
         if (length == LegacyMessageLength && GetU32(p + 2) == TransferToken) {
             Connection->AnswerFlag = FlagProgress;
@@ -258,13 +279,11 @@ void TServerHandlerParameters::OnTransferMessage(TScadaConnection* connection, T
         const std::uint32_t words = GetU16(p + 8);
         if (length != LegacyDataHeader + 4 * words)
             break;
-        if (message->Stream) {
-            if (!CopyWhole(*message->Stream, *TransferDestination))
-                break;
-        } else if (TransferDestination->write(reinterpret_cast<const char*>(p + LegacyDataHeader), 4 * qint64(words)) !=
-                   4 * qint64(words)) {
+        const QByteArray image = message->Stream ? message->Stream->buffer()
+                                                 : QByteArray(reinterpret_cast<const char*>(p + LegacyDataHeader),
+                                                              4 * qsizetype(words));
+        if (!WholeExport(image, 0) || TransferDestination->write(image) != image.size())
             break;
-        }
         Connection->AnswerFlag = FlagDone;
         break;
     }

@@ -46,6 +46,13 @@ constexpr std::int32_t EC_LINKDAMAGED = 605;
 constexpr std::int32_t EC_LINKNOTHINGWHOLE = 606;
 constexpr std::int32_t EC_LINKDROPSAFTERLOGIN = 607;
 
+// The code a failure answer carries: its word, except that a failure never reads as success, so a
+// word of 0 (`EC_OK`) gives `EC_UNKNOWNERROR`.
+constexpr std::int32_t FailureAnswerCode(std::uint32_t word)
+{
+    return word == EC_OK ? EC_UNKNOWNERROR : static_cast<std::int32_t>(word);
+}
+
 // The symbolic name of a code ("EC_TIMEOUT"), or "?" for a number the table does not know.
 const char* ResultCodeName(std::int32_t code);
 

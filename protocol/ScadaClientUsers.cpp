@@ -18,11 +18,8 @@ bool Accepted(const TScadaReply* reply)
 // The code of a refusal: the word of an 11-byte answer, else 119 (nothing usable came back).
 std::int32_t RefusalCode(const TScadaReply* reply)
 {
-    if (reply && reply->PayloadLength == 11) {
-        const std::int32_t code = GetU16(reply->Payload.get() + 3);
-        if (code != EC_OK)
-            return code;
-    }
+    if (reply && reply->PayloadLength == 11)
+        return FailureAnswerCode(GetU16(reply->Payload.get() + 3));
     return EC_UNKNOWNERROR;
 }
 

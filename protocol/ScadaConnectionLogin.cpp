@@ -372,7 +372,7 @@ void TScadaConnection::HelloAnswer(TScadaConnection*, TScadaReply* reply, std::u
             LoginState = StateLoggingIn;
             SendHello();
         } else {
-            Fail(static_cast<std::int32_t>(word));
+            Fail(FailureAnswerCode(word));
         }
         return;
     }
@@ -498,9 +498,7 @@ void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::u
     std::int32_t result = EC_UNKNOWNERROR;
     QString storedName;
     if (reply->Kind == TScadaReply::KindReceived && length == 11) {
-        result = static_cast<std::int32_t>(GetU32(p + 3));
-        if (result == EC_OK)
-            result = EC_UNKNOWNERROR; // a refusal never counts as success
+        result = FailureAnswerCode(GetU32(p + 3));
     } else if (reply->Kind == TScadaReply::KindReceived && (length == 13 || length == 40) && p[1] == AnswerAccepted) {
         result = EC_OK;
         if (p[6] != 0)

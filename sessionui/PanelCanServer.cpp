@@ -309,9 +309,15 @@ void TPanelCanServer::BindSession(TVuskClient* session)
     if (!Session)
         return;
     rtl::Variant exportFile;
+    rtl::Variant exportTerminal;
     if (Session->ReadRegistryValue(0, QStringLiteral("ExportFileName"), IVuskSessionHost::RootCurrentUser, exportFile))
-        if (const QString* text = exportFile.TryGet<QString>())
+        if (const QString* text = exportFile.TryGet<QString>()) {
             txtExportFile->setText(*text);
+            if (Session->ReadRegistryValue(0, QStringLiteral("ExportFileTerminal"), IVuskSessionHost::RootCurrentUser,
+                                           exportTerminal))
+                if (const std::int32_t* terminal = exportTerminal.TryGet<std::int32_t>())
+                    PairFileWithTerminal(*text, static_cast<std::uint32_t>(*terminal));
+        }
     chkAutoConnect->setChecked(Session->AutoConnect);
     cboHosts->clear();
     cboHosts->addItems(Session->Hosts);
@@ -413,8 +419,13 @@ void TPanelCanServer::ApplySettings()
     if (!Session)
         return;
     if (PanelMode == 1 || PanelMode == 2) {
+        // The kept file is stored with the terminal it goes with; a file the user named goes with
+        // the terminal he picked.
+        const bool paired = FileFollowsTerminal();
         Session->WriteRegistryValue(0, QStringLiteral("ExportFileName"), IVuskSessionHost::RootCurrentUser,
-                                    rtl::Variant(txtExportFile->text()));
+                                    rtl::Variant(paired ? PairedFile : txtExportFile->text()));
+        Session->WriteRegistryValue(0, QStringLiteral("ExportFileTerminal"), IVuskSessionHost::RootCurrentUser,
+                                    rtl::Variant(static_cast<std::int32_t>(paired ? PairedTerminal : SelectedTerminal)));
         return;
     }
     if (PanelMode != 0)

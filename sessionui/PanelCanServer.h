@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class IPanelCanServerHost;
 class QCheckBox;
@@ -184,9 +185,12 @@ public:
     void chkExportClick();
     void cmdExploreClick();
     void cmdStartClick();
-    bool ExportMemory();
-    bool ImportMemory();
-    bool EraseMemory();
+    // How an action ended: done, failed, or turned down by the user at its question, which is
+    // no failure.
+    enum class TActionEnd { Done, Failed, Declined };
+    TActionEnd ExportMemory();
+    TActionEnd ImportMemory();
+    TActionEnd EraseMemory();
     void ShowTransferProgress(std::uint32_t count);
     void tabPITRestoreShow();
     void Button5Click();
@@ -230,11 +234,24 @@ private:
     QString MemoryFilePath();
     // The terminal an action of the memory page works on, as the user knows it.
     QString MemoryTerminalName() const;
+    // The file as the page's actions take it; empty, with the reason kept, when none is named.
+    QString NamedMemoryFile();
+    // A file that holds a terminal's back-up goes with that terminal: the edit shows it while
+    // that terminal is picked and is empty for any other, until the user names a file himself.
+    void PairFileWithTerminal(const QString& file, std::uint32_t terminal);
+    void FollowPickedTerminal(std::uint32_t terminal);
+    bool FileFollowsTerminal() const;
     QString Text(std::int32_t textId) const;
 
     sys::MessageTarget messages;
     std::uint32_t timer1 = 0;
     bool pitPageReady = false;
+    // Why the running action of the memory page failed, where the page found it itself.
+    QString ActionFailure;
+    QString PairedFile;
+    std::uint32_t PairedTerminal = 0;
+    // What the edit showed when the pairing last filled it: a text of the user's own ends it.
+    std::optional<QString> PairedShown;
     bool portModified = false;
     bool serverNameModified = false;
 };

@@ -28,8 +28,10 @@ public:
     {
         QFileDialog dialog(QApplication::activeWindow(), QString(), path.isEmpty() ? ui::FileDialogStartFolder(path) : path,
                            ui::QtSaveFileDialog::QtFilter(filter));
-        dialog.setAcceptMode(kind == FileDialog::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(kind == FileDialog::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        const bool save = kind != FileDialog::Open;
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, kind == FileDialog::NameToSave);
         if (!defaultExtension.isEmpty())
             dialog.setDefaultSuffix(defaultExtension.mid(defaultExtension.startsWith(QLatin1Char('.')) ? 1 : 0));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -8,7 +8,9 @@
 // tests put their own in.
 class IPanelCanServerHost {
 public:
-    enum class FileDialog { Open, Save };
+    // `Save` asks before it names a file that exists; `NameToSave` names a file that its caller
+    // writes later and asks about itself, when it is about to replace it.
+    enum class FileDialog { Open, Save, NameToSave };
 
     virtual ~IPanelCanServerHost() = default;
 

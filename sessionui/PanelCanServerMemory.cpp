@@ -23,15 +23,18 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -53,6 +56,8 @@ constexpr std::int32_t BackupWrittenText = 1650;
 constexpr std::int32_t MemoryRestoredText = 1651;
 constexpr std::int32_t MemoryClearedText = 1652;
 constexpr std::int32_t ActionFailedText = 1653;
+constexpr std::int32_t NoSuchFileText = 1654;
+constexpr std::int32_t NoFileNamedText = 1655;
 // Wide enough for a path of a few folders.
 constexpr int FilePathCharacters = 32;
 constexpr int TerminalNameCharacters = 28;
@@ -144,12 +149,20 @@ void TPanelCanServer::BuildExportPage()
     labPN = new QLabel(QStringLiteral("0"), tabExport);
     labOK = OutcomeMark(tabExport, QStringLiteral("\u2713"), "green");
     labError = OutcomeMark(tabExport, QStringLiteral("\u2717"), "maroon");
-    labOutcome = new QLabel(tabExport);
+    labOutcome = new QLabel;
     labOutcome->setWordWrap(true);
-    // Room for a reason of a few lines, so that the page does not shift when one shows.
-    labOutcome->setMinimumHeight(labOutcome->fontMetrics().lineSpacing() * OutcomeLines);
     labOutcome->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     labOutcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The reason has a room of a few lines that never grows: a longer one scrolls in it, and the
+    // page does not shift whatever it says.
+    auto* outcomeRoom = new QScrollArea(tabExport);
+    outcomeRoom->setFrameShape(QFrame::NoFrame);
+    outcomeRoom->setWidgetResizable(true);
+    outcomeRoom->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outcomeRoom->viewport()->setAutoFillBackground(false);
+    outcomeRoom->setWidget(labOutcome);
+    labOutcome->setAutoFillBackground(false);
+    outcomeRoom->setFixedHeight(labOutcome->fontMetrics().lineSpacing() * OutcomeLines);
     int r = 0;
     grid->addWidget(lstTerminals, 0, 0, 12, 1);
     grid->addWidget(lab1602, r++, 1, 1, 3);
@@ -177,7 +190,7 @@ void TPanelCanServer::BuildExportPage()
     grid->addWidget(cmdStart, r++, 4);
     grid->addWidget(ProgressBar1, r, 1, 1, 2);
     grid->addWidget(labPN, r++, 3);
-    grid->addWidget(labOutcome, r++, 1, 1, 4);
+    grid->addWidget(outcomeRoom, r++, 1, 1, 4);
     grid->addWidget(cmdStop, r, 1);
     grid->addWidget(Button1, r++, 2);
     // The list keeps room for a terminal's name; the path takes what the page has left.
@@ -251,6 +264,7 @@ void TPanelCanServer::chkExportClick()
 
 void TPanelCanServer::SelectMemoryTerminal(const TTerminalDeviceData& terminal)
 {
+    FollowPickedTerminal(terminal.GetTerminalID());
     cmdStart->setEnabled(terminal.ConnectionState == TTerminalDeviceData::StateOnline);
     const int limit = terminal.Limit;
     const bool endAtMaximum = UpDownEndPN->value() == UpDownEndPN->maximum();
@@ -270,9 +284,31 @@ void TPanelCanServer::cmdExploreClick()
         filter = QStringLiteral("Terminal data bestand (*.kpt)|*.kpt|");
     filter += QStringLiteral("Can geheugen (*.buf)|*.buf|Alle bestanden (*.*)|*.*");
     QString path = txtExportFile->text();
-    const auto kind = chkExport->isChecked() ? IPanelCanServerHost::FileDialog::Save : IPanelCanServerHost::FileDialog::Open;
+    // Start asks before the back-up replaces a file, whichever way it was named.
+    const auto kind =
+        chkExport->isChecked() ? IPanelCanServerHost::FileDialog::NameToSave : IPanelCanServerHost::FileDialog::Open;
     if (Host->ChooseFile(kind, filter, QString(), path))
         txtExportFile->setText(path);
+}
+
+void TPanelCanServer::PairFileWithTerminal(const QString& file, std::uint32_t terminal)
+{
+    PairedFile = file;
+    PairedTerminal = terminal;
+    PairedShown = txtExportFile->text();
+}
+
+bool TPanelCanServer::FileFollowsTerminal() const
+{
+    return PairedShown && txtExportFile->text() == *PairedShown;
+}
+
+void TPanelCanServer::FollowPickedTerminal(std::uint32_t terminal)
+{
+    if (!FileFollowsTerminal())
+        return;
+    PairedShown = terminal == PairedTerminal ? PairedFile : QString();
+    txtExportFile->setText(*PairedShown);
 }
 
 void TPanelCanServer::cmdStartClick()
@@ -284,38 +320,47 @@ void TPanelCanServer::cmdStartClick()
     // The count beside the bar is this action's own from here on.
     labPN->setText(QStringLiteral("0"));
     labOutcome->clear();
+    ActionFailure.clear();
     if (Session)
         Session->ParametersClient->ClearCommandFailure();
     // Every action ends here: only one that succeeded shows its bar full. A failed one keeps what
-    // the server reported of its progress, but never as complete.
-    const auto finish = [this](bool success) {
-        labOK->setVisible(success);
-        labError->setVisible(!success);
+    // the server reported of its progress, but never as complete. One the user turned down at its
+    // question did nothing and fails nothing: the page stands as before a start.
+    const auto finish = [this](TActionEnd end) {
+        labOK->setVisible(end == TActionEnd::Done);
+        labError->setVisible(end == TActionEnd::Failed);
         Animate1->Stop();
-        ProgressBar1->setValue(success ? ProgressScale : std::min(ProgressBar1->value(), ProgressScale - 1));
+        switch (end) {
+        case TActionEnd::Done: ProgressBar1->setValue(ProgressScale); break;
+        case TActionEnd::Failed: ProgressBar1->setValue(std::min(ProgressBar1->value(), ProgressScale - 1)); break;
+        case TActionEnd::Declined: ProgressBar1->setValue(0); break;
+        }
         // The popup of the parameter client may stand behind this dialog: its reason shows here too.
-        if (!success)
+        if (end == TActionEnd::Failed) {
+            const QString reason = !ActionFailure.isEmpty() ? ActionFailure
+                                   : Session                ? Session->ParametersClient->LastCommandFailure()
+                                                            : QString();
             labOutcome->setText(
-                (Text(ActionFailedText).replace(QLatin1String("%s1"), MemoryTerminalName()) + QLatin1Char(' ') +
-                 (Session ? Session->ParametersClient->LastCommandFailure() : QString()))
+                (Text(ActionFailedText).replace(QLatin1String("%s1"), MemoryTerminalName()) + QLatin1Char(' ') + reason)
                     .trimmed());
+        }
     };
-    bool success = false;
+    TActionEnd end = TActionEnd::Failed;
     try {
         const bool overwrites = chkImport->isChecked() || chkEmpty->isChecked();
         if (overwrites && (!Session || Session->GetSessionLevel() < OverwriteLevel))
             Host->ShowPopup(Text(OverwriteRefusedText), 2);
         else if (chkExport->isChecked())
-            success = ExportMemory();
+            end = ExportMemory();
         else if (chkImport->isChecked())
-            success = ImportMemory();
+            end = ImportMemory();
         else if (chkEmpty->isChecked())
-            success = EraseMemory();
+            end = EraseMemory();
     } catch (...) {
-        finish(false);
+        finish(TActionEnd::Failed);
         throw;
     }
-    finish(success);
+    finish(end);
 }
 
 QString TPanelCanServer::MemoryFilePath()
@@ -339,22 +384,39 @@ QString TPanelCanServer::MemoryTerminalName() const
     return QStringLiteral("%1 (%2)").arg(entry->GetData()->Name, tag);
 }
 
-bool TPanelCanServer::ExportMemory()
+QString TPanelCanServer::NamedMemoryFile()
 {
     const QString path = MemoryFilePath();
+    if (path.isEmpty())
+        ActionFailure = Text(NoFileNamedText);
+    return path;
+}
+
+TPanelCanServer::TActionEnd TPanelCanServer::ExportMemory()
+{
+    const QString path = NamedMemoryFile();
+    if (path.isEmpty())
+        return TActionEnd::Failed;
+    const QString shownPath = QDir::toNativeSeparators(path);
+    // A back-up replaces another only when the user says so, as the save dialogs ask.
+    if (QFileInfo::exists(path) &&
+        !Host->AskYesNo(10113, QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                                   .arg(shownPath)))
+        return TActionEnd::Declined;
     QBuffer memory;
     memory.open(QIODevice::ReadWrite);
     if (!Session->ParametersClient->ExportTerminalMemory(static_cast<std::uint32_t>(SelectedTerminal), &memory))
-        return false;
+        return TActionEnd::Failed;
     if (!WriteWholeFile(path, memory.data()))
-        return false;
+        return TActionEnd::Failed;
+    PairFileWithTerminal(txtExportFile->text(), static_cast<std::uint32_t>(SelectedTerminal));
     const QString words = QString::number(memory.size() / 4);
     labPN->setText(words);
     labOutcome->setText(Text(BackupWrittenText)
                             .replace(QLatin1String("%s1"), MemoryTerminalName())
-                            .replace(QLatin1String("%s2"), QDir::toNativeSeparators(path))
+                            .replace(QLatin1String("%s2"), shownPath)
                             .replace(QLatin1String("%s3"), words));
-    return true;
+    return TActionEnd::Done;
 }
 
 bool TPanelCanServer::WriteWholeFile(const QString& path, const QByteArray& content)
@@ -367,49 +429,58 @@ bool TPanelCanServer::WriteWholeFile(const QString& path, const QByteArray& cont
     return false;
 }
 
-bool TPanelCanServer::ImportMemory()
+TPanelCanServer::TActionEnd TPanelCanServer::ImportMemory()
 {
-    QFile file(MemoryFilePath());
-    if (!file.exists())
-        return false;
+    const QString path = NamedMemoryFile();
+    if (path.isEmpty())
+        return TActionEnd::Failed;
+    QFile file(path);
+    const QString shownPath = QDir::toNativeSeparators(file.fileName());
+    // Said on the page, without a message box.
+    if (!file.exists()) {
+        ActionFailure = Text(NoSuchFileText).replace(QLatin1String("%s1"), shownPath);
+        return TActionEnd::Failed;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         Host->ShowMessage(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
-        return false;
+        return TActionEnd::Failed;
     }
     ProgressTotal = static_cast<std::int32_t>(file.size() / 4);
     const QString terminal = MemoryTerminalName();
-    const QString shownPath = QDir::toNativeSeparators(file.fileName());
+    bool declined = false;
     const auto confirm = [&] {
-        return Host->AskYesNo(10113, Text(RestoreQuestionText)
-                                         .replace(QLatin1String("%s1"), terminal)
-                                         .replace(QLatin1String("%s2"), shownPath));
+        declined = !Host->AskYesNo(10113, Text(RestoreQuestionText)
+                                              .replace(QLatin1String("%s1"), terminal)
+                                              .replace(QLatin1String("%s2"), shownPath));
+        return !declined;
     };
     if (!Session->ParametersClient->ImportTerminalMemory(static_cast<std::uint32_t>(SelectedTerminal), &file,
                                                         [this](std::uint32_t n) { ShowTransferProgress(n); },
                                                         confirm))
-        return false;
+        return declined ? TActionEnd::Declined : TActionEnd::Failed;
+    PairFileWithTerminal(txtExportFile->text(), static_cast<std::uint32_t>(SelectedTerminal));
     const QString words = QString::number(file.size() / 4);
     labPN->setText(words);
     labOutcome->setText(Text(MemoryRestoredText)
                             .replace(QLatin1String("%s1"), terminal)
                             .replace(QLatin1String("%s2"), shownPath)
                             .replace(QLatin1String("%s3"), words));
-    return true;
+    return TActionEnd::Done;
 }
 
-bool TPanelCanServer::EraseMemory()
+TPanelCanServer::TActionEnd TPanelCanServer::EraseMemory()
 {
     const int start = DecimalOf(txtStartPN->text()).value_or(0);
     const int end = DecimalOf(txtEndPN->text()).value_or(UpDownEndPN->value());
     if (!Host->AskYesNo(10113, Text(1620)))
-        return false;
+        return TActionEnd::Declined;
     if (!Session->ParametersClient->EraseTerminalMemory(
             static_cast<std::uint32_t>(SelectedTerminal), chkEmptyOnlyUsed->isChecked(),
             [this](std::uint32_t n) { ShowTransferProgress(n); }, static_cast<std::uint16_t>(end),
             static_cast<std::uint16_t>(start)))
-        return false;
+        return TActionEnd::Failed;
     labOutcome->setText(Text(MemoryClearedText).replace(QLatin1String("%s1"), MemoryTerminalName()));
-    return true;
+    return TActionEnd::Done;
 }
 
 void TPanelCanServer::ShowTransferProgress(std::uint32_t count)

@@ -817,6 +817,11 @@ void DemoInstallation::TransferMemory(FakeServer& s, const Frame& f, std::uint32
         return;
     }
     const auto number = static_cast<std::uint16_t>(terminal);
+    if (const std::int64_t word = FailBackUpsWith.load(); sub == SubExportMemory && word >= 0) {
+        Log(QStringLiteral("memory of terminal %1: back-up answered as failed with result %2").arg(terminal).arg(word));
+        s.Answer(f, Message('P', CodeRefused, QByteArray(7, 0) + U32(static_cast<std::uint32_t>(word))));
+        return;
+    }
     if (sub == SubExportMemory) {
         const QByteArray image = memory.Image(number);
         Log(QStringLiteral("memory of terminal %1: back-up of %2 bytes").arg(terminal).arg(image.size()));

@@ -1,12 +1,17 @@
-// The service engineer backs up a terminal's parameters through the server node's tasks, as he
-// reaches the command: the demo serves the request, the file holds the terminal's memory.
+// The service engineer backs up and restores a terminal's parameters through the server node's
+// tasks, as he reaches the command: the demo serves the requests, the file holds the terminal's
+// memory, and no answer and no key replaces a back-up he did not mean to replace.
 #include "tests/app/OperatorRoadFixture.h"
 
+#include "app/core/MessageDialogs.h"
+#include "demo/plant/DemoTerminalMemory.h"
 #include "sessionui/PanelCanServer.h"
 #include "tests/support/DemoLogLines.h"
 
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QStringList>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -21,69 +26,102 @@ protected:
             standIns.emplace_back(TPanelCanServer::ViewID, entry->ViewClass);
         RegisterPanelCanServer();
     }
-    // The server node's back-up command and its menu item as the node's menu shows it; none when
-    // the node has no such command.
-    const TNodeCommand* BackupCommand(TNodeServer* node, QAction*& item) const
+    void TearDown() override
     {
-        for (const auto& command : node->Commands)
-            if (command->CaptionTextID == 2009) {
-                item = form->ExplorerTree()->MakeCommandItem(*command);
-                command->OnUpdate(item);
-                return command.get();
-            }
-        return nullptr;
+        SetDialogRunner({});
+        OperatorRoad::TearDown();
     }
+    // Logged in as service, with the server node's "Back-up parameters..." offered.
+    void LogInAsService()
+    {
+        session = LoggedInWindow(TypeServiceAndLogIn);
+        TNodeServer* node = TopServer();
+        ASSERT_NE(node, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return session->IsReady() && session->Terminals->Valid && StartUpWaitsDone(session); },
+                              15000));
+        for (const auto& command : node->Commands)
+            if (command->CaptionTextID == 2009)
+                backup = command.get();
+        ASSERT_NE(backup, nullptr);
+        item = form->ExplorerTree()->MakeCommandItem(*backup);
+        backup->OnUpdate(item);
+        ASSERT_TRUE(item->isVisible() && item->isEnabled());
+    }
+    // Taken ▸ "Back-up parameters...": `drive` works the page once the dialog shows and no wait
+    // of the session runs, as the engineer would; then he closes the dialog, which keeps its file.
+    // The modal guard closes a dialog that never shows.
+    void RunDialog(const std::function<void(TPanelCanServer&)>& drive)
+    {
+        bool driven = false;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* dialog = dynamic_cast<TfrmProperties*>(QApplication::activeModalWidget());
+            auto* panel = dialog ? dynamic_cast<TPanelCanServer*>(dialog->HostedView()) : nullptr;
+            if (!panel || !dialog->isVisible() || sys::ModalWait::Depth() > 0)
+                return;
+            driver.stop();
+            drive(*panel);
+            driven = true;
+            dialog->cmdClose->click();
+        });
+        driver.start();
+        backup->OnClick(item);
+        driver.stop();
+        EXPECT_TRUE(driven) << "the dialog showed";
+    }
+    static void Pick(TPanelCanServer& panel, std::uint32_t terminal)
+    {
+        for (int i = 0; i < panel.lstTerminals->Count(); ++i)
+            if (static_cast<TExBaseDevice*>(panel.lstTerminals->Object(i))->GetData()->GetTerminalID() == terminal)
+                panel.lstTerminals->SetItemIndex(i);
+        panel.lstTerminalsClick();
+        ASSERT_EQ(panel.SelectedTerminal, static_cast<std::int32_t>(terminal));
+    }
+    // The memory transfers the demo received, by sub-command (20 back-up, 21 restore).
+    int Transfers(std::uint8_t subCommand) const
+    {
+        int count = 0;
+        for (const fake::Frame& f : server.ReceivedWith('P', 10))
+            count += f.payload.size() == 19 && static_cast<std::uint8_t>(f.payload[10]) == subCommand;
+        return count;
+    }
+
+    TVuskClient* session = nullptr;
+    const TNodeCommand* backup = nullptr;
+    QAction* item = nullptr;
 };
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+}
 
 TEST_F(ServerBackupRoad, TheServiceEngineerBacksUpATerminalsParametersThroughTheServerNode)
 {
     const auto log = DemoLogLines::Attach(plant);
-    TVuskClient* session = LoggedInWindow(TypeServiceAndLogIn);
-    TNodeServer* node = TopServer();
-    ASSERT_NE(node, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return session->IsReady() && session->Terminals->Valid; }, 10000));
-    QAction* item = nullptr;
-    const TNodeCommand* backup = BackupCommand(node, item);
-    ASSERT_NE(backup, nullptr);
-    ASSERT_TRUE(item->isVisible() && item->isEnabled());
-
+    LogInAsService();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("kas1.buf"));
     bool ticked = false;
     int bar = -1;
     QString counted;
-    // The page is driven once the dialog runs; the modal guard closes a dialog that never does.
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* dialog = dynamic_cast<TfrmProperties*>(QApplication::activeModalWidget());
-        auto* panel = dialog ? dynamic_cast<TPanelCanServer*>(dialog->HostedView()) : nullptr;
-        // As the engineer would: once the dialog shows and no wait of the session runs.
-        if (!panel || !dialog->isVisible() || sys::ModalWait::Depth() > 0)
-            return;
-        driver.stop();
-        EXPECT_TRUE(panel->chkExport->isChecked());
+    RunDialog([&](TPanelCanServer& panel) {
+        EXPECT_TRUE(panel.chkExport->isChecked());
         // The first terminal is picked, in sight, and is what Start would act on.
-        EXPECT_EQ(panel->lstTerminals->ItemIndex(), 0);
-        EXPECT_EQ(panel->lstTerminals->TopIndex(), 0);
-        EXPECT_EQ(panel->SelectedTerminal,
-                  static_cast<TExBaseDevice*>(panel->lstTerminals->Object(0))->GetData()->GetTerminalID());
+        EXPECT_EQ(panel.lstTerminals->ItemIndex(), 0);
+        EXPECT_EQ(panel.lstTerminals->TopIndex(), 0);
+        EXPECT_EQ(panel.SelectedTerminal,
+                  static_cast<TExBaseDevice*>(panel.lstTerminals->Object(0))->GetData()->GetTerminalID());
         // He picks "Kas 1 klimaat" in the list.
-        for (int i = 0; i < panel->lstTerminals->Count(); ++i)
-            if (static_cast<TExBaseDevice*>(panel->lstTerminals->Object(i))->GetData()->GetTerminalID() == 1)
-                panel->lstTerminals->SetItemIndex(i);
-        panel->lstTerminalsClick();
-        EXPECT_EQ(panel->SelectedTerminal, 1);
-        panel->txtExportFile->setText(path);
-        panel->cmdStart->click();
-        ticked = !panel->labOK->isHidden() && panel->labError->isHidden();
-        bar = panel->ProgressBar1->value();
-        counted = panel->labPN->text();
-        dialog->cmdClose->click();
+        Pick(panel, 1);
+        panel.txtExportFile->setText(path);
+        panel.cmdStart->click();
+        ticked = !panel.labOK->isHidden() && panel.labError->isHidden();
+        bar = panel.ProgressBar1->value();
+        counted = panel.labPN->text();
     });
-    driver.start();
-    backup->OnClick(item);
-    driver.stop();
     EXPECT_TRUE(ticked);
     EXPECT_EQ(bar, 1000);
     EXPECT_EQ(counted, QString::number(DemoTerminalMemory::ImageWords));
@@ -98,19 +136,150 @@ TEST_F(ServerBackupRoad, TheServiceEngineerBacksUpATerminalsParametersThroughThe
     EXPECT_TRUE(lines.filter(QStringLiteral("not served")).isEmpty()) << lines.join('\n').toStdString();
 }
 
+// Kas 2's only back-up in kas2.buf, then everything that could replace it: the dialog opened
+// again (another terminal picked), the same file twice, No, Escape and Yes at the question, a
+// server whose back-up fails with a result of 0 or with its own code, a restore from a missing
+// file and one turned down. Each case says what was asked, what the page shows, what went to the
+// demo and what the file holds; the page does not move whatever its reason says.
+TEST_F(ServerBackupRoad, NoAnswerAndNoKeyReplacesABackUpTheEngineerDidNotMeanToReplace)
+{
+    LogInAsService();
+    QTemporaryDir folder;
+    const QString kas2File = folder.filePath(QStringLiteral("kas2.buf"));
+    const QString missing = folder.filePath(QStringLiteral("weg.buf"));
+    // Kas 2's back-up filed deep, where a reason that names it runs to many lines.
+    const QString deepFolder = folder.filePath(
+        QStringLiteral("back-ups/noord/kassen/klimaat/2026/december/week-51/maandag/ochtend/voor-het-onderhoud/"
+                       "van-de-verwarming/en-de-luchtramen/door-de-monteur/van-de-installateur/met-de-oude-regelaar/"
+                       "die-vervangen-wordt/door-de-nieuwe/van-het-voorjaar/bewaard/op-de-laptop/van-kantoor"));
+    const QString deepFile = deepFolder + QStringLiteral("/kas2-van-vorige-week-maandag-voor-het-onderhoud.buf");
+    const QByteArray kas2 = DemoTerminalMemory().Image(2);
+    const QByteArray meteo = DemoTerminalMemory().Image(0);
+    // The questions as the engineer answers them, and what they asked.
+    std::deque<int> answers;
+    QStringList asked;
+    SetDialogRunner([&](QDialog& dialog) {
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        asked << (box ? box->text() : dialog.windowTitle());
+        if (answers.empty())
+            return static_cast<int>(mrCancel);
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    });
+
+    RunDialog([&](TPanelCanServer& panel) {
+        Pick(panel, 2);
+        panel.txtExportFile->setText(kas2File);
+        panel.cmdStart->click();
+        EXPECT_FALSE(panel.labOK->isHidden());
+    });
+    ASSERT_EQ(Contents(kas2File), kas2) << "Kas 2's back-up";
+    EXPECT_TRUE(asked.isEmpty()) << "a new file asks nothing";
+
+    const QString replace =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?").arg(kas2File);
+    const QString failed = CoreText(1653).replace(QLatin1String("%s1"), QStringLiteral("Kas 2 klimaat (T2)"));
+    enum class Mark { Tick, Cross, None };
+    struct Case {
+        const char* name;
+        std::uint32_t terminal;
+        bool restore;
+        QString file; // typed into the field; empty: the field as it stands
+        std::vector<int> answers;
+        std::int64_t failBackUpsWith;
+        QStringList questions;
+        Mark mark;
+        int backUps, restores;
+        QByteArray fileAfter;
+        QString said; // the outcome line; empty when it must be empty
+    };
+    const QString restoreQuestion = CoreText(1649)
+                                        .replace(QLatin1String("%s1"), QStringLiteral("Kas 2 klimaat (T2)"))
+                                        .replace(QLatin1String("%s2"), kas2File);
+    const QString restored = CoreText(1651)
+                                 .replace(QLatin1String("%s1"), QStringLiteral("Kas 2 klimaat (T2)"))
+                                 .replace(QLatin1String("%s2"), kas2File)
+                                 .replace(QLatin1String("%s3"), QStringLiteral("1024"));
+    const QString withoutCause = failed + ' ' + CoreText(990) + ' ' + CoreText(997);
+    const Case cases[] = {
+        {"Meteo over Kas 2's back-up, No", 0, false, kas2File, {mrNo}, -1, {replace}, Mark::None, 0, 0, kas2, {}},
+        {"the same, Escape", 0, false, {}, {}, -1, {replace}, Mark::None, 0, 0, kas2, {}},
+        {"the same, Yes", 0, false, {}, {mrYes}, -1, {replace}, Mark::Tick, 1, 0, meteo, QStringLiteral("(1024")},
+        {"Kas 2 again into the same file, Yes", 2, false, kas2File, {mrYes}, -1, {replace}, Mark::Tick, 1, 0, kas2,
+         QStringLiteral("(1024")},
+        {"a failed back-up of result 0", 2, false, {}, {mrYes}, 0, {replace}, Mark::Cross, 1, 0, kas2, withoutCause},
+        {"a failed back-up of result 107", 2, false, {}, {mrYes}, 107, {replace}, Mark::Cross, 1, 0, kas2,
+         failed + ' ' + CoreText(990) + QStringLiteral(" (107 - EC_BADPARAMETER)")},
+        {"a restore whose check read fails with result 0", 2, true, {}, {}, 0, {}, Mark::Cross, 1, 0, kas2,
+         withoutCause},
+        {"a restore from a missing file", 2, true, missing, {}, -1, {}, Mark::Cross, 0, 0, kas2,
+         failed + ' ' + CoreText(1654).replace(QLatin1String("%s1"), missing)},
+        {"a restore turned down", 2, true, kas2File, {mrNo}, -1, {restoreQuestion}, Mark::None, 1, 0, kas2, {}},
+        {"a restore agreed to", 2, true, {}, {mrYes}, -1, {restoreQuestion}, Mark::Tick, 1, 1, kas2, restored},
+        {"Kas 2's back-up filed deep, into Kas 1", 1, true, deepFile, {}, -1, {}, Mark::Cross, 1, 0, kas2,
+         CoreText(1647)
+             .replace(QLatin1String("%s5"), QStringLiteral("2"))
+             .replace(QLatin1String("%s3"), QStringLiteral("1"))
+             .replace(QLatin1String("%s1"), deepFile)},
+    };
+    ASSERT_TRUE(QDir().mkpath(deepFolder));
+    ASSERT_TRUE(QFile::copy(kas2File, deepFile));
+
+    RunDialog([&](TPanelCanServer& panel) {
+        // Opened again: the first terminal is picked, and the file of Kas 2 goes with Kas 2 only
+        // until the engineer names one himself; a back-up then pairs the file with its terminal.
+        EXPECT_EQ(panel.SelectedTerminal, 0);
+        EXPECT_EQ(panel.txtExportFile->text(), QString());
+        Pick(panel, 2);
+        EXPECT_EQ(panel.txtExportFile->text(), kas2File);
+        Pick(panel, 0);
+        EXPECT_EQ(panel.txtExportFile->text(), QString());
+        panel.cmdStart->click();
+        EXPECT_EQ(panel.labOutcome->text(),
+                  CoreText(1653).replace(QLatin1String("%s1"), QStringLiteral("Meteo (T0)")) + ' ' + CoreText(1655));
+        EXPECT_EQ(Transfers(20), 1) << "nothing sent without a file";
+        const QPoint start = panel.cmdStart->mapTo(&panel, QPoint());
+
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            (c.restore ? panel.chkImport : panel.chkExport)->setChecked(true);
+            Pick(panel, c.terminal);
+            if (!c.file.isEmpty())
+                panel.txtExportFile->setText(c.file);
+            plant.FailBackUpsWith = c.failBackUpsWith;
+            answers.assign(c.answers.begin(), c.answers.end());
+            asked.clear();
+            server.ClearReceived();
+            panel.cmdStart->click();
+            EXPECT_EQ(asked, c.questions);
+            EXPECT_EQ(!panel.labOK->isHidden(), c.mark == Mark::Tick);
+            EXPECT_EQ(!panel.labError->isHidden(), c.mark == Mark::Cross);
+            EXPECT_EQ(panel.ProgressBar1->value(), c.mark == Mark::Tick ? 1000 : 0);
+            EXPECT_EQ(Transfers(20), c.backUps);
+            EXPECT_EQ(Transfers(21), c.restores);
+            EXPECT_EQ(Contents(kas2File), c.fileAfter);
+            if (c.said.isEmpty())
+                EXPECT_EQ(panel.labOutcome->text(), QString());
+            else
+                EXPECT_TRUE(panel.labOutcome->text().contains(c.said)) << panel.labOutcome->text().toStdString();
+            EXPECT_FALSE(panel.labOutcome->text().contains(QStringLiteral("EC_UNKNOWNERROR")));
+            EXPECT_FALSE(panel.labOutcome->text().contains(QStringLiteral("0 bytes")));
+            // Laid out as the next turn of the event loop lays out what the reason changed.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_EQ(panel.cmdStart->mapTo(&panel, QPoint()), start) << "Start stays where it was";
+        }
+        plant.FailBackUpsWith = -1;
+    });
+}
+
 // A Start that comes while the station waits for another answer of the server is not sent: the
 // page and a notice say why. A click cannot come then (the wait disables every window of the
 // station); a timer or a server message's handler can, as the page's Start is driven here. Once
 // that wait is over, Start backs the terminal up.
 TEST_F(ServerBackupRoad, AStartThatComesWhileTheStationAwaitsAnotherAnswerIsNotSentAndSaysWhyThenGoesThrough)
 {
-    TVuskClient* session = LoggedInWindow(TypeServiceAndLogIn);
-    TNodeServer* node = TopServer();
-    ASSERT_NE(node, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return session->IsReady() && StartUpWaitsDone(session); }, 15000));
-    QAction* item = nullptr;
-    const TNodeCommand* backup = BackupCommand(node, item);
-    ASSERT_NE(backup, nullptr);
+    LogInAsService();
     // The station's own request, which the server answers after a while.
     server.Reply('L', 21, fake::Message('L', 4), 1500);
 

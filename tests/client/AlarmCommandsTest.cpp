@@ -79,6 +79,15 @@ TEST_P(AlarmCallbackCommands, AcknowledgeAndResetFollowTheAnswer)
     ASSERT_TRUE(Settled(resettable));
     EXPECT_EQ(resettable->LastResult, EC_ACCESSDENIED);
     ASSERT_EQ(Alarm(3), resettable);
+    // A refusal whose result is 0 is refused all the same, and shows as failed.
+    Serve(18, Reply::Refused, EC_OK, wide);
+    ASSERT_TRUE(alarms->ResetAlarm(resettable));
+    ASSERT_TRUE(Settled(resettable));
+    EXPECT_EQ(resettable->LastResult, EC_UNKNOWNERROR);
+    ASSERT_EQ(Alarm(3), resettable);
+    Serve(22, Reply::Refused, EC_OK, wide);
+    EXPECT_FALSE(alarms->SuspendAlarm(resettable, 10));
+    EXPECT_EQ(resettable->LastResult, EC_UNKNOWNERROR);
     // Refused because the server no longer has it: as good as done.
     Serve(18, Reply::Refused, EC_RECORDNOTFOUND, wide);
     ASSERT_TRUE(alarms->ResetAlarm(resettable));

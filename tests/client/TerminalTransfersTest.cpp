@@ -38,7 +38,7 @@ TEST_F(TerminalTransfers, ExportRequestLayoutFollowsTheProtocolWord)
     };
     Start(141);
     server.On('P', 10, [](FakeServer& s, const Frame& r) {
-        s.AnswerWithStream(r, Message('P', 13, Zeros(4)), QByteArray("IMAGE"));
+        s.AnswerWithStream(r, Message('P', 13, Zeros(4)), QByteArray("IMAGEIMG"));
     });
     for (const Case c : {Case{14, 17, 8, 0x0003}, Case{15, 19, 10, 0x00010003}}) {
         SCOPED_TRACE(c.minor);
@@ -46,7 +46,7 @@ TEST_F(TerminalTransfers, ExportRequestLayoutFollowsTheProtocolWord)
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         EXPECT_EQ(Parameters().ReadTerminalMemory(0x00010003, &out), EC_OK);
-        EXPECT_EQ(out.data(), QByteArray("IMAGE"));
+        EXPECT_EQ(out.data(), QByteArray("IMAGEIMG"));
         const auto sent = server.ReceivedWith('P', 10);
         ASSERT_EQ(sent.size(), 1u);
         ASSERT_EQ(sent[0].payload.size(), c.length);
@@ -56,23 +56,51 @@ TEST_F(TerminalTransfers, ExportRequestLayoutFollowsTheProtocolWord)
     }
 }
 
+// A failure answer fails whatever its word says, and only a whole image is a back-up: some data,
+// whole words, and what the answer announced. Nothing else reaches the destination.
 TEST_F(TerminalTransfers, AnswersOfCurrentServersBecomeResultCodes)
 {
     Start(146);
     session->RequestTimeoutMs = 300;
+    constexpr std::int32_t NotUnderstood = TServerHandlerParameters::AnswerNotUnderstood;
+    constexpr std::int32_t WithoutCause = TServerHandlerParameters::FailedWithoutCause;
     struct Case {
+        const char* name;
         QByteArray answer;
+        std::optional<QByteArray> image; // attached, with its size in bytes 2-5 unless `announced`
         std::int32_t expected;
+        std::int32_t failure;
+        std::optional<std::uint32_t> announced = {};
     };
+    const QByteArray eight("ABCDEFGH");
     const Case cases[] = {
-        {Message('P', 12, Zeros(7) + U32(0x1234)), 0x1234},
-        {Message('P', 12, Zeros(7) + U16(0x1234)), EC_UNKNOWNERROR}, // too short to hold a code
-        {Message('P', 13, Zeros(4)), EC_UNKNOWNERROR},               // done, but no image
-        {Message('P', 14, Zeros(4)), EC_UNKNOWNERROR},
+        {"the server's code", Message('P', 12, Zeros(7) + U32(0x1234)), {}, 0x1234, 0},
+        {"a failure of result 0", Message('P', 12, Zeros(7) + U32(EC_OK)), {}, EC_UNKNOWNERROR, WithoutCause},
+        {"too short to hold a code", Message('P', 12, Zeros(7) + U16(0x1234)), {}, EC_UNKNOWNERROR, NotUnderstood},
+        {"done, but no image", Message('P', 13, Zeros(4)), {}, EC_UNKNOWNERROR, NotUnderstood},
+        {"done, with an empty image", Message('P', 13, Zeros(4)), QByteArray(), EC_UNKNOWNERROR, NotUnderstood},
+        {"done, with part of a word", Message('P', 13, Zeros(4)), QByteArray("ABCDEF"), EC_UNKNOWNERROR, NotUnderstood},
+        {"done, shorter than announced", Message('P', 13, Zeros(4)), eight, EC_UNKNOWNERROR, NotUnderstood, 4096},
+        {"done, nothing announced", Message('P', 13, Zeros(4)), eight, EC_OK, 0, 0},
+        {"done and whole", Message('P', 13, Zeros(4)), eight, EC_OK, 0},
+        {"another code", Message('P', 14, Zeros(4)), {}, EC_UNKNOWNERROR, NotUnderstood},
     };
     for (const Case& c : cases) {
-        server.Reply('P', 10, c.answer);
-        EXPECT_EQ(Parameters().ReadTerminalMemory(3, &destination), c.expected);
+        SCOPED_TRACE(c.name);
+        server.On('P', 10, [&](FakeServer& s, const Frame& r) {
+            if (!c.image) {
+                s.Answer(r, c.answer);
+                return;
+            }
+            QByteArray answer = c.answer;
+            answer.replace(2, 4, U32(c.announced.value_or(static_cast<std::uint32_t>(c.image->size()))));
+            s.Send({r.requestId, 0, answer, true, *c.image});
+        });
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        EXPECT_EQ(Parameters().ReadTerminalMemory(3, &out), c.expected);
+        EXPECT_EQ(Parameters().LastTransferFailure(), c.failure);
+        EXPECT_EQ(out.data(), c.expected == EC_OK ? eight : QByteArray());
     }
     server.Ignore('P', 10);
     EXPECT_EQ(Parameters().ReadTerminalMemory(3, &destination), EC_UNKNOWNERROR);
@@ -94,8 +122,10 @@ TEST_F(TerminalTransfers, LegacyExportTakesDataOfTheAnnouncedLengthOnly)
     const Case cases[] = {
         {Message('J', 13, Zeros(6) + U16(2) + Zeros(2) + eight), EC_OK, eight},
         {Message('J', 13, Zeros(6) + U16(2) + Zeros(2) + eight + "X"), EC_UNKNOWNERROR, {}},
+        {Message('J', 13, Zeros(6) + U16(0) + Zeros(2)), EC_UNKNOWNERROR, {}}, // no data: no back-up
         {Message('J', 1, Zeros(12)), EC_UNKNOWNERROR, {}},                    // 14 bytes: no code
         {Message('J', 1, Zeros(5) + U32(55) + Zeros(4)), 55, {}},             // the server's code
+        {Message('J', 1, Zeros(5) + U32(EC_OK) + Zeros(4)), EC_UNKNOWNERROR, {}}, // a failure all the same
     };
     for (const Case& c : cases) {
         server.On('J', 10, [message = c.message](FakeServer& s, const Frame&) { s.Send(Unsolicited(message)); });
@@ -105,7 +135,7 @@ TEST_F(TerminalTransfers, LegacyExportTakesDataOfTheAnnouncedLengthOnly)
         EXPECT_EQ(out.data(), c.written);
     }
     const auto sent = server.ReceivedWith('J', 10);
-    ASSERT_EQ(sent.size(), 4u);
+    ASSERT_EQ(sent.size(), 6u);
     EXPECT_EQ(sent[0].payload, Message('J', 10, Zeros(6) + U16(9) + U16(0) + U16(0x7FFF)));
 
     // An attached stream is the data, whole.
@@ -200,7 +230,7 @@ TEST_F(TerminalTransfers, TerminalCommandsReportFailuresOnce)
     EXPECT_EQ(core.Popups[0], (FakeCore::Popup{QStringLiteral("Job failed! (119 - EC_UNKNOWNERROR)"), 3}));
 
     server.On('P', 10, [](FakeServer& s, const Frame& r) {
-        s.AnswerWithStream(r, Message('P', 13, Zeros(4)), QByteArray("M"));
+        s.AnswerWithStream(r, Message('P', 13, Zeros(4)), QByteArray("MEM1"));
     });
     destination.open(QIODevice::WriteOnly);
     EXPECT_TRUE(Parameters().ExportTerminalMemory(3, &destination));
@@ -219,6 +249,7 @@ TEST_F(TerminalTransfers, FailuresWithoutTheServersResultNameTheirCause)
     core.Texts[992] = QStringLiteral("the restore was sent.");
     core.Texts[993] = QStringLiteral("not sent.");
     core.Texts[996] = QStringLiteral("answer not understood.");
+    core.Texts[997] = QStringLiteral("failed, no cause named.");
     const QByteArray memory = Zeros(8);
     // The back-up that comes before a restore is answered; the restore only by `restoreAnswer`
     // (empty: never). The server's thread holds its own copies.
@@ -236,7 +267,8 @@ TEST_F(TerminalTransfers, FailuresWithoutTheServersResultNameTheirCause)
         source.open(QIODevice::ReadOnly);
         return Parameters().ImportTerminalMemory(3, &source, {}, [] { return true; });
     };
-    const QString failed = QStringLiteral("Job failed! (119 - EC_UNKNOWNERROR) ");
+    // A code the server never sent is not shown as its own.
+    const QString failed = QStringLiteral("Job failed! ");
 
     answerRestoresWith(Message('P', 99, Zeros(4)));
     EXPECT_FALSE(restore());
@@ -244,16 +276,19 @@ TEST_F(TerminalTransfers, FailuresWithoutTheServersResultNameTheirCause)
     EXPECT_FALSE(restore()); // the restore goes out and is never answered
     answerRestoresWith(Message('P', 12, Zeros(7) + U32(EC_UNKNOWNERROR)));
     EXPECT_FALSE(restore()); // the server's own 119 needs no cause
-    ASSERT_EQ(core.Popups.size(), 3u);
+    restoreAnswer = Message('P', 12, Zeros(7) + U32(EC_OK));
+    EXPECT_FALSE(restore()); // the server answered: nothing may have landed unseen
+    ASSERT_EQ(core.Popups.size(), 4u);
     EXPECT_EQ(core.Popups[0].Text, failed + "answer not understood.");
     EXPECT_EQ(core.Popups[1].Text, failed + "no answer in time. the restore was sent.");
-    EXPECT_EQ(core.Popups[2].Text, failed.trimmed());
+    EXPECT_EQ(core.Popups[2].Text, failed + "(119 - EC_UNKNOWNERROR)");
+    EXPECT_EQ(core.Popups[3].Text, failed + "failed, no cause named.");
 
     session->SetOnline(false);
     ASSERT_TRUE(PumpUntil([&] { return !session->LinkUp; }, 3000)) << "the link is down";
     EXPECT_FALSE(Parameters().ExportTerminalMemory(3, &destination));
-    ASSERT_EQ(core.Popups.size(), 4u);
-    EXPECT_EQ(core.Popups[3].Text, failed + "not sent.");
+    ASSERT_EQ(core.Popups.size(), 5u);
+    EXPECT_EQ(core.Popups[4].Text, failed + "not sent.");
 }
 
 } // namespace

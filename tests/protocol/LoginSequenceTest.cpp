@@ -251,6 +251,32 @@ TEST_F(LoginSequence, LogsInResumesOnTheSameLinkAndLogsInAgainAfterALinkDrop)
     EXPECT_FALSE(session->Online.load());
 }
 
+// A hello that refuses the session a reconnect offers ends the run with the refusal's code; a
+// refusal whose code is 0 is a failure all the same.
+TEST_F(LoginSequence, ARefusedResumptionFailsWithItsCodeAndNeverWithSuccess)
+{
+    for (const std::uint32_t refusal : {static_cast<std::uint32_t>(EC_ACCESSDENIED), static_cast<std::uint32_t>(EC_OK)}) {
+        SCOPED_TRACE(refusal);
+        Greet(145, 0, true);
+        std::atomic<int> hellos{0};
+        server->On('U', 50, [&hellos, refusal](FakeServer& s, const Frame& f) {
+            s.Answer(f, ++hellos == 1 ? HelloAnswerWithSession(0, 5, SessionKeyBytes) : Refusal(refusal));
+        });
+        server->On('U', 51, [](FakeServer& s, const Frame& f) {
+            s.AnswerWithStream(f, LoginAccepted(40, 40, 30, 12), NamesTree("op", "Operator One"));
+        });
+        session->Answers = {TLoginSession::Credentials{"op", "pw"}};
+        session->SetOnline(true);
+        ASSERT_TRUE(WaitOnline());
+        server->CloseLink();
+        ASSERT_TRUE(PumpUntil([&] { return hellos.load() == 2 && session->LoginState.load() == 0; }, 4000))
+            << "the resumption refused";
+        EXPECT_EQ(session->FailureCode.load(), FailureAnswerCode(refusal));
+        EXPECT_EQ(server->ReceivedWith('U', 51).size(), 1u);
+        Renew();
+    }
+}
+
 TEST_F(LoginSequence, ABusyServerIsGreetedAgainAfterTheRetryDelay)
 {
     Greet(140, 0, false);

@@ -65,6 +65,12 @@ protected:
     }
     bool Ticked() const { return !panel->labOK->isHidden() && panel->labError->isHidden(); }
     bool Crossed() const { return panel->labOK->isHidden() && !panel->labError->isHidden(); }
+    // As before a start: no mark, the bar empty, nothing said.
+    bool Idle() const
+    {
+        return panel->labOK->isHidden() && panel->labError->isHidden() && panel->ProgressBar1->value() == 0 &&
+               panel->labOutcome->text().isEmpty();
+    }
 
     TTerminalDeviceData* terminal = nullptr;
     QString path;
@@ -140,16 +146,19 @@ TEST_F(PanelMemory, ARestoreAsksNamingTerminalAndFileAndCountsItsOwnWords)
     EXPECT_EQ(panel->ProgressBar1->value(), 500);
     EXPECT_EQ(panel->labPN->text(), "1");
 
-    // Turned down at the question: the cross, and no second restore.
+    // Turned down at the question: nothing failed and nothing went out.
     panelHost.Answer = false;
     panel->cmdStartClick();
-    EXPECT_TRUE(Crossed());
+    EXPECT_TRUE(Idle());
     EXPECT_EQ(Transfers(21).size(), 1u);
 
-    // A missing file: the cross, without a message.
-    panel->txtExportFile->setText(folder.filePath("missing.buf"));
+    // A missing file: the cross and the file named on the page, without a message box.
+    const QString missing = folder.filePath("missing.buf");
+    panel->txtExportFile->setText(missing);
     panel->cmdStartClick();
     EXPECT_TRUE(Crossed());
+    EXPECT_EQ(panel->labOutcome->text(),
+              Text(1653).replace("%s1", "Terminal 5 (T5)") + ' ' + Text(1654).replace("%s1", missing));
     EXPECT_TRUE(panelHost.Messages.empty());
 }
 
@@ -239,7 +248,7 @@ TEST_F(PanelMemory, EraseAsksFirstAndNewServersRefuseIt)
     EXPECT_FALSE(panel->txtStartPN->isHidden());
     panelHost.Answer = false;
     panel->cmdStartClick();
-    EXPECT_TRUE(Crossed());
+    EXPECT_TRUE(Idle());
     ASSERT_EQ(panelHost.Questions.size(), 1u);
     EXPECT_EQ(panelHost.Questions[0], Text(1620));
     // Protocol 146 has no erase: the client refuses it.
@@ -275,7 +284,7 @@ TEST_F(PanelMemory, KptFilesFromFirmware424Build2)
         const QString filter = panelHost.FileAsks.back().Filter;
         EXPECT_EQ(filter.startsWith("Terminal data bestand (*.kpt)|*.kpt|"), kpt);
         EXPECT_TRUE(filter.endsWith("Can geheugen (*.buf)|*.buf|Alle bestanden (*.*)|*.*"));
-        EXPECT_EQ(panelHost.FileAsks.back().Kind, IPanelCanServerHost::FileDialog::Save);
+        EXPECT_EQ(panelHost.FileAsks.back().Kind, IPanelCanServerHost::FileDialog::NameToSave);
         EXPECT_EQ(panel->txtExportFile->text(), folder.filePath("chosen.kpt"));
     }
     // An offline terminal cannot be started.
