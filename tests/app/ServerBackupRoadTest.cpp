@@ -201,7 +201,7 @@ TEST_F(ServerBackupRoad, NoAnswerAndNoKeyReplacesABackUpTheEngineerDidNotMeanToR
                                  .replace(QLatin1String("%s1"), QStringLiteral("Kas 2 klimaat (T2)"))
                                  .replace(QLatin1String("%s2"), kas2File)
                                  .replace(QLatin1String("%s3"), QStringLiteral("1024"));
-    const QString withoutCause = failed + ' ' + CoreText(990) + ' ' + CoreText(997);
+    const QString withoutCause = failed + ' ' + CoreText(990) + ' ' + CoreText(998);
     const Case cases[] = {
         {"Meteo over Kas 2's back-up, No", 0, false, kas2File, {mrNo}, -1, {replace}, Mark::None, 0, 0, kas2, {}},
         {"the same, Escape", 0, false, {}, {}, -1, {replace}, Mark::None, 0, 0, kas2, {}},

@@ -249,7 +249,7 @@ TEST_F(TerminalTransfers, FailuresWithoutTheServersResultNameTheirCause)
     core.Texts[992] = QStringLiteral("the restore was sent.");
     core.Texts[993] = QStringLiteral("not sent.");
     core.Texts[996] = QStringLiteral("answer not understood.");
-    core.Texts[997] = QStringLiteral("failed, no cause named.");
+    core.Texts[998] = QStringLiteral("failed, no cause named.");
     const QByteArray memory = Zeros(8);
     // The back-up that comes before a restore is answered; the restore only by `restoreAnswer`
     // (empty: never). The server's thread holds its own copies.
@@ -276,7 +276,7 @@ TEST_F(TerminalTransfers, FailuresWithoutTheServersResultNameTheirCause)
     EXPECT_FALSE(restore()); // the restore goes out and is never answered
     answerRestoresWith(Message('P', 12, Zeros(7) + U32(EC_UNKNOWNERROR)));
     EXPECT_FALSE(restore()); // the server's own 119 needs no cause
-    restoreAnswer = Message('P', 12, Zeros(7) + U32(EC_OK));
+    answerRestoresWith(Message('P', 12, Zeros(7) + U32(EC_OK)));
     EXPECT_FALSE(restore()); // the server answered: nothing may have landed unseen
     ASSERT_EQ(core.Popups.size(), 4u);
     EXPECT_EQ(core.Popups[0].Text, failed + "answer not understood.");
