@@ -328,6 +328,9 @@ public:
     void CancelEdit();
     // Needs goEditing, no editor and browse state; answers whether the row was inserted.
     bool InsertRow(bool append);
+    // Whether the grid deletes rows: it edits and its owner deletes through OnEditDelete.
+    bool DeletesRows() const;
+    // Deletes the current row through OnEditDelete; a grid without it deletes nothing.
     void DeleteRow();
     // Writes edited text to every selected cell; nothing unless `commit`.
     virtual void SetEditText(int col, int row, const QString& value, bool commit);

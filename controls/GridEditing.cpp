@@ -430,9 +430,16 @@ void TBrakvelCustomGrid::InsertRowAt(int row)
         RowHeights[static_cast<std::size_t>(row)] = DefaultRowHeight;
 }
 
+bool TBrakvelCustomGrid::DeletesRows() const
+{
+    return GridOptions.Contains(ui::goEditing) && !OnEditDelete.IsEmpty();
+}
+
 void TBrakvelCustomGrid::DeleteRow()
 {
-    if (!GridOptions.Contains(ui::goEditing))
+    // Without an owner that deletes, nothing is deleted: dropping the last row would only take
+    // a row from view that its owner still holds.
+    if (!DeletesRows())
         return;
     bool allow = true;
     const int count = RowCount();
@@ -442,8 +449,7 @@ void TBrakvelCustomGrid::DeleteRow()
         int& state;
         ~BackToBrowse() { state = 0; }
     } back{EditState};
-    if (!OnEditDelete.IsEmpty())
-        OnEditDelete(this, rowObject, allow);
+    OnEditDelete(this, rowObject, allow);
     if (allow) {
         if (!OnAfterEditDelete.IsEmpty())
             OnAfterEditDelete(this, rowObject);

@@ -150,7 +150,7 @@ void TBrakvelCustomGrid::HandleGridKey(std::uint16_t& key, ui::TShiftState shift
         case VK_UP: --m.topLeft.Y; break;
         case VK_DOWN: ++m.topLeft.Y; break;
         case VK_DELETE:
-            if (editing && EditState != 2) {
+            if (DeletesRows() && EditState != 2) {
                 if (EditState != 0)
                     CancelEdit();
                 DeleteRow();

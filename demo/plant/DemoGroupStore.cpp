@@ -98,6 +98,12 @@ bool DemoGroupStore::Delete(std::uint16_t terminal, std::uint32_t id, const std:
     return true;
 }
 
+bool DemoGroupStore::Deleted(std::uint16_t terminal, std::uint32_t id) const
+{
+    std::lock_guard lock(guard);
+    return deleted.count({terminal, id}) != 0;
+}
+
 } // namespace fake
 
 namespace fake {

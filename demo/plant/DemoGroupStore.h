@@ -37,6 +37,8 @@ public:
                                          const std::vector<DemoPlant::Group>& plant) const;
     // False for a group the terminal does not hold.
     bool Delete(std::uint16_t terminal, std::uint32_t id, const std::vector<DemoPlant::Group>& plant);
+    // Whether a station deleted the group: the terminal no longer reports or takes its values.
+    bool Deleted(std::uint16_t terminal, std::uint32_t id) const;
 
     std::atomic<bool> RefuseStores{false};
     // How late the answer to a store leaves; the announcement of the stored groups goes at once,

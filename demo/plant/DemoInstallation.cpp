@@ -695,7 +695,7 @@ QByteArray DemoInstallation::ValuePacket(bool full)
     for (const DemoPlant::Terminal& t : plant.Terminals()) {
         TKPTNode* terminal = nullptr;
         for (const DemoPlant::Group& g : plant.Groups()) {
-            if (g.terminal != t.number)
+            if (g.terminal != t.number || storedGroups.Deleted(g.terminal, g.id))
                 continue;
             TKPTNode* group = nullptr;
             for (const DemoPlant::Parameter& p : DemoPlant::ParametersOf(g.definition)) {
@@ -903,9 +903,6 @@ void DemoInstallation::DeleteGroup(FakeServer& s, const Frame& f)
         tree.GetChildInt32(11, id);
     } catch (...) {
     }
-    const std::vector<DemoGroupStore::Stored> before =
-        terminal >= 0 ? storedGroups.GroupsOf(static_cast<std::uint16_t>(terminal), plant.Groups())
-                      : std::vector<DemoGroupStore::Stored>{};
     if (storedGroups.RefuseDeletes || terminal < 0 ||
         !storedGroups.Delete(static_cast<std::uint16_t>(terminal), static_cast<std::uint32_t>(id), plant.Groups())) {
         Log(QStringLiteral("group delete refused"));
@@ -914,14 +911,12 @@ void DemoInstallation::DeleteGroup(FakeServer& s, const Frame& f)
     }
     Log(QStringLiteral("group %1 of terminal %2 deleted").arg(id).arg(terminal));
     s.Answer(f, Message('P', CodeAccepted, QByteArray(4, 0)));
-    TKPTObject announcement;
-    TKPTNode* node = announcement.AddInt32(1, terminal);
-    for (DemoGroupStore::Stored stored : before)
-        if (stored.group.id == static_cast<std::uint32_t>(id)) {
-            stored.group.kind = 2;
-            AddGroupRecord(*node, stored);
-        }
-    s.SendWithStream(Message('P', 18, QByteArray(4, 0)), announcement.SaveToBytes());
+    // A deleted group is gone from the terminal's table. An announced record, whatever its kind,
+    // would put it back in a station's list, so the table itself is announced as changed: a
+    // station reads it again and finds the group gone.
+    const QByteArray changed =
+        QByteArray(4, 0) + U16(0) + QByteArray(1, 1) + U32(1) + U32(static_cast<std::uint32_t>(terminal));
+    s.Send(Frame{0, 0, Message('P', 11, changed), false, {}});
 }
 
 void DemoInstallation::PushConfiguration(FakeServer& s, const Frame& f)
@@ -958,12 +953,12 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
             for (const TKPTNode* groupNode : terminal->Children()) {
                 if (groupNode->ID != 11 || groupNode->Size() != 4)
                     continue;
-                // The plant's groups, then those only stations stored.
+                // The plant's groups, then those only stations stored; a deleted group takes nothing.
                 const auto number = static_cast<std::uint16_t>(terminal->AsPointer());
-                const DemoPlant::Group* served = plant.FindGroup(number, groupNode->AsPointer());
+                const std::uint32_t id = groupNode->AsPointer();
+                const DemoPlant::Group* served = storedGroups.Deleted(number, id) ? nullptr : plant.FindGroup(number, id);
                 const std::optional<DemoPlant::Group> group =
-                    served ? std::optional<DemoPlant::Group>(*served)
-                           : storedGroups.Find(number, groupNode->AsPointer(), plant.Groups());
+                    served ? std::optional<DemoPlant::Group>(*served) : storedGroups.Find(number, id, plant.Groups());
                 for (const TKPTNode* value : groupNode->Children()) {
                     if (value->ID != 2 || value->Size() != 12)
                         continue;

@@ -117,6 +117,26 @@ TEST(GridKeys, LastRowAppendsOnlyForOneCellAndCtrlDelDeletes)
     EXPECT_FALSE(grid.EditorMode) << "the key types nothing into the row that follows";
 }
 
+// A grid whose owner deletes nothing (a floor map's table, a strategy grid) shows nothing deleted:
+// Ctrl+Del, as the X keyboard sends it, neither drops a row nor ends the edit that is open.
+TEST(GridKeys, CtrlDelOnAGridThatDeletesNothingLeavesEveryRowAndTheOpenEdit)
+{
+    EditGrid g;
+    TBrakvelCustomGrid& grid = *g.grid;
+    grid.FocusCell(1, 5, true, true);
+    grid.SetEditText(1, 5, "q", true);
+    g.log.clear();
+    g.HostKey(Qt::Key_Delete, Qt::ControlModifier, QString(QChar(0x7f)));
+    EXPECT_EQ(grid.RowCount(), 6);
+    EXPECT_EQ(grid.EditState, 1);
+    EXPECT_TRUE(g.log.empty());
+    EXPECT_FALSE(grid.EditorMode);
+    grid.CancelEdit();
+    grid.DeleteRow(); // the call itself, on any road
+    EXPECT_EQ(grid.RowCount(), 6);
+    EXPECT_EQ(grid.EditState, 0);
+}
+
 TEST(GridKeys, EditorKeys)
 {
     EditGrid g;

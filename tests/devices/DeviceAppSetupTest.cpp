@@ -495,12 +495,32 @@ TEST_F(DeviceAppSetup, ARefusedDeleteGivesTheGroupBackItsKindAndSaysSoAndADelete
     EXPECT_TRUE(messages[1].contains(QStringLiteral("Module 1"))) << qPrintable(messages[1]);
 
     plant.StoredGroups().RefuseDeletes = false;
+    // A group record the station reads again takes the server's value over a mark of the test's.
+    constexpr double Unread = -1;
+    TScadaGroupItem* other = session->ParametersClient->FindGroup(1, 24);
+    ASSERT_NE(other, nullptr);
+    other->ServerValue = Unread;
     page->grdScadaGroups->DeleteCurrentRow();
     PumpUntil([&] { return Row(page, 52) == nullptr; }, 10000);
     EXPECT_EQ(Row(page, 52), nullptr);
     EXPECT_EQ(Requests(19).size(), 2u);
     for (const auto& g : plant.StoredGroups().GroupsOf(1, plant.Plant().Groups()))
         EXPECT_NE(g.group.id, 52u);
+
+    // The server then announces the terminal's table as changed: the station reads it again, and
+    // the group stays gone, from the page and from the session's groups that a set-up window
+    // opened afresh lists.
+    const auto tableReadsOfTerminal1 = [&] {
+        std::size_t reads = 0;
+        for (const fake::Frame& f : Requests(10))
+            reads += f.payload.size() >= 13 && f.payload[8] == 10 &&
+                     GetU32(reinterpret_cast<const std::uint8_t*>(f.payload.constData()) + 9) == 1;
+        return reads;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return other->ServerValue != Unread; }, 10000)) << "the table read again";
+    EXPECT_EQ(tableReadsOfTerminal1(), 1u);
+    EXPECT_EQ(Row(page, 52), nullptr);
+    EXPECT_EQ(session->ParametersClient->FindGroup(1, 52), nullptr);
 }
 
 TEST_F(DeviceAppSetup, CreatingMultipleInstancesSendsThemTogetherAtDistinctOffsets)

@@ -13,7 +13,10 @@
 #include "tests/model/FakeClipboard.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <set>
 
@@ -200,6 +203,56 @@ TEST_F(FloormapServer, EditModeSelectsASurfaceAndADragStoresItsPosition)
     map->EditButtonClick();
     EXPECT_FALSE(map->Resizer->Visible);
     EXPECT_EQ(map->EditButton->Image, GetResourceImage(QStringLiteral("APPFLOORMAP_EDIT"), 14, 14));
+}
+
+// The table deletes nothing: Ctrl+Delete, as the X keyboard sends it, takes no row from either
+// grid, so OK saves the table whole and the map's edit button selects as before. Edit mode
+// outlives the table, so after OK the button shows the lock and its first click ends edit mode.
+TEST_F(FloormapServer, CtrlDeleteInTheTableDropsNoRowAndTheEditButtonStillSelectsASurface)
+{
+    StoreMap();
+    map->LoadChamber();
+    map->EditButtonClick();
+    map->TableItemClick();
+    ASSERT_EQ(map->Mode, TScadaAppFloormap::mdTable);
+    const auto ctrlDelete = [&](bkv::controls::grids::TBrakvelCustomGrid* grid, int col, int row) {
+        grid->FocusCell(col, row, true, true);
+        grid->SetFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier, QString(QChar(0x7f)));
+        QApplication::sendEvent(window.get(), &press);
+    };
+    for (int i = 0; i < 3; ++i) {
+        ctrlDelete(map->SurfaceGrid, 4, 8);
+        ctrlDelete(map->CountGrid, 2, 1);
+    }
+    EXPECT_EQ(map->SurfaceGrid->RowCount(), 9);
+    EXPECT_EQ(map->CountGrid->RowCount(), 2);
+    EXPECT_TRUE(Cell(1, 8).startsWith(QStringLiteral("2-"))) << "the last light group is still listed";
+
+    server.ClearReceived();
+    map->OkClick();
+    ASSERT_EQ(map->Mode, TScadaAppFloormap::mdMap);
+    ASSERT_FALSE(Sent(41).empty());
+    EXPECT_EQ(Sent(41).front(), QByteArray("\"F1.10.C=\"\"1,2,3,\"\"\""));
+    EXPECT_TRUE(map->EditButton->Visible);
+    EXPECT_EQ(map->EditButton->Image, GetResourceImage(QStringLiteral("LOCKED_GLYPHS_16x16"), 14, 14));
+    const rtl::TRect at = map->EditButton->GetAbsoluteRect();
+    const QPoint button((at.Left + at.Right) / 2, (at.Top + at.Bottom) / 2);
+    // The button is clicked as the mouse does, through the window.
+    const auto mouse = [&](QEvent::Type type, Qt::MouseButton changed, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(button), window->mapToGlobal(QPointF(button)), changed, held, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &event);
+    };
+    for (bool on : {false, true}) {
+        mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(map->EditMode, on);
+    }
+    TFloormapItem* first = map->Surfaces[0];
+    Click(Centre(first));
+    EXPECT_EQ(map->Resizer->Target, first);
+    EXPECT_TRUE(map->Resizer->Visible);
 }
 
 TEST_F(FloormapServer, ASurfaceGraphShowsTheSeriesOfItsLightAndWaterGroups)
