@@ -220,6 +220,9 @@ private:
     // was yes. A user's question says when he is the one logged in.
     bool ConfirmUserDelete(const TUserRecord& user) const;
     static bool ConfirmGroupDelete(const TUserGroupRecord& group);
+    // Whether the operator may delete the group: not while it holds a user beyond his reach, whose
+    // membership the delete would end; says which user in an error popup.
+    bool MayDeleteGroup(const TUserGroupRecord& group) const;
     // Puts the groups grid into edit state for a membership change; false when the operator may
     // not change groups now.
     bool EditCurrentGroup();

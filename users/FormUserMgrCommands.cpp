@@ -198,6 +198,21 @@ bool TfrmUserMgr::ConfirmGroupDelete(const TUserGroupRecord& group)
     return AskYesNo(ConfirmCaptionTextID, WithFirstArgument(CoreText(3256), group.Name)) == mrYes;
 }
 
+bool TfrmUserMgr::MayDeleteGroup(const TUserGroupRecord& group) const
+{
+    // A member without a user record holds nobody's membership.
+    for (const TUserGroupMember& member : group.Members) {
+        if (member.Kind != 'U')
+            continue;
+        const TUserRecord* user = StoredUser(static_cast<std::int32_t>(member.MemberID));
+        if (user && !user->Deleted && !InReach(user->Rank())) {
+            ShowPopupMessage(CoreText(GroupHoldsOutOfReachTextID).arg(group.Name, user->Name), ErrorPopup);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The users and groups lists ask the question and, once the server deleted the record, take its
 // memberships and access rules with it: on this road as on the grid's delete key.
 void TfrmUserMgr::mnuUserDeleteClick()
