@@ -97,13 +97,13 @@ protected:
                 ++count;
         return count;
     }
-    // A click on the user's name, then Ctrl+Delete as the X keyboard sends it (with the DEL
-    // character as its text) to where the keys go.
-    static void CtrlDeleteOn(TfrmUserMgr* manager, std::int32_t id)
+    // A click on the user's name (or another cell of his row), then Ctrl+Delete as the X keyboard
+    // sends it (with the DEL character as its text) to where the keys go.
+    static void CtrlDeleteOn(TfrmUserMgr* manager, std::int32_t id, int columnId = 1)
     {
         TVuskDrawGrid* grid = manager->grdUsers;
         grid->setFocus();
-        ClickMiddleOf(grid->viewport(), grid->CellRect(grid->IndexOfVisibleColumnId(1), GridRow(manager, id)));
+        ClickMiddleOf(grid->viewport(), grid->CellRect(grid->IndexOfVisibleColumnId(columnId), GridRow(manager, id)));
         ASSERT_EQ(grid->Row(), GridRow(manager, id));
         QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -201,16 +201,19 @@ TEST_F(UserManagerReachRoad, CtrlDeleteAsksAsTheMenuDoesAndDeletesTheOneUserItNa
     const TUserGroupRecord* kasbeheer = session->Tables->UserGroups->FindByID(1);
     ASSERT_TRUE(kasbeheer && kasbeheer->HasMember('U', OperatorID)) << "the demo's group holds the operator";
 
-    // No: the question the menu asks, and nothing sent. His own account says so.
+    // No: the question the menu asks, and nothing sent. His own account says so. A click on the
+    // UserID, a fixed cell, picks the row as a click on the name does.
     const struct {
         std::int32_t id;
+        int columnId;
         QString asks;
-    } declined[] = {{ServiceID, question + QStringLiteral("Ruud Verbeek")},
-                    {AdminID, question + QStringLiteral("Administrator\n") + CoreText(28766)}};
+    } declined[] = {{ServiceID, 0, question + QStringLiteral("Ruud Verbeek")},
+                    {AdminID, 1, question + QStringLiteral("Administrator\n") + CoreText(28766)},
+                    {ServiceID, 1, question + QStringLiteral("Ruud Verbeek")}};
     for (const auto& d : declined) {
         SCOPED_TRACE(d.id);
         asked.clear();
-        ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(manager, d.id));
+        ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(manager, d.id, d.columnId));
         EXPECT_EQ(asked, QStringList{d.asks});
     }
     server.Barrier();
