@@ -160,6 +160,7 @@ void TfrmUserMgr::FormCreate()
     }
     FUsersInfo->ConfirmDelete = [this](const TUserRecord& user) { return ConfirmUserDelete(user); };
     FGroupsInfo->ConfirmDelete = &TfrmUserMgr::ConfirmGroupDelete;
+    FGroupsInfo->MayDelete = [this](const TUserGroupRecord& group) { return MayDeleteGroup(group); };
     BuildPopupMenus();
     BuildUsersGrid();
     BuildGroupsGrid();

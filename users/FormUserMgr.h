@@ -187,6 +187,10 @@ public:
     void mnuGrpShowInActiveUsersClick();
     void grdGroupsKeyDown(QWidget* sender, std::uint16_t& key, ui::TShiftState shift);
     void grdGroupsMouseDown(QWidget* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    // A left click on a data row's fixed cells (its marker, its ID) makes that row current, as a
+    // click on its other cells does: the row clicked is the row the keys and commands act on.
+    static void PickRowOfFixedCell(TVuskDrawGrid* grid, ui::TMouseButton button, ui::TShiftState shift,
+                                   ui::TGridCoord cell);
     void grdMembersBtnClick(QWidget* sender, void* ptr, int index);
     void grdMembersMouseMove(QWidget* sender, ui::TShiftState shift, int x, int y);
     void mnuUserResetPasswordClick();
@@ -220,6 +224,9 @@ private:
     // was yes. A user's question says when he is the one logged in.
     bool ConfirmUserDelete(const TUserRecord& user) const;
     static bool ConfirmGroupDelete(const TUserGroupRecord& group);
+    // Whether the operator may delete the group: not while it holds a user beyond his reach, whose
+    // membership the delete would end; says which user in an error popup.
+    bool MayDeleteGroup(const TUserGroupRecord& group) const;
     // Puts the groups grid into edit state for a membership change; false when the operator may
     // not change groups now.
     bool EditCurrentGroup();

@@ -315,10 +315,11 @@ void TGroupsInfoList::CancelItem(void* item)
 bool TGroupsInfoList::DeleteItem(void* item)
 {
     auto* row = static_cast<TGroupRow*>(item);
-    if (!row || !row->Group || row->IsOEM || !FGroupsList || !MayChange())
+    const auto allowed = [&] { return MayChange() && (!MayDelete || MayDelete(*row->Group)); };
+    if (!row || !row->Group || row->IsOEM || !FGroupsList || !allowed())
         return false;
-    // Who may change groups may have changed while the question was open.
-    const auto confirm = [&] { return (!ConfirmDelete || ConfirmDelete(*row->Group)) && MayChange(); };
+    // Who may change groups, and who the group holds, may have changed while the question was open.
+    const auto confirm = [&] { return (!ConfirmDelete || ConfirmDelete(*row->Group)) && allowed(); };
     return DeleteRow(row, 'G', static_cast<std::uint32_t>(row->Group->ID), confirm,
                      [&] { return FGroupsList->DeleteGroup(row->Group); });
 }

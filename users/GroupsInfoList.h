@@ -53,6 +53,9 @@ public:
     // Asked before a group is deleted, whichever road the delete comes by: whether the operator
     // confirms it. Without it the delete goes ahead.
     std::function<bool(const TUserGroupRecord&)> ConfirmDelete;
+    // Asked before a group is deleted and again once the operator confirmed, whichever road the
+    // delete comes by: whether the operator may delete it (and says why not). Without it he may.
+    std::function<bool(const TUserGroupRecord&)> MayDelete;
     // Told before a row is freed, so that nothing keeps pointing into it.
     std::function<void(TGroupRow*)> OnRowFreed;
 

@@ -22,3 +22,5 @@ constexpr unsigned WM_REBIND_SESSION = sys::WM_APP + 410;
 constexpr std::int32_t NoRightTextID = 3261;
 // The user is out of the operator's reach: a higher level or a right he lacks.
 constexpr std::int32_t OutOfReachTextID = 28755;
+// A group holds a user out of the operator's reach: the group's name and the user's.
+constexpr std::int32_t GroupHoldsOutOfReachTextID = 28790;

@@ -61,6 +61,17 @@ protected:
         EXPECT_TRUE(listed) << "the user manager with the demo's three users";
         return listed ? manager : nullptr;
     }
+    // The user logs in as `answer` says and opens the user manager from the server node.
+    TfrmUserMgr* LoggedInManager(TVuskClient*& session, const TBandAnswer& answer = TypeOperatorAndLogIn)
+    {
+        TNodeServer* node = LoggedInAtTheExplorer(answer);
+        if (!node)
+            return nullptr;
+        session = node->Session();
+        // "Gebruikersbeheer..." is offered once the session is ready.
+        EXPECT_TRUE(PumpUntil([&] { return session->IsReady(); }, 8000)) << "the session ready";
+        return session->IsReady() ? OpenFromTheServerNode(session) : nullptr;
+    }
     static int GridRow(TfrmUserMgr* manager, std::int32_t id)
     {
         for (int i = 0; i < manager->FUsersInfo->Count(); ++i)
@@ -86,13 +97,13 @@ protected:
                 ++count;
         return count;
     }
-    // A click on the user's name, then Ctrl+Delete as the X keyboard sends it (with the DEL
-    // character as its text) to where the keys go.
-    static void CtrlDeleteOn(TfrmUserMgr* manager, std::int32_t id)
+    // A click on the user's name (or another cell of his row), then Ctrl+Delete as the X keyboard
+    // sends it (with the DEL character as its text) to where the keys go.
+    static void CtrlDeleteOn(TfrmUserMgr* manager, std::int32_t id, int columnId = 1)
     {
         TVuskDrawGrid* grid = manager->grdUsers;
         grid->setFocus();
-        ClickMiddleOf(grid->viewport(), grid->CellRect(grid->IndexOfVisibleColumnId(1), GridRow(manager, id)));
+        ClickMiddleOf(grid->viewport(), grid->CellRect(grid->IndexOfVisibleColumnId(columnId), GridRow(manager, id)));
         ASSERT_EQ(grid->Row(), GridRow(manager, id));
         QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -117,12 +128,8 @@ protected:
 
 TEST_F(UserManagerReachRoad, NoCommandAboutAUserAboveTheOperatorIsOfferedOrSent)
 {
-    TNodeServer* node = LoggedInAtTheExplorer();
-    ASSERT_NE(node, nullptr);
-    TVuskClient* session = node->Session();
-    // "Gebruikersbeheer..." is offered once the session is ready.
-    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 8000)) << "the session ready";
-    TfrmUserMgr* manager = OpenFromTheServerNode(session);
+    TVuskClient* session = nullptr;
+    TfrmUserMgr* manager = LoggedInManager(session);
     ASSERT_NE(manager, nullptr);
     ASSERT_TRUE(session->HasRight(1)) << "the demo gives the operator the user-management right";
     // Were anything sent, every question and dialog is answered yes with a good new password.
@@ -179,11 +186,8 @@ TEST_F(UserManagerReachRoad, NoCommandAboutAUserAboveTheOperatorIsOfferedOrSent)
 
 TEST_F(UserManagerReachRoad, CtrlDeleteAsksAsTheMenuDoesAndDeletesTheOneUserItNames)
 {
-    TNodeServer* node = LoggedInAtTheExplorer(TypeAdminAndLogIn);
-    ASSERT_NE(node, nullptr);
-    TVuskClient* session = node->Session();
-    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 8000)) << "the session ready";
-    TfrmUserMgr* manager = OpenFromTheServerNode(session);
+    TVuskClient* session = nullptr;
+    TfrmUserMgr* manager = LoggedInManager(session, TypeAdminAndLogIn);
     ASSERT_NE(manager, nullptr);
     QStringList asked;
     int answer = mrNo;
@@ -197,16 +201,19 @@ TEST_F(UserManagerReachRoad, CtrlDeleteAsksAsTheMenuDoesAndDeletesTheOneUserItNa
     const TUserGroupRecord* kasbeheer = session->Tables->UserGroups->FindByID(1);
     ASSERT_TRUE(kasbeheer && kasbeheer->HasMember('U', OperatorID)) << "the demo's group holds the operator";
 
-    // No: the question the menu asks, and nothing sent. His own account says so.
+    // No: the question the menu asks, and nothing sent. His own account says so. A click on the
+    // UserID, a fixed cell, picks the row as a click on the name does.
     const struct {
         std::int32_t id;
+        int columnId;
         QString asks;
-    } declined[] = {{ServiceID, question + QStringLiteral("Ruud Verbeek")},
-                    {AdminID, question + QStringLiteral("Administrator\n") + CoreText(28766)}};
+    } declined[] = {{ServiceID, 0, question + QStringLiteral("Ruud Verbeek")},
+                    {AdminID, 1, question + QStringLiteral("Administrator\n") + CoreText(28766)},
+                    {ServiceID, 1, question + QStringLiteral("Ruud Verbeek")}};
     for (const auto& d : declined) {
         SCOPED_TRACE(d.id);
         asked.clear();
-        ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(manager, d.id));
+        ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(manager, d.id, d.columnId));
         EXPECT_EQ(asked, QStringList{d.asks});
     }
     server.Barrier();
@@ -231,4 +238,81 @@ TEST_F(UserManagerReachRoad, CtrlDeleteAsksAsTheMenuDoesAndDeletesTheOneUserItNa
         EXPECT_FALSE(user->Deleted) << kept;
     }
     EXPECT_FALSE(manager->grdUsers->EditorMode()) << "no editor on the row after";
+}
+
+// A group that holds a user above the operator is refused on either road, before the question
+// and again after it, as deleting it would end that user's membership: here the service engineer
+// joins "Kasbeheer" at another station while the operator's question is open.
+TEST_F(UserManagerReachRoad, AGroupHoldingAUserAboveTheOperatorIsNotDeletedOnAnyRoad)
+{
+    TVuskClient* session = nullptr;
+    TfrmUserMgr* manager = LoggedInManager(session);
+    ASSERT_NE(manager, nullptr);
+    manager->mnuSelectTab->SetSelectedIndex(1);
+    manager->mnuSelectTabClick();
+    ASSERT_EQ(manager->FGroupsInfo->Count(), 1);
+    TVuskDrawGrid* grid = manager->grdGroups;
+    const rtl::TRect name = grid->CellRect(grid->IndexOfVisibleColumnId(2), grid->FixedRows());
+    TUserGroupRecord* kasbeheer = session->Tables->UserGroups->FindByID(1);
+    ASSERT_TRUE(kasbeheer && kasbeheer->Name == QStringLiteral("Kasbeheer"));
+
+    const auto groupDeletes = [&] {
+        std::size_t count = 0;
+        for (const fake::Frame& f : server.ReceivedWith('t', 7))
+            count += (fake::U32At(f.payload, 6) & 0xFFFF) == TUserGroupsList::UserGroupsTableID ||
+                     (fake::U32At(f.payload, 2) & 0xFFFF) == TUserGroupsList::UserGroupsTableID;
+        return count;
+    };
+    const auto ctrlDelete = [&] {
+        grid->setFocus();
+        ClickMiddleOf(grid->viewport(), name);
+        QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_Delete, Qt::ControlModifier, QString(QChar(0x7f)));
+            QApplication::sendEvent(keys, &key);
+        }
+    };
+    const auto menuDelete = [&] {
+        RightClickAt(grid->viewport(), QPoint(name.Left + 4, name.Top + 4));
+        manager->TntPopupMenu2->hide();
+        manager->mnuGroupDelete->trigger();
+    };
+    const QString refusal = CoreText(28790).arg(QStringLiteral("Kasbeheer"), QStringLiteral("Ruud Verbeek"));
+    const auto refused = [&] { return PopupStrip() && PopupStrip()->FindMessage(refusal); };
+
+    // The service engineer joins at another station while the question is open: the answer Yes
+    // is refused all the same.
+    QStringList asked;
+    SetDialogRunner([&](QDialog& dialog) {
+        const auto* label = dialog.findChild<QLabel*>(QStringLiteral("Message"));
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        asked << (label ? label->text() : box ? box->text() : QString());
+        plant.Plant().UserTables()->Edit(TUserGroupsList::UserGroupsTableID, [](std::vector<fake::TreeNode>& records) {
+            for (fake::TreeNode& child : records.front().children)
+                if (child.id == 3)
+                    child.payload = QByteArrayLiteral("\"UserGroups=U11,U12,\"");
+        });
+        server.Send(fake::FakeTables::Content(0, TUserGroupsList::UserGroupsTableID, 0, 0,
+                                              plant.Tables().Records(TUserGroupsList::UserGroupsTableID)));
+        EXPECT_TRUE(PumpUntil([&] { return kasbeheer->HasMember('U', ServiceID); }, 5000)) << "he joined";
+        return mrYes;
+    });
+    ctrlDelete();
+    EXPECT_EQ(asked, QStringList{CoreText(3256).replace(QStringLiteral("%s1"), QStringLiteral("Kasbeheer"))});
+    ASSERT_TRUE(refused()) << "refused after the question";
+
+    // From now on neither road asks: each is refused before the question.
+    asked.clear();
+    PopupStrip()->ClearMessages();
+    ctrlDelete();
+    EXPECT_TRUE(refused()) << "Ctrl+Delete";
+    PopupStrip()->ClearMessages();
+    menuDelete();
+    EXPECT_TRUE(refused()) << "the menu's Verwijderen...";
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+    server.Barrier();
+    PumpFor(50);
+    EXPECT_EQ(groupDeletes(), 0u);
+    EXPECT_EQ(manager->FGroupsInfo->Count(), 1);
+    EXPECT_FALSE(kasbeheer->Deleted);
 }
