@@ -2,6 +2,7 @@
 // asked for only, reference series resolved segment by segment, live values, the share of the
 // height, and pictures of lines, steps, ramps, gaps, bands and planned values.
 #include "ChamberGraphFixture.h"
+#include "tests/apps/RecordingPainter.h"
 
 #include "apps/base/AppLookups.h"
 #include "apps/base/ScadaAppBase.h"
@@ -29,6 +30,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QSet>
 
 #include <random>
 
@@ -206,6 +208,50 @@ TEST_F(ChamberGraph, LiveValuesGoOnAtThePresentWhenTheStationsClockIsSetBackOrAh
             EXPECT_LE(temperature->Samples.back().stamp, DateTimeToSeconds2000(NowUniversal()) + 1);
             PumpFor(1100); // the next value a second later: samples go by whole seconds
         }
+    }
+}
+
+// An axis over a narrow range: the labels take the decimals of their step, also those of a
+// parameter the definitions give fewer decimals or whole numbers, so that no two read alike.
+TEST_F(ChamberGraph, ValueAxisLabelsTakeTheDecimalsOfTheirStep)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t definition, parID;
+        double low, high;
+        QString first; // the lowest label
+    } cases[] = {
+        {"the chamber's temperature, in hundredths shown with one decimal", Chamber, 1, 17.0, 17.2, "17.00"},
+        {"the light level, in whole percents", Lighting, 1, 17, 18, "17.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        graph->ClearSeries();
+        auto [serie, axis] = graph->AddSeries(1, c.definition, 1, c.parID, 0x0000FF, 0x03, 0, nullptr);
+        ASSERT_NE(serie, nullptr);
+        ASSERT_TRUE(Loaded(serie));
+        const ParStamp start = DateTimeToSeconds2000(graph->TimeAxis->WindowStart);
+        serie->Samples = {Number(start + 60, c.low), Number(start + 120, c.high)};
+        graph->UpdateValueAxes();
+        ASSERT_GE(axis->TickCount, 5);
+        RecordingDevice device;
+        {
+            QPainter painter(&device);
+            graph->PaintTo(painter, ui::Region(QRect(0, 0, 1000, 560)));
+        }
+        // The labels of the left axis strip, lowest first: numbers, not the unit.
+        std::vector<std::pair<double, QString>> labels;
+        for (const RecordingEngine::Text& t : device.engine.texts)
+            if (t.at.x() < TScadaAppGraph::AxisStripWidth && !t.text.isEmpty() &&
+                (t.text[0].isDigit() || t.text[0] == QLatin1Char('-')))
+                labels.emplace_back(-t.at.y(), t.text);
+        std::sort(labels.begin(), labels.end());
+        ASSERT_EQ(labels.size(), static_cast<std::size_t>(axis->TickCount));
+        QStringList texts;
+        for (const auto& label : labels)
+            texts << label.second;
+        EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size()) << texts.join(' ').toStdString();
+        EXPECT_EQ(texts.front(), c.first) << texts.join(' ').toStdString();
     }
 }
 
