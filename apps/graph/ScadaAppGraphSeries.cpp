@@ -160,8 +160,9 @@ void TScadaAppGraph::RequestSerieValues(TScadaSerie* serie, double end, double s
                              present);
     if (end > present && serie->LinkDefinition && serie->LinkGroup) {
         serie->PlannedValues.clear();
-        App->BuildStrategyDaySeries(session, serie->LinkGroup, serie->PlannedValues, Area->GetWidth(),
-                                    serie->LinkDefinition, UniversalToLocalTime(present));
+        serie->PlannedStraight = App->BuildStrategyDaySeries(session, serie->LinkGroup, serie->PlannedValues,
+                                                             Area->GetWidth(), serie->LinkDefinition,
+                                                             UniversalToLocalTime(present));
     }
 }
 

@@ -280,9 +280,10 @@ TEST_F(ChamberCell, TheClimatePageFollowsTheChambersClimateMode)
 }
 
 // The planned line of the first chamber's temperature is the strategy that sets its wanted
-// temperature: up to the day's end it stands where the plant's wanted temperature stands (the last
-// value, at midnight, is tomorrow's first point), and the measured line ends near it. The other
-// chambers follow no temperature strategy and plan nothing.
+// temperature: up to the day's end it stands where the plant's wanted temperature stands, in a
+// straight line from point to point under the strategy's value mode 0 and held from point to point
+// under mode 1 (the last value, at midnight, is tomorrow's first point), and the measured line
+// ends near it. The other chambers follow no temperature strategy and plan nothing.
 class ChamberPlan : public ChamberCell {
 protected:
     void SetUp() override
@@ -300,37 +301,56 @@ protected:
 TEST_F(ChamberPlan, TheTemperaturePlanIsTheStrategyTheChamberFollows)
 {
     // The temperature strategy (group 25 of terminal 1) with its four points.
-    ASSERT_TRUE(PumpUntil([&] {
+    const auto strategy = [&]() -> TZuzudEdirStrategy* {
         TImplScadaGroupItem* group = FindTerminalGroup(nullptr, session.get(), 1, 2, 258);
-        auto* strategy = group ? dynamic_cast<TZuzudEdirStrategy*>(group->Implementation) : nullptr;
-        return strategy && strategy->PointCount == 4;
-    }, 5000)) << "the temperature strategy's points";
-    TFytoCellView* view = Open(1);
-    ASSERT_NE(view, nullptr);
-    TScadaSerie* temperature = view->MainGraph->Series.front();
-    ASSERT_EQ(temperature->ParID, 1);
-    ASSERT_TRUE(PumpUntil([&] { return temperature->Loaded && !temperature->Samples.empty(); }, 8000))
-        << "the chamber temperature's samples";
-    const std::vector<TParValue3>& planned = temperature->PlannedValues;
-    ASSERT_GE(planned.size(), 2u);
-    const fake::DemoPlant& demo = plant.Plant();
-    const fake::DemoPlant::Group* chamber = demo.FindGroup(1, 10);
-    ASSERT_NE(chamber, nullptr);
-    const auto wantedAt = [&](const TParValue3& v) {
-        return demo.Value(*chamber, 113, UniversalToLocalTime(Seconds2000ToDateTime(v.stamp)));
+        return group ? dynamic_cast<TZuzudEdirStrategy*>(group->Implementation) : nullptr;
     };
-    for (std::size_t i = 0; i + 1 < planned.size(); ++i) {
-        // Of two values at one moment (the present on a point) the later holds from then on.
-        if (planned[i + 1].stamp == planned[i].stamp)
-            continue;
-        // The plant keeps tenths, the points (and so the plan) whole degrees.
-        EXPECT_NEAR(TParValue3::as_double(&planned[i]), wantedAt(planned[i]), 0.6) << "planned value " << i;
+    ASSERT_TRUE(PumpUntil([&] { return strategy() && strategy()->PointCount == 4; }, 5000))
+        << "the temperature strategy's points";
+    fake::DemoPlant& demo = plant.Plant();
+    const fake::DemoPlant::Group* chamber = demo.FindGroup(1, 10);
+    const fake::DemoPlant::Group* strategyGroup = demo.FindGroup(1, 25);
+    ASSERT_NE(chamber, nullptr);
+    ASSERT_NE(strategyGroup, nullptr);
+    // The plant's wanted temperature from a value's second on (a point's value holds from its own).
+    const auto wantedAt = [&](const TParValue3& v) {
+        return demo.Value(*chamber, 113, UniversalToLocalTime(Seconds2000ToDateTime(v.stamp + 1)));
+    };
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "value mode " << mode);
+        demo.Write(*strategyGroup, 8, mode); // the output options, as the controller holds them
+        ASSERT_TRUE(PumpUntil([&] { return strategy()->ValueMode == mode; }, 5000)) << "the pushed value mode";
+        TFytoCellView* view = Open(1);
+        ASSERT_NE(view, nullptr);
+        TScadaSerie* temperature = view->MainGraph->Series.front();
+        ASSERT_EQ(temperature->ParID, 1);
+        ASSERT_TRUE(PumpUntil([&] { return temperature->Loaded && !temperature->Samples.empty(); }, 8000))
+            << "the chamber temperature's samples";
+        EXPECT_EQ(temperature->PlannedStraight, mode == 0);
+        const std::vector<TParValue3>& planned = temperature->PlannedValues;
+        ASSERT_GE(planned.size(), 2u);
+        for (std::size_t i = 0; i + 1 < planned.size(); ++i) {
+            // Of two values at one moment (the present on a point) the later holds from then on.
+            if (planned[i + 1].stamp == planned[i].stamp)
+                continue;
+            // The plant keeps tenths.
+            EXPECT_NEAR(TParValue3::as_double(&planned[i]), wantedAt(planned[i]), 0.051) << "planned value " << i;
+        }
+        // Halfway to the next point the plan and the plant agree as well.
+        TAppGraphArea::UpdatePointerValue(*temperature,
+                                          (Seconds2000ToDateTime(planned[0].stamp) + Seconds2000ToDateTime(planned[1].stamp)) / 2,
+                                          view->MainGraph->TimeAxis->Present());
+        TParValue3 halfway = planned[0];
+        TParValue3::with_stamp(&halfway, (planned[0].stamp + planned[1].stamp) / 2, &halfway);
+        EXPECT_NEAR(TParValue3::as_double(&temperature->PointerValue), wantedAt(halfway), 0.051) << "halfway";
+        EXPECT_NEAR(TParValue3::as_double(&temperature->Samples.back()), TParValue3::as_double(&planned.front()), 1.0)
+            << "the measured temperature's end against the plan at the present";
+        view->CloseClick();
     }
-    EXPECT_NEAR(TParValue3::as_double(&temperature->Samples.back()), TParValue3::as_double(&planned.front()), 1.0)
-        << "the measured temperature's end against the plan at the present";
 
+    TFytoCellView* view = nullptr;
     for (int other : {2, 3}) {
-        Open(other);
+        view = Open(other);
         TScadaSerie* own = view->MainGraph->Series.front();
         ASSERT_TRUE(PumpUntil([&] { return own->Loaded != 0; }, 8000)) << "chamber " << other;
         EXPECT_TRUE(own->PlannedValues.empty()) << "chamber " << other;
