@@ -2,6 +2,7 @@
 
 #include "foundation/TimeUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -94,6 +95,15 @@ TAxisScale TimeAxisScale(std::int32_t n, bool isTime, double max, double min)
     }
     scale.Count = static_cast<std::int32_t>((last - first) / D + 1);
     return scale;
+}
+
+std::int32_t DecimalsOfStep(double step)
+{
+    constexpr double Slack = 1e-9;
+    constexpr std::int32_t MostDecimals = 15;
+    if (!(step > 0) || std::isinf(step))
+        return 0;
+    return static_cast<std::int32_t>(std::min(-std::floor(std::min(std::log10(step) + Slack, 0.0)), double(MostDecimals)));
 }
 
 bool IsNear(double a, double b, double tolerance)

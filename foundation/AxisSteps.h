@@ -18,6 +18,10 @@ TAxisScale NiceScaleExact(std::int32_t ticks, double max, double min);
 // date-times and the ticks fall on whole seconds of the first day. Infinite bounds give the zero scale.
 TAxisScale TimeAxisScale(std::int32_t ticks, bool isTime, double max, double min);
 
+// The decimals a label needs to tell ticks `step` apart: -floor(log10(step)), none for a step of 1
+// or more, nor for one that is not a positive number. A step a hair below a power of ten (the
+// span divided by the ticks) takes that power's decimals.
+std::int32_t DecimalsOfStep(double step);
 // False when either is not a number; else |a - b| <= tolerance.
 bool IsNear(double a, double b, double tolerance);
 // y of the line (x1, y1)-(x2, y2) at x, rounded half away from zero.

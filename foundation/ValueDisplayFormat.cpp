@@ -1,5 +1,6 @@
 #include "foundation/ValueDisplayFormat.h"
 
+#include "foundation/AxisSteps.h"
 #include "platform/rtl/FloatFormat.h"
 
 #include <algorithm>
@@ -142,7 +143,18 @@ QString TValueDisplayFormat::FormatNumber(double x, std::int32_t* exponent) cons
         else if (k < 0)
             x *= PowerOfTen(-k);
     }
-    return rtl::FormatFloat(ChooseMask(x), x);
+    QString mask = ChooseMask(x);
+    if (LabelStep > 0) {
+        // The step shrinks with the number by the prefix's power of ten.
+        double step = LabelStep;
+        if (exponent && *exponent != 0)
+            step = *exponent > 0 ? step / PowerOfTen(*exponent) : step * PowerOfTen(-*exponent);
+        const std::int32_t decimals = DecimalsOfStep(step);
+        const qsizetype dot = mask.lastIndexOf(QLatin1Char('.'));
+        if (decimals > (dot < 0 ? 0 : mask.size() - 1 - dot))
+            mask = MaskWithDecimals(decimals);
+    }
+    return rtl::FormatFloat(mask, x);
 }
 
 std::int32_t TValueDisplayFormat::FormatDecimals() const

@@ -27,6 +27,9 @@ struct TValueDisplayFormat {
     std::vector<std::uint16_t> EnumFilter; // the enumeration selection; empty = every item
     QString FormatString;             // float mask from the definitions, may be empty
     QString UnitText;
+    // For the labels of a value axis: the distance between its ticks in the view unit, whose
+    // decimals every number shows at least, so that no two ticks read alike; 0 for a value.
+    double LabelStep = 0;
 
     double ToView(double x) const;
     double FromView(double x) const;

@@ -3,6 +3,8 @@
 #include "foundation/DefinitionsServices.h"
 #include "foundation/ValueDisplayFormat.h"
 
+#include <cmath>
+
 using namespace bkv::parvalue;
 
 std::uint16_t ParValueTextContext::Init(const TParValue3& value, const TDefParameter* definition, std::int32_t index)
@@ -37,6 +39,18 @@ ParValueParts ParValueTextContext::SetAndFormat(double x)
     const ParStamp stamp = TParValue3::type_of(&Value) != 0 ? Value.stamp : CurrentParStamp();
     TParValue3::create_by_type(static_cast<unsigned>(ContentType), UnitID, EnumID, &Value, stamp, Factor, x);
     return FormatParts();
+}
+
+ParValueParts ParValueTextContext::TickParts(double x, double step)
+{
+    const auto type = static_cast<unsigned>(ContentType);
+    if (!Definition || !ContentTypeIsNumeric(type) || ContentTypeIsVariantCoded(type))
+        return SetAndFormat(x);
+    TValueDisplayFormat format = DisplayFormatForUnit(*Definition, UnitID);
+    format.LabelStep = std::fabs(format.ToView(x + step) - format.ToView(x));
+    TParValue3 tick{};
+    TParValue3::create_numeric(pvst_double, UnitID, CurrentParStamp(), &tick, 1.0, x);
+    return FormatParValueParts(&tick, format);
 }
 
 QString ParValueTextContext::Text(bool valueOnly) const

@@ -25,6 +25,10 @@ struct ParValueTextContext {
     bkv::parvalue::ParValueParts FormatParts() const;
     // Replaces the value by one of the definition's content type made from x, then formats it.
     bkv::parvalue::ParValueParts SetAndFormat(double x);
+    // The texts of a value-axis tick at x, the ticks `step` apart (both in the definition's unit):
+    // as SetAndFormat gives them, but a number neither rounded to what the definition's type
+    // holds nor shown with fewer decimals than the step takes, so that no two ticks read alike.
+    bkv::parvalue::ParValueParts TickParts(double x, double step);
     // The value text alone, or value and unit.
     QString Text(bool valueOnly) const;
 };

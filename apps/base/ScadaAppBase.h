@@ -102,7 +102,9 @@ public:
     void CancelSeriesRequest(std::uint32_t tag);
     // Appends the planned values of the rest of the day from `now` (local: the asking graph's now)
     // from the day strategy the parameter `definition` of `group` refers to; `width` is not used.
-    void BuildStrategyDaySeries(TVuskClient* session, TImplScadaGroupItem* group,
+    // True when the strategy runs in a straight line from each value to the next, false when each
+    // holds until the next (or none was appended).
+    bool BuildStrategyDaySeries(TVuskClient* session, TImplScadaGroupItem* group,
                                 std::vector<bkv::parvalue::TParValue3>& values, std::int32_t width,
                                 const TDefParameter* definition, rtl::TDateTime now);
 

@@ -67,32 +67,38 @@ TScadaGroupImpl* StrategyOf(TVuskClient& session, const TImplScadaGroupItem& gro
 
 } // namespace
 
-void TScadaAppBaseTR::BuildStrategyDaySeries(TVuskClient* session, TImplScadaGroupItem* group,
+bool TScadaAppBaseTR::BuildStrategyDaySeries(TVuskClient* session, TImplScadaGroupItem* group,
                                              std::vector<TParValue3>& values, std::int32_t,
                                              const TDefParameter* definition, rtl::TDateTime now)
 {
     if (!session || !group || !definition || session->GetServerInfo().ProtocolVersion < PlannedFromProtocol)
-        return;
+        return false;
     const TParValue3 reference = group->GetParValue(definition->ParID);
     if (!TParValue3::is_valid(&reference) || !definition->IsStrategyParameter())
-        return;
+        return false;
     const auto instance = static_cast<std::uint16_t>(static_cast<std::int64_t>(TParValue3::as_double(&reference)));
     TScadaGroupImpl* implementation = StrategyOf(*session, *group, *definition, instance);
     if (!implementation)
-        return;
+        return false;
     TZuzudEdirStrategy* strategyImpl = dynamic_cast<TZuzudEdirStrategy*>(implementation);
     if (auto* user = dynamic_cast<TZuzudEdirStrategyUser*>(implementation))
         strategyImpl = FindStrategyImpl(*user);
     if (!strategyImpl)
-        return;
+        return false;
     strategyImpl->MetaGroup = group;
     const std::unique_ptr<TStrategy> strategy =
         TZuzudEdirStrategy::CreateStrategy(strategyImpl, implementation, definition);
     if (!strategy || strategy->GetPointCount() < 1 ||
         (strategy->Type != TStrategy::OneDay && strategy->Type != TStrategy::Week))
-        return;
+        return false;
 
     AppendStrategyDay(*strategy, now, DefParameterFields(*definition).Factor, values);
+    return RunsStraightBetweenPoints(*strategy);
+}
+
+bool RunsStraightBetweenPoints(const TStrategy& strategy)
+{
+    return strategy.ValueMode == 0;
 }
 
 void AppendStrategyDay(const TStrategy& strategy, rtl::TDateTime now, double factor, std::vector<TParValue3>& values)
@@ -111,6 +117,18 @@ void AppendStrategyDay(const TStrategy& strategy, rtl::TDateTime now, double fac
     };
     const auto minuteOf = [&](int k) { return points[static_cast<std::size_t>(k % n)].Minute + (k == n ? DayMinutes : 0); };
 
+    // On a straight line the values between the points (the one at now, those under the pointer)
+    // are no whole degrees even where the points are: numbers then go as doubles, of one type to
+    // interpolate between.
+    const bool straight = RunsStraightBetweenPoints(strategy);
+    const auto asDouble = [straight](const TParValue3& like, ParStamp at, double x, TParValue3& out) {
+        const unsigned type = TParValue3::type_of(&like);
+        if (!straight || !bkv::parvalue::ContentTypeIsNumeric(type) || bkv::parvalue::ContentTypeIsVariantCoded(type))
+            return false;
+        TParValue3::create_numeric(bkv::parvalue::pvst_double, bkv::parvalue::QuantityOf(&like), at, &out, 1.0, x);
+        return true;
+    };
+
     values.reserve(values.size() + static_cast<std::size_t>(n) + 1);
     int k = 0;
     while (k <= n && minuteOf(k) < m0)
@@ -124,15 +142,20 @@ void AppendStrategyDay(const TStrategy& strategy, rtl::TDateTime now, double fac
         const double b = TParValue3::as_double(&first.Value);
         const int d = (minuteOf(k) - before.Minute + DayMinutes) % DayMinutes;
         const int d0 = (m0 - before.Minute + DayMinutes) % DayMinutes;
-        const double r = d > d0 ? double(d0) / d : 0.0;
+        // A step holds the value before until the point; on the point itself the point's value
+        // follows at the same stamp.
+        const double r = straight && d > 0 ? double(d0) / d : 0.0;
         TParValue3 v{};
-        TParValue3::assign_double(&first.Value, stamp(m0), &v, factor, a + r * (b - a));
+        if (!asDouble(first.Value, stamp(m0), a + r * (b - a), v))
+            TParValue3::assign_double(&first.Value, stamp(m0), &v, factor, a + r * (b - a));
         values.push_back(v);
     }
     for (; k <= n; ++k) {
         const int minute = std::min(minuteOf(k), DayMinutes);
+        const TParValue3& point = points[static_cast<std::size_t>(k % n)].Value;
         TParValue3 v{};
-        TParValue3::with_stamp(&points[static_cast<std::size_t>(k % n)].Value, stamp(minute), &v);
+        if (!asDouble(point, stamp(minute), TParValue3::as_double(&point), v))
+            TParValue3::with_stamp(&point, stamp(minute), &v);
         values.push_back(v);
         if (k == n - 1 && minuteOf(k) == DayMinutes)
             break;

@@ -6,8 +6,13 @@
 
 class TStrategy;
 
+// Whether a controller moves the strategy's output in a straight line from each point's value to
+// the next, as the strategy's graph draws its value mode 0; under every other mode a point's
+// value holds until the next point.
+bool RunsStraightBetweenPoints(const TStrategy& strategy);
+
 // The planned values of a day or week strategy from the local time `now` to the end of the day:
-// the value at now (between the switch points around it) and each later point of today, stamped
-// in UTC protocol seconds. `factor` is the target parameter's.
+// the value at now (between the switch points around it, as the strategy runs between them) and
+// each later point of today, stamped in UTC protocol seconds. `factor` is the target parameter's.
 void AppendStrategyDay(const TStrategy& strategy, rtl::TDateTime now, double factor,
                        std::vector<bkv::parvalue::TParValue3>& values);

@@ -521,7 +521,8 @@ void TAppGraphArea::PaintPlannedValues(QPainter& g, const TScadaSerie& s, double
     const std::vector<TParValue3>& v = s.PlannedValues;
     if (v.empty())
         return;
-    const bool interpolating = Interpolating(s);
+    // The plan runs as its strategy does between points: straight, or each value held until the next.
+    const bool straight = s.PlannedStraight;
     const auto pointOf = [&](std::size_t i) {
         return QPoint(XOf(Seconds2000ToDateTime(v[i].stamp)), ValueToPixel(v[i], *s.Axis));
     };
@@ -536,8 +537,8 @@ void TAppGraphArea::PaintPlannedValues(QPainter& g, const TScadaSerie& s, double
         return;
     const QPoint first = pointOf(i);
     const std::int32_t xn = XOf(nowTime);
-    std::int32_t yn = first.y();
-    if (p.x() < first.x() && interpolating)
+    std::int32_t yn = straight ? first.y() : p.y();
+    if (p.x() < first.x() && straight)
         yn = InterpolateY(p.x(), p.y(), first.x(), xn, first.y());
     g.setBrush(Qt::NoBrush);
     if (Valid(v[i])) {
@@ -555,11 +556,11 @@ void TAppGraphArea::PaintPlannedValues(QPainter& g, const TScadaSerie& s, double
         const QPoint q = pointOf(k);
         const bool valid = Valid(v[k]);
         if (prevValid && valid) {
-            if (interpolating) {
+            if (straight) {
                 g.drawLine(prev, q);
             } else {
-                g.drawLine(prev, QPoint(prev.x(), q.y()));
-                g.drawLine(QPoint(prev.x(), q.y()), q);
+                g.drawLine(prev, QPoint(q.x(), prev.y()));
+                g.drawLine(QPoint(q.x(), prev.y()), q);
             }
         }
         prev = q;
@@ -580,7 +581,7 @@ void TAppGraphArea::UpdatePointerValue(TScadaSerie& s, double t, double now)
         return;
     TParValue3 prev = found == values.begin() ? *found : *(found - 1);
     s.PointerValue = prev;
-    if (!Interpolating(s) || prev.stamp == found->stamp)
+    if (!(t < now ? Interpolating(s) : s.PlannedStraight) || prev.stamp == found->stamp)
         return;
     const double gap = t < now ? 1.3 * s.SampleSpacing : 0;
     if (gap > 0 && Seconds2000ToDateTime(found->stamp) > Seconds2000ToDateTime(prev.stamp) + gap) {

@@ -361,6 +361,10 @@ void TScadaAppGraph::BoxRealigned(rtl::TObject*)
         TimeAxis->ComputeTicks(TimeAxis->GetWidth());
         TimeAxis->Invalidate();
     }
+    if (askedWithoutWidth && Area && Area->GetWidth() >= 1) {
+        askedWithoutWidth = false;
+        RequestAllSeries();
+    }
 }
 
 void TScadaAppGraph::ApplyTexts()

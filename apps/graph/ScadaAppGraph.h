@@ -269,4 +269,6 @@ private:
     std::vector<std::uint32_t> serieGenerations;
     // The series whose reference segments of their latest window have been asked.
     std::vector<bool> serieSegmented;
+    // A series was asked while the plot had no width.
+    bool askedWithoutWidth = false;
 };

@@ -98,7 +98,7 @@ void TScadaAppGraph::PaintValueAxis(QPainter& g, std::int32_t topMargin, bool le
             else
                 g.drawPolyline(QPolygon({QPoint(m, y), QPoint(m + 2, y), QPoint(m + 3, c), QPoint(m + 6, c)}));
         }
-        g.drawText(QRect(textX, y + offset, textWidth, 16), static_cast<int>(align), context.SetAndFormat(value).Value);
+        g.drawText(QRect(textX, y + offset, textWidth, 16), static_cast<int>(align), context.TickParts(value, a.Step).Value);
     }
     const QString unit = context.SetAndFormat(a.ShownLow).Unit;
     const int unitX = leftSide ? stripLeft + 3 : stripLeft + indent + 6;

@@ -136,6 +136,8 @@ void TScadaAppGraph::ClearSeries()
     OwnedAxes.clear();
     // Answers to the requests of the cleared series belong to no generation of the new ones.
     ++generation;
+    askedWithoutWidth = false;
+    TimeAxis->RestartPresent();
     Area->Invalidate();
     Invalidate();
 }
@@ -152,6 +154,10 @@ void TScadaAppGraph::RequestSerieValues(TScadaSerie* serie, double end, double s
     serie->Bands.clear();
     serieGenerations[i] = ++generation;
     serieSegmented[i] = false;
+    // Without a width (the graph not laid out yet, behind another page) the server would thin the
+    // lines to a stand-in resolution: they are asked again once the plot has its width.
+    if (Area->GetWidth() < 1)
+        askedWithoutWidth = true;
     // A series of another terminal (a dosing computer's) asks that terminal.
     App->RequestLoggedSeries(session, static_cast<std::uint32_t>(serie->TerminalID),
                              [this](std::unique_ptr<TSeriesAnswerItemCrt> a) { OnSerieAnswer(std::move(a)); },
@@ -160,8 +166,9 @@ void TScadaAppGraph::RequestSerieValues(TScadaSerie* serie, double end, double s
                              present);
     if (end > present && serie->LinkDefinition && serie->LinkGroup) {
         serie->PlannedValues.clear();
-        App->BuildStrategyDaySeries(session, serie->LinkGroup, serie->PlannedValues, Area->GetWidth(),
-                                    serie->LinkDefinition, UniversalToLocalTime(present));
+        serie->PlannedStraight = App->BuildStrategyDaySeries(session, serie->LinkGroup, serie->PlannedValues,
+                                                             Area->GetWidth(), serie->LinkDefinition,
+                                                             UniversalToLocalTime(present));
     }
 }
 

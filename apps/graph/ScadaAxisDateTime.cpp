@@ -49,6 +49,11 @@ double TScadaAxisDateTime::Present()
     return present.Now();
 }
 
+void TScadaAxisDateTime::RestartPresent()
+{
+    present.Start(NowUniversal());
+}
+
 void TScadaAxisDateTime::ReachPresent(double time)
 {
     Present();

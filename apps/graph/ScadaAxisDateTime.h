@@ -37,6 +37,10 @@ public:
     // set back or ahead does not move it; logged values reaching further move it on to them.
     double Present();
     void ReachPresent(double time);
+    // Starts the present anew from the station's wall clock, for a graph that holds no lines any
+    // more: the next ones begin where a new graph's would, at what the station and the server
+    // call now, not at a present run on by the monotonic clock past a clock set back since.
+    void RestartPresent();
 
     // The window between a and b in either order, at least 20 seconds long, with its ticks.
     void SetRange(double a, double b);

@@ -25,8 +25,6 @@ constexpr std::uint32_t SpacingFloor = 17;
 
 bool StampBefore(const TParValue3& a, const TParValue3& b) { return a.stamp < b.stamp; }
 
-double DecimalsOfStep(double step) { return -std::floor(std::min(std::log10(step), 0.0)); }
-
 // The quantity a value carries, for the check that all samples share one.
 std::uint16_t QuantityOf(const TParValue3& v)
 {
@@ -277,7 +275,7 @@ void TScadaSerie::ApplyAxisScale(const TParValue3& low, const TParValue3& high, 
     Axis->TickCount = std::max(count, 2);
     if (highTick > lowTick) {
         Axis->Step = (highTick - lowTick) / (Axis->TickCount - 1);
-        Axis->Decimals = static_cast<std::int32_t>(DecimalsOfStep(Axis->Step));
+        Axis->Decimals = DecimalsOfStep(Axis->Step);
     } else {
         Axis->Step = 1;
         Axis->Decimals = 0;
@@ -307,7 +305,7 @@ void TScadaSerie::SetValueRange(double highest, double lowest)
         a.Step = (a.TickHigh - a.TickLow) / (a.TickCount - 1);
     }
     if (a.Step > 0) {
-        a.Decimals = static_cast<std::int32_t>(DecimalsOfStep(a.Step));
+        a.Decimals = DecimalsOfStep(a.Step);
     } else {
         a.Step = 1;
         a.Decimals = 0;

@@ -38,6 +38,9 @@ public:
     std::vector<bkv::parvalue::TParValue3> Samples;
     std::vector<TValueBand> Bands;
     std::vector<bkv::parvalue::TParValue3> PlannedValues;
+    // The strategy of the planned values runs in a straight line from each to the next; else each
+    // holds until the next, as the controller keeps it.
+    bool PlannedStraight = false;
     double LastSampleTime = 0;
     // The receive time of the last live value appended.
     double LastReceivedTime = 0;

@@ -70,12 +70,7 @@ double Days(const QDateTime& at)
            at.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
-double Now()
-{
-    return Days(QDateTime::currentDateTime());
-}
-
-double NowUtc()
+double MachineNowUtc()
 {
     return Days(QDateTime::currentDateTimeUtc());
 }
@@ -91,6 +86,14 @@ double FirstStepIndex(double start, double step)
 double LastStepIndex(double end, double step)
 {
     return std::floor(end / step + 1e-6);
+}
+
+// Every how many of `steps` logged values an answer of at most `limit` values takes.
+std::uint32_t ThinningStride(double steps, std::uint32_t limit)
+{
+    if (limit == 0 || !(steps > limit))
+        return 1;
+    return static_cast<std::uint32_t>(std::min(std::ceil(steps / limit), 4294967295.0));
 }
 
 // Logging steps as a server keeps them: a whole number of milliseconds each, the stamp of a step
@@ -109,6 +112,13 @@ public:
     bool Valid() const { return valid; }
     // The stamp of the n-th step from the first at or after the start.
     double At(std::uint32_t n) const { return static_cast<double>((firstIndex + n) * stepMs) / MsPerDay; }
+    // Every how many steps a server answers so that at most `limit` of them span the steps up to
+    // `last`: a long window is thinned over its whole length, never cut off after `limit` steps.
+    std::uint32_t StrideUpTo(double last, std::uint32_t limit) const
+    {
+        const double steps = std::floor(last * MsPerDay / static_cast<double>(stepMs)) - static_cast<double>(firstIndex) + 1;
+        return ThinningStride(steps, limit);
+    }
 
 private:
     static constexpr double MsPerDay = 86400000.0;
@@ -169,7 +179,17 @@ struct DemoInstallation::State {
     bool alive = true;
 };
 
-DemoSite::DemoSite() : alarms(plant, NowUtc()) {}
+DemoSite::DemoSite() : alarms(plant, MachineNowUtc()) {}
+
+double DemoInstallation::Now() const
+{
+    return Days(QDateTime::currentDateTime()) + ClockShift.load();
+}
+
+double DemoInstallation::NowUtc() const
+{
+    return MachineNowUtc() + ClockShift.load();
+}
 
 DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion, std::shared_ptr<DemoSite> shared)
     : server(s), site(shared ? std::move(shared) : std::make_shared<DemoSite>()), tables(s, site->plant.UserTables()),
@@ -1165,7 +1185,8 @@ void DemoInstallation::AlarmCommand(FakeServer& s, const Frame& f)
 // ---- logged data ----
 
 // One block: a parameter of one group over a period, sampled every five minutes from the same
-// curves the live values follow. The answer carries the request's tag.
+// curves the live values follow, thinned over the whole period to the number of values asked for.
+// The answer carries the request's tag.
 void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
 {
     if (f.payload.size() < 39)
@@ -1193,8 +1214,10 @@ void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
         // Whole minutes from the first at or after the start, with an hour missing and a sample
         // marked as not a number.
         constexpr double Minute = 1.0 / 1440;
+        const double first = FirstStepIndex(start, Minute);
         const double last = LastStepIndex(end, Minute);
-        for (double i = FirstStepIndex(start, Minute); i <= last && i * Minute <= nowUtc && count < limit; i += 1) {
+        const double stride = ThinningStride(std::min(last, LastStepIndex(nowUtc, Minute)) - first + 1, limit);
+        for (double i = first; i <= last && i * Minute <= nowUtc && count < limit; i += stride) {
             const double t = i * Minute;
             const double local = toLocal.Convert(t);
             if (phytotron::InMinuteGap(local))
@@ -1205,7 +1228,8 @@ void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
         }
     } else {
         const LoggingSteps steps(start, asked ? (end - start) / limit : SampleStep);
-        for (std::uint32_t n = 0; steps.Valid() && count < limit; ++n) {
+        const std::uint32_t stride = steps.Valid() ? steps.StrideUpTo(std::min(end, nowUtc), limit) : 1;
+        for (std::uint32_t n = 0; steps.Valid() && count < limit; n += stride) {
             const double t = steps.At(n);
             if (!(t <= end && t <= nowUtc))
                 break;

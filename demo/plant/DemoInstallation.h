@@ -107,6 +107,9 @@ public:
 
     // Tests change it while the server thread schedules the next push.
     std::atomic<int> PushIntervalMs{1000};
+    // Days the server's clock stands off the machine's: a test sets the server's clock back or
+    // ahead, as on a machine whose clock was set, while the server thread reads it.
+    std::atomic<double> ClockShift{0};
     // The minor number of the server's protocol (146.10 unless told, before a station connects).
     std::uint16_t ProtocolMinor = 10;
     int AlarmIntervalMs = 30000;
@@ -157,6 +160,9 @@ public:
 private:
     struct State;
 
+    // The server's clock (days since 1899-12-30): local, for the plant's curves, and universal.
+    double Now() const;
+    double NowUtc() const;
     void Handle(char letter, std::uint8_t code, FakeServer::Handler handler, const char* what);
     void Log(const QString& line) const;
     void LogBusWord(const QByteArray& payload) const;

@@ -690,12 +690,17 @@ double DemoPlant::StrategyTemperature(double time) const
     if (day.empty())
         return 0;
     std::sort(day.begin(), day.end());
-    // In a straight line from the point before to the next one, around midnight too.
+    // Under value mode 0 (the output options, ParID 8, of a strategy of function version 4.26) in a
+    // straight line from the point before to the next one, around midnight too; under the others
+    // the point before holds until the next.
     const double now = DayFraction(time) * 1440;
     const auto next = std::upper_bound(day.begin(), day.end(), now,
                                        [](double minute, const auto& point) { return minute < point.first; });
     const auto& [toMinute, to] = next == day.end() ? day.front() : *next;
     const auto& [fromMinute, from] = next == day.begin() ? day.back() : *(next - 1);
+    const double mode = Value(*strategy, 8, time);
+    if (mode >= 1 && mode <= 2)
+        return from;
     const double span = std::fmod(toMinute - fromMinute + 1440, 1440);
     const double passed = std::fmod(now - fromMinute + 1440, 1440);
     return span > 0 ? from + (to - from) * passed / span : from;

@@ -129,7 +129,7 @@ INSERT INTO AppGroups (ID, Created, Modified, OriginalID, ParentID, Type, FK_App
 
 INSERT INTO Pars (ID, Created, Modified, DefStamp, FK, PN, ParID, SortOrder, Mask, Typedef, Options, SystemUnitID, ViewUnitID, FK_UnitID, VersionBegin, VersionEnd, FK_TextID, InternalName, UserPrivilege, Factor, Min, Max, Increment, FK_MemoID, FK_EnumID, Format, DefUserMin, DefUserMax, Class, EnumSelection, KPT, Changed) VALUES
   (600, 45000.5, 45100.25, 45100.25, 462, 95, 95, 95, 0, 3328, 0, NULL, NULL, 0, 0, -1, 238, 'P462_95', 10250, 1.0, 0, 65535, 1.0, 0, 268, '', 0.0, 0.0, 0, NULL, NULL, 0),
-  (601, 45000.5, 45100.25, 45100.25, 462, 113, 113, 113, 0, 1, 0, NULL, NULL, 0, 0, -1, 239, 'P462_113', 5130, 1.0, 0, 100, 1.0, 0, 0, '0.0', 0.0, 0.0, 0, NULL, NULL, 0),
+  (601, 45000.5, 45100.25, 45100.25, 462, 113, 113, 113, 0, 1281, 0, 6, 0, 0, 0, -1, 239, 'P462_113', 5130, 0.01, 0, 100, 1.0, 0, 0, '0.0', 0.0, 0.0, 0, NULL, NULL, 0),
   (602, 45000.5, 45100.25, 45100.25, 462, 114, 114, 114, 0, 1, 0, NULL, NULL, 0, 0, -1, 240, 'P462_114', 5130, 1.0, 0, 100, 1.0, 0, 0, '0', 0.0, 0.0, 0, NULL, NULL, 0),
   (603, 45000.5, 45100.25, 45100.25, 462, 120, 120, 120, 0, 3328, 0, NULL, NULL, 0, 0, -1, 241, 'P462_120', 10250, 1.0, 0, 65535, 1.0, 0, 2295, '', 0.0, 0.0, 0, NULL, NULL, 0),
   (604, 45000.5, 45100.25, 45100.25, 471, 135, 135, 135, 0, 1, 0, NULL, NULL, 0, 0, -1, 242, 'P471_135', 5130, 1.0, 0, 10000, 1.0, 0, 0, '0', 0.0, 0.0, 0, NULL, NULL, 0),

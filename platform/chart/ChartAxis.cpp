@@ -137,6 +137,12 @@ std::vector<double> TChartAxis::TickValues() const
     return ticks;
 }
 
+double TChartAxis::TickStep() const
+{
+    const std::vector<double> ticks = TickValues();
+    return ticks.size() < 2 ? 0.0 : std::fabs(ticks[1] - ticks[0]);
+}
+
 QString TChartAxis::LabelText(double value) const
 {
     if (OnGetLabel)

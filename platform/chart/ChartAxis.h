@@ -91,6 +91,8 @@ public:
     double CalcPosPoint(int pixel) const;
     // Values where labels and grid lines go: every `Increment`, else the automatic ticks.
     std::vector<double> TickValues() const;
+    // The distance between neighbouring ticks; 0 with fewer than two.
+    double TickStep() const;
     QString LabelText(double value) const;
 
     bool Visible = true;

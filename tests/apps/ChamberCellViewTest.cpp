@@ -85,19 +85,22 @@ const QString AllGroups = QString(QChar(0x04FF));
 
 class ChamberCell : public ChamberSessionFixture {
 protected:
+    static constexpr rtl::TRect Page{0, 0, 1200, 800};
+
     void SetUp() override
     {
         ChamberSessionFixture::SetUp();
         if (HasFatalFailure())
             return;
         RegisterChamberCellView();
-        root.SetBounds(rtl::TRect{0, 0, 1200, 800});
-        raster->SetBounds(rtl::TRect{0, 0, 1200, 800});
+        root.SetBounds(Page);
+        raster->SetBounds(Page);
         GoOnline();
         ASSERT_NE(Chamber(1), nullptr);
     }
     void TearDown() override
     {
+        rtl::SetClock({});
         SetDialogRunner({});
         InstallCellFloorMapFactory({});
         ChamberSessionFixture::TearDown();
@@ -280,9 +283,10 @@ TEST_F(ChamberCell, TheClimatePageFollowsTheChambersClimateMode)
 }
 
 // The planned line of the first chamber's temperature is the strategy that sets its wanted
-// temperature: up to the day's end it stands where the plant's wanted temperature stands (the last
-// value, at midnight, is tomorrow's first point), and the measured line ends near it. The other
-// chambers follow no temperature strategy and plan nothing.
+// temperature: up to the day's end it stands where the plant's wanted temperature stands, in a
+// straight line from point to point under the strategy's value mode 0 and held from point to point
+// under mode 1 (the last value, at midnight, is tomorrow's first point), and the measured line
+// ends near it. The other chambers follow no temperature strategy and plan nothing.
 class ChamberPlan : public ChamberCell {
 protected:
     void SetUp() override
@@ -300,37 +304,56 @@ protected:
 TEST_F(ChamberPlan, TheTemperaturePlanIsTheStrategyTheChamberFollows)
 {
     // The temperature strategy (group 25 of terminal 1) with its four points.
-    ASSERT_TRUE(PumpUntil([&] {
+    const auto strategy = [&]() -> TZuzudEdirStrategy* {
         TImplScadaGroupItem* group = FindTerminalGroup(nullptr, session.get(), 1, 2, 258);
-        auto* strategy = group ? dynamic_cast<TZuzudEdirStrategy*>(group->Implementation) : nullptr;
-        return strategy && strategy->PointCount == 4;
-    }, 5000)) << "the temperature strategy's points";
-    TFytoCellView* view = Open(1);
-    ASSERT_NE(view, nullptr);
-    TScadaSerie* temperature = view->MainGraph->Series.front();
-    ASSERT_EQ(temperature->ParID, 1);
-    ASSERT_TRUE(PumpUntil([&] { return temperature->Loaded && !temperature->Samples.empty(); }, 8000))
-        << "the chamber temperature's samples";
-    const std::vector<TParValue3>& planned = temperature->PlannedValues;
-    ASSERT_GE(planned.size(), 2u);
-    const fake::DemoPlant& demo = plant.Plant();
-    const fake::DemoPlant::Group* chamber = demo.FindGroup(1, 10);
-    ASSERT_NE(chamber, nullptr);
-    const auto wantedAt = [&](const TParValue3& v) {
-        return demo.Value(*chamber, 113, UniversalToLocalTime(Seconds2000ToDateTime(v.stamp)));
+        return group ? dynamic_cast<TZuzudEdirStrategy*>(group->Implementation) : nullptr;
     };
-    for (std::size_t i = 0; i + 1 < planned.size(); ++i) {
-        // Of two values at one moment (the present on a point) the later holds from then on.
-        if (planned[i + 1].stamp == planned[i].stamp)
-            continue;
-        // The plant keeps tenths, the points (and so the plan) whole degrees.
-        EXPECT_NEAR(TParValue3::as_double(&planned[i]), wantedAt(planned[i]), 0.6) << "planned value " << i;
+    ASSERT_TRUE(PumpUntil([&] { return strategy() && strategy()->PointCount == 4; }, 5000))
+        << "the temperature strategy's points";
+    fake::DemoPlant& demo = plant.Plant();
+    const fake::DemoPlant::Group* chamber = demo.FindGroup(1, 10);
+    const fake::DemoPlant::Group* strategyGroup = demo.FindGroup(1, 25);
+    ASSERT_NE(chamber, nullptr);
+    ASSERT_NE(strategyGroup, nullptr);
+    // The plant's wanted temperature from a value's second on (a point's value holds from its own).
+    const auto wantedAt = [&](const TParValue3& v) {
+        return demo.Value(*chamber, 113, UniversalToLocalTime(Seconds2000ToDateTime(v.stamp + 1)));
+    };
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "value mode " << mode);
+        demo.Write(*strategyGroup, 8, mode); // the output options, as the controller holds them
+        ASSERT_TRUE(PumpUntil([&] { return strategy()->ValueMode == mode; }, 5000)) << "the pushed value mode";
+        TFytoCellView* view = Open(1);
+        ASSERT_NE(view, nullptr);
+        TScadaSerie* temperature = view->MainGraph->Series.front();
+        ASSERT_EQ(temperature->ParID, 1);
+        ASSERT_TRUE(PumpUntil([&] { return temperature->Loaded && !temperature->Samples.empty(); }, 8000))
+            << "the chamber temperature's samples";
+        EXPECT_EQ(temperature->PlannedStraight, mode == 0);
+        const std::vector<TParValue3>& planned = temperature->PlannedValues;
+        ASSERT_GE(planned.size(), 2u);
+        for (std::size_t i = 0; i + 1 < planned.size(); ++i) {
+            // Of two values at one moment (the present on a point) the later holds from then on.
+            if (planned[i + 1].stamp == planned[i].stamp)
+                continue;
+            // The plant keeps tenths.
+            EXPECT_NEAR(TParValue3::as_double(&planned[i]), wantedAt(planned[i]), 0.051) << "planned value " << i;
+        }
+        // Halfway to the next point the plan and the plant agree as well.
+        TAppGraphArea::UpdatePointerValue(*temperature,
+                                          (Seconds2000ToDateTime(planned[0].stamp) + Seconds2000ToDateTime(planned[1].stamp)) / 2,
+                                          view->MainGraph->TimeAxis->Present());
+        TParValue3 halfway = planned[0];
+        TParValue3::with_stamp(&halfway, (planned[0].stamp + planned[1].stamp) / 2, &halfway);
+        EXPECT_NEAR(TParValue3::as_double(&temperature->PointerValue), wantedAt(halfway), 0.051) << "halfway";
+        EXPECT_NEAR(TParValue3::as_double(&temperature->Samples.back()), TParValue3::as_double(&planned.front()), 1.0)
+            << "the measured temperature's end against the plan at the present";
+        view->CloseClick();
     }
-    EXPECT_NEAR(TParValue3::as_double(&temperature->Samples.back()), TParValue3::as_double(&planned.front()), 1.0)
-        << "the measured temperature's end against the plan at the present";
 
+    TFytoCellView* view = nullptr;
     for (int other : {2, 3}) {
-        Open(other);
+        view = Open(other);
         TScadaSerie* own = view->MainGraph->Series.front();
         ASSERT_TRUE(PumpUntil([&] { return own->Loaded != 0; }, 8000)) << "chamber " << other;
         EXPECT_TRUE(own->PlannedValues.empty()) << "chamber " << other;
@@ -613,3 +636,96 @@ TEST_F(ChamberCell, TheModeSeriesOffersItsEditorAndFollowsTheNewMode)
 }
 
 } // namespace
+
+// The demo installation restarted twice with the chamber's view open, the machine's clock (the
+// station's and the server's) set back an hour between, and the view reopened after its page was
+// laid out behind another tab: the graph draws the day the server logged up to the station's
+// present, and holds no value across a stretch it never got.
+TEST_F(ChamberCell, AReopenedGraphDrawsWhatTheServerLoggedAfterRestartsAndAClockSetBack)
+{
+    constexpr double Hour = 1.0 / 24;
+    constexpr double LogStepSeconds = 300; // the demo logs every five minutes
+    TFytoCellView* view = Open(1);
+    ASSERT_NE(view, nullptr);
+    TScadaAppGraph* graph = view->MainGraph;
+    const auto visibleSeries = [&] {
+        std::vector<const TScadaSerie*> on;
+        for (const TScadaSerie* s : graph->Series)
+            if (s->Visible)
+                on.push_back(s);
+        return on;
+    };
+    // Every visible line as the server logged it: from the window's start to the graph's present
+    // (the station's), never two samples further apart than the server's logging step.
+    const auto wholeDay = [&](std::string* why) {
+        const ParStamp start = DateTimeToSeconds2000(graph->TimeAxis->WindowStart);
+        const ParStamp present = DateTimeToSeconds2000(graph->TimeAxis->Present());
+        for (const TScadaSerie* s : visibleSeries()) {
+            const std::string name = "P" + std::to_string(s->ParID);
+            if (!s->Loaded || s->Samples.empty())
+                return *why = name + " not loaded", false;
+            if (double(s->Samples.front().stamp) - start > LogStepSeconds + 1)
+                return *why = name + " starts late", false;
+            for (std::size_t i = 1; i < s->Samples.size(); ++i)
+                if (double(s->Samples[i].stamp) - s->Samples[i - 1].stamp > LogStepSeconds + 1)
+                    return *why = name + " holds " + std::to_string((s->Samples[i].stamp - s->Samples[i - 1].stamp) / 60) +
+                                  " min", false;
+            if (double(present) - s->Samples.back().stamp > LogStepSeconds + 1)
+                return *why = name + " ends " + std::to_string((present - s->Samples.back().stamp) / 60) +
+                              " min before the present", false;
+        }
+        return !visibleSeries().empty();
+    };
+    std::string why;
+    ASSERT_TRUE(PumpUntil([&] { return wholeDay(&why); }, 8000)) << "the first day: " << why;
+
+    // The set-up window's tab in front: the dashboard's page, with the view open, is laid out
+    // without a size.
+    root.SetBounds(rtl::TRect{0, 0, 0, 0});
+    raster->SetBounds(rtl::TRect{0, 0, 0, 0});
+    // A restart: the link goes, the dashboard closes the view, the server listens again.
+    const auto restart = [&] {
+        server.StopListening();
+        server.CloseLink();
+        ASSERT_TRUE(PumpUntil([&] { return session->LoginState.load() != TScadaConnection::StateOnline; }, 8000))
+            << "the lost link";
+        app->ServerStateChanged(raster, session.get(), false, true);
+        EXPECT_FALSE(view->Visible) << "closed with the link";
+        server.Listen();
+        ASSERT_TRUE(PumpUntil([&] {
+            return session->LoginState.load() == TScadaConnection::StateOnline && session->IsReady() && AllValuesIn() &&
+                   SessionHolds();
+        }, 15000)) << "the link back";
+        GoOnline();
+    };
+    restart();
+    if (HasFatalFailure())
+        return;
+    // The machine's clock set back an hour: the station's and the server's with it.
+    rtl::SetClock([] {
+        const QDateTime now = QDateTime::currentDateTime();
+        return rtl::FromDateAndTime(now.date(), now.time()) - Hour;
+    });
+    plant.ClockShift = -Hour;
+    restart();
+    if (HasFatalFailure())
+        return;
+    // The dashboard in front again, at its size.
+    root.SetBounds(Page);
+    raster->SetBounds(Page);
+    if (HasFatalFailure())
+        return;
+
+    server.ClearReceived();
+    ASSERT_EQ(Open(1), view);
+    ASSERT_TRUE(PumpUntil([&] { return wholeDay(&why); }, 8000)) << "the reopened day: " << why;
+    EXPECT_NEAR((graph->TimeAxis->Present() - NowUniversal()) * 1440, 0, 0.5) << "the station's present";
+    // Asked while the plot had no width (the stand-in of 100 points), then again at its width.
+    const std::vector<fake::Frame> asked = server.ReceivedWith('L', 12);
+    ASSERT_FALSE(asked.empty());
+    const auto pointsOf = [](const fake::Frame& f) {
+        return GetU16(reinterpret_cast<const std::uint8_t*>(f.payload.constData()) + 8);
+    };
+    EXPECT_EQ(pointsOf(asked.front()), 100);
+    EXPECT_GT(pointsOf(asked.back()), 100);
+}

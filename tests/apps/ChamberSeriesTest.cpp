@@ -4,6 +4,8 @@
 #include "tests/views/table/TableFixtures.h"
 
 #include "apps/base/ScadaAppBase.h"
+#include "client/ImplScadaGroupItem.h"
+#include "client/ImplScadaGroupsList.h"
 #include "foundation/DecimalWords.h"
 #include "foundation/ParStamp.h"
 #include "foundation/TimeUtils.h"
@@ -121,6 +123,53 @@ TEST_F(ChamberSeries, TheDemoAnswerReachesTheHandlerOnce)
     EXPECT_TRUE(item.Bands.empty());
     for (std::size_t i = 1; i < item.Samples.size(); ++i)
         ASSERT_NEAR(double(item.Samples[i].stamp) - item.Samples[i - 1].stamp, 300, 1);
+}
+
+// A window that holds more logged values than asked for comes thinned over its whole length, as
+// a server answers, never cut off after the number asked: a graph would hold the last value
+// across the rest of the window.
+TEST_F(ChamberSeries, TheDemoThinsAWindowOfMoreValuesThanAskedOverItsWholeLength)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t terminal, definition, parID;
+        double stepSeconds;
+        std::int32_t resolution;
+    } cases[] = {
+        {"five-minute log", 1, Chamber, Temperature, 300, 50},
+        {"minute log of the phytotron's measuring box", 21, 268, 1, 60, 100},
+    };
+    // The instance of a terminal's first group of a definition.
+    const auto instanceOf = [&](std::uint32_t terminal, std::uint32_t definition) {
+        TImplScadaGroupsList* groups = session->ParametersClient->TServerHandlerParameters::GetTerminalGroups(terminal);
+        for (int i = 0; groups && i < groups->Count(); ++i)
+            if (groups->GetGroup(i)->GroupDefID == definition)
+                return static_cast<std::int32_t>(groups->GetGroup(i)->InstanceNumber);
+        return -1;
+    };
+    ASSERT_TRUE(WaitOnline([&] { return instanceOf(21, 268) >= 0; })) << "the phytotron's measuring box";
+    std::uint32_t tag = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers.clear();
+        const double now = NowUniversal();
+        app->RequestLoggedSeries(session.get(), c.terminal, [this](std::unique_ptr<TSeriesAnswerItemCrt> item) {
+            answers.push_back(std::move(item));
+        }, ++tag, now, now - 1, c.resolution, c.parID, static_cast<std::uint16_t>(instanceOf(c.terminal, c.definition)),
+           c.definition, now);
+        ASSERT_TRUE(PumpUntil([&] { return !answers.empty(); }, 3000)) << "the answer";
+        const std::vector<TParValue3>& samples = answers[0]->Samples;
+        ASSERT_FALSE(samples.empty());
+        EXPECT_LE(samples.size(), static_cast<std::size_t>(c.resolution));
+        // Every stride-th logged value: as many of them as the day holds, over the resolution.
+        const double stride = std::ceil(86400 / c.stepSeconds / c.resolution) * c.stepSeconds;
+        const double start = DateTimeToSeconds2000(now - 1), end = DateTimeToSeconds2000(now);
+        EXPECT_LE(samples.front().stamp - start, stride) << "the first near the window's start";
+        EXPECT_LE(end - samples.back().stamp, stride) << "the last near its end";
+        if (c.terminal == 1)
+            for (std::size_t i = 1; i < samples.size(); ++i)
+                ASSERT_NEAR(double(samples[i].stamp) - samples[i - 1].stamp, stride, 1) << i;
+    }
 }
 
 TEST_F(ChamberSeries, AnswersAreReadByLayoutAndRule)

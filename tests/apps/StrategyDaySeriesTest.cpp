@@ -1,7 +1,7 @@
 // The planned values of the rest of today from a day or week strategy, against hand-written
-// tables: the value at now between the points around it, the points up to midnight, sun-bound
-// points at their nominal minute, a week strategy's points of today only, and UTC stamps across
-// the daylight-saving changes.
+// tables: the value at now between the points around it (on the line between them or held, by
+// the strategy's value mode), the points up to midnight, sun-bound points at their nominal minute,
+// a week strategy's points of today only, and UTC stamps across the daylight-saving changes.
 #include "apps/base/StrategyDaySeries.h"
 #include "apps/strategy/Strategy.h"
 #include "foundation/ParStamp.h"
@@ -63,25 +63,33 @@ protected:
 
 TEST_F(StrategyDay, DayStrategyFromNowToMidnight)
 {
-    TStrategy s;
-    DayPoints(s);
     struct Case {
-        int hour, minute;
+        int valueMode, hour, minute;
         std::vector<Planned> expected;
     } cases[] = {
-        // At 23:59 the value between 22:00 and tomorrow's 06:00, and that point at 24:00.
-        {23, 59, {{10 + 10 * 119.0 / 480, Utc(2022, 6, 1, 23, 59)}, {20, Utc(2022, 6, 2, 0, 0)}}},
+        // Value mode 0 runs in a straight line from point to point. At 23:59 the value between
+        // 22:00 and tomorrow's 06:00, and that point at 24:00.
+        {0, 23, 59, {{10 + 10 * 119.0 / 480, Utc(2022, 6, 1, 23, 59)}, {20, Utc(2022, 6, 2, 0, 0)}}},
         // At 02:00 the line from 22:00 yesterday, across midnight, to 06:00.
-        {2, 0, {{15, Utc(2022, 6, 1, 2, 0)}, {20, Utc(2022, 6, 1, 6, 0)}, {10, Utc(2022, 6, 1, 22, 0)},
-                {20, Utc(2022, 6, 2, 0, 0)}}},
-        // On a point itself: the value in force until now, then the point's, both at now.
-        {22, 0, {{20, Utc(2022, 6, 1, 22, 0)}, {10, Utc(2022, 6, 1, 22, 0)}, {20, Utc(2022, 6, 2, 0, 0)}}},
-        // At 06:00 likewise, the value before coming from yesterday's 22:00.
-        {6, 0, {{10, Utc(2022, 6, 1, 6, 0)}, {20, Utc(2022, 6, 1, 6, 0)}, {10, Utc(2022, 6, 1, 22, 0)},
-                {20, Utc(2022, 6, 2, 0, 0)}}},
+        {0, 2, 0, {{15, Utc(2022, 6, 1, 2, 0)}, {20, Utc(2022, 6, 1, 6, 0)}, {10, Utc(2022, 6, 1, 22, 0)},
+                   {20, Utc(2022, 6, 2, 0, 0)}}},
+        // On a point itself the line has come to the point's value.
+        {0, 22, 0, {{10, Utc(2022, 6, 1, 22, 0)}, {10, Utc(2022, 6, 1, 22, 0)}, {20, Utc(2022, 6, 2, 0, 0)}}},
+        {0, 6, 0, {{20, Utc(2022, 6, 1, 6, 0)}, {20, Utc(2022, 6, 1, 6, 0)}, {10, Utc(2022, 6, 1, 22, 0)},
+                   {20, Utc(2022, 6, 2, 0, 0)}}},
+        // Under the other modes the value of the point before holds until the next point.
+        {1, 23, 59, {{10, Utc(2022, 6, 1, 23, 59)}, {20, Utc(2022, 6, 2, 0, 0)}}},
+        {2, 2, 0, {{10, Utc(2022, 6, 1, 2, 0)}, {20, Utc(2022, 6, 1, 6, 0)}, {10, Utc(2022, 6, 1, 22, 0)},
+                   {20, Utc(2022, 6, 2, 0, 0)}}},
+        // On a point: the value in force until now, then the point's, both at now.
+        {1, 22, 0, {{20, Utc(2022, 6, 1, 22, 0)}, {10, Utc(2022, 6, 1, 22, 0)}, {20, Utc(2022, 6, 2, 0, 0)}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute);
+        SCOPED_TRACE(testing::Message() << "mode " << c.valueMode << " at " << c.hour << ":" << c.minute);
+        TStrategy s;
+        DayPoints(s);
+        s.ValueMode = c.valueMode;
+        EXPECT_EQ(RunsStraightBetweenPoints(s), c.valueMode == 0);
         std::vector<TParValue3> values;
         AppendStrategyDay(s, Local(2022, 6, 1, c.hour, c.minute), 1.0, values);
         Expect(values, c.expected);

@@ -115,12 +115,22 @@ void TfrmGraph::ValueAxisLabel(chart::TChartAxis* sender, double value, QString&
             type == VariantClass && line->QuantitySeen > 0 ? static_cast<std::uint16_t>(line->QuantitySeen) : 0;
         TValueDisplayFormat format;
         display->GetDisplayFormatForUnit(quantity, format);
-        double number = value;
+        // A tick is a number between the values the parameter holds: it is neither rounded to
+        // them nor shown with fewer decimals than the ticks' step takes, or ticks read alike.
+        format.LabelStep = std::fabs(format.ToView(value + sender->TickStep()) - format.ToView(value));
+        const auto contentType = static_cast<unsigned>(display->GetContentType());
+        const bool number = bkv::parvalue::ContentTypeIsNumeric(contentType) &&
+                            !bkv::parvalue::ContentTypeIsVariantCoded(contentType);
+        double raw = value;
         if (type == VariantClass)
-            number = static_cast<double>(TVariant32::Make(quantity, value));
+            raw = static_cast<double>(TVariant32::Make(quantity, value));
         TParValue3 parValue{};
-        TParValue3::create_from_double(display->GetContentType(), quantity, static_cast<std::uint16_t>(display->FK_EnumID),
-                                       &parValue, bkv::parvalue::CurrentParStamp(), 1.0, number);
+        if (number)
+            TParValue3::create_numeric(bkv::parvalue::pvst_double, quantity, bkv::parvalue::CurrentParStamp(),
+                                       &parValue, 1.0, value);
+        else
+            TParValue3::create_from_double(contentType, quantity, static_cast<std::uint16_t>(display->FK_EnumID),
+                                           &parValue, bkv::parvalue::CurrentParStamp(), 1.0, raw);
         const QString formatted = bkv::parvalue::FormatParValue(&parValue, format);
         if (!formatted.isEmpty())
             text = formatted;

@@ -2,6 +2,7 @@
 // asked for only, reference series resolved segment by segment, live values, the share of the
 // height, and pictures of lines, steps, ramps, gaps, bands and planned values.
 #include "ChamberGraphFixture.h"
+#include "tests/apps/RecordingPainter.h"
 
 #include "apps/base/AppLookups.h"
 #include "apps/base/ScadaAppBase.h"
@@ -29,8 +30,10 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QSet>
 
 #include <random>
+#include <tuple>
 
 using bkv::parvalue::TParValue3;
 
@@ -206,6 +209,50 @@ TEST_F(ChamberGraph, LiveValuesGoOnAtThePresentWhenTheStationsClockIsSetBackOrAh
             EXPECT_LE(temperature->Samples.back().stamp, DateTimeToSeconds2000(NowUniversal()) + 1);
             PumpFor(1100); // the next value a second later: samples go by whole seconds
         }
+    }
+}
+
+// An axis over a narrow range: the labels take the decimals of their step, also those of a
+// parameter the definitions give fewer decimals or whole numbers, so that no two read alike.
+TEST_F(ChamberGraph, ValueAxisLabelsTakeTheDecimalsOfTheirStep)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t definition, parID;
+        double low, high;
+        QString first; // the lowest label
+    } cases[] = {
+        {"the chamber's temperature, in hundredths shown with one decimal", Chamber, 1, 17.0, 17.2, "17.00"},
+        {"the light level, in whole percents", Lighting, 1, 17, 18, "17.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        graph->ClearSeries();
+        auto [serie, axis] = graph->AddSeries(1, c.definition, 1, c.parID, 0x0000FF, 0x03, 0, nullptr);
+        ASSERT_NE(serie, nullptr);
+        ASSERT_TRUE(Loaded(serie));
+        const ParStamp start = DateTimeToSeconds2000(graph->TimeAxis->WindowStart);
+        serie->Samples = {Number(start + 60, c.low), Number(start + 120, c.high)};
+        graph->UpdateValueAxes();
+        ASSERT_GE(axis->TickCount, 5);
+        RecordingDevice device;
+        {
+            QPainter painter(&device);
+            graph->PaintTo(painter, ui::Region(QRect(0, 0, 1000, 560)));
+        }
+        // The labels of the left axis strip, lowest first: numbers, not the unit.
+        std::vector<std::pair<double, QString>> labels;
+        for (const RecordingEngine::Text& t : device.engine.texts)
+            if (t.at.x() < TScadaAppGraph::AxisStripWidth && !t.text.isEmpty() &&
+                (t.text[0].isDigit() || t.text[0] == QLatin1Char('-')))
+                labels.emplace_back(-t.at.y(), t.text);
+        std::sort(labels.begin(), labels.end());
+        ASSERT_EQ(labels.size(), static_cast<std::size_t>(axis->TickCount));
+        QStringList texts;
+        for (const auto& label : labels)
+            texts << label.second;
+        EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size()) << texts.join(' ').toStdString();
+        EXPECT_EQ(texts.front(), c.first) << texts.join(' ').toStdString();
     }
 }
 
@@ -441,6 +488,54 @@ TEST_F(GraphPictures, LinesStepsRampsGapsBandsAndPlannedValues)
     EXPECT_NEAR(TParValue3::as_double(&ramp->PointerValue), 67.5, 0.2) << "halfway up the ramp";
     TAppGraphArea::UpdatePointerValue(*steps, start + 40.0 / 1440, graph->TimeAxis->Present());
     EXPECT_EQ(TParValue3::as_double(&steps->PointerValue), 30) << "a step holds";
+}
+
+// The plan runs between its points as its strategy does: under value mode 0 in a straight line
+// from each value to the next, under the others each value held until the next point, on screen
+// and under the pointer alike.
+TEST_F(GraphPictures, ThePlannedLineRunsBetweenPointsAsItsStrategyDoes)
+{
+    TDefParameter held;
+    held.DefUserMin = 0;
+    held.DefUserMax = 100;
+    TScadaSerie* s = Add(0x0000FF, true, &held);
+    const double nowMinutes = (graph->TimeAxis->Present() - start) * 1440;
+    s->Samples = {Number(At(0), 40), Number(At(nowMinutes - 30), 40)};
+    s->PlannedValues = {Number(At(nowMinutes - 1), 40), Number(At(nowMinutes + 60), 70),
+                        Number(At(nowMinutes + 120), 30)};
+    struct Case {
+        bool straight;
+        double at30, at90; // the plan half an hour and an hour and a half after now
+    } cases[] = {{false, 40, 70}, {true, 40 + 30.0 * 31 / 61, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.straight ? "straight" : "held");
+        s->PlannedStraight = c.straight;
+        graph->UpdateValueAxes();
+        graph->Area->Invalidate();
+        const double present = graph->TimeAxis->Present();
+        const QImage picture = Grab(root, 900, 400);
+        SavePicture(picture, c.straight ? "chamber-plan-straight" : "chamber-plan-held");
+        const int plotTop = TScadaAppGraph::GapHeight * 2;
+        // A red pixel of the plan near the value's height in the minutes' column.
+        const auto drawnNear = [&](double minutes, double value) {
+            const int x = 60 + graph->TimeAxis->TimeToPixel(present + minutes / 1440);
+            const int y = plotTop + TAppGraphArea::ValueToPixel(Number(0, value), *s->Axis);
+            for (int dx = -4; dx <= 4; ++dx)
+                for (int dy = -2; dy <= 2; ++dy) {
+                    const QColor p = picture.pixelColor(x + dx, y + dy);
+                    if (p.red() > 200 && p.green() < 60 && p.blue() < 60)
+                        return true;
+                }
+            return false;
+        };
+        for (const auto& [minutes, value, other] : {std::tuple{30.0, c.at30, c.straight ? 40.0 : 55.25},
+                                                    std::tuple{90.0, c.at90, c.straight ? 70.0 : 50.0}}) {
+            EXPECT_TRUE(drawnNear(minutes, value)) << "at +" << minutes << " min: " << value;
+            EXPECT_FALSE(drawnNear(minutes, other)) << "at +" << minutes << " min not " << other;
+            TAppGraphArea::UpdatePointerValue(*s, present + minutes / 1440, present);
+            EXPECT_NEAR(TParValue3::as_double(&s->PointerValue), value, 0.5) << "under the pointer at +" << minutes;
+        }
+    }
 }
 
 TEST_F(GraphPictures, ABandResumesAfterInvalidEntriesInARow)

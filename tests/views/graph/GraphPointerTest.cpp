@@ -4,6 +4,7 @@
 
 #include "foundation/TimeUtils.h"
 #include "localdb/DefParameter.h"
+#include "localdb/DefUnit.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/sys/TestClock.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QTimeZone>
 
 #include "tests/platform/FormatTestSettings.h"
@@ -723,6 +725,39 @@ TEST_F(GraphPointer, TheBarReportsThePointerToTheHostAsTheChartDoes)
     QApplication::sendEvent(graph->labAge, &move);
     EXPECT_EQ(panel.Count(sys::WM_APP + 511), moves + 3);
     EXPECT_EQ(panel.Count(sys::WM_APP + 514), clicks + 2);
+}
+
+} // namespace
+
+namespace {
+
+// A line shown in a view unit of its own, on an axis whose ticks lie closer than the unit's one
+// decimal: every label takes the decimals of the step, so that no two read alike.
+TEST_F(AxisLabels, ValueLabelsTakeTheDecimalsTheirStepNeeds)
+{
+    TGraphItem* line = Line(0);
+    TDefParameter* display = line->DisplayParameter;
+    chart::TChartAxis* axis = line->Series->CustomVertAxis;
+    ASSERT_NE(axis, nullptr);
+    // The parameter's reference keeps the unit, and frees it when it lets go.
+    auto* unit = new TDefUnit;
+    unit->Format = QStringLiteral("0.0");
+    display->SetViewUnit(unit);
+    ASSERT_NE(display->GetViewUnit(), display->SystemUnit);
+    struct Case {
+        double low, high;
+    } cases[] = {{17.0, 17.2}, {17.0, 18.0}, {-0.01, 0.01}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high);
+        axis->SetMinMax(c.low, c.high);
+        const std::vector<double> ticks = axis->TickValues();
+        ASSERT_GE(ticks.size(), 3u);
+        QStringList labels;
+        for (double t : ticks)
+            labels << axis->LabelText(t);
+        EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << labels.join(' ').toStdString();
+    }
+    display->SetViewUnit(nullptr);
 }
 
 } // namespace
