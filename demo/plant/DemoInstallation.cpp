@@ -88,10 +88,11 @@ double LastStepIndex(double end, double step)
     return std::floor(end / step + 1e-6);
 }
 
-// Every how many of `steps` logged values an answer of at most `limit` values takes.
+// Every how many of `steps` logged values an answer of at most `limit` values takes. A window of
+// one step more than the limit (both its ends counted) is not thinned: its last step is left out.
 std::uint32_t ThinningStride(double steps, std::uint32_t limit)
 {
-    if (limit == 0 || !(steps > limit))
+    if (limit == 0 || !(steps > limit + 1.0))
         return 1;
     return static_cast<std::uint32_t>(std::min(std::ceil(steps / limit), 4294967295.0));
 }
