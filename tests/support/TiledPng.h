@@ -29,9 +29,11 @@ inline int PngChannels(TPngPixels pixels)
 // A PNG of w × h pixels of that kind at 8 or 16 bits a sample, written row by row: a picture of
 // tens of millions of pixels is made in a second or two and in a few megabytes, with no image of
 // its size in memory. `sample(x, y, channel)` gives each sample as 16 bits (its upper byte at 8
-// bits); a palette index is its upper byte, into a palette of 256 greys. Empty when zlib fails.
+// bits); a palette index is its upper byte, into a palette of 256 greys. Rows that repeat every
+// `rowPeriod` rows (0: none do) are made once. Empty when zlib fails.
 template <typename TSample>
-QByteArray StreamedPng(std::uint32_t w, std::uint32_t h, TPngPixels pixels, int bitsPerSample, TSample sample)
+QByteArray StreamedPng(std::uint32_t w, std::uint32_t h, TPngPixels pixels, int bitsPerSample, TSample sample,
+                       std::uint32_t rowPeriod = 0)
 {
     const auto chunk = [](QByteArray& png, const char* type, const QByteArray& body) {
         char length[4];
@@ -59,7 +61,8 @@ QByteArray StreamedPng(std::uint32_t w, std::uint32_t h, TPngPixels pixels, int 
 
     const int channels = PngChannels(pixels);
     const std::size_t sampleBytes = bitsPerSample / 8;
-    std::vector<unsigned char> row(1 + std::size_t(w) * channels * sampleBytes); // filter 0, then the pixels
+    const std::size_t rowBytes = 1 + std::size_t(w) * channels * sampleBytes; // filter 0, then the pixels
+    std::vector<std::vector<unsigned char>> rows(rowPeriod != 0 ? rowPeriod : 1);
     std::vector<unsigned char> packed(1 << 20);
     QByteArray data;
     z_stream stream{};
@@ -67,14 +70,18 @@ QByteArray StreamedPng(std::uint32_t w, std::uint32_t h, TPngPixels pixels, int 
         return {};
     bool sound = true;
     for (std::uint32_t y = 0; y < h && sound; ++y) {
-        unsigned char* at = row.data() + 1;
-        for (std::uint32_t x = 0; x < w; ++x)
-            for (int c = 0; c < channels; ++c) {
-                const std::uint16_t value = sample(x, y, c);
-                *at++ = static_cast<unsigned char>(value >> 8);
-                if (sampleBytes == 2)
-                    *at++ = static_cast<unsigned char>(value);
-            }
+        std::vector<unsigned char>& row = rows[rowPeriod != 0 ? y % rowPeriod : 0];
+        if (rowPeriod == 0 || row.empty()) {
+            row.assign(rowBytes, 0);
+            unsigned char* at = row.data() + 1;
+            for (std::uint32_t x = 0; x < w; ++x)
+                for (int c = 0; c < channels; ++c) {
+                    const std::uint16_t value = sample(x, y, c);
+                    *at++ = static_cast<unsigned char>(value >> 8);
+                    if (sampleBytes == 2)
+                        *at++ = static_cast<unsigned char>(value);
+                }
+        }
         stream.next_in = row.data();
         stream.avail_in = static_cast<uInt>(row.size());
         const int flush = y + 1 == h ? Z_FINISH : Z_NO_FLUSH;
@@ -101,7 +108,7 @@ inline QByteArray TiledPng(std::uint32_t w, std::uint32_t h, int bitsPerChannel)
         const std::uint32_t tx = x % 61, ty = y % 53;
         const std::uint32_t channels[4] = {tx * 1074, ty * 1236, ((tx + ty) * 37) & 0xffff, 0xffff - tx * ty * 16};
         return static_cast<std::uint16_t>(channels[c]);
-    });
+    }, 53);
 }
 
 // One-pixel stripes, black in the even columns and white in the odd, in pixels of that kind.
@@ -111,7 +118,7 @@ inline QByteArray StripedPng(std::uint32_t w, std::uint32_t h, TPngPixels pixels
     const int alphaChannel = PngChannels(pixels) - 1;
     return StreamedPng(w, h, pixels, bitsPerSample, [=](std::uint32_t x, std::uint32_t, int c) {
         return static_cast<std::uint16_t>((alpha && c == alphaChannel) || x % 2 ? 0xffff : 0);
-    });
+    }, 1);
 }
 
 // The PNG with its header claiming w × h pixels: its size is read before its pixels are.
