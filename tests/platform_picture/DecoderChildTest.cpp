@@ -313,6 +313,8 @@ TEST(DecoderChild, ADecoderOnManyThreadsEndsItselfAtItsProcessorTimeWithNoStatio
 
 TEST(DecoderChild, ADecoderThatSleepsWithoutAnAnswerIsNotCountedCostly)
 {
+    // A shorter stretch, within the longest: the refusal comes once it is spent.
+    const TWallTimes watched({std::chrono::seconds(4), std::chrono::seconds(60)});
     const TMisbehaviour sleeping("sleep");
     TPictureDecoding decoding;
     std::optional<TDecodedPicture> result;
@@ -914,8 +916,9 @@ TEST(DecoderChild, ADecoderThatCannotStartItsThreadsIsToldSoAtOnce)
     EXPECT_LT(waited, picture::DecoderWallTime / 2);
 }
 
-
-TEST(DecoderChild, TheLargestPngsAreShownAtTheirDepthOrRefusedForTheMemoryTheyNeed)
+// The largest pictures take most of the processor of all: a suite of their own, so that each of
+// the two stays well within the bound of one run on a loaded machine.
+TEST(DecoderChildLargePngs, TheLargestPngsAreShownAtTheirDepthOrRefusedForTheMemoryTheyNeed)
 {
     using picture::TDrawAt;
     // As the tiles are drawn: the pixel at (7, 5), at 8 bits a channel.
@@ -956,7 +959,7 @@ TEST(DecoderChild, TheLargestPngsAreShownAtTheirDepthOrRefusedForTheMemoryTheyNe
     EXPECT_TRUE(refused.Error.contains(QLatin1String("8000 x 8000"))) << refused.Error.toStdString();
 }
 
-TEST(DecoderChild, EveryKindOfPngTakenAtItsOwnSizeIsDrawnAtAnySizeAsked)
+TEST(DecoderChildLargePngs, EveryKindOfPngTakenAtItsOwnSizeIsDrawnAtAnySizeAsked)
 {
     using picture::TDrawAt;
     // One-pixel stripes, as large as the station takes a PNG: shown smaller they average to grey.
