@@ -279,7 +279,10 @@ TEST_P(DamageSpell, OneFrameInTenDamagedKeepsTheStationOnlineOnOneLinkWithLiveVa
     EXPECT_TRUE(ValuesLive(4000)) << "the values";
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocols, DamageSpell, ::testing::Values(140, 146));
+// A spell lasts seconds: one suite for each protocol, so that each stays well within the bound of
+// one run on a loaded machine.
+INSTANTIATE_TEST_SUITE_P(Protocol140, DamageSpell, ::testing::Values(140));
+INSTANTIATE_TEST_SUITE_P(Protocol146, DamageSpell, ::testing::Values(146));
 
 class DamagedTableContent : public SessionFixture {
 protected:
