@@ -648,7 +648,10 @@ TEST_F(OperatorRoad, ATerminalsActiveAlarmsRingTheBellOnTheMenuBarsOwnPainter)
     plant.AlarmIntervalMs = 3600 * 1000;
     for (const fake::DemoAlarms::Alarm& alarm : plant.Alarms().Current())
         plant.Alarms().Reset(alarm.terminal, alarm.posID);
-    LoggedInWindow();
+    TVuskClient* session = LoggedInWindow();
+    // The flags a server sends are taken once the station has asked for the alarms.
+    ASSERT_TRUE(PumpUntil([&] { return session->AlarmsClient && session->AlarmsClient->AlarmsReceived; }, 8000))
+        << "the station's alarm list";
     // The server says a terminal of the plant has active alarms: the bell rings on the alarms tab.
     fake::Frame flags;
     flags.payload = fake::Message('E', 9, Zeros(4) + fake::U32(plant.Plant().Terminals().front().number) +
@@ -800,10 +803,14 @@ TEST_F(OperatorRoad, FromTheFirstDroppedFrameTheOnlinePanelSaysTheValuesAreNotCu
     const QString users = VuskCore->GetText(185); // "Alleen deze pc online"
     const QString notCurrent = VuskCore->GetText(129005);
     ASSERT_TRUE(PumpUntil([&] { return online->Caption() == users; }, 8000)) << online->Caption().toStdString();
-    // The values the damage greys must have come first: on a loaded machine the login can be
-    // shown before the first push.
-    ASSERT_TRUE(PumpUntil([&] { return session->ParametersClient && session->ParametersClient->ValuesReceived; }, 15000))
-        << "the first values pushed";
+    // The values the damage greys must have come first, and the rest of the session's start: on a
+    // loaded machine the login can be shown before the first push, and a request of the start
+    // whose answer the damage spoils would end the run.
+    ASSERT_TRUE(PumpUntil([&] {
+        return session->ParametersClient && session->ParametersClient->ValuesReceived && session->AlarmsClient &&
+               session->AlarmsClient->AlarmsReceived && session->Tables->Sites->Loaded &&
+               session->Tables->Nodes->Loaded && session->Tables->Forms->Loaded && session->PendingCount() == 0;
+    }, 15000)) << "the session's start: values, alarms and tables; " << session->PendingCount() << " pending";
 
     const auto now = std::chrono::steady_clock::now();
     server.DamageFrames(1, now, now + std::chrono::minutes(5));
