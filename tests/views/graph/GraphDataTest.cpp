@@ -18,7 +18,9 @@
 #include <cmath>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
+#include <vector>
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupImpl.h"
 
@@ -402,13 +404,23 @@ TEST_F(GraphData, OlderServersAnswerInLocalTimeWithRawWords)
     logging.SetSamples({{46000.25, 2150}, {46000.5, 2200}});
     session->ServerInfo.ProtocolVersion = 139;
     Info()->RequestLineData(line, 300, 46000.0, 46001.0);
-    const bool answered = PumpUntil([&] { return line->Series->Count() >= 2; });
+    // Live values may come in meanwhile, placed at the present: the answer's points are found by
+    // their times.
+    const auto pointAt = [&](double time) -> std::optional<std::size_t> {
+        const std::vector<double>& x = line->Series->XValues;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (std::abs(x[i] - time) < 1e-9)
+                return i;
+        return std::nullopt;
+    };
+    const double first = LocalToUniversalTime(46000.25);
+    const double second = LocalToUniversalTime(46000.5);
+    const bool answered = PumpUntil([&] { return pointAt(first) && pointAt(second); });
     session->ServerInfo.ProtocolVersion = fake::DemoInstallation::DefaultProtocol;
-    ASSERT_TRUE(answered);
-    EXPECT_DOUBLE_EQ(line->Series->XValues[0], LocalToUniversalTime(46000.25));
-    EXPECT_DOUBLE_EQ(line->Series->XValues[1], LocalToUniversalTime(46000.5));
-    EXPECT_TRUE(std::isfinite(line->Series->YValues[0]));
-    EXPECT_LT(line->Series->YValues[0], line->Series->YValues[1]);
+    ASSERT_TRUE(answered) << "the answer's points at the times the server gave in local time";
+    const std::vector<double>& y = line->Series->YValues;
+    EXPECT_TRUE(std::isfinite(y[*pointAt(first)]));
+    EXPECT_LT(y[*pointAt(first)], y[*pointAt(second)]);
 }
 
 TEST_F(GraphData, ALiveValueOlderThanTheLastPointIsPlacedAtNow)
