@@ -197,9 +197,11 @@ public:
     // The window of the chosen period kind and count ending at `end` (0: the current end).
     void ApplyPeriod(double end);
     void TodayClick(rtl::TObject* sender);
-    // The window kept for every graph of the process, and its use.
+    // The window kept for every graph of the process, and its use. A test that remembered one
+    // forgets it, so that the next finds the process as it was.
     void RememberPeriod();
     void UseRememberedPeriod();
+    static void ForgetRememberedPeriod();
     void PeriodKindChanged(rtl::TObject* sender);
     void PeriodCountChanged(rtl::TObject* sender);
     // "<<", "<", ">" and ">>": the window moves by the period's small or large step, never

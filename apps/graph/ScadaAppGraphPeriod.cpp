@@ -67,6 +67,11 @@ void TScadaAppGraph::RememberPeriod()
     RememberedPeriod = {true, TimeAxis->WindowStart, TimeAxis->WindowEnd};
 }
 
+void TScadaAppGraph::ForgetRememberedPeriod()
+{
+    RememberedPeriod = {};
+}
+
 void TScadaAppGraph::UseRememberedPeriod()
 {
     if (!RememberedPeriod.Set)

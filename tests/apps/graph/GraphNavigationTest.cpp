@@ -51,6 +51,7 @@ protected:
     void TearDown() override
     {
         UseSystemTimeZone();
+        TScadaAppGraph::ForgetRememberedPeriod(); // the process's, for every graph
         ChamberGraph::TearDown();
     }
     // The kind, count and window set without a request.
@@ -152,7 +153,9 @@ TEST_F(GraphNavigation, TheRememberedPeriodServesAnotherGraph)
     auto* other = new TScadaAppGraph(&root, 1, app.get());
     other->SetBounds(rtl::TRect{0, 0, 1000, 560});
     other->SetServerContext(session.get());
-    ASSERT_NE(other->AddSeries(1, Lighting, 1, 1, 0x800080, 0x03, 0, nullptr).first, nullptr);
+    TScadaSerie* lighting = other->AddSeries(1, Lighting, 1, 1, 0x800080, 0x03, 0, nullptr).first;
+    ASSERT_NE(lighting, nullptr);
+    ASSERT_TRUE(Loaded(lighting)) << "the other graph's own window"; // its request has reached the server
     SettleRequests();
     other->UseRememberedPeriod();
     const double start = other->TimeAxis->WindowStart;
