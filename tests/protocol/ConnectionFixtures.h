@@ -129,7 +129,9 @@ public:
     {
         {
             std::lock_guard lock(guard);
-            inbound += bytes;
+            // Copied, never shared: the worker's buffer holds no block the test's thread may free
+            // once the worker has let go of it inside Qt, where the thread checker sees no order.
+            inbound.append(bytes.constData(), bytes.size());
         }
         Wake();
     }
