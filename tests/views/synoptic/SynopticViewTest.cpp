@@ -444,7 +444,7 @@ TEST_F(SynopticView, ARefusedBackgroundKeepsItsFormWithItsControlsAndSaysWhy)
         const auto* bar = visual->findChild<QLabel*>(QStringLiteral("lblBackgroundMissing"));
         ASSERT_NE(bar, nullptr);
         EXPECT_FALSE(bar->isHidden());
-        EXPECT_EQ(bar->text(), c.reason);
+        EXPECT_EQ(bar->text(), c.reason) << bar->text().toStdString();
         EXPECT_FALSE(visual->BackgroundShown);
         EXPECT_EQ(visual->Background->GetPictureImage(), nullptr);
         EXPECT_EQ(visual->ViewInfo()->Blob->Content().size(), 0) << "the bytes of the refused picture are kept";
