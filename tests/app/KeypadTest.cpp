@@ -21,9 +21,7 @@ protected:
     void SetUp() override
     {
         server.On('U', 52, [this](fake::FakeServer& s, const fake::Frame& f) {
-            QByteArray refusal = fake::Message('U', 9, QByteArray(9, 0));
-            refusal.replace(3, 2, fake::U16(100));
-            s.Answer(f, accept ? fake::Message('U', 8) : refusal);
+            s.Answer(f, accept ? fake::Message('U', 8) : Refusal(EC_ACCESSDENIED));
         }, this);
         LinkedSessionFixture::SetUp();
         if (HasFatalFailure())
@@ -38,6 +36,12 @@ protected:
     {
         LinkedSessionFixture::TearDown();
         server.Withdraw(this); // the session has gone: its handlers go before the members they read
+    }
+    static QByteArray Refusal(std::uint16_t code)
+    {
+        QByteArray refusal = fake::Message('U', 9, QByteArray(9, 0));
+        refusal.replace(3, 2, fake::U16(code));
+        return refusal;
     }
     static void Press(QWidget* key)
     {
@@ -226,8 +230,10 @@ TEST_F(Keypad, TheNewPincodeEditTakesFourDigitsAndNoLetters)
     typeText("5");
     EXPECT_EQ(edit->text(), "9875");
 
-    // Enter tries the change (refused here: no current pincode); Escape closes the panel.
+    // Enter tries the change, which the server refuses (no current pincode); Escape closes the panel.
+    server.On('U', 56, [](fake::FakeServer& s, const fake::Frame& f) { s.Answer(f, Refusal(EC_UNKNOWNERROR)); }, this);
     type(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(server.ReceivedWith('U', 56).size(), 1u);
     EXPECT_EQ(form->labPrepLockMsg->text(), VuskCore->GetText(2421));
     type(Qt::Key_Escape, QStringLiteral("\x1b"));
     EXPECT_TRUE(form->panPrepLock->isHidden());
