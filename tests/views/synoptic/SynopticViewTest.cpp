@@ -160,9 +160,12 @@ TEST_F(SynopticView, AControlPlacedOnTheLivePictureShowsTheValuesPushedAfterIt)
     }
     objects.DeleteRecord(objects.FindByID(id));
     ASSERT_TRUE(PumpUntil([&] { return Value(id) == nullptr; }, 5000));
-    const QString before = Value(1)->ShownText();
-    plant.Plant().Write(*plant.Plant().FindGroup(1, 1), RoomTemperature, 17.25);
-    EXPECT_TRUE(PumpUntil([&] { return Value(1)->ShownText() != before; }, 5000));
+    // Below the plant's daily range, so that the value told is never the one shown before.
+    plant.Plant().Write(*plant.Plant().FindGroup(1, 1), RoomTemperature, 12.5);
+    EXPECT_TRUE(PumpUntil([&] {
+        return Value(1)->ShownText().contains(QStringLiteral("12,5")) ||
+               Value(1)->ShownText().contains(QStringLiteral("12.5"));
+    }, 5000)) << Value(1)->ShownText().toStdString();
 }
 
 // A packet looks each bound group up once for all the controls on it: controls of two groups of
