@@ -235,6 +235,9 @@ private:
     bool InClientArea(const QPoint& p) const;
     void WithoutEditing(bool alwaysShowEditor, const std::function<void()>& step);
     void MoveToAnchorAndCell(ui::TGridCoord cell);
+    // A left click on a data row's fixed cells (its marker, its ID) makes that row current, as a
+    // click on its other cells does: the row clicked is the row the keys and commands act on.
+    void PickRowOfFixedCell(ui::TMouseButton button, ui::TShiftState shift, ui::TGridCoord cell);
     void DrawMoveIndicator(QPainter& painter);
     void SortList();
     bool BaseSelectCell(int col, int row) { return ui::TCustomDrawGrid::SelectCell(col, row); }

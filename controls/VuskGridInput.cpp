@@ -407,6 +407,15 @@ void TVuskDrawGrid::MoveToAnchorAndCell(ui::TGridCoord cell)
         MoveColRow(cell.X, cell.Y, false, true);
 }
 
+void TVuskDrawGrid::PickRowOfFixedCell(ui::TMouseButton button, ui::TShiftState shift, ui::TGridCoord cell)
+{
+    if (button != ui::mbLeft || shift.Contains(ui::ssDouble) || cell.X < 0 || cell.X >= FixedCols() ||
+        cell.Y < FixedRows() || cell.Y >= RowCount() || cell.Y == ClickNewLineRow())
+        return;
+    // Leaving a row being edited posts it first; a refused post keeps the row where it is.
+    SetRow(cell.Y);
+}
+
 void TVuskDrawGrid::MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y)
 {
     mouseDownCell = MouseCoord(x, y);
@@ -416,6 +425,7 @@ void TVuskDrawGrid::MouseDown(ui::TMouseButton button, ui::TShiftState shift, in
         InvalidateCell(mouseDownCell.X, mouseDownCell.Y);
     }
     HideEditor();
+    PickRowOfFixedCell(button, shift, mouseDownCell);
     if (button == ui::mbLeft && shift.Contains(ui::ssShift) && Options().Contains(ui::goRangeSelect)) {
         WithoutEditing(false, [&] {
             ui::TCustomDrawGrid::MouseDown(button, shift, x, y);

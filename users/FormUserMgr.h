@@ -187,10 +187,6 @@ public:
     void mnuGrpShowInActiveUsersClick();
     void grdGroupsKeyDown(QWidget* sender, std::uint16_t& key, ui::TShiftState shift);
     void grdGroupsMouseDown(QWidget* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
-    // A left click on a data row's fixed cells (its marker, its ID) makes that row current, as a
-    // click on its other cells does: the row clicked is the row the keys and commands act on.
-    static void PickRowOfFixedCell(TVuskDrawGrid* grid, ui::TMouseButton button, ui::TShiftState shift,
-                                   ui::TGridCoord cell);
     void grdMembersBtnClick(QWidget* sender, void* ptr, int index);
     void grdMembersMouseMove(QWidget* sender, ui::TShiftState shift, int x, int y);
     void mnuUserResetPasswordClick();

@@ -321,24 +321,13 @@ void TfrmUserMgr::grdGroupsKeyDown(QWidget*, std::uint16_t& key, ui::TShiftState
     }
 }
 
-void TfrmUserMgr::grdGroupsMouseDown(QWidget*, ui::TMouseButton button, ui::TShiftState shift, int x, int y)
+void TfrmUserMgr::grdGroupsMouseDown(QWidget*, ui::TMouseButton, ui::TShiftState, int x, int y)
 {
     FGroupsGridKey = 0;
     const ui::TGridCoord cell = grdGroups->MouseCoord(x, y);
-    PickRowOfFixedCell(grdGroups, button, shift, cell);
     if (cell.Y != 0 || cell.X <= 0)
         return;
     FGroupsInfo->FSortMode = cell.X == 2 && !FGroupsInfo->FShowOEM ? 2 : cell.X - 1;
-}
-
-void TfrmUserMgr::PickRowOfFixedCell(TVuskDrawGrid* grid, ui::TMouseButton button, ui::TShiftState shift,
-                                     ui::TGridCoord cell)
-{
-    if (button != ui::mbLeft || shift.Contains(ui::ssDouble) || cell.X < 0 || cell.X >= grid->FixedCols() ||
-        cell.Y < grid->FixedRows() || cell.Y >= grid->RowCount() || cell.Y == grid->ClickNewLineRow())
-        return;
-    // Leaving a row being edited posts it first; a refused post keeps the row where it is.
-    grid->SetRow(cell.Y);
 }
 
 void TfrmUserMgr::grdMembersBtnClick(QWidget*, void* ptr, int index)

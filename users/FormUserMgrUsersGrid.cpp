@@ -197,10 +197,9 @@ void TfrmUserMgr::grdUsersMouseMove(QWidget*, ui::TShiftState, int x, int y)
             return;
 }
 
-void TfrmUserMgr::grdUsersMouseDown(QWidget*, ui::TMouseButton button, ui::TShiftState shift, int x, int y)
+void TfrmUserMgr::grdUsersMouseDown(QWidget*, ui::TMouseButton, ui::TShiftState, int x, int y)
 {
     const ui::TGridCoord cell = grdUsers->MouseCoord(x, y);
-    PickRowOfFixedCell(grdUsers, button, shift, cell);
     if (cell.Y != 0 || cell.X < 0)
         return;
     if (TVuskColumn* column = grdUsers->GetGridColumn(cell.X))

@@ -119,14 +119,16 @@ protected:
                 return i + page->grdSites->FixedRows();
         return -1;
     }
-    // A click on the site's Name cell, as the engineer picks the row.
-    static void ClickName(TfrmSystemTables* page, const QString& name)
+    // A click on the site's Name cell, as the engineer picks the row; `column` 0 clicks its ID,
+    // a fixed cell, instead.
+    static void ClickName(TfrmSystemTables* page, const QString& name, int column = -1)
     {
         TVuskDrawGrid* grid = page->grdSites;
         const int row = SiteRow(page, name);
         ASSERT_GE(row, grid->FixedRows()) << name.toStdString();
-        ClickMiddleOf(grid->viewport(), grid->CellRect(grid->IndexOfVisibleColumnId(2), row));
-        ASSERT_EQ(grid->Row(), row);
+        ASSERT_LT(column, grid->FixedCols());
+        ClickMiddleOf(grid->viewport(), grid->CellRect(column < 0 ? grid->IndexOfVisibleColumnId(2) : column, row));
+        ASSERT_EQ(grid->Row(), row) << "the row clicked is not the current row";
     }
 
     QStringList asked;
@@ -199,10 +201,12 @@ TEST_F(DeleteQuestionRoad, CtrlDeleteOnASiteAsksNamingItAndDeletesItOnlyOnYes)
     EXPECT_EQ(session->Tables->Sites->Count(), 2);
     EXPECT_EQ(grid->RowCount(), grid->FixedRows() + 2);
 
-    // Again, Yes: one delete of that one site, its row gone, the other kept and no editor open.
+    // Again, Yes, with Zuid picked by its ID cell, a fixed cell, while Noord was current: one
+    // delete of that one site, its row gone, the other kept and no editor open.
     asked.clear();
     answer = mrYes;
-    ClickName(page, QStringLiteral("Zuid"));
+    ClickName(page, QStringLiteral("Noord"));
+    ClickName(page, QStringLiteral("Zuid"), 0);
     PressDelete(grid, Qt::ControlModifier);
     ASSERT_TRUE(PumpUntil([&] { return session->Tables->Sites->Count() == 1; }, 5000)) << "the site deleted";
     server.Barrier();
@@ -247,16 +251,24 @@ TEST_F(DeleteQuestionRoad, AnApplicationGoesOnlyAfterTheQuestionOnTheKeyAndOnThe
     const auto nameCell = [&](const QString& name) {
         return grid->CellRect(grid->IndexOfVisibleColumnId(2000), rowOf(name));
     };
-    // The key: a click on the application's name, then Ctrl+Delete.
-    const auto byKey = [&](const QString& name) {
+    // The key: a click on the application's name (or its fixed marker cell), then Ctrl+Delete.
+    const auto byKeyOn = [&](const QString& name, bool fixedCell) {
         grid->setFocus();
-        ClickMiddleOf(grid->viewport(), nameCell(name));
+        ASSERT_GT(grid->FixedCols(), 0);
+        ClickMiddleOf(grid->viewport(), fixedCell ? grid->CellRect(0, rowOf(name)) : nameCell(name));
         ASSERT_EQ(grid->Row(), rowOf(name));
         if (grid->EditorMode()) {
             std::uint16_t escape = ui::VK_ESCAPE;
             grid->KeyDown(escape, {});
         }
         PressDelete(grid, Qt::ControlModifier);
+    };
+    const auto byKey = [&](const QString& name) { byKeyOn(name, false); };
+    const auto byFixedCell = [&](const QString& name) {
+        // Another row is current first: the click must move the marker, or the key deletes that one.
+        grid->SetRow(rowOf(name) == grid->FixedRows() ? grid->FixedRows() + 1 : grid->FixedRows());
+        ASSERT_NE(grid->Row(), rowOf(name));
+        byKeyOn(name, true);
     };
     // The menu: a right click on the application's name, then "Verwijderen".
     const auto byMenu = [&](const QString& name) {
@@ -274,7 +286,8 @@ TEST_F(DeleteQuestionRoad, AnApplicationGoesOnlyAfterTheQuestionOnTheKeyAndOnThe
         QString name;
         std::function<void(const QString&)> deleteOn;
     } roads[] = {{"Ctrl+Delete", QStringLiteral("Zonwering"), byKey},
-                 {"the menu's Verwijderen", QStringLiteral("Verwarmingsmodule"), byMenu}};
+                 {"the menu's Verwijderen", QStringLiteral("Verwarmingsmodule"), byMenu},
+                 {"a click on its fixed cell and Ctrl+Delete", QStringLiteral("Ventilatie"), byFixedCell}};
     for (const auto& r : roads) {
         SCOPED_TRACE(r.road);
         ASSERT_GE(rowOf(r.name), grid->FixedRows()) << r.name.toStdString();
