@@ -193,7 +193,7 @@ double DemoInstallation::NowUtc() const
 }
 
 DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion, std::shared_ptr<DemoSite> shared)
-    : server(s), site(shared ? std::move(shared) : std::make_shared<DemoSite>()), tables(s, site->plant.UserTables()),
+    : server(s), site(shared ? std::move(shared) : std::make_shared<DemoSite>()), tables(s, site->plant.SharedTables()),
       plant(site->plant),
       protocol(protocolVersion), alarms(site->alarms), state(std::make_unique<State>())
 {

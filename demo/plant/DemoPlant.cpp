@@ -1,6 +1,7 @@
 #include "demo/plant/DemoPlant.h"
 
 #include "demo/plant/DemoPhytotron.h"
+#include "demo/plant/DemoPlantTables.h"
 #include "foundation/TimeUtils.h"
 
 #include "platform/rtl/DateTime.h"
@@ -383,13 +384,13 @@ DemoPlant::DemoPlant()
              {QStringLiteral("admin"), QStringLiteral("Administrator"), 13, 40}};
     for (const User& user : users)
         passwords[user.id] = user.login;
-    userTables = std::make_shared<FakeTableStore>(std::set<std::uint16_t>{UsersTableID, UserGroupsTableID, AclsTableID});
-    userTables->Edit(UsersTableID, [this](std::vector<TreeNode>& records) {
+    sharedTables = std::make_shared<FakeTableStore>(StationTables());
+    sharedTables->Edit(UsersTableID, [this](std::vector<TreeNode>& records) {
         for (const User& user : users)
             records.push_back(UserRecord(user));
     });
     // One user group, "Kasbeheer" (1), that holds the operator.
-    userTables->Edit(UserGroupsTableID, [](std::vector<TreeNode>& records) {
+    sharedTables->Edit(UserGroupsTableID, [](std::vector<TreeNode>& records) {
         records.push_back(TreeNode{1, U32(1) + U32(0) + QByteArray(1, 0),
                                    {TreeNode{1, QByteArrayLiteral("Kasbeheer"), {}}, TreeNode{2, {}, {}},
                                     TreeNode{3, QByteArrayLiteral("\"UserGroups=U11,\""), {}}}});
@@ -967,7 +968,7 @@ std::optional<double> DemoPlant::EnergyFigure(const Group& group, std::uint32_t 
 
 std::optional<DemoPlant::TableUser> DemoPlant::FindUser(const std::function<bool(const User& user)>& match) const
 {
-    for (const TreeNode& record : userTables->Records(UsersTableID))
+    for (const TreeNode& record : sharedTables->Records(UsersTableID))
         if (const std::optional<TableUser> stored = ReadUserRecord(record); stored && match(stored->user))
             return stored;
     return std::nullopt;
@@ -1010,7 +1011,7 @@ std::optional<DemoPlant::User> DemoPlant::Check(const QString& login, const QStr
 bool DemoPlant::SetDisabled(std::uint32_t userID, bool disabled)
 {
     bool found = false;
-    userTables->Edit(UsersTableID, [&](std::vector<TreeNode>& records) {
+    sharedTables->Edit(UsersTableID, [&](std::vector<TreeNode>& records) {
         for (TreeNode& record : records)
             if (record.payload.size() > LockedAt && U32At(record.payload, 0) == userID) {
                 record.payload[LockedAt] = static_cast<char>(disabled ? 1 : 0);

@@ -138,10 +138,11 @@ public:
     const std::vector<Group>& Groups() const { return groups; }
     // The users the plant starts with; the users table holds who the users are now.
     const std::vector<User>& Users() const { return users; }
-    // The users (4), user groups (17) and access lists (18) tables, one for every station the
-    // plant serves: what a station's user manager writes there is who logs in and who may be
-    // reset and disabled.
-    const std::shared_ptr<FakeTableStore>& UserTables() const { return userTables; }
+    // The tables stations change (`StationTables`), one set for every station the plant serves:
+    // a site one station deletes is gone for the next, and what a station's user manager writes
+    // to the users (4), user groups (17) and access lists (18) is who logs in and who may be reset
+    // and disabled.
+    const std::shared_ptr<FakeTableStore>& SharedTables() const { return sharedTables; }
     // The user of the users table with that ID or login name, or none.
     std::optional<User> UserWithID(std::uint32_t userID) const;
     std::optional<User> UserNamed(const QString& login) const;
@@ -229,7 +230,7 @@ private:
     std::vector<Terminal> terminals;
     std::vector<Group> groups;
     std::vector<User> users;
-    std::shared_ptr<FakeTableStore> userTables;
+    std::shared_ptr<FakeTableStore> sharedTables;
     mutable std::mutex guard;
     // By user ID, so a user renamed in the users table keeps them.
     std::map<std::uint32_t, QString> passwords;

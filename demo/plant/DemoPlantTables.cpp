@@ -265,9 +265,9 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
     std::vector<TreeNode> sites;
     for (const DemoPlant::Site& site : plant.Sites())
         sites.push_back(TreeNode{1, U32(site.id) + U32(0), {Text(1, site.name)}});
-    tables.SetRecords(SitesTable, std::move(sites));
-    tables.SetRecords(NodesTable, Nodes(plant));
-    tables.SetRecords(FormsTable, {FormRecord(I::TableFormID, 0, QStringLiteral("Klimaat kas 1")),
+    tables.StartRecords(SitesTable, std::move(sites));
+    tables.StartRecords(NodesTable, Nodes(plant));
+    tables.StartRecords(FormsTable, {FormRecord(I::TableFormID, 0, QStringLiteral("Klimaat kas 1")),
                                    FormRecord(I::GraphFormID, 1, QStringLiteral("Temperaturen"),
                                               QStringLiteral("\"SortOrder=1,2,3,4,\"")),
                                    FormRecord(I::PictureFormID, 4, QStringLiteral("Overzicht kassen"),
@@ -279,33 +279,33 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
                                               QStringLiteral("BackgroundID=%1").arg(I::MetafileBlobID)),
                                    FormRecord(I::EnhancedMetafileFormID, 4, QStringLiteral("Kassen (EMF)"),
                                               QStringLiteral("BackgroundID=%1").arg(I::EnhancedMetafileBlobID))});
-    tables.SetRecords(GroupsPerFormTable, GroupsPerForm(), OfForm);
-    tables.SetRecords(ParsPerFormTable, ParsPerForm(), OfForm);
-    tables.SetRecords(GraphsPerFormTable, GraphsPerForm(), OfForm);
-    tables.SetRecords(ObjectsPerFormTable, FormObjects(), OfForm);
-    // The users, their groups and the access lists are the plant's (`DemoPlant::UserTables`), one
-    // set for every station.
+    tables.StartRecords(GroupsPerFormTable, GroupsPerForm(), OfForm);
+    tables.StartRecords(ParsPerFormTable, ParsPerForm(), OfForm);
+    tables.StartRecords(GraphsPerFormTable, GraphsPerForm(), OfForm);
+    tables.StartRecords(ObjectsPerFormTable, FormObjects(), OfForm);
     tables.SetRecords(ChatTable, ChatMessages(), PickChatWindow);
     tables.AnswerAsChatWindows(ChatTable);
     // Export rows carry their definition at offset 4 and go out per definition, as the lists ask;
     // both rows export samples (flag 1).
-    tables.SetRecords(ExpDefsTable,
-                      {TreeNode{1, U32(1) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(9) + U16(1), {}},
-                       TreeNode{1, U32(2) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(31) + U16(1), {}}},
-                      OfForm);
-    tables.SetRecords(HolidaysTable, Holidays());
-    tables.SetRecords(NamedRefsTable, {});
-    // Tables that are not asked for by form keep what users write to them, as a server's do.
-    for (std::uint16_t table :
-         {FormsTable, NodesTable, SitesTable, ExpDefsTable, HolidaysTable, NamedRefsTable, UsersTable, UserGroupsTable,
-          AclsTable})
-        tables.KeepWrites(table);
-    // Objects keep what stations write too (a device tool names its cache blob there); their
-    // properties are the record's second text.
-    tables.KeepWrites(ObjectsPerFormTable, 2);
-    // The rows of new forms are kept too, and still go out form by form.
-    for (std::uint16_t table : {GroupsPerFormTable, ParsPerFormTable, GraphsPerFormTable})
-        tables.KeepWrites(table);
+    tables.StartRecords(ExpDefsTable,
+                        {TreeNode{1, U32(1) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(9) + U16(1), {}},
+                         TreeNode{1, U32(2) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(31) + U16(1), {}}},
+                        OfForm);
+    tables.StartRecords(HolidaysTable, Holidays());
+    tables.StartRecords(NamedRefsTable, {});
+    // The tables keep what users write to them, as a server's do; the rows of forms still go out
+    // form by form. Objects' properties are the record's second text (a device tool names its
+    // cache blob there).
+    for (std::uint16_t table : StationTables())
+        tables.KeepWrites(table, table == ObjectsPerFormTable ? 2 : 1);
+}
+
+std::set<std::uint16_t> StationTables()
+{
+    // The users, their groups and the access lists among them: who logs in is who that table holds.
+    return {FormsTable, NodesTable, SitesTable, ExpDefsTable, HolidaysTable, NamedRefsTable, UsersTable,
+            UserGroupsTable, AclsTable, ObjectsPerFormTable, GroupsPerFormTable, ParsPerFormTable,
+            GraphsPerFormTable};
 }
 
 } // namespace fake

@@ -16,7 +16,7 @@ namespace fake {
 // on 127.0.0.1 and gives every station that connects a session of its own (a demo installation
 // on a scripted server of its own, whose link it relays), all on the one plant, so a value one
 // station writes is the value every station reads, and a user its user manager writes is who
-// every station logs in (`DemoPlant::UserTables`). A station that connects never ends the link
+// every station logs in, and a table one station changes is so for the next (`DemoPlant::SharedTables`). A station that connects never ends the link
 // of another.
 class DemoStations {
 public:

@@ -169,6 +169,14 @@ void FakeTables::SetRecords(std::uint16_t table, std::vector<TreeNode> records, 
     TableOf(table) = {std::move(records), std::move(pick)};
 }
 
+void FakeTables::StartRecords(std::uint16_t table, std::vector<TreeNode> records, Pick pick)
+{
+    std::lock_guard lock(guard);
+    if (store->shared.contains(table) && !store->started.insert(table).second)
+        return;
+    TableOf(table) = {std::move(records), std::move(pick)};
+}
+
 std::vector<TreeNode> FakeTables::PrependRecord(std::uint16_t table, TreeNode record, Pick pick,
                                               const QByteArray& filter)
 {

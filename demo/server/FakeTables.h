@@ -49,6 +49,8 @@ private:
 
     std::mutex guard;
     std::map<std::uint16_t, std::pair<std::vector<TreeNode>, TablePick>> shared;
+    // The shared tables a link has filled already (`FakeTables::StartRecords`).
+    std::set<std::uint16_t> started;
     std::uint32_t nextID = 1000;
     std::uint32_t nextAclNumber = 500;
     std::uint32_t nextExpDefID = 100;
@@ -70,6 +72,9 @@ public:
     FakeTables& operator=(const FakeTables&) = delete;
 
     void SetRecords(std::uint16_t table, std::vector<TreeNode> records, Pick pick = {});
+    // The records a table starts with: a table the store shares takes them from its first link
+    // only, and keeps for every later link what the links wrote to it since.
+    void StartRecords(std::uint16_t table, std::vector<TreeNode> records, Pick pick = {});
     // Puts a record before the table's others, in place (a log that grows by thousands); the
     // table's pick becomes `pick`. Returns the records `pick` takes for `filter`, the new first.
     std::vector<TreeNode> PrependRecord(std::uint16_t table, TreeNode record, Pick pick, const QByteArray& filter);

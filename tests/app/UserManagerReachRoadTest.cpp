@@ -287,7 +287,7 @@ TEST_F(UserManagerReachRoad, AGroupHoldingAUserAboveTheOperatorIsNotDeletedOnAny
         const auto* label = dialog.findChild<QLabel*>(QStringLiteral("Message"));
         const auto* box = qobject_cast<QMessageBox*>(&dialog);
         asked << (label ? label->text() : box ? box->text() : QString());
-        plant.Plant().UserTables()->Edit(TUserGroupsList::UserGroupsTableID, [](std::vector<fake::TreeNode>& records) {
+        plant.Plant().SharedTables()->Edit(TUserGroupsList::UserGroupsTableID, [](std::vector<fake::TreeNode>& records) {
             for (fake::TreeNode& child : records.front().children)
                 if (child.id == 3)
                     child.payload = QByteArrayLiteral("\"UserGroups=U11,U12,\"");

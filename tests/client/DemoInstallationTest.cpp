@@ -355,6 +355,64 @@ TEST_F(DemoInstallationSession, TheUsersTableIsOneForEveryLinkAndSaysWhoLogsIn)
     admin->SetOnline(false);
 }
 
+// The tables a station changes are the demo server's, as its users table is: a site one station
+// deletes, renames or adds, and a form property it sets, are so for a station that connects later.
+TEST_F(DemoInstallationSession, WhatAStationChangesInTheTablesStaysForTheNextStation)
+{
+    fake::DemoStations stations;
+    host.AppUser = QStringLiteral("admin");
+    ASSERT_TRUE(host.Shared.Encrypt(QStringLiteral("admin"), QStringLiteral("admin")));
+    const auto connect = [&] {
+        std::unique_ptr<TVuskClient> station = NewSession(DemoInstallation::DefaultProtocol, true);
+        station->Port = stations.Port();
+        station->SetOnline(true);
+        const bool loaded = PumpUntil([&] {
+            return station->LoginState.load() == TScadaConnection::StateOnline && station->Tables->Sites->Loaded &&
+                   station->Tables->Forms->Loaded;
+        }, 8000);
+        EXPECT_TRUE(loaded) << "a station online with its sites and forms";
+        return station;
+    };
+    const auto siteNames = [](const TSitesList& sites) {
+        QStringList names;
+        for (int i = 0; i < sites.Count(); ++i)
+            names << sites.SiteAt(i)->Name;
+        names.sort();
+        return names;
+    };
+    std::unique_ptr<TVuskClient> first = connect();
+    TSitesList& sites = *first->Tables->Sites;
+    ASSERT_EQ(siteNames(sites), (QStringList{QStringLiteral("Noord"), QStringLiteral("Zuid")}));
+    TSiteRecord* zuid = nullptr;
+    TSiteRecord* noord = nullptr;
+    for (int i = 0; i < sites.Count(); ++i)
+        (sites.SiteAt(i)->Name == QLatin1String("Zuid") ? zuid : noord) = sites.SiteAt(i);
+    ASSERT_TRUE(sites.DeleteRecord(zuid));
+    noord->SetName(QStringLiteral("Noord-Oost"));
+    ASSERT_TRUE(sites.UpdateRecord(noord));
+    auto west = std::make_unique<TSiteRecord>();
+    west->SetName(QStringLiteral("West"));
+    ASSERT_GT(sites.AddRecord(west.get()), 0);
+    west.release(); // the list's now
+    TFormsRecord* form = first->Tables->Forms->FindByID(DemoInstallation::TableFormID);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->SendProperty(QStringLiteral("Kleur"), QStringLiteral("5")));
+    EXPECT_EQ(stations.Plant().SharedTables()->Records(TSitesList::SitesTableID).size(), 2u);
+
+    // A second station, and a third after the first has gone, read the tables as written.
+    for (int later = 0; later < 2; ++later) {
+        SCOPED_TRACE(later);
+        if (later == 1)
+            first->SetOnline(false);
+        std::unique_ptr<TVuskClient> next = connect();
+        EXPECT_EQ(siteNames(*next->Tables->Sites), (QStringList{QStringLiteral("Noord-Oost"), QStringLiteral("West")}));
+        const TFormsRecord* seen = next->Tables->Forms->FindByID(DemoInstallation::TableFormID);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(seen->Properties.Values(QStringLiteral("Kleur")), QStringLiteral("5"));
+        next->SetOnline(false);
+    }
+}
+
 // "Onthoud dit": the password typed on the band is kept as it was typed. Sending the login wipes
 // what was typed and whatever shares its storage, never what is kept; the next start logs in with
 // what was kept and does not ask.
