@@ -87,8 +87,7 @@ protected:
     {
         QStringList names;
         for (const TMemberCandidate* c : manager->FFilterCandidates)
-            if (c->Kind != 'L')
-                names << c->Name;
+            names << c->Name;
         return names;
     }
     QStringList MemberRows() const
