@@ -514,6 +514,10 @@ bool TfrmUserMgr::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmUserMgr::closeEvent(QCloseEvent* event)
 {
+    // A row still being edited (a member chosen, the row not left) is stored before the window
+    // goes, as leaving the row would store it; a refused post is told and the row restored.
+    grdUsers->CheckBrowseMode();
+    grdGroups->CheckBrowseMode();
     lstOptions->ClearItems();
     if (QWidget* main = MainFormWidget())
         PostFormMessage(main, WM_CLOSE_VIEW, ViewID, 0);

@@ -230,6 +230,29 @@ TEST_F(GroupsGridFixture, AChosenMemberLeavesTheComboTakesItsPlaceAndReachesTheS
     EXPECT_TRUE(stored);
 }
 
+// A member chosen in the picker reaches the server also when the window is closed before the
+// row is left.
+TEST_F(GroupsGridFixture, AMemberChosenIsStoredWhenTheWindowClosesBeforeTheRowIsLeft)
+{
+    tables.KeepWrites(17);
+    ASSERT_NO_FATAL_FAILURE(OpenGroups());
+    OpenEditor(5, 4);
+    Choose(QStringLiteral("kees"));
+    ASSERT_EQ(manager->grdGroups->EditState(), 1);
+    manager->close();
+    EXPECT_TRUE(PumpUntil(
+        [this] {
+            for (const fake::TreeNode& record : tables.Records(17))
+                if (fake::U32At(record.payload, 0) == 5)
+                    for (const fake::TreeNode& child : record.children)
+                        if (child.id == 3 && child.payload.contains("U13"))
+                            return true;
+            return false;
+        },
+        3000))
+        << "the member chosen was not stored";
+}
+
 TEST_F(GroupsGridFixture, WithoutTheRightNoMemberIsChosenOrRemoved)
 {
     user.Rights = 0;
