@@ -187,6 +187,9 @@ public:
     void mnuGrpShowInActiveUsersClick();
     void grdGroupsKeyDown(QWidget* sender, std::uint16_t& key, ui::TShiftState shift);
     void grdGroupsMouseDown(QWidget* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    // A membership chosen in a picker that closed with OK is stored once the editor has gone, as
+    // leaving the row would store it.
+    static void StoreRowOncePickerClosed(TVuskDrawGrid* grid);
     void grdMembersBtnClick(QWidget* sender, void* ptr, int index);
     void grdMembersMouseMove(QWidget* sender, ui::TShiftState shift, int x, int y);
     void mnuUserResetPasswordClick();

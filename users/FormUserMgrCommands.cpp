@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <cmath>
 
@@ -328,6 +329,12 @@ void TfrmUserMgr::grdGroupsMouseDown(QWidget*, ui::TMouseButton, ui::TShiftState
     if (cell.Y != 0 || cell.X <= 0)
         return;
     FGroupsInfo->FSortMode = cell.X == 2 && !FGroupsInfo->FShowOEM ? 2 : cell.X - 1;
+}
+
+void TfrmUserMgr::StoreRowOncePickerClosed(TVuskDrawGrid* grid)
+{
+    // The editor is closing inside the grid's own handling: the post waits for it to end.
+    QTimer::singleShot(0, grid, [grid] { grid->CheckBrowseMode(); });
 }
 
 void TfrmUserMgr::grdMembersBtnClick(QWidget*, void* ptr, int index)

@@ -336,6 +336,10 @@ void TfrmUserMgr::grdGroupsSetBoundEditText(QWidget*, TVuskColumn* column, void*
             return;
         }
     }
+    if (column->ColumnID == 4) {
+        StoreRowOncePickerClosed(grdGroups);
+        return;
+    }
     if (column->ColumnID == 3)
         row->Group->Remark = text;
     else if (column->ColumnID == 2 && !text.isEmpty())

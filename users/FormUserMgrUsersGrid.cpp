@@ -371,7 +371,10 @@ void TfrmUserMgr::grdUsersSetBoundEditText(QWidget*, TVuskColumn* column, void* 
             user.Authorization = rights;
         break;
     }
-    case 9: ApplyGroupOptions(row); break;
+    case 9:
+        ApplyGroupOptions(row);
+        StoreRowOncePickerClosed(grdUsers);
+        break;
     default: break;
     }
 }

@@ -230,27 +230,43 @@ TEST_F(GroupsGridFixture, AChosenMemberLeavesTheComboTakesItsPlaceAndReachesTheS
     EXPECT_TRUE(stored);
 }
 
-// A member chosen in the picker reaches the server also when the window is closed before the
-// row is left.
-TEST_F(GroupsGridFixture, AMemberChosenIsStoredWhenTheWindowClosesBeforeTheRowIsLeft)
+// A member chosen in the picker reaches the server when the picker closes with OK, and when the
+// window is closed before the row is left.
+TEST_F(GroupsGridFixture, AMemberChosenIsStoredWhenThePickerClosesOrTheWindowCloses)
 {
     tables.KeepWrites(17);
-    ASSERT_NO_FATAL_FAILURE(OpenGroups());
-    OpenEditor(5, 4);
-    Choose(QStringLiteral("kees"));
-    ASSERT_EQ(manager->grdGroups->EditState(), 1);
-    manager->close();
-    EXPECT_TRUE(PumpUntil(
-        [this] {
-            for (const fake::TreeNode& record : tables.Records(17))
-                if (fake::U32At(record.payload, 0) == 5)
-                    for (const fake::TreeNode& child : record.children)
-                        if (child.id == 3 && child.payload.contains("U13"))
-                            return true;
-            return false;
-        },
-        3000))
-        << "the member chosen was not stored";
+    // Whether the server holds kees (13) in the group.
+    const auto stored = [this](std::uint32_t group) {
+        for (const fake::TreeNode& record : tables.Records(17))
+            if (fake::U32At(record.payload, 0) == group)
+                for (const fake::TreeNode& child : record.children)
+                    if (child.id == 3 && child.payload.contains("U13"))
+                        return true;
+        return false;
+    };
+    const struct {
+        const char* road;
+        std::int32_t group;
+        bool byOK;
+    } roads[] = {{"the picker's OK", 5, true}, {"the window closed before the row is left", 7, false}};
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        ASSERT_NO_FATAL_FAILURE(OpenGroups());
+        OpenEditor(r.group, 4);
+        Choose(QStringLiteral("kees"));
+        TVuskDrawGrid* grid = manager->grdGroups;
+        ASSERT_EQ(grid->EditState(), 1);
+        ASSERT_FALSE(stored(static_cast<std::uint32_t>(r.group)));
+        if (r.byOK)
+            manager->grdGroupsSetBoundEditText(grid, grid->FindColumnById(4), Row(r.group), QString());
+        else
+            manager->close();
+        EXPECT_TRUE(PumpUntil([&] { return stored(static_cast<std::uint32_t>(r.group)); }, 3000))
+            << "the member chosen was not stored";
+        EXPECT_EQ(grid->EditState(), 0);
+        delete manager;
+        manager = nullptr;
+    }
 }
 
 TEST_F(GroupsGridFixture, WithoutTheRightNoMemberIsChosenOrRemoved)
