@@ -207,6 +207,7 @@ TEST_F(DeleteQuestionRoad, CtrlDeleteOnASiteAsksNamingItAndDeletesItOnlyOnYes)
     answer = mrYes;
     ClickName(page, QStringLiteral("Noord"));
     ClickName(page, QStringLiteral("Zuid"), 0);
+    Grab("system-tables-zuid-picked-by-its-id");
     PressDelete(grid, Qt::ControlModifier);
     ASSERT_TRUE(PumpUntil([&] { return session->Tables->Sites->Count() == 1; }, 5000)) << "the site deleted";
     server.Barrier();
