@@ -121,7 +121,9 @@ TEST_F(DefinitionsDeleteRoad, CtrlDeleteNamesWhatGoesAndKeepsAUnitOrQuantityOthe
     // stays as its model gives it, under "Eenheid".
     const QString quantityTitle = QStringLiteral("Grootheid");
     const QString unitTitle = CoreText(2807);
-    const QString unitQuestion = CoreText(2948);
+    const auto unitQuestion = [](const char* unit) {
+        return QStringLiteral("Weet u zeker dat u de eenheid [%1] wilt verwijderen?").arg(QLatin1String(unit));
+    };
     const QString unitKept = CoreText(2911);
     const struct {
         std::int32_t table;
@@ -134,11 +136,11 @@ TEST_F(DefinitionsDeleteRoad, CtrlDeleteNamesWhatGoesAndKeepsAUnitOrQuantityOthe
          QStringLiteral("Grootheid [61.Length] wordt nog gebruikt!\nEenheden: cm")},
         {QuantitiesTable, UnusedQuantity, quantityTitle,
          QStringLiteral("Weet u zeker dat u de grootheid [70.Mass] wilt verwijderen?"), {}},
-        {UnitsTable, 60, unitTitle, unitQuestion, unitKept + QStringLiteral("\nGrootheden: 60.Speed")},
+        {UnitsTable, 60, unitTitle, unitQuestion("m/s"), unitKept + QStringLiteral("\nGrootheden: 60.Speed")},
         // bar: system unit of a parameter, and a variant parameter's own view unit for pressure.
-        {UnitsTable, 1, unitTitle, unitQuestion,
+        {UnitsTable, 1, unitTitle, unitQuestion("bar"),
          unitKept + QStringLiteral("\nGrootheden: 39.Pressure\nParameterdefinities: 2")},
-        {UnitsTable, 2, unitTitle, unitQuestion, {}},
+        {UnitsTable, 2, unitTitle, unitQuestion("kPa"), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -175,21 +177,25 @@ TEST_F(DefinitionsDeleteRoad, CtrlDeleteNamesWhatGoesAndKeepsAUnitOrQuantityOthe
     }
     Grab("definitions-delete-units");
 
-    // Devices: the grid asks what the device's tree node asks, naming it.
+    // Devices: the grid asks what the device's tree node asks, naming it and the versions that go
+    // with it; Yes leaves no version naming it.
     form->ExplorerTree()->setCurrentItem(editor->FRootDevices->GetTreeNode());
     PumpFor(20);
     TVuskDrawGrid* devices = editor->grdDevices;
     ASSERT_TRUE(devices->isVisible());
-    const QString deviceQuestion = CoreText(2896).replace(QStringLiteral("%s"), QStringLiteral("ZR-Vent 200"));
+    const QString deviceQuestion = QStringLiteral("Weet u zeker dat u het apparaat [ZR-Vent 200] wilt verwijderen?\n"
+                                                  "Met het apparaat gaan ook zijn versies: 0.01, 0.02");
     for (int answerGiven : {mrNo, mrYes}) {
         titles.clear();
         shown.clear();
         answer = answerGiven;
         ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(devices, GridRow(devices, 2)));
         EXPECT_EQ(titles, QStringList{CoreText(10113)});
-        EXPECT_EQ(shown, QStringList{deviceQuestion});
+        EXPECT_EQ(shown.join(QLatin1Char('#')).toStdString(), deviceQuestion.toStdString());
         EXPECT_EQ(SysDB->Devices->FindByID(2) != nullptr, answerGiven == mrNo);
         EXPECT_EQ(GridRow(devices, 2) >= 0, answerGiven == mrNo);
+        EXPECT_EQ(RowsOf(*SysDB->Database, QStringLiteral("SELECT count(*) FROM DeviceVersions WHERE DeviceType = 2")),
+                  QStringList{answerGiven == mrNo ? "2" : "0"});
     }
     // What the refusals kept still holds together.
     EXPECT_EQ(unit(61)->FK_QuantityID, 61);
@@ -198,10 +204,10 @@ TEST_F(DefinitionsDeleteRoad, CtrlDeleteNamesWhatGoesAndKeepsAUnitOrQuantityOthe
     EXPECT_EQ(RowsOf(*SysDB->Database, QStringLiteral("SELECT count(*) FROM Quantities WHERE QuantityID IN (61, 70)")), QStringList{"1"});
 }
 
-// An enumeration item goes at one Ctrl+Delete, as at the menu's "Verwijderen...", without a
-// question; deleting the whole list asks, and says that parameters use it when one was given the
-// list after it was shown.
-TEST_F(DefinitionsDeleteRoad, AnEnumerationItemGoesAtOneKeyAndTheListsQuestionCountsItsUsersNow)
+// An enumeration item asks at Ctrl+Delete, naming it: No keeps it, Yes deletes just that one (the
+// row after it, current then, stays); deleting the whole list asks, and says that parameters use
+// it when one was given the list after it was shown.
+TEST_F(DefinitionsDeleteRoad, AnEnumerationItemAsksAtTheKeyAndTheListsQuestionCountsItsUsersNow)
 {
     TfrmAppSetup* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
@@ -221,11 +227,15 @@ TEST_F(DefinitionsDeleteRoad, AnEnumerationItemGoesAtOneKeyAndTheListsQuestionCo
     ASSERT_TRUE(mode && mode->Name == QStringLiteral("PE_MODE_T"));
     ASSERT_EQ(mode->Items.Count(), 3);
     TVuskDrawGrid* items = editor->grdEnumItems;
-    for (int left : {2, 1}) {
-        SCOPED_TRACE(left);
+    for (int answerGiven : {mrNo, mrYes}) {
+        SCOPED_TRACE(answerGiven == mrYes ? "Ja" : "Nee");
         shown.clear();
-        ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(items, items->RowCount() - 1));
-        EXPECT_EQ(shown, QStringList{});
+        answer = answerGiven;
+        const int left = answerGiven == mrYes ? 2 : 3;
+        const int row = items->FixedRows();
+        const QString name = static_cast<TEnumItemRecord*>(static_cast<TRecordRow*>(items->GetRowObject(row))->Record)->InternalName;
+        ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(items, row));
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Weet u zeker dat u [%1] wilt verwijderen?").arg(name)});
         EXPECT_EQ(mode->Items.Count(), left);
         EXPECT_EQ(editor->FEnumItemsInfoList->Count(), left);
         EXPECT_EQ(RowsOf(*SysDB->Database, QStringLiteral("SELECT count(*) FROM EnumItems WHERE EnumID = %1").arg(mode->ID)),
