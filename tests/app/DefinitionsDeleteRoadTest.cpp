@@ -10,6 +10,8 @@
 #include "localdb/DefParameter.h"
 #include "localdb/DefQuantity.h"
 #include "localdb/DefUnit.h"
+#include "localdb/DefColorValue.h"
+#include "localdb/DefNamedRef.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/TableParameters.h"
@@ -266,4 +268,48 @@ TEST_F(DefinitionsDeleteRoad, AnEnumerationItemAsksAtTheKeyAndTheListsQuestionCo
     }
     EXPECT_EQ(SysDB->Enums->FindByID(3), nullptr);
     EXPECT_EQ(user->FK_EnumID, 0) << "the parameter told it loses its list, and losing it";
+}
+
+// A colour value and a named reference ask at Ctrl+Delete, naming the record: No (as Escape gives)
+// keeps it, Yes deletes just that one, and the row after it, current then, stays.
+TEST_F(DefinitionsDeleteRoad, AColourValueAndANamedReferenceAskAtTheKeyAndYesDeletesJustThatOne)
+{
+    constexpr std::int32_t ColourValuesTable = 4;
+    constexpr std::int32_t NamedRefsTable = 5;
+    TfrmAppSetup* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    const struct {
+        std::int32_t table;
+        TVuskDrawGrid* grid;
+        TBaseTableList* records;
+        std::int32_t id;
+        const char* name;
+        const char* sql; // the rows of the table
+    } cases[] = {
+        {ColourValuesTable, editor->grdColorValues, SysDB->ColorValues.get(), 3, "Blauw", "SELECT count(*) FROM ColorValues"},
+        {NamedRefsTable, editor->grdNamedRefs, SysDB->NamedRefs.get(), 1, "OutsideTemperature",
+         "SELECT count(*) FROM DefNamedRefs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(ShowTable(editor, c.table));
+        ASSERT_TRUE(c.grid->isVisible());
+        const int records = c.records->Count();
+        const QString rows = RowsOf(*SysDB->Database, QLatin1String(c.sql)).value(0);
+        for (int answerGiven : {mrNo, mrYes}) {
+            SCOPED_TRACE(answerGiven == mrYes ? "Ja" : "Nee");
+            titles.clear();
+            shown.clear();
+            answer = answerGiven;
+            ASSERT_GE(GridRow(c.grid, c.id), 0);
+            ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(c.grid, GridRow(c.grid, c.id)));
+            EXPECT_EQ(titles, QStringList{CoreText(10113)});
+            EXPECT_EQ(shown, QStringList{QStringLiteral("Weet u zeker dat u [%1] wilt verwijderen?").arg(QLatin1String(c.name))});
+            const int gone = answerGiven == mrYes ? 1 : 0;
+            EXPECT_EQ(c.records->FindByID(c.id) == nullptr, gone == 1);
+            EXPECT_EQ(c.records->Count(), records - gone);
+            EXPECT_EQ(RowsOf(*SysDB->Database, QLatin1String(c.sql)), QStringList{QString::number(rows.toInt() - gone)});
+        }
+    }
+    Grab("definitions-delete-named-refs");
 }
