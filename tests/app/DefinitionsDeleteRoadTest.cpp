@@ -1,7 +1,8 @@
 // The definitions editor on the sample definitions, opened as the service engineer opens it
 // (management mode, Database ▸ "Applicatie-instellingen"), and its table pages' deletes by
-// Ctrl+Delete as the X keyboard sends it: a question that names what goes, No that keeps it, and
-// a unit or a quantity that others still name kept with the names of those that do.
+// Ctrl+Delete as the X keyboard sends it: a question that names what goes (and for a device the
+// versions that go with it), No that keeps it, Yes that deletes just that record, and a unit or a
+// quantity that others still name kept with the names of those that do.
 #include "tests/app/OperatorRoadFixture.h"
 
 #include "app/core/MessageDialogs.h"
