@@ -3,6 +3,8 @@
 #include "localdb/DefAlarm.h"
 #include "localdb/DefAppGroup.h"
 #include "localdb/DefGroup.h"
+#include "localdb/DefNamedRef.h"
+#include "localdb/DefinitionReferences.h"
 #include "localdb/KPTBlob.h"
 #include "localdb/RowFields.h"
 #include "localdb/SysDB.h"
@@ -105,6 +107,8 @@ bool TTableApplications::SaveRecord(TBaseListItem* record)
 
 namespace {
 
+constexpr std::int32_t ApplicationInUse = 10;
+
 // Deletes, last first, every record of `list` that belongs to the application.
 template <typename Record>
 void DeleteChildren(TBaseTableList& list, std::int32_t appID)
@@ -119,6 +123,12 @@ void DeleteChildren(TBaseTableList& list, std::int32_t appID)
 bool TTableApplications::DeleteRecord(TBaseListItem* record)
 {
     auto* application = static_cast<TDefApplication*>(record);
+    // Held by another application as its sub-application, it stays: that one is not changed here.
+    if (SysDB && !UsesOf(*Database, QStringLiteral("Applications"), QStringLiteral("AT"), application->AT,
+                         TOnDelete::Refuse).empty()) {
+        SysDB->LastError = ApplicationInUse;
+        return false;
+    }
     return DeleteRows([&] {
         if (!Table->Locate(QStringLiteral("AppID"), {application->ID}))
             return false;
@@ -129,6 +139,8 @@ bool TTableApplications::DeleteRecord(TBaseListItem* record)
             DeleteChildren<TDefAlarm>(*SysDB->Alarms, application->ID);
             DeleteChildren<TDefAppGroup>(*SysDB->AppGroups, application->ID);
             DeleteChildren<TDefGroup>(*SysDB->Groups, application->ID);
+            if (SysDB->NamedRefs)
+                DeleteChildren<TDefNamedRef>(*SysDB->NamedRefs, application->ID);
         }
         return true;
     });

@@ -3,6 +3,7 @@
 
 #include "localdb/RowFields.h"
 #include "localdb/SysDB.h"
+#include <stdexcept>
 #include "platform/db/Table.h"
 
 using namespace rowfields;
@@ -75,6 +76,12 @@ bool TTableDevices::DeleteRecord(TBaseListItem* record)
             return false;
         Table->Delete();
         DeleteOwnedMemo(device->FK_MemoID, device);
+        // Its versions are filed under it: they go with it, in the same savepoint.
+        if (TTableDeviceVersions* versions = SysDB ? SysDB->DeviceVersions.get() : nullptr)
+            for (int i = versions->Count() - 1; i >= 0; --i)
+                if (auto* version = static_cast<TDeviceVersionRecord*>(versions->Get(i));
+                    version->DeviceType == device->ID && !versions->DeleteItem(version))
+                    throw std::runtime_error("a version of the device was not deleted");
         return true;
     });
 }

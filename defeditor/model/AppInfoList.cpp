@@ -68,7 +68,7 @@ bool TAppInfoList::DeleteItem(void* item)
     auto* row = static_cast<TRecordRow*>(item);
     if (!row || !row->Record)
         return false;
-    const bool deleted = ConfirmDeleteApplication(ApplicationOf(*row)) && TBrakvelExDrawGridList::DeleteItem(row);
+    const bool deleted = ConfirmDeleteApplication(ApplicationOf(*row)) && DeleteRecordRow(row);
     if (Grid)
         Grid->setFocus();
     return deleted;

@@ -5,13 +5,31 @@
 #include "defeditor/model/DeletionQuestion.h"
 #include "localdb/DefAppGroup.h"
 #include "localdb/DefApplication.h"
+#include "localdb/DefinitionReferences.h"
 #include "localdb/DefinitionViews.h"
 #include "localdb/SysDB.h"
+
+#include <QStringList>
 
 namespace {
 
 constexpr std::int32_t DeleteApplicationQuestion = 2823;
 constexpr std::int32_t GroupsInOtherApplicationText = 2909;
+constexpr std::int32_t HeldAsSubApplicationText = 28799;
+
+// The applications holding this one as their sub-application, by caption; empty when none does.
+QStringList HoldersOf(const TDefApplication& application)
+{
+    QStringList holders;
+    for (const TReferenceUse& use : UsesOf(*SysDB->Database, QStringLiteral("Applications"), QStringLiteral("AT"),
+                                           application.AT, TOnDelete::Refuse))
+        for (const std::int64_t row : use.Rows)
+            if (const auto* entry = static_cast<const TDefAppGroup*>(SysDB->AppGroups->FindByID(static_cast<std::int32_t>(row))))
+                if (const auto* holder = static_cast<const TDefApplication*>(SysDB->Applications->FindByID(entry->FK_AppID));
+                    holder && !holders.contains(holder->Caption))
+                    holders << holder->Caption;
+    return holders;
+}
 
 // Whether a group of the application's own (type 0, not a versioned copy) is used by another
 // application: its definition goes with this one.
@@ -38,6 +56,11 @@ bool SharesGroupsWithOthers(TDefApplication& application)
 
 bool ConfirmDeleteApplication(TDefApplication& application)
 {
+    // Refused before anything is asked: the other application is not changed by this delete.
+    if (const QStringList holders = HoldersOf(application); !holders.isEmpty()) {
+        ShowMessageText(CoreText(HeldAsSubApplicationText).arg(application.Caption, holders.join(QStringLiteral(", "))));
+        return false;
+    }
     if (!DeletionConfirmed(DeleteApplicationQuestion, application.Caption))
         return false;
     if (SharesGroupsWithOthers(application)) {

@@ -4,6 +4,7 @@
 #include "controls/VuskDrawGrid.h"
 #include "defeditor/model/DefinitionTexts.h"
 #include "defeditor/model/DefinitionsEditor.h"
+#include "defeditor/model/DeletionQuestion.h"
 #include "localdb/BaseRecordItem.h"
 #include "localdb/BaseTableList.h"
 #include "localdb/SysDB.h"
@@ -13,6 +14,8 @@
 #include <algorithm>
 
 namespace {
+
+constexpr std::int32_t DeleteRecordQuestion = 28796;
 
 // The language slot a column id names in a family: 0..4, else -1.
 int SlotOf(int columnID, int baseID)
@@ -292,7 +295,24 @@ void TBrakvelExDrawGridList::CancelItem(void* item)
     }
 }
 
+QString TBrakvelExDrawGridList::DeletionName(TRecordRow& row) const
+{
+    const QString* caption = TextFields(*row.Record).Caption;
+    return caption && !caption->isEmpty() ? *caption : QString::number(row.Record->ID);
+}
+
 bool TBrakvelExDrawGridList::DeleteItem(void* item)
+{
+    auto* row = static_cast<TRecordRow*>(item);
+    if (!row || !row->Record)
+        return false;
+    const bool deleted = DeletionConfirmed(DeleteRecordQuestion, DeletionName(*row)) && DeleteRecordRow(row);
+    if (Grid)
+        Grid->setFocus();
+    return deleted;
+}
+
+bool TBrakvelExDrawGridList::DeleteRecordRow(void* item)
 {
     auto* row = static_cast<TRecordRow*>(item);
     if (!row || !row->Record)

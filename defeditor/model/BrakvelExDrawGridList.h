@@ -39,6 +39,7 @@ public:
     virtual void Refresh() = 0;
 
     void CancelItem(void* item) override;
+    // Asks first, naming the record (Nee or Escape keeps it), then deletes just that record.
     bool DeleteItem(void* item) override;
     bool NewItem(bool append, int index) override;
     bool PostItem(void* item) override;
@@ -78,6 +79,10 @@ protected:
     };
 
     virtual TBaseTableList* RecordTable() const = 0;
+    // How the delete question names the row's record: its caption, or its id when it has none.
+    virtual QString DeletionName(TRecordRow& row) const;
+    // Deletes the row's record and then the row, asking nothing: for models that asked already.
+    bool DeleteRecordRow(void* item);
     // A new, empty record of the model's class with the model's presets.
     virtual TBaseRecordItem* CreateRecord() const = 0;
     virtual TTextFields TextFields(TBaseListItem& record) const = 0;

@@ -1,18 +1,10 @@
 #include "defeditor/model/DevicesInfoList.h"
 
-#include "app/core/MessageDialogs.h"
-#include "app/core/VuskCore.h"
+#include "defeditor/model/DeviceDeletion.h"
 #include "defeditor/model/GridOrder.h"
 #include "foundation/SmallValueHelpers.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/SysDB.h"
-
-namespace {
-
-constexpr std::int16_t DeviceQuestionCaption = 10113;
-constexpr std::int32_t DeleteDeviceQuestion = 2896;
-
-} // namespace
 
 TDeviceVersionRecord* NewestDeviceVersion(const TDeviceRecord& device)
 {
@@ -44,10 +36,7 @@ bool TDevicesInfoList::DeleteItem(void* item)
     const auto* row = static_cast<TRecordRow*>(item);
     if (!row || !row->Record)
         return false;
-    const QString question = CoreText(DeleteDeviceQuestion).replace(QStringLiteral("%s"), DeviceOf(*row).Name);
-    if (AskYesNo(DeviceQuestionCaption, question) != mrYes)
-        return false;
-    return TBrakvelExDrawGridList::DeleteItem(item);
+    return ConfirmDeleteDevice(DeviceOf(*row)) && DeleteRecordRow(item);
 }
 
 TBaseTableList* TDevicesInfoList::RecordTable() const

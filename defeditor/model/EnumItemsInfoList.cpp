@@ -1,6 +1,7 @@
 #include "defeditor/model/EnumItemsInfoList.h"
 
 #include "controls/VuskDrawGrid.h"
+#include "defeditor/model/DeletionQuestion.h"
 #include "defeditor/model/GridOrder.h"
 #include "localdb/DefParameter.h"
 #include "localdb/EnumRecords.h"
@@ -8,6 +9,8 @@
 #include "localdb/TableParameters.h"
 
 namespace {
+
+constexpr std::int32_t DeleteItemQuestion = 28796;
 
 constexpr std::uint32_t ValueBits = 0x7FFF;
 constexpr std::int32_t BitSetKind = 2;
@@ -126,7 +129,11 @@ bool TEnumItemsInfoList::PostItem(void* item)
 bool TEnumItemsInfoList::DeleteItem(void* item)
 {
     auto* row = static_cast<TEnumItemRow*>(item);
-    if (!row || !row->Record || !Enum || !Enum->Items.DeleteItem(&ItemOf(*row)))
+    if (!row || !row->Record || !Enum || !DeletionConfirmed(DeleteItemQuestion, ItemOf(*row).InternalName))
+        return false;
+    if (Grid)
+        Grid->setFocus();
+    if (!Enum->Items.DeleteItem(&ItemOf(*row)))
         return false;
     Remove(row);
     return true;

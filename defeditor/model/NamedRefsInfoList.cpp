@@ -54,3 +54,8 @@ int TNamedRefsInfoList::CompareRows(void* a, void* b)
         result = CompareTextNoCase(left->Text[slot], right->Text[slot]);
     return result != 0 ? result : CompareNumbers(NamedRefOf(*left).ID, NamedRefOf(*right).ID);
 }
+
+QString TNamedRefsInfoList::DeletionName(TRecordRow& row) const
+{
+    return NamedRefOf(row).SystemName;
+}

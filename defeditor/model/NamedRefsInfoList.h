@@ -14,6 +14,7 @@ public:
 
 protected:
     TBaseTableList* RecordTable() const override;
+    QString DeletionName(TRecordRow& row) const override;
     TBaseRecordItem* CreateRecord() const override;
     TTextFields TextFields(TBaseListItem& record) const override;
 

@@ -4,6 +4,7 @@
 #include "controls/VuskDrawGrid.h"
 #include "defeditor/model/DefinitionTexts.h"
 #include "defeditor/model/DefinitionsEditor.h"
+#include "defeditor/model/DeletionQuestion.h"
 #include "defeditor/model/EditorLookups.h"
 #include "defeditor/model/GridOrder.h"
 #include "defeditor/model/ParameterWrites.h"
@@ -29,6 +30,8 @@
 #include <unordered_set>
 
 namespace {
+
+constexpr std::int32_t DeleteParameterQuestion = 28796;
 
 // The PN slots a value of each size code takes.
 constexpr std::array<int, 8> PNSlots{1, 2, 1, 2, 3, 4, 4, 1};
@@ -620,6 +623,11 @@ bool TParsInfoList::DeleteItem(void* item)
     if (!row || !row->Record || row->Kind == 1 || !SysDB)
         return false;
     TDefParameter& p = row->Parameter();
+    const bool asked = DeletionConfirmed(DeleteParameterQuestion, p.InternalName);
+    if (Grid)
+        Grid->setFocus();
+    if (!asked)
+        return false;
     const TRecordState before(p);
     bool deleted = false;
     {

@@ -28,7 +28,7 @@
 namespace {
 
 constexpr std::int32_t UnitCaptionText = 2807;
-constexpr std::int32_t DeleteUnitText = 2948;
+constexpr std::int32_t DeleteUnitText = 28798;
 constexpr std::int32_t UnitInUseText = 2911;
 constexpr std::int32_t DeleteTranslationsText = 2947;
 constexpr std::int32_t ChangeNotStoredText = 98600;
@@ -496,7 +496,9 @@ bool TUnitsInfoList::DeleteItem(void* item)
     if (!row || !row->Record)
         return false;
     bool deleted = false;
-    if (AskYesNo(UnitCaptionText, CoreText(DeleteUnitText)) == mrYes) {
+    // Named as the quantity question names its quantity.
+    if (AskYesNo(UnitCaptionText, CoreText(DeleteUnitText).replace(QStringLiteral("%s"), UnitOf(*row).GetUnitText())) ==
+        mrYes) {
         SysDB->LastError = 0;
         deleted = WriteQuietly([&] { return RecordTable()->DeleteItem(row->Record); });
         if (deleted)

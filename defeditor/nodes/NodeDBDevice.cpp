@@ -5,7 +5,7 @@
 #include "app/core/VuskCore.h"
 #include "app/explorer/VuskTreeView.h"
 #include "defeditor/model/DeviceExport.h"
-#include "defeditor/model/DeletionQuestion.h"
+#include "defeditor/model/DeviceDeletion.h"
 #include "defeditor/nodes/ExportLanguage.h"
 #include "defeditor/nodes/EditorNodeKinds.h"
 #include "defeditor/nodes/EditorOfTree.h"
@@ -24,7 +24,6 @@ namespace {
 
 constexpr std::int32_t KernelApplicationID = 1;
 constexpr std::int32_t UnknownDeviceCaption = 2910;
-constexpr std::int32_t DeleteDeviceQuestion = 2896;
 constexpr std::int32_t NewDeviceCaption = 2897;
 constexpr std::int32_t NewDevicePrompt = 2898;
 constexpr std::int32_t DeviceTypeInUseText = 2899;
@@ -186,7 +185,7 @@ void TNodeDBDevice::ConfirmDelete(TBaseNode*, bool& allow)
     allow = false;
     if (!Device)
         return;
-    if (!DeletionConfirmed(DeleteDeviceQuestion, Caption))
+    if (!ConfirmDeleteDevice(*Device))
         return;
     allow = SysDB->Devices->DeleteItem(Device);
     if (allow)

@@ -1,7 +1,8 @@
 // The definitions editor on the sample definitions, opened as the service engineer opens it
 // (management mode, Database ▸ "Applicatie-instellingen"), and its table pages' deletes by
-// Ctrl+Delete as the X keyboard sends it: a question that names what goes, No that keeps it, and
-// a unit or a quantity that others still name kept with the names of those that do.
+// Ctrl+Delete as the X keyboard sends it: a question that names what goes (and for a device the
+// versions that go with it), No that keeps it, Yes that deletes just that record, and a unit or a
+// quantity that others still name kept with the names of those that do.
 #include "tests/app/OperatorRoadFixture.h"
 
 #include "app/core/MessageDialogs.h"
@@ -10,6 +11,8 @@
 #include "localdb/DefParameter.h"
 #include "localdb/DefQuantity.h"
 #include "localdb/DefUnit.h"
+#include "localdb/DefColorValue.h"
+#include "localdb/DefNamedRef.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/TableParameters.h"
@@ -121,7 +124,9 @@ TEST_F(DefinitionsDeleteRoad, CtrlDeleteNamesWhatGoesAndKeepsAUnitOrQuantityOthe
     // stays as its model gives it, under "Eenheid".
     const QString quantityTitle = QStringLiteral("Grootheid");
     const QString unitTitle = CoreText(2807);
-    const QString unitQuestion = CoreText(2948);
+    const auto unitQuestion = [](const char* unit) {
+        return QStringLiteral("Weet u zeker dat u de eenheid [%1] wilt verwijderen?").arg(QLatin1String(unit));
+    };
     const QString unitKept = CoreText(2911);
     const struct {
         std::int32_t table;
@@ -134,11 +139,11 @@ TEST_F(DefinitionsDeleteRoad, CtrlDeleteNamesWhatGoesAndKeepsAUnitOrQuantityOthe
          QStringLiteral("Grootheid [61.Length] wordt nog gebruikt!\nEenheden: cm")},
         {QuantitiesTable, UnusedQuantity, quantityTitle,
          QStringLiteral("Weet u zeker dat u de grootheid [70.Mass] wilt verwijderen?"), {}},
-        {UnitsTable, 60, unitTitle, unitQuestion, unitKept + QStringLiteral("\nGrootheden: 60.Speed")},
+        {UnitsTable, 60, unitTitle, unitQuestion("m/s"), unitKept + QStringLiteral("\nGrootheden: 60.Speed")},
         // bar: system unit of a parameter, and a variant parameter's own view unit for pressure.
-        {UnitsTable, 1, unitTitle, unitQuestion,
+        {UnitsTable, 1, unitTitle, unitQuestion("bar"),
          unitKept + QStringLiteral("\nGrootheden: 39.Pressure\nParameterdefinities: 2")},
-        {UnitsTable, 2, unitTitle, unitQuestion, {}},
+        {UnitsTable, 2, unitTitle, unitQuestion("kPa"), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -175,21 +180,25 @@ TEST_F(DefinitionsDeleteRoad, CtrlDeleteNamesWhatGoesAndKeepsAUnitOrQuantityOthe
     }
     Grab("definitions-delete-units");
 
-    // Devices: the grid asks what the device's tree node asks, naming it.
+    // Devices: the grid asks what the device's tree node asks, naming it and the versions that go
+    // with it; Yes leaves no version naming it.
     form->ExplorerTree()->setCurrentItem(editor->FRootDevices->GetTreeNode());
     PumpFor(20);
     TVuskDrawGrid* devices = editor->grdDevices;
     ASSERT_TRUE(devices->isVisible());
-    const QString deviceQuestion = CoreText(2896).replace(QStringLiteral("%s"), QStringLiteral("ZR-Vent 200"));
+    const QString deviceQuestion = QStringLiteral("Weet u zeker dat u het apparaat [ZR-Vent 200] wilt verwijderen?\n"
+                                                  "Met het apparaat gaan ook zijn versies: 0.01, 0.02");
     for (int answerGiven : {mrNo, mrYes}) {
         titles.clear();
         shown.clear();
         answer = answerGiven;
         ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(devices, GridRow(devices, 2)));
         EXPECT_EQ(titles, QStringList{CoreText(10113)});
-        EXPECT_EQ(shown, QStringList{deviceQuestion});
+        EXPECT_EQ(shown.join(QLatin1Char('#')).toStdString(), deviceQuestion.toStdString());
         EXPECT_EQ(SysDB->Devices->FindByID(2) != nullptr, answerGiven == mrNo);
         EXPECT_EQ(GridRow(devices, 2) >= 0, answerGiven == mrNo);
+        EXPECT_EQ(RowsOf(*SysDB->Database, QStringLiteral("SELECT count(*) FROM DeviceVersions WHERE DeviceType = 2")),
+                  QStringList{answerGiven == mrNo ? "2" : "0"});
     }
     // What the refusals kept still holds together.
     EXPECT_EQ(unit(61)->FK_QuantityID, 61);
@@ -198,10 +207,10 @@ TEST_F(DefinitionsDeleteRoad, CtrlDeleteNamesWhatGoesAndKeepsAUnitOrQuantityOthe
     EXPECT_EQ(RowsOf(*SysDB->Database, QStringLiteral("SELECT count(*) FROM Quantities WHERE QuantityID IN (61, 70)")), QStringList{"1"});
 }
 
-// An enumeration item goes at one Ctrl+Delete, as at the menu's "Verwijderen...", without a
-// question; deleting the whole list asks, and says that parameters use it when one was given the
-// list after it was shown.
-TEST_F(DefinitionsDeleteRoad, AnEnumerationItemGoesAtOneKeyAndTheListsQuestionCountsItsUsersNow)
+// An enumeration item asks at Ctrl+Delete, naming it: No keeps it, Yes deletes just that one (the
+// row after it, current then, stays); deleting the whole list asks, and says that parameters use
+// it when one was given the list after it was shown.
+TEST_F(DefinitionsDeleteRoad, AnEnumerationItemAsksAtTheKeyAndTheListsQuestionCountsItsUsersNow)
 {
     TfrmAppSetup* editor = OpenEditor();
     ASSERT_NE(editor, nullptr);
@@ -221,11 +230,15 @@ TEST_F(DefinitionsDeleteRoad, AnEnumerationItemGoesAtOneKeyAndTheListsQuestionCo
     ASSERT_TRUE(mode && mode->Name == QStringLiteral("PE_MODE_T"));
     ASSERT_EQ(mode->Items.Count(), 3);
     TVuskDrawGrid* items = editor->grdEnumItems;
-    for (int left : {2, 1}) {
-        SCOPED_TRACE(left);
+    for (int answerGiven : {mrNo, mrYes}) {
+        SCOPED_TRACE(answerGiven == mrYes ? "Ja" : "Nee");
         shown.clear();
-        ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(items, items->RowCount() - 1));
-        EXPECT_EQ(shown, QStringList{});
+        answer = answerGiven;
+        const int left = answerGiven == mrYes ? 2 : 3;
+        const int row = items->FixedRows();
+        const QString name = static_cast<TEnumItemRecord*>(static_cast<TRecordRow*>(items->GetRowObject(row))->Record)->InternalName;
+        ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(items, row));
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Weet u zeker dat u [%1] wilt verwijderen?").arg(name)});
         EXPECT_EQ(mode->Items.Count(), left);
         EXPECT_EQ(editor->FEnumItemsInfoList->Count(), left);
         EXPECT_EQ(RowsOf(*SysDB->Database, QStringLiteral("SELECT count(*) FROM EnumItems WHERE EnumID = %1").arg(mode->ID)),
@@ -256,4 +269,48 @@ TEST_F(DefinitionsDeleteRoad, AnEnumerationItemGoesAtOneKeyAndTheListsQuestionCo
     }
     EXPECT_EQ(SysDB->Enums->FindByID(3), nullptr);
     EXPECT_EQ(user->FK_EnumID, 0) << "the parameter told it loses its list, and losing it";
+}
+
+// A colour value and a named reference ask at Ctrl+Delete, naming the record: No (as Escape gives)
+// keeps it, Yes deletes just that one, and the row after it, current then, stays.
+TEST_F(DefinitionsDeleteRoad, AColourValueAndANamedReferenceAskAtTheKeyAndYesDeletesJustThatOne)
+{
+    constexpr std::int32_t ColourValuesTable = 4;
+    constexpr std::int32_t NamedRefsTable = 5;
+    TfrmAppSetup* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    const struct {
+        std::int32_t table;
+        TVuskDrawGrid* grid;
+        TBaseTableList* records;
+        std::int32_t id;
+        const char* name;
+        const char* sql; // the rows of the table
+    } cases[] = {
+        {ColourValuesTable, editor->grdColorValues, SysDB->ColorValues.get(), 3, "Blauw", "SELECT count(*) FROM ColorValues"},
+        {NamedRefsTable, editor->grdNamedRefs, SysDB->NamedRefs.get(), 1, "OutsideTemperature",
+         "SELECT count(*) FROM DefNamedRefs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(ShowTable(editor, c.table));
+        ASSERT_TRUE(c.grid->isVisible());
+        const int records = c.records->Count();
+        const QString rows = RowsOf(*SysDB->Database, QLatin1String(c.sql)).value(0);
+        for (int answerGiven : {mrNo, mrYes}) {
+            SCOPED_TRACE(answerGiven == mrYes ? "Ja" : "Nee");
+            titles.clear();
+            shown.clear();
+            answer = answerGiven;
+            ASSERT_GE(GridRow(c.grid, c.id), 0);
+            ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(c.grid, GridRow(c.grid, c.id)));
+            EXPECT_EQ(titles, QStringList{CoreText(10113)});
+            EXPECT_EQ(shown, QStringList{QStringLiteral("Weet u zeker dat u [%1] wilt verwijderen?").arg(QLatin1String(c.name))});
+            const int gone = answerGiven == mrYes ? 1 : 0;
+            EXPECT_EQ(c.records->FindByID(c.id) == nullptr, gone == 1);
+            EXPECT_EQ(c.records->Count(), records - gone);
+            EXPECT_EQ(RowsOf(*SysDB->Database, QLatin1String(c.sql)), QStringList{QString::number(rows.toInt() - gone)});
+        }
+    }
+    Grab("definitions-delete-named-refs");
 }

@@ -9,6 +9,7 @@
 #include "controls/VuskToolbar.h"
 #include "defeditor/model/AppInfoList.h"
 #include "tests/support/LeftClick.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/RightClick.h"
 #include "users/FrameSystemTables.h"
 #include "users/SystemTableInfoList.h"
@@ -222,7 +223,7 @@ TEST_F(DeleteQuestionRoad, CtrlDeleteOnASiteAsksNamingItAndDeletesItOnlyOnYes)
     Grab("system-tables-site-deleted");
 }
 
-TEST_F(DeleteQuestionRoad, AnApplicationGoesOnlyAfterTheQuestionOnTheKeyAndOnTheMenu)
+TEST_F(DeleteQuestionRoad, AnApplicationGoesOnlyAfterTheQuestionAndOneHeldAsASubApplicationStays)
 {
     TfrmAppSetup* editor = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenEditorInManagementMode(editor));
@@ -281,32 +282,52 @@ TEST_F(DeleteQuestionRoad, AnApplicationGoesOnlyAfterTheQuestionOnTheKeyAndOnThe
         editor->mnuEdit->close();
         item->trigger();
     };
+    const auto heldRows = [] {
+        return RowsOf(*SysDB->Database, QStringLiteral("SELECT ID, FK_AppID, FK_GroupID FROM AppGroups WHERE Type = 4 "
+                                                       "AND FK_GroupID IN (150, 160) ORDER BY ID"));
+    };
+    const QStringList held{QStringLiteral("70|4|150"), QStringLiteral("71|4|160")};
+    ASSERT_EQ(heldRows(), held);
     NoteQuestions();
+    // Zonwering (AT 150) and Verwarmingsmodule (AT 160) are sub-applications of "Klimaatregeling
+    // (nieuw)": refused on both roads before any question, naming who holds them. Ventilatie, held
+    // by none, goes after the question.
     const struct {
         const char* road;
         QString name;
         std::function<void(const QString&)> deleteOn;
-    } roads[] = {{"Ctrl+Delete", QStringLiteral("Zonwering"), byKey},
-                 {"the menu's Verwijderen", QStringLiteral("Verwarmingsmodule"), byMenu},
-                 {"a click on its fixed cell and Ctrl+Delete", QStringLiteral("Ventilatie"), byFixedCell}};
+        bool heldByAnother;
+        std::vector<int> answers;
+    } roads[] = {{"Ctrl+Delete", QStringLiteral("Zonwering"), byKey, true, {mrNo, mrYes}},
+                 {"the menu's Verwijderen", QStringLiteral("Verwarmingsmodule"), byMenu, true, {mrNo, mrYes}},
+                 {"a click on its fixed cell and Ctrl+Delete", QStringLiteral("Ventilatie"), byFixedCell, false, {mrNo}},
+                 {"the menu's Verwijderen", QStringLiteral("Ventilatie"), byMenu, false, {mrNo, mrYes}}};
     for (const auto& r : roads) {
-        SCOPED_TRACE(r.road);
+        SCOPED_TRACE(r.road + std::string(" on ") + r.name.toStdString());
         ASSERT_GE(rowOf(r.name), grid->FixedRows()) << r.name.toStdString();
         const QString question = CoreText(10113) + QLatin1Char('|') + CoreText(2823).replace(QStringLiteral("%s"), r.name);
+        const QString refusal = QStringLiteral("De applicatie [%1] wordt als sub-applicatie gebruikt in: Klimaatregeling (nieuw)").arg(r.name);
         const int applications = SysDB->Applications->Count();
         const std::int32_t appID = TAppInfoList::ApplicationOf(*model->RowAt(rowOf(r.name) - grid->FixedRows())).ID;
         const int groups = groupsOf(appID);
         ASSERT_GT(groups, 0) << "the application holds groups";
-        for (int given : {mrNo, mrYes}) {
+        for (int given : r.answers) {
             asked.clear();
             answer = given;
             r.deleteOn(r.name);
             PumpFor(20);
-            EXPECT_EQ(asked, QStringList{question});
-            EXPECT_EQ(present(r.name), given == mrNo);
-            EXPECT_EQ(SysDB->Applications->Count(), applications - (given == mrYes ? 1 : 0));
-            EXPECT_EQ(rowOf(r.name) >= 0, given == mrNo) << "the grid's row";
-            EXPECT_EQ(groupsOf(appID), given == mrNo ? groups : 0) << "its groups";
+            const bool gone = given == mrYes && !r.heldByAnother;
+            if (r.heldByAnother) {
+                ASSERT_EQ(asked.size(), 1);
+                EXPECT_EQ(asked.first().section(QLatin1Char('|'), 1).toStdString(), refusal.toStdString());
+            } else {
+                EXPECT_EQ(asked, QStringList{question});
+            }
+            EXPECT_EQ(present(r.name), !gone);
+            EXPECT_EQ(SysDB->Applications->Count(), applications - (gone ? 1 : 0));
+            EXPECT_EQ(rowOf(r.name) >= 0, !gone) << "the grid's row";
+            EXPECT_EQ(groupsOf(appID), gone ? 0 : groups) << "its groups";
+            EXPECT_EQ(heldRows(), held) << "the holder's sub-application rows name what is there";
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
+#include "tests/support/AnsweredQuestions.h"
 #include "defeditor/model/DefinitionTexts.h"
 
 
@@ -180,11 +181,16 @@ TEST_F(GridListBaseTest, AReloadedLanguageResortsAndADeleteNeedsTheDatabase)
     model->ReloadLanguage(0);
     EXPECT_EQ(Captions(), (QStringList{"", "Hoch"}));
 
+    TAnsweredQuestions questions(mrNo);
+    EXPECT_FALSE(model->DeleteItem(model->RowAt(0)));
+    EXPECT_EQ(model->Count(), 2) << "No keeps it";
+    questions.Answer = mrYes;
     sysDB->Database->ReadOnly = true;
     EXPECT_FALSE(model->DeleteItem(model->RowAt(0)));
     EXPECT_EQ(model->Count(), 2);
     sysDB->Database->ReadOnly = false;
     ASSERT_TRUE(model->DeleteItem(model->RowAt(0)));
+    EXPECT_EQ(questions.Asked.size(), 3) << "each delete asked";
     EXPECT_EQ(Captions(), QStringList{"Hoch"});
     EXPECT_EQ(Rows("SELECT ID FROM Alarms WHERE FK_AppID = 5"), QStringList{"1"});
 }

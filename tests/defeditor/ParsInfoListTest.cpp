@@ -13,6 +13,7 @@
 #include "model/ParValue3.h"
 #include "platform/rtl/StringList.h"
 #include "platform/sys/Registry.h"
+#include "tests/support/AnsweredQuestions.h"
 
 #include <random>
 #include <stdexcept>
@@ -284,6 +285,7 @@ TEST_F(ParsInfoListTest, ARefusedTextWriteKeepsTheRowInEditAndStoresNothing)
 TEST_F(ParsInfoListTest, DeletingInVersionModeKeepsTheOtherVersionsAndTheirTexts)
 {
     Show(false);
+    const TAnsweredQuestions questions(mrYes);
     ASSERT_TRUE(model->DeleteItem(RowOf(1)));
     EXPECT_EQ(Ranges(1), (QStringList{"6553600|7208959|one|1", "7864320|4294967295|one|1"}));
     ASSERT_TRUE(model->DeleteItem(RowOf(2)));

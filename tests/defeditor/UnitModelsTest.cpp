@@ -235,7 +235,8 @@ TEST_F(UnitModels, AUnitInUseStaysAndAnEditIsNotRebuiltUnderneath)
     TUnitRow* metre = Unit(10);
     EXPECT_FALSE(units->DeleteItem(metre));
     // The refusal names who still holds on to it: its quantity and the parameters.
-    EXPECT_EQ(shown, (QStringList{CoreText(2948), CoreText(2911) + "\nQuantities: 3.Length\nParameter definitions: 2"}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Are you sure you want to delete the unit [m]?"),
+                                  CoreText(2911) + "\nQuantities: 3.Length\nParameter definitions: 2"}));
     EXPECT_EQ(Unit(10), metre);
     EXPECT_TRUE(units->DeleteItem(Unit(14)));
     EXPECT_EQ(Unit(14), nullptr);

@@ -369,7 +369,9 @@ TEST_F(DefinitionTablesTest, ADeviceIsRenumberedByItsPendingType)
     EXPECT_EQ(Count(QStringLiteral("Devices"), QStringLiteral("DeviceType = 2")), QStringLiteral("0"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM Devices WHERE DeviceType = 12")), QStringLiteral("ZR-Vent 200"));
     ASSERT_TRUE(sys.Devices->DeleteItem(Find<TDeviceRecord>(*sys.Devices, 1)));
-    EXPECT_EQ(Count(QStringLiteral("Memos"), QStringLiteral("MemoID = 5")), QStringLiteral("2")); // version 2 names it too
+    // Its versions go with it, and with the last of them the memo it shared with version 2.
+    EXPECT_EQ(Count(QStringLiteral("DeviceVersions"), QStringLiteral("DeviceType = 1")), QStringLiteral("0"));
+    EXPECT_EQ(Count(QStringLiteral("Memos"), QStringLiteral("MemoID = 5")), QStringLiteral("0"));
 }
 
 TEST_F(DefinitionTablesTest, DeviceVersionConfigurationsRoundTripWithTheirSelections)
