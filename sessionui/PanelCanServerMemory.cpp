@@ -56,6 +56,7 @@ constexpr std::int32_t BackupWrittenText = 1650;
 constexpr std::int32_t MemoryRestoredText = 1651;
 constexpr std::int32_t MemoryClearedText = 1652;
 constexpr std::int32_t ActionFailedText = 1653;
+constexpr std::int32_t JobFailedText = 990;
 constexpr std::int32_t NoSuchFileText = 1654;
 constexpr std::int32_t NoFileNamedText = 1655;
 // Wide enough for a path of a few folders.
@@ -337,9 +338,13 @@ void TPanelCanServer::cmdStartClick()
         }
         // The popup of the parameter client may stand behind this dialog: its reason shows here too.
         if (end == TActionEnd::Failed) {
-            const QString reason = !ActionFailure.isEmpty() ? ActionFailure
-                                   : Session                ? Session->ParametersClient->LastCommandFailure()
-                                                            : QString();
+            QString reason = !ActionFailure.isEmpty() ? ActionFailure
+                             : Session                ? Session->ParametersClient->LastCommandFailure()
+                                                      : QString();
+            // The parameter client's reason opens with a "failed" of its own: the line says it once.
+            const QString jobFailed = Text(JobFailedText);
+            if (!jobFailed.isEmpty() && reason.startsWith(jobFailed))
+                reason = reason.mid(jobFailed.size()).trimmed();
             labOutcome->setText(
                 (Text(ActionFailedText).replace(QLatin1String("%s1"), MemoryTerminalName()) + QLatin1Char(' ') + reason)
                     .trimmed());

@@ -12,12 +12,12 @@ namespace {
 
 constexpr std::int32_t EditorFormID = 22;
 const QString ExportFolderSetting = QStringLiteral("ImportExportPath");
-const QString DatabaseFilter = QStringLiteral("Definitions database (*.sqlite)|*.sqlite");
 const QString XmlFilter = QStringLiteral("XML (*.xml)|*.xml");
 constexpr std::int32_t NothingExportedTextID = 98100;
 constexpr std::int32_t ExportFailedTextID = 98101;
 constexpr std::int32_t GroupNothingExportedTextID = 98102;
 constexpr std::int32_t StampRefusedTextID = 98103;
+constexpr std::int32_t DatabaseTypeTextID = 3648;
 
 } // namespace
 
@@ -64,7 +64,7 @@ QString ChooseDefinitionExportFile(const QString& proposedName, bool databaseOnl
     if (!dialog)
         return QString();
     sys::SaveFileRequest request;
-    request.Filter = databaseOnly ? DatabaseFilter : DatabaseFilter + QLatin1Char('|') + XmlFilter;
+    request.Filter = databaseOnly ? DefinitionsDatabaseFilter() : DefinitionsDatabaseFilter() + QLatin1Char('|') + XmlFilter;
     request.FileName = MakeFileNameSafe(proposedName);
     request.DefaultExtension = QStringLiteral(".sqlite");
     request.InitialFolder = ReadEditorFolderSetting(ExportFolderSetting);
@@ -84,6 +84,11 @@ QString ExportFailedText(const QString& path, const QString& reason)
 QString NothingExportedText(bool databaseOnly)
 {
     return CoreText(databaseOnly ? GroupNothingExportedTextID : NothingExportedTextID);
+}
+
+QString DefinitionsDatabaseFilter()
+{
+    return CoreText(DatabaseTypeTextID) + QStringLiteral(" (*.sqlite)|*.sqlite");
 }
 
 QString StampRefusedText()

@@ -29,3 +29,5 @@ QString ExportFailedText(const QString& path, const QString& reason);
 QString NothingExportedText(bool databaseOnly);
 // The definitions refused the export date's stamp: nothing was exported.
 QString StampRefusedText();
+// The save dialog's type of a definitions database, in the station's language.
+QString DefinitionsDatabaseFilter();

@@ -46,7 +46,7 @@ void ExportDeviceDefinition(TDeviceRecord& device)
     if (!dialog)
         return;
     sys::SaveFileRequest request;
-    request.Filter = QStringLiteral("Definitions database (*.sqlite)|*.sqlite");
+    request.Filter = DefinitionsDatabaseFilter();
     request.FileName = device.Name;
     request.DefaultExtension = QStringLiteral(".sqlite");
     request.InitialFolder = ReadEditorFolderSetting(DeviceFolderSetting);

@@ -2,6 +2,7 @@
 #include "tests/app/OperatorRoadFixture.h"
 #include "apps/graph/AppGraphArea.h"
 #include "apps/graph/ScadaAxisDateTime.h"
+#include "controls/BrakvelButton.h"
 #include "controls/BrakvelComboBox.h"
 #include "controls/BrakvelParLabel.h"
 #include "controls/BrakvelUpDown.h"
@@ -4468,4 +4469,57 @@ TEST_F(OperatorRoad, ClosingTheDefinitionsEditorSyncsTheServerOnlyAfterAChangeAn
         return false;
     }, 15000));
     EXPECT_GT(definitionWrites(), writesBefore);
+}
+
+// The operator saves the floor map of chamber 1 from its table and sees it again after a new
+// login: three fields with their captions, laid out in the map's own size. OK stores the
+// content and each compartment's own water group, as the table showed them; the draw order the
+// build gives the shown surfaces (1, 2, 3) is stored only by a later OK, as the table then shows it.
+TEST_F(OperatorRoad, TheFloorMapSavedWithOkIsDrawnWithItsFieldsAfterANewLogin)
+{
+    TFytoCellView* view = DoubleClickedChamberCell();
+    ASSERT_NE(view, nullptr);
+    view->PageTabs->SelectTab(TFytoCellView::FloorMapPage);
+    auto* floorMap = dynamic_cast<TScadaAppFloormap*>(view->FloorMap->Control());
+    ASSERT_NE(floorMap, nullptr);
+    ASSERT_EQ(floorMap->Mode, TScadaAppFloormap::mdTable) << "no map stored yet";
+    EXPECT_EQ(floorMap->SurfaceCellText(4, 3, true), QStringLiteral("0"));
+    EXPECT_EQ(floorMap->EditButton->Hint, VuskCore->GetText(3647));
+    EXPECT_TRUE(floorMap->EditButton->Hint.contains(VuskCore->GetText(3669))) << "the hint names the way to the table";
+    server.ClearReceived();
+    floorMap->OkClick(nullptr);
+    std::vector<std::string> written;
+    for (const fake::Frame& f : server.ReceivedWith('t', 41))
+        written.push_back(f.payload.mid(15).chopped(1).toStdString());
+    EXPECT_EQ(written, (std::vector<std::string>{"\"F1.10.C=\"\"1,2,3,\"\"\"", "\"F1.10.A.W=\"\"1,\"\"\"",
+                                                 "\"F1.10.B.W=\"\"2,\"\"\"", "\"F1.10.C.W=\"\"3,\"\"\""}));
+    EXPECT_EQ(floorMap->SurfaceCellText(4, 3, true), QStringLiteral("1")) << "the build's draw order";
+    view->CloseClick();
+    PumpFor(50);
+    CloseChamberCells();
+
+    TFytoCellView* again = DoubleClickedChamberCell();
+    ASSERT_NE(again, nullptr);
+    again->PageTabs->SelectTab(TFytoCellView::FloorMapPage);
+    floorMap = dynamic_cast<TScadaAppFloormap*>(again->FloorMap->Control());
+    ASSERT_NE(floorMap, nullptr);
+    EXPECT_EQ(floorMap->Mode, TScadaAppFloormap::mdMap);
+    ASSERT_EQ(floorMap->Surfaces.size(), 3u);
+    for (const TFloormapItem* surface : floorMap->Surfaces) {
+        EXPECT_TRUE(surface->Visible) << surface->Id;
+        EXPECT_GE(surface->GetHeight(), 100) << surface->Id;
+        EXPECT_TRUE(surface->Caption.contains(QStringLiteral(" m²"))) << surface->Caption.toStdString();
+    }
+    // The operator opens the table and saves again: the draw order it shows is what goes out.
+    floorMap->TableItemClick();
+    server.ClearReceived();
+    floorMap->OkClick(nullptr);
+    written.clear();
+    for (const fake::Frame& f : server.ReceivedWith('t', 41))
+        written.push_back(f.payload.mid(15).chopped(1).toStdString());
+    for (const char* order : {"F1.10.A.D=1", "F1.10.B.D=2", "F1.10.C.D=3"})
+        EXPECT_NE(std::find(written.begin(), written.end(), order), written.end()) << order;
+    again->CloseClick();
+    PumpFor(50);
+    CloseChamberCells();
 }

@@ -201,7 +201,8 @@ TEST_F(ServerBackupRoad, NoAnswerAndNoKeyReplacesABackUpTheEngineerDidNotMeanToR
                                  .replace(QLatin1String("%s1"), QStringLiteral("Kas 2 klimaat (T2)"))
                                  .replace(QLatin1String("%s2"), kas2File)
                                  .replace(QLatin1String("%s3"), QStringLiteral("1024"));
-    const QString withoutCause = failed + ' ' + CoreText(990) + ' ' + CoreText(998);
+    // The server's "failed" is not said twice.
+    const QString withoutCause = failed + ' ' + CoreText(998);
     const Case cases[] = {
         {"Meteo over Kas 2's back-up, No", 0, false, kas2File, {mrNo}, -1, {replace}, Mark::None, 0, 0, kas2, {}},
         {"the same, Escape", 0, false, {}, {}, -1, {replace}, Mark::None, 0, 0, kas2, {}},
@@ -210,7 +211,7 @@ TEST_F(ServerBackupRoad, NoAnswerAndNoKeyReplacesABackUpTheEngineerDidNotMeanToR
          QStringLiteral("(1024")},
         {"a failed back-up of result 0", 2, false, {}, {mrYes}, 0, {replace}, Mark::Cross, 1, 0, kas2, withoutCause},
         {"a failed back-up of result 107", 2, false, {}, {mrYes}, 107, {replace}, Mark::Cross, 1, 0, kas2,
-         failed + ' ' + CoreText(990) + QStringLiteral(" (107 - EC_BADPARAMETER)")},
+         failed + QStringLiteral(" (107 - EC_BADPARAMETER)")},
         {"a restore whose check read fails with result 0", 2, true, {}, {}, 0, {}, Mark::Cross, 1, 0, kas2,
          withoutCause},
         {"a restore from a missing file", 2, true, missing, {}, -1, {}, Mark::Cross, 0, 0, kas2,

@@ -393,6 +393,14 @@ TEST_F(DefinitionExport, AGroupGoesIntoADatabaseOnceHoweverOftenItIsExported)
     EXPECT_EQ(dialog.requests[0].Filter, QStringLiteral("Definitions database (*.sqlite)|*.sqlite"));
     EXPECT_FALSE(dialog.requests[0].PromptOverwrite);
     EXPECT_EQ(dialog.requests[0].FileName, QStringLiteral("G 9"));
+
+    // The Dutch station names the type in Dutch.
+    const std::int32_t before = VuskCore->tblAppTexts.LanguageID();
+    ASSERT_TRUE(VuskCore->SetLanguage(1));
+    ExportGroup(*nine, QStringLiteral("G:9"));
+    VuskCore->SetLanguage(before);
+    ASSERT_EQ(dialog.requests.size(), 2u);
+    EXPECT_EQ(dialog.requests[1].Filter, QStringLiteral("Definitiedatabase (*.sqlite)|*.sqlite"));
 }
 
 // Group 9 is stored without versions (no blob, or a tree with none in it). Opening the

@@ -238,6 +238,11 @@ void TScadaAppFloormap::LayOutUnplaced(std::int32_t unplaced, std::int32_t first
         rowHeight = width / 4;
         mean = 200.0;
     }
+    // A map built before it has its size (a page filled while it is laid out) would stack its
+    // surfaces without height, as bare lines: they are laid out again when the size comes.
+    WaitingLayout.reset();
+    if (unplaced > 0 && rowHeight < 1)
+        WaitingLayout = TWaitingLayout{unplaced, firstOrder, shown, totalArea, GetHeight()};
     std::int32_t y = LayoutGap, n = firstOrder;
     for (std::int32_t i = 0; i < unplaced; ++i) {
         TFloormapItem* s = NextByDrawOrder(n);

@@ -37,6 +37,7 @@ constexpr std::int32_t CompartmentsTextID = 3668;
 constexpr std::int32_t ShowTableTextID = 3669;
 constexpr std::int32_t ShowMapTextID = 3661;
 constexpr std::int32_t OkTextID = 1117;
+constexpr std::int32_t EditHintTextID = 3647;
 constexpr std::int32_t GraphNumber = 3;
 constexpr std::int32_t HeaderHeight = 21;
 constexpr std::uint8_t SolidOnCaption = 11; // bits 0, 1 and 3
@@ -164,6 +165,10 @@ void TScadaAppFloormap::ApplyTexts()
     GetAppText(App, DrippersTextID, DrippersText);
     GetAppText(App, NameTextID, NameText);
     GetAppText(App, CompartmentsTextID, CompartmentsText);
+    // The pencil switches the map's own edit mode; the table is reached only from the popup menu.
+    QString editHint;
+    GetAppText(App, EditHintTextID, editHint);
+    EditButton->SetHint(editHint);
     if (CountGrid) {
         CountGrid->Columns().GetItem(1)->SetCaption(NameText);
         CountGrid->Columns().GetItem(2)->SetCaption(CompartmentsText);
@@ -356,6 +361,14 @@ void TScadaAppFloormap::ShowSurfaceGraph(TFloormapItem* surface)
 
 void TScadaAppFloormap::BoxRealigned(rtl::TObject*)
 {
+    if (WaitingLayout && Mode == mdMap && WaitingLayout->Height != GetHeight()) {
+        const TWaitingLayout waiting = *WaitingLayout;
+        LayOutUnplaced(waiting.Unplaced, waiting.FirstOrder, waiting.Shown, waiting.TotalArea);
+        if (!WaitingLayout) {
+            RebuildLines();
+            Invalidate();
+        }
+    }
     const std::int32_t width = GetWidth();
     for (auto it = Controls.rbegin(); it != Controls.rend(); ++it)
         if (auto* surface = dynamic_cast<TFloormapItem*>(*it); surface && surface->GetRightEdge() > width)
@@ -368,6 +381,8 @@ void TScadaAppFloormap::ResizerChanged(rtl::TObject*)
     if (!surface)
         return;
     const rtl::TRect r = surface->CalcBoundsRect();
+    // What the user placed is not laid out again.
+    WaitingLayout.reset();
     WriteSetting(GetSurfaceKey(QStringLiteral("P"), surface->Id),
                  FormatIntList({r.Left, r.Top, r.Right, r.Bottom}).mid(1).chopped(1));
     RebuildLines();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -173,6 +174,15 @@ private:
     void CreateTableGrids();
     void ApplyValuesCurrent();
     void LayOutUnplaced(std::int32_t unplaced, std::int32_t firstOrder, std::int32_t shown, double totalArea);
+    // The layout of the last build when the map had no room for it then, to be made again once
+    // the map has its size.
+    struct TWaitingLayout {
+        std::int32_t Unplaced, FirstOrder, Shown;
+        double TotalArea;
+        std::int32_t Height; // the map's height that gave no room
+
+    };
+    std::optional<TWaitingLayout> WaitingLayout;
     void SetEditImage(const char* name, const char* hotName);
     // The grid events.
     void GridCanEdit(rtl::TObject* sender, int col, int row, bool& allow);

@@ -123,6 +123,29 @@ TEST_F(FloormapBuild, UnplacedSurfacesStackByTheirShareOfTheMeanArea)
     EXPECT_EQ(map->Surfaces[0]->GetRightEdge(), 570);
 }
 
+// A map built before it has its height stacks its surfaces without height, as bare lines; they
+// are laid out when the height comes, and the lines follow them.
+TEST_F(FloormapBuild, AMapBuiltWithoutRoomLaysItsSurfacesOutWhenItGetsItsSize)
+{
+    root.SetBounds(rtl::TRect{0, 0, 1000, 20});
+    map->BuildSurfaces(QStringLiteral("\"1,2,3,\""), Groups({100, 100, 200}));
+    ASSERT_EQ(map->Surfaces.size(), 3u);
+    for (TFloormapItem* s : map->Surfaces) {
+        ASSERT_EQ(s->GetHeight(), 0) << "no room yet";
+        s->WaterGroups = {s->Id};
+    }
+    root.SetBounds(rtl::TRect{0, 0, 1000, 500});
+    EXPECT_EQ(Bounds(map->Surfaces[0]), (rtl::TRect{40, 10, 800, 122}));
+    EXPECT_EQ(Bounds(map->Surfaces[1]), (rtl::TRect{40, 132, 800, 244}));
+    EXPECT_EQ(Bounds(map->Surfaces[2]), (rtl::TRect{40, 254, 800, 479}));
+    ASSERT_FALSE(map->Lines.empty());
+    EXPECT_GT(map->Lines.back().Y1, 254) << "the last surface's line lies inside it";
+
+    // Once laid out, a later change of size leaves the surfaces where they are.
+    root.SetBounds(rtl::TRect{0, 0, 1000, 300});
+    EXPECT_EQ(Bounds(map->Surfaces[0]), (rtl::TRect{40, 10, 800, 122}));
+}
+
 TEST_F(FloormapBuild, ANarrowedMapNarrowsTheSurfacesThatStickOut)
 {
     map->BuildSurfaces(QStringLiteral("\"1,2,\""), Groups({100, 100}));
