@@ -100,7 +100,7 @@ public:
     void OnLoggedSeriesAnswer(TScadaConnection* session, TScadaReply* message);
     // Forgets the request of the tag's series; its later answers are ignored.
     void CancelSeriesRequest(std::uint32_t tag);
-    // Appends the planned values of the rest of the day from `now` (local: the asking graph's now)
+    // Appends the planned values of the rest of the day from `now` (universal: the asking graph's present)
     // from the day strategy the parameter `definition` of `group` refers to; `width` is not used.
     // True when the strategy runs in a straight line from each value to the next, false when each
     // holds until the next (or none was appended).

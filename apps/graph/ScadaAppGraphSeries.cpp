@@ -167,8 +167,7 @@ void TScadaAppGraph::RequestSerieValues(TScadaSerie* serie, double end, double s
     if (end > present && serie->LinkDefinition && serie->LinkGroup) {
         serie->PlannedValues.clear();
         serie->PlannedStraight = App->BuildStrategyDaySeries(session, serie->LinkGroup, serie->PlannedValues,
-                                                             Area->GetWidth(), serie->LinkDefinition,
-                                                             UniversalToLocalTime(present));
+                                                             Area->GetWidth(), serie->LinkDefinition, present);
     }
 }
 

@@ -81,9 +81,13 @@ std::vector<std::string> ChildEnvironment()
     // leave no room for the threads Qt draws with.
     environment.emplace_back("MALLOC_ARENA_MAX=2");
 #ifdef ZUR_DECODER_ADDRESS_SANITIZED
+    // The checker keeps what the decoder frees mapped a while (its quarantine) and counts it in
+    // what it maps: the limit is the shipped decoder's and that quarantine on top, set here so that
+    // a large picture fares under the checker as it does shipped, whatever the caller's options.
+    constexpr long long CheckerQuarantineMb = 256;
     SetCheckerOptions(environment, "ASAN_OPTIONS",
-                      "detect_leaks=0:abort_on_error=0:mmap_limit_mb=" + std::to_string(DecoderAddressSpace / (1024 * 1024)) +
-                          ":");
+                      "detect_leaks=0:abort_on_error=0:quarantine_size_mb=" + std::to_string(CheckerQuarantineMb) +
+                          ":mmap_limit_mb=" + std::to_string(DecoderAddressSpace / (1024 * 1024) + CheckerQuarantineMb) + ":");
 #endif
 #ifdef ZUR_DECODER_THREAD_SANITIZED
     SetCheckerOptions(environment, "TSAN_OPTIONS", "");

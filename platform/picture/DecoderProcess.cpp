@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -147,6 +148,14 @@ bool Asked(const char* misbehaviour)
 void MisbehaveWhenAsked(std::chrono::nanoseconds readyAt, std::chrono::milliseconds budget)
 {
     const QByteArray asked = qgetenv("ZUR_PICTURE_DECODER_MISBEHAVE");
+    // The test that bounds what it spends counts from its own start, which a loaded machine
+    // makes cost more in one decoder than in the next.
+    if (!asked.isEmpty()) {
+        char said[64];
+        const int length = std::snprintf(said, sizeof said, "decoder ready after %lld us\n",
+                                         static_cast<long long>(readyAt.count() / 1000));
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, said, static_cast<std::size_t>(length));
+    }
     if (asked == "stall")
         std::this_thread::sleep_for(SlowDecode);
     // As a picture that takes most of its budget: four fifths of it, then the picture itself.

@@ -339,13 +339,17 @@ TEST_F(ChamberPlan, TheTemperaturePlanIsTheStrategyTheChamberFollows)
             // The plant keeps tenths.
             EXPECT_NEAR(TParValue3::as_double(&planned[i]), wantedAt(planned[i]), 0.051) << "planned value " << i;
         }
-        // Halfway to the next point the plan and the plant agree as well.
-        TAppGraphArea::UpdatePointerValue(*temperature,
-                                          (Seconds2000ToDateTime(planned[0].stamp) + Seconds2000ToDateTime(planned[1].stamp)) / 2,
-                                          view->MainGraph->TimeAxis->Present());
-        TParValue3 halfway = planned[0];
-        TParValue3::with_stamp(&halfway, (planned[0].stamp + planned[1].stamp) / 2, &halfway);
-        EXPECT_NEAR(TParValue3::as_double(&temperature->PointerValue), wantedAt(halfway), 0.051) << "halfway";
+        // Halfway from the present to the next value the plan and the plant agree as well (the
+        // first value stands at the present's whole minute, which may be all but gone).
+        const double present = view->MainGraph->TimeAxis->Present();
+        const double from = std::max(Seconds2000ToDateTime(planned[0].stamp), present);
+        const auto next = std::find_if(planned.begin(), planned.end(),
+                                       [&](const TParValue3& v) { return Seconds2000ToDateTime(v.stamp) > from; });
+        ASSERT_NE(next, planned.end()) << "a planned value after the present";
+        const double halfway = (from + Seconds2000ToDateTime(next->stamp)) / 2;
+        TAppGraphArea::UpdatePointerValue(*temperature, halfway, present);
+        EXPECT_NEAR(TParValue3::as_double(&temperature->PointerValue), demo.Value(*chamber, 113, UniversalToLocalTime(halfway)), 0.051)
+            << "halfway";
         EXPECT_NEAR(TParValue3::as_double(&temperature->Samples.back()), TParValue3::as_double(&planned.front()), 1.0)
             << "the measured temperature's end against the plan at the present";
         view->CloseClick();

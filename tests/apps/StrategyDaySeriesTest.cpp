@@ -1,7 +1,8 @@
 // The planned values of the rest of today from a day or week strategy, against hand-written
 // tables: the value at now between the points around it (on the line between them or held, by
 // the strategy's value mode), the points up to midnight, sun-bound points at their nominal minute,
-// a week strategy's points of today only, and UTC stamps across the daylight-saving changes.
+// a week strategy's points of today only, and the local clock's line across the daylight-saving
+// changes.
 #include "apps/base/StrategyDaySeries.h"
 #include "apps/strategy/Strategy.h"
 #include "foundation/ParStamp.h"
@@ -32,6 +33,7 @@ std::int64_t Utc(int y, int m, int d, int hour, int minute)
            hour * 3600 + minute * 60;
 }
 
+// Under the zone UTC these tests set, the local time is the universal time `AppendStrategyDay` takes.
 double Local(int y, int m, int d, int hour, int minute)
 {
     return rtl::EncodeDate(y, m, d) + (hour * 60 + minute) / 1440.0;
@@ -121,23 +123,44 @@ TEST_F(StrategyDay, SunBoundPointsAndWeekDays)
     Expect(values, {{7, Utc(2022, 3, 21, 9, 0)}, {7, Utc(2022, 3, 22, 0, 0)}});
 }
 
-TEST_F(StrategyDay, StampsFollowDaylightSavingChanges)
+// A controller runs the strategy by its local clock: where the clock is put forward it leaves
+// the line at 02:00 and takes it up at 03:00, where it is put back it leaves it at 03:00 and runs
+// from 02:00 once more, both at that moment.
+TEST_F(StrategyDay, TheLineFollowsTheLocalClockAcrossTheDaylightSavingChanges)
 {
     SetLocalTimeZone(QTimeZone(QByteArrayLiteral("Europe/Amsterdam")));
-    TStrategy s;
-    DayPoints(s);
-    std::vector<TParValue3> values;
-    // 27 March 2022: 01:00 is still winter time (UTC+1), from 03:00 summer time (UTC+2).
-    AppendStrategyDay(s, Local(2022, 3, 27, 1, 0), 1.0, values);
-    Expect(values, {{10 + 10 * 180.0 / 480, Utc(2022, 3, 27, 0, 0)},
-                    {20, Utc(2022, 3, 27, 4, 0)},
-                    {10, Utc(2022, 3, 27, 20, 0)},
-                    {20, Utc(2022, 3, 27, 22, 0)}});
-    // 30 October 2022: 01:30 is summer time (UTC+2), after 03:00 winter time (UTC+1).
-    values.clear();
-    AppendStrategyDay(s, Local(2022, 10, 30, 1, 30), 1.0, values);
-    Expect(values, {{10 + 10 * 210.0 / 480, Utc(2022, 10, 29, 23, 30)},
-                    {20, Utc(2022, 10, 30, 5, 0)},
-                    {10, Utc(2022, 10, 30, 21, 0)},
-                    {20, Utc(2022, 10, 30, 23, 0)}});
+    const auto at = [](std::int64_t utcSeconds) { return rtl::EncodeDate(2000, 1, 1) + utcSeconds / 86400.0; };
+    // The line from 22:00 (10) to 06:00 (20) at local minute m after 22:00.
+    const auto line = [](int m) { return 10 + 10 * m / 480.0; };
+    struct Case {
+        const char* when;
+        std::int64_t now;
+        std::vector<Planned> expected;
+    } cases[] = {
+        // 27 March 2022: 01:00 is still winter time (UTC+1), from 03:00 summer time (UTC+2).
+        {"01:00 before the hour skipped", Utc(2022, 3, 27, 0, 0),
+         {{line(180), Utc(2022, 3, 27, 0, 0)}, {line(240), Utc(2022, 3, 27, 1, 0)}, {line(300), Utc(2022, 3, 27, 1, 0)},
+          {20, Utc(2022, 3, 27, 4, 0)}, {10, Utc(2022, 3, 27, 20, 0)}, {20, Utc(2022, 3, 27, 22, 0)}}},
+        {"03:30 after it", Utc(2022, 3, 27, 1, 30),
+         {{line(330), Utc(2022, 3, 27, 1, 30)}, {20, Utc(2022, 3, 27, 4, 0)}, {10, Utc(2022, 3, 27, 20, 0)},
+          {20, Utc(2022, 3, 27, 22, 0)}}},
+        // 30 October 2022: summer time (UTC+2) until 03:00, which becomes 02:00 winter time (UTC+1).
+        {"01:30 before the hour repeated", Utc(2022, 10, 29, 23, 30),
+         {{line(210), Utc(2022, 10, 29, 23, 30)}, {line(300), Utc(2022, 10, 30, 1, 0)}, {line(240), Utc(2022, 10, 30, 1, 0)},
+          {20, Utc(2022, 10, 30, 5, 0)}, {10, Utc(2022, 10, 30, 21, 0)}, {20, Utc(2022, 10, 30, 23, 0)}}},
+        {"02:30 the first time", Utc(2022, 10, 30, 0, 30),
+         {{line(270), Utc(2022, 10, 30, 0, 30)}, {line(300), Utc(2022, 10, 30, 1, 0)}, {line(240), Utc(2022, 10, 30, 1, 0)},
+          {20, Utc(2022, 10, 30, 5, 0)}, {10, Utc(2022, 10, 30, 21, 0)}, {20, Utc(2022, 10, 30, 23, 0)}}},
+        {"02:30 the second time", Utc(2022, 10, 30, 1, 30),
+         {{line(270), Utc(2022, 10, 30, 1, 30)}, {20, Utc(2022, 10, 30, 5, 0)}, {10, Utc(2022, 10, 30, 21, 0)},
+          {20, Utc(2022, 10, 30, 23, 0)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        TStrategy s;
+        DayPoints(s);
+        std::vector<TParValue3> values;
+        AppendStrategyDay(s, at(c.now), 1.0, values);
+        Expect(values, c.expected);
+    }
 }

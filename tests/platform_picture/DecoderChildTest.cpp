@@ -25,6 +25,7 @@
 #include <csignal>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,57 @@ public:
     explicit TMisbehaviour(const char* how) { qputenv("ZUR_PICTURE_DECODER_MISBEHAVE", how); }
     ~TMisbehaviour() { qunsetenv("ZUR_PICTURE_DECODER_MISBEHAVE"); }
 };
+
+// What the decoders started while it lives write on their standard error, which they share with
+// this process: taken through a pipe, and passed on to this process's own once it ends.
+class TDecoderSayings {
+public:
+    TDecoderSayings()
+    {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return;
+        kept = ::dup(STDERR_FILENO);
+        ::dup2(ends[1], STDERR_FILENO);
+        ::close(ends[1]);
+        reader = std::thread([this, from = ends[0]] {
+            char chunk[4096];
+            for (ssize_t got; (got = ::read(from, chunk, sizeof chunk)) > 0;)
+                said.append(chunk, got);
+            ::close(from);
+        });
+    }
+    ~TDecoderSayings() { Said(); }
+    // All they said, once every one of them has ended.
+    const std::string& Said()
+    {
+        if (kept >= 0) {
+            ::dup2(kept, STDERR_FILENO);
+            ::close(kept);
+            kept = -1;
+            reader.join();
+            std::cerr << said;
+        }
+        return said;
+    }
+
+private:
+    int kept = -1;
+    std::thread reader;
+    std::string said;
+};
+
+// The processor time a misbehaving decoder said it had spent when it was ready (its start), from
+// which its picture's processor time counts.
+std::optional<std::chrono::milliseconds> StartSaid(const std::string& said)
+{
+    static const std::string prefix = "decoder ready after ";
+    const std::size_t at = said.rfind(prefix);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::microseconds(std::stoll(said.substr(at + prefix.size()))));
+}
 
 // Processor time of the children this process has waited for.
 std::chrono::milliseconds ChildrenProcessorTime()
@@ -149,21 +201,21 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
                           Case{"allocate", true, "MB to decode", GreedyEnding},
                           Case{"crash", false, "crashed"}, Case{"nonsense", false, "no decoder says"},
                           Case{"oversized", false, "64 x 64 pixels, its own 32 x 32"}}) {
-        // The picture's processor time counts from its decoder's ready: the start is on top, and
-        // costs most where the build checks every step.
-        const std::chrono::milliseconds start = [] {
-            const TMisbehaviour crashing("crash");
-            const std::chrono::milliseconds from = ChildrenProcessorTime();
-            Decoded(fake::DemoMetafile());
-            return ChildrenProcessorTime() - from;
-        }();
+        // The picture's processor time counts from its decoder's ready: the start is on top. It
+        // costs most where the build checks every step, and on a loaded machine more in one
+        // decoder than in the next: it is this decoder's own.
         const std::chrono::milliseconds before = ChildrenProcessorTime();
         TDecodedPicture refused;
+        std::optional<std::chrono::milliseconds> said;
         {
+            TDecoderSayings sayings;
             const TMisbehaviour misbehaving(c.how);
             refused = Decoded(fake::DemoMetafile());
+            said = StartSaid(sayings.Said());
         }
         const std::chrono::milliseconds spent = ChildrenProcessorTime() - before;
+        ASSERT_TRUE(said.has_value()) << c.how << ": the decoder's start";
+        const std::chrono::milliseconds start = *said;
         EXPECT_TRUE(refused.Image.isNull()) << c.how;
         EXPECT_EQ(refused.Costly, c.costly) << c.how << ": " << refused.Error.toStdString();
         EXPECT_EQ(refused.Damaged, !c.costly) << c.how << ": " << refused.Error.toStdString();
@@ -174,7 +226,8 @@ TEST(DecoderChild, AChildThatMisbehavesIsEndedWithinItsLimitAndTheNextPictureGet
         EXPECT_LE(spent, picture::DecoderProcessorTime + start + std::chrono::seconds(3)) << c.how;
         // However many threads spend it, the bound is about the processor time it was given.
         EXPECT_LT(spent, picture::DecoderProcessorTime + start + std::chrono::milliseconds(150) + c.ending) << c.how;
-        std::cout << c.how << ": refused after " << spent.count() << " ms of the child's processor: "
+        std::cout << c.how << ": refused after " << spent.count() << " ms of the child's processor, "
+                  << start.count() << " of them its start: "
                   << refused.Error.toStdString() << "\n";
         const TDecodedPicture next = Decoded(fake::DemoMetafile());
         EXPECT_FALSE(next.Image.isNull()) << c.how << ": the next picture: " << next.Error.toStdString();
@@ -415,9 +468,17 @@ TEST(DecoderChild, TheChildGetsTheSignalsItsLimitsNeedAndTheStationKeepsItsOwn)
             for (int waited = 0; waited < LeastWaitMs && (children = DecoderProcesses()).isEmpty(); waited += 5)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             if (!children.isEmpty()) {
+                // The C library blocks every signal for the moment it starts a thread, and the
+                // decoder starts some: its own mask is the one it holds between them.
+                std::uint64_t blocked = SignalSet(children[0], "SigBlk");
+                for (int waited = 0; waited < LeastWaitMs && InSet(blocked, SIGTERM); waited += 5) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    blocked = SignalSet(children[0], "SigBlk");
+                }
+                EXPECT_FALSE(InSet(blocked, SIGTERM)) << "the child's own mask, past starting its threads";
                 // The limit's signal reaches the child; a file it may not grow does not end it.
-                EXPECT_FALSE(InSet(SignalSet(children[0], "SigBlk"), SIGXCPU));
-                EXPECT_TRUE(InSet(SignalSet(children[0], "SigBlk"), SIGUSR2));
+                EXPECT_FALSE(InSet(blocked, SIGXCPU));
+                EXPECT_TRUE(InSet(blocked, SIGUSR2));
                 EXPECT_TRUE(InSet(SignalSet(children[0], "SigIgn"), SIGXFSZ));
             }
             child.End();
