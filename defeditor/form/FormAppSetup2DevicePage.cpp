@@ -53,11 +53,6 @@ std::int32_t NumberOr(const QString& text, std::int32_t fallback)
     return rtl::TryStrToInt(text, value) ? value : fallback;
 }
 
-QString AddressText(std::uint32_t address)
-{
-    return QStringLiteral("0x") + QString::number(address, 16).toUpper().rightJustified(8, QLatin1Char('0'));
-}
-
 // Every picture format this system reads, as one open-file filter.
 QString PictureFilter()
 {
@@ -133,9 +128,9 @@ void TfrmAppSetup::grdFlashBanksGetBoundText(QWidget*, TVuskColumn* column, void
     if (!bank || !column)
         return;
     if (column->ColumnID == StartColumn)
-        value = AddressText(bank->Start);
+        value = FlashAddressText(bank->Start);
     else if (column->ColumnID == EndColumn)
-        value = AddressText(bank->End);
+        value = FlashAddressText(bank->End);
 }
 
 void TfrmAppSetup::grdFlashBanksSetBoundEditText(QWidget*, TVuskColumn* column, void* ptr, const QString& value)

@@ -1,6 +1,7 @@
 #include "defeditor/model/DeviceManPagesInfoList.h"
 
 #include "defeditor/model/DefinitionTexts.h"
+#include "defeditor/model/DeletionQuestion.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "defeditor/model/EditorLookups.h"
 #include "localdb/DeviceRecords.h"
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr int ManualPagesCapability = 3;
+constexpr std::int32_t DeletePageQuestion = 28796;
 
 void ReleasePicture(std::int32_t imageID)
 {
@@ -22,6 +24,13 @@ void ReleasePicture(std::int32_t imageID)
 bool IsOwnLanguage(const TTableStrings& list)
 {
     return SysDB && SysDB->Texts && list.Language == SysDB->Texts->Language;
+}
+
+// The page as its question names it: its number, and its text where it has one.
+QString PageName(const TManPageRow& page)
+{
+    const QString number = QString::number(page.PageID);
+    return page.Text.isEmpty() ? number : number + QLatin1Char(' ') + page.Text;
 }
 
 } // namespace
@@ -138,7 +147,7 @@ bool TDeviceManPagesInfoList::DeleteItem(void* item)
 {
     auto* row = static_cast<TManPageRow*>(item);
     const int index = IndexOf(row);
-    if (index < 0)
+    if (index < 0 || !DeletionConfirmed(DeletePageQuestion, PageName(*row)))
         return false;
     Extract(row);
     if (!StorePages()) {

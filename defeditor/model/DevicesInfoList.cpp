@@ -36,7 +36,8 @@ bool TDevicesInfoList::DeleteItem(void* item)
     const auto* row = static_cast<TRecordRow*>(item);
     if (!row || !row->Record)
         return false;
-    return ConfirmDeleteDevice(DeviceOf(*row)) && DeleteRecordRow(item);
+    const TDeviceRecord& device = DeviceOf(*row);
+    return ConfirmDeleteDevice(device) && DeviceDeleted(device, [&] { return DeleteRecordRow(item); });
 }
 
 TBaseTableList* TDevicesInfoList::RecordTable() const

@@ -1,9 +1,21 @@
 #include "defeditor/model/FlashBanksInfoList.h"
 
+#include "defeditor/model/DeletionQuestion.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/SysDB.h"
 
 #include <algorithm>
+
+namespace {
+
+constexpr std::int32_t DeleteBankQuestion = 28796;
+
+} // namespace
+
+QString FlashAddressText(std::uint32_t address)
+{
+    return QStringLiteral("0x") + QString::number(address, 16).toUpper().rightJustified(8, QLatin1Char('0'));
+}
 
 int TFlashBanksInfoList::PlaceOf(std::uint32_t start, const TFlashBankRow* row) const
 {
@@ -109,7 +121,8 @@ bool TFlashBanksInfoList::DeleteItem(void* item)
 {
     auto* row = static_cast<TFlashBankRow*>(item);
     const int index = IndexOf(row);
-    if (index < 0)
+    if (index < 0 ||
+        !DeletionConfirmed(DeleteBankQuestion, FlashAddressText(row->Start) + QStringLiteral(" - ") + FlashAddressText(row->End)))
         return false;
     Extract(row);
     if (StoreBanks()) {

@@ -1,6 +1,8 @@
 #pragma once
 #include "defeditor/model/ValueRowsList.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class TDeviceVersionRecord;
@@ -10,6 +12,9 @@ struct TFlashBankRow {
     std::uint32_t Start = 0;
     std::uint32_t End = 0;
 };
+
+// A bank address as the grid shows it: 0x and eight upper-case hex digits.
+QString FlashAddressText(std::uint32_t address);
 
 // The flash banks grid: the banks of one device version, ascending by start. Every change writes
 // all rows back into the version and stores it; a version has room for eight banks. A refused

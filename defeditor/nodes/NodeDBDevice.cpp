@@ -187,7 +187,8 @@ void TNodeDBDevice::ConfirmDelete(TBaseNode*, bool& allow)
         return;
     if (!ConfirmDeleteDevice(*Device))
         return;
-    allow = SysDB->Devices->DeleteItem(Device);
+    TDeviceRecord* device = Device;
+    allow = DeviceDeleted(*device, [device] { return SysDB->Devices->DeleteItem(device); });
     if (allow)
         MarkDefinitionsChanged(FindDefinitionsEditor());
 }

@@ -18,6 +18,8 @@
 #include "localdb/TableParameters.h"
 #include "localdb/TableQuantities.h"
 #include "localdb/TableUnits.h"
+#include "client/TerminalsList.h"
+#include "client/VuskClient.h"
 #include "tests/support/LeftClick.h"
 #include "tests/support/QueryRows.h"
 
@@ -93,6 +95,15 @@ protected:
             QKeyEvent ctrlDelete(type, Qt::Key_Delete, Qt::ControlModifier, QString(QChar(0x7f)));
             QApplication::sendEvent(keys, &ctrlDelete);
         }
+    }
+
+    // The connected installation's terminals have come in.
+    void TerminalsKnown()
+    {
+        TVuskClient* session = form->ActiveConnection();
+        ASSERT_NE(session, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return session->Terminals && session->Terminals->Count() > 0; }, 10000))
+            << "the installation's terminals";
     }
 
     QStringList titles;
@@ -186,8 +197,11 @@ TEST_F(DefinitionsDeleteRoad, CtrlDeleteNamesWhatGoesAndKeepsAUnitOrQuantityOthe
     PumpFor(20);
     TVuskDrawGrid* devices = editor->grdDevices;
     ASSERT_TRUE(devices->isVisible());
+    ASSERT_NO_FATAL_FAILURE(TerminalsKnown());
+    // The demo's ventilation terminal is of this type.
     const QString deviceQuestion = QStringLiteral("Weet u zeker dat u het apparaat [ZR-Vent 200] wilt verwijderen?\n"
-                                                  "Met het apparaat gaan ook zijn versies: 0.01, 0.02");
+                                                  "Met het apparaat gaan ook zijn versies: 0.01, 0.02\n"
+                                                  "Terminals van dit type op de verbonden installatie (1): Ventilatie zuid");
     for (int answerGiven : {mrNo, mrYes}) {
         titles.clear();
         shown.clear();
@@ -313,4 +327,58 @@ TEST_F(DefinitionsDeleteRoad, AColourValueAndANamedReferenceAskAtTheKeyAndYesDel
         }
     }
     Grab("definitions-delete-named-refs");
+}
+
+// A device of no terminal of the installation asks without the terminals' line; a device whose
+// version will not go (its row gone from the file behind the editor's back) is kept on the grid's
+// key and on its tree node alike, with its versions, and the user is told.
+TEST_F(DefinitionsDeleteRoad, ADeviceOfNoTerminalAsksWithoutThemAndOneThatFailsStaysAndSaysSo)
+{
+    TfrmAppSetup* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NO_FATAL_FAILURE(TerminalsKnown());
+    auto* spare = new TDeviceRecord;
+    spare->PendingDeviceType = 9;
+    spare->Name = QStringLiteral("ZR-Reserve 900");
+    ASSERT_TRUE(SysDB->Devices->AddItem(spare));
+    editor->FRootDevices->GetTreeNode()->setExpanded(true);
+    form->ExplorerTree()->setCurrentItem(editor->FRootDevices->GetTreeNode());
+    PumpFor(20);
+    TVuskDrawGrid* devices = editor->grdDevices;
+    ASSERT_TRUE(devices->isVisible());
+    ASSERT_GE(GridRow(devices, 9), 0);
+    answer = mrNo;
+    ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(devices, GridRow(devices, 9)));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Weet u zeker dat u het apparaat [ZR-Reserve 900] wilt verwijderen?")});
+
+    // ZR-Warmte 300's one version (5) no longer in the file.
+    SysDB->Database->ExecuteScript(QStringLiteral("DELETE FROM DeviceVersions WHERE ID = 5"));
+    const QString told = QStringLiteral("Het apparaat [ZR-Warmte 300] is niet verwijderd; het apparaat en zijn versies zijn ongewijzigd.");
+    const struct {
+        const char* road;
+        std::function<void()> erase;
+    } roads[] = {
+        {"grid key", [&] { CtrlDeleteOn(devices, GridRow(devices, 3)); }},
+        {"tree node",
+         [&] {
+             TBaseNode* node = FindNodeMatching(editor->FRootDevices, [](TBaseNode* n) {
+                 return n->Kind == EditorNodeKind::Device && n->ID == 3;
+             });
+             ASSERT_NE(node, nullptr);
+             form->ExplorerTree()->DeleteNode(node, true);
+         }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        shown.clear();
+        answer = mrYes;
+        ASSERT_NO_FATAL_FAILURE(r.erase());
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown.value(1), told);
+        EXPECT_NE(SysDB->Devices->FindByID(3), nullptr);
+        EXPECT_NE(SysDB->DeviceVersions->FindByID(5), nullptr) << "the list keeps the version";
+        EXPECT_EQ(RowsOf(*SysDB->Database, QStringLiteral("SELECT Name FROM Devices WHERE DeviceType = 3")),
+                  QStringList{"ZR-Warmte 300"});
+        EXPECT_GE(GridRow(devices, 3), 0);
+    }
 }

@@ -6,6 +6,10 @@
 #include "defeditor/model/FlashBanksInfoList.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DeviceRecords.h"
+#include "app/core/VuskCore.h"
+#include "tests/support/AnsweredQuestions.h"
+
+#include <functional>
 
 namespace {
 
@@ -142,6 +146,7 @@ TEST_F(DeviceModelsTest, ManualPagesAreStoredInRowOrderWithTheirLabels)
     EXPECT_NE(model.RowAt(1)->TextID, 0);
 
     // A refused store puts the pages back; a picture is released only with a stored change.
+    TAnsweredQuestions questions(mrYes);
     sysDB->Database->ReadOnly = true;
     EXPECT_FALSE(model.DeleteItem(model.RowAt(0)));
     EXPECT_EQ(model.Count(), 2);
@@ -159,6 +164,54 @@ TEST_F(DeviceModelsTest, ManualPagesAreStoredInRowOrderWithTheirLabels)
     ASSERT_EQ(stored->Pages.size(), 1u);
     EXPECT_EQ(stored->Pages[0].PageID, 20);
     EXPECT_EQ(stored->Pages[0].ImageID, 2);
+}
+
+// A flash bank and a manual page ask before they go, naming the row: No keeps every row and writes
+// nothing, Yes deletes just that row from the version as stored.
+TEST_F(DeviceModelsTest, AFlashBankAndAManualPageAskNamingTheRowBeforeTheyGo)
+{
+    TDeviceVersionRecord* version = AddVersion(0x00640000, true, true);
+    version->MemoryAreaCount = 2;
+    version->AreaStart = {0x0000, 0x8000};
+    version->AreaEnd = {0x7FFF, 0xFFFF};
+    version->Pages = {{1, 10, 60, "High"}, {0, 20, 0, ""}};
+    ASSERT_TRUE(sysDB->DeviceVersions->SaveItem(version));
+    TFlashBanksInfoList banks(grid.get());
+    banks.Load(version);
+    TDeviceManPagesInfoList pages(grid.get(), editor.get());
+    pages.Load(version);
+    const struct {
+        const char* grid;
+        std::function<bool()> deleteSecond;
+        std::function<int()> rows; // the model's and the version's, which must agree
+        const char* name; // as the shared delete question names it
+    } cases[] = {
+        {"flash banks", [&] { return banks.DeleteItem(banks.RowAt(1)); },
+         [&] { return banks.Count() == version->MemoryAreaCount ? banks.Count() : -1; },
+         "0x00008000 - 0x0000FFFF"},
+        {"manual pages", [&] { return pages.DeleteItem(pages.RowAt(1)); },
+         [&] { return pages.Count() == int(version->Pages.size()) ? pages.Count() : -1; },
+         "20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid);
+        for (int answer : {mrNo, mrYes}) {
+            SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
+            TAnsweredQuestions questions(answer);
+            EXPECT_EQ(c.deleteSecond(), answer == mrYes);
+            EXPECT_EQ(questions.Asked, QStringList{CoreText(28796).replace(QStringLiteral("%s"), QLatin1String(c.name))});
+            EXPECT_EQ(c.rows(), answer == mrYes ? 1 : 2);
+        }
+    }
+    const std::int32_t id = version->ID;
+    banks.Load(nullptr);
+    pages.Load(nullptr);
+    TDeviceVersionRecord* stored = Reloaded(id);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->MemoryAreaCount, 1);
+    EXPECT_EQ(stored->AreaStart[0], 0x0000);
+    ASSERT_EQ(stored->Pages.size(), 1u);
+    EXPECT_EQ(stored->Pages[0].PageID, 10);
 }
 
 } // namespace
