@@ -443,6 +443,9 @@ private:
     struct KeyMove;
     void KeyDownStep(std::uint16_t& Key, ui::TShiftState Shift, bool passedUp);
     void MouseDownStep(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
+    // A left click on a data row's fixed cells makes that row current, as a click on its other
+    // cells does: the row that looks picked is the row the keys and commands act on.
+    void PickRowOfFixedCell(ui::TGridCoord cell);
     // Hides the resting hint and stops one still waiting, which would otherwise come up over a menu.
     void EndHint();
     void MouseMoveStep(ui::TShiftState Shift, int X, int Y);

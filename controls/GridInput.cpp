@@ -479,6 +479,7 @@ void TBrakvelCustomGrid::MouseDownStep(ui::TMouseButton Button, ui::TShiftState 
                 InvalidateSizingLine();
                 return;
             }
+            PickRowOfFixedCell(cell);
             if (dataCell) {
                 const bool ranges = GridOptions.Contains(ui::goRangeSelect);
                 if (ranges && ctrl && shifted)
@@ -524,6 +525,15 @@ void TBrakvelCustomGrid::MouseDownStep(ui::TMouseButton Button, ui::TShiftState 
         }
     }
     OriginMoved = ClientOriginOnScreen(this) != originBefore;
+}
+
+void TBrakvelCustomGrid::PickRowOfFixedCell(ui::TGridCoord cell)
+{
+    if (cell.X < 0 || cell.X >= fixedCols || cell.Y < FixedRows || cell.Y >= RowCount() || cell.Y == Row)
+        return;
+    // The current column stays; leaving a row being edited posts it first, and a refused post
+    // keeps the row where it is.
+    FocusCell(std::max(Col, fixedCols), cell.Y, true, true);
 }
 
 void TBrakvelCustomGrid::DoMouseMove(ui::TShiftState Shift, int X, int Y)

@@ -604,7 +604,7 @@ protected:
         auto* node = dynamic_cast<TNodeServer*>(FindNodeByData<TNodeServer>(form->ExplorerTree()->Root(), 1));
         if (!node) {
             node = AddServerNode(1);
-            node->Session()->Port = server.Port();
+            node->Session()->Port = stationPort != 0 ? stationPort : server.Port();
             node->Session()->Hosts = QStringList{QStringLiteral("127.0.0.1")};
             node->SaveSettings();
         }
@@ -826,6 +826,8 @@ protected:
     TViewerServices services;
     fake::FakeServer server;
     DemoInstallation plant{server};
+    // The port the window's connection goes to when not the plant server's (a multi-station demo's).
+    std::uint16_t stationPort = 0;
     TServerContentBuilder builder;
     std::vector<std::pair<std::int32_t, TViewClass>> standIns;
     std::unique_ptr<sys::TestClock> clock;

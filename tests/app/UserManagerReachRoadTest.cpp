@@ -7,10 +7,13 @@
 #include "app/core/PopupMessages.h"
 #include "client/UserGroupsList.h"
 #include "client/UsersList.h"
+#include "controls/VuskComboBox.h"
 #include "controls/VuskEdit.h"
+#include "demo/plant/DemoStations.h"
 #include "tests/support/LeftClick.h"
 #include "tests/support/RightClick.h"
 #include "users/FormUserMgr.h"
+#include "users/GroupsInfoList.h"
 #include "users/UsersInfoList.h"
 
 #include <QDialog>
@@ -315,4 +318,73 @@ TEST_F(UserManagerReachRoad, AGroupHoldingAUserAboveTheOperatorIsNotDeletedOnAny
     EXPECT_EQ(groupDeletes(), 0u);
     EXPECT_EQ(manager->FGroupsInfo->Count(), 1);
     EXPECT_FALSE(kasbeheer->Deleted);
+}
+
+// On the multi-station demo, a member the administrator adds to Kasbeheer through its Leden
+// picker, closed with OK, is in the group for a second station that reads the tables afresh.
+TEST_F(UserManagerReachRoad, AMemberAddedThroughThePickerIsInTheGroupForTheNextStation)
+{
+    fake::DemoStations stations;
+    stationPort = stations.Port();
+    TVuskClient* session = nullptr;
+    TfrmUserMgr* manager = LoggedInManager(session, TypeAdminAndLogIn);
+    ASSERT_NE(manager, nullptr);
+    manager->mnuSelectTab->SetSelectedIndex(1);
+    manager->mnuSelectTabClick();
+    TVuskDrawGrid* grid = manager->grdGroups;
+    int row = -1;
+    for (int i = 0; i < manager->FGroupsInfo->Count(); ++i)
+        if (manager->FGroupsInfo->GetRow(i)->Group->Name == QLatin1String("Kasbeheer"))
+            row = i;
+    ASSERT_GE(row, 0) << "Kasbeheer in the groups grid";
+    void* kasbeheer = manager->FGroupsInfo->GetRow(row);
+    ASSERT_FALSE(manager->FGroupsInfo->GetRow(row)->Group->HasMember('U', ServiceID));
+
+    // Whether the demo server holds service (12) in Kasbeheer (1).
+    const auto stored = [&] {
+        for (const fake::TreeNode& record : stations.Plant().SharedTables()->Records(TUserGroupsList::UserGroupsTableID))
+            if (fake::U32At(record.payload, 0) == 1)
+                for (const fake::TreeNode& child : record.children)
+                    if (child.id == 3 && child.payload.contains("U12,"))
+                        return true;
+        return false;
+    };
+
+    // Leden: its picker opens on the group's members, service is ticked, the picker closes with OK.
+    TVuskColumn* members = grid->FindColumnById(4);
+    grid->SetRow(row + grid->FixedRows());
+    grid->SetCol(grid->IndexOfVisibleColumnId(4));
+    QString text;
+    manager->grdGroupsGetBoundEditText(grid, members, kasbeheer, text);
+    int candidate = -1;
+    for (std::size_t i = 0; i < manager->FFilterCandidates.size(); ++i)
+        if (manager->FFilterCandidates[i]->Kind == 'U' && manager->FFilterCandidates[i]->ID == ServiceID)
+            candidate = static_cast<int>(i);
+    ASSERT_GE(candidate, 0) << "service among the picker's candidates";
+    manager->cboFilter->SetItemIndex(candidate);
+    manager->cboFilterClick();
+    ASSERT_EQ(grid->EditState(), 1) << "the group being edited";
+    ASSERT_FALSE(stored()) << "nothing stored before the picker closes";
+    manager->grdGroupsSetBoundEditText(grid, members, kasbeheer, QString());
+    ASSERT_TRUE(PumpUntil(stored, 5000)) << "the demo server holding service in Kasbeheer";
+
+    // A second station connects while the first stays and reads the groups table.
+    TNodeServer* node = AddServerNode(2);
+    TVuskClient* second = node->Session();
+    second->Port = stations.Port();
+    second->Hosts = QStringList{QStringLiteral("127.0.0.1")};
+    second->ShutdownWaitMs = 1000;
+    AnswerLogins(TypeOperatorAndLogIn);
+    second->SetOnline(true);
+    ASSERT_TRUE(PumpUntil([&] { return Online(second); }, 8000)) << "the second station online";
+    EXPECT_EQ(stations.OpenLinks(), 2) << "two stations on the demo at once";
+    answering.stop();
+    second->Tables->UserGroups->Open();
+    const auto listed = [&] {
+        const TUserGroupRecord* group = second->Tables->UserGroups->FindByID(1);
+        return group && group->HasMember('U', ServiceID);
+    };
+    EXPECT_TRUE(PumpUntil(listed, 5000)) << "the second station listing service in Kasbeheer";
+    EXPECT_TRUE(Online(session)) << "the first station still online";
+    second->SetOnline(false);
 }

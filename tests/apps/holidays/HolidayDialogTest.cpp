@@ -35,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <functional>
 
@@ -445,6 +446,50 @@ TEST_F(HolidayDialog, CopyAndPasteGoThroughTheGridsMenu)
         EXPECT_EQ(rows().Values(4)->Name, QStringLiteral("Open dag"));
         EXPECT_EQ(rows().Values(4)->Date, static_cast<int>(rows().Values(4)->Date)) << "a whole day";
         EXPECT_EQ(grid()->RowCount(), grid()->FixedRows + 5);
+        Press(form, 10111);
+    });
+}
+
+TEST_F(HolidayDialog, AClickOnARowsFixedCellMakesItTheRowCtrlDeleteMarks)
+{
+    Run([&](TfrmModal& form) {
+        ASSERT_EQ(rows().Count(), 3);
+        QWidget* host = grid()->GetUIHost();
+        const rtl::TRect area = grid()->GetAbsoluteRect();
+        const auto send = [&](QEvent* event) { QApplication::sendEvent(host, event); };
+        const auto click = [&](int col, int row) {
+            const rtl::TRect cell = grid()->CellRect(col, row);
+            const QPointF at(area.Left + (cell.Left + cell.Right) / 2, area.Top + (cell.Top + cell.Bottom) / 2);
+            QMouseEvent move(QEvent::MouseMove, at, host->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QMouseEvent press(QEvent::MouseButtonPress, at, host->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, host->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            send(&move);
+            send(&press);
+            send(&release);
+            PumpFor(20);
+        };
+        const int first = grid()->FixedRows;
+        click(THolidaysInfoList::NameColumn, first);
+        ASSERT_EQ(grid()->Row, first);
+        const int column = grid()->Col;
+
+        click(0, first + 2);
+        EXPECT_EQ(grid()->Row, first + 2) << "the row whose fixed cell was clicked";
+        EXPECT_EQ(grid()->Col, column) << "the column stays";
+        click(0, 0);
+        EXPECT_EQ(grid()->Row, first + 2) << "a click on the header row picks no row";
+
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_Delete, Qt::ControlModifier);
+            send(&key);
+        }
+        PumpFor(20);
+        EXPECT_TRUE(rows().IsDeleted(2)) << "Ctrl+Delete marks the row clicked";
+        EXPECT_FALSE(rows().IsDeleted(0));
+        EXPECT_FALSE(rows().IsDeleted(1));
+        GrabDialog(form, "holidays-fixed-cell-picked");
         Press(form, 10111);
     });
 }
