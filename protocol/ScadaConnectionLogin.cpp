@@ -558,9 +558,10 @@ void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::u
 void TScadaConnection::LoginRefused(std::int32_t code, std::uint32_t run)
 {
     if (TestRunning) {
-        // A test proves the login it was given: a refusal ends it, it asks no second time.
+        // A test proves the login it was given: a refusal ends it, it asks no second time, and
+        // its caller tells a refused login whatever the server's cause.
         Online = false;
-        Fail(code);
+        Fail(code == EC_ACCOUNTISLOCKED ? EC_ACCOUNTISLOCKED : EC_ACCESSDENIED);
         return;
     }
     // Whatever its code, the refusal is the session's failure code while the user is asked
