@@ -198,6 +198,8 @@ public:
     // ---- messages of the login sequence ----
     void HelloAnswer(TScadaConnection* connection, TScadaReply* reply, std::uint32_t value);
     void LoginAnswer(TScadaConnection* connection, TScadaReply* reply, std::uint32_t value);
+    // Every road of a refused login (first login, re-login, another user) ends here.
+    void LoginRefused(std::int32_t code, std::uint32_t run);
     void ServerInfoHandler(TScadaConnection* connection, TScadaReply* reply);
     void LegacyServerInfoHandler(TScadaConnection* connection, TScadaReply* reply);
     void LegacySessionHandler(TScadaConnection* connection, TScadaReply* reply);

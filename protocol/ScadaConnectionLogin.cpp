@@ -473,11 +473,8 @@ void TScadaConnection::SendLogin(const QString& user, QString& password)
 
 bool TScadaConnection::LoginAnswerRefuses(const TScadaReply& reply)
 {
-    const std::uint8_t* p = reply.Payload.get();
-    if (!p || reply.PayloadLength != 11)
-        return false;
-    const auto result = static_cast<std::int32_t>(GetU32(p + 3));
-    return result == EC_ACCESSDENIED || result == EC_ACCOUNTISLOCKED;
+    // The refusal form, whatever its code: the server answered and refused the user.
+    return reply.Payload && reply.PayloadLength == 11;
 }
 
 bool TScadaConnection::LoginAnswerTakes(const TScadaReply& reply)
@@ -497,7 +494,8 @@ void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::u
     const std::uint8_t* p = reply->Payload.get();
     std::int32_t result = EC_UNKNOWNERROR;
     QString storedName;
-    if (reply->Kind == TScadaReply::KindReceived && length == 11) {
+    const bool refused = reply->Kind == TScadaReply::KindReceived && LoginAnswerRefuses(*reply);
+    if (refused) {
         result = FailureAnswerCode(GetU32(p + 3));
     } else if (reply->Kind == TScadaReply::KindReceived && (length == 13 || length == 40) && p[1] == AnswerAccepted) {
         result = EC_OK;
@@ -535,42 +533,6 @@ void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::u
         }
     }
 
-    if ((result == EC_ACCESSDENIED || result == EC_ACCOUNTISLOCKED) && TestRunning) {
-        // A test proves the login it was given: a refusal ends it, it asks no second time.
-        Online = false;
-        Fail(result);
-        return;
-    }
-    if (result == EC_ACCESSDENIED || result == EC_ACCOUNTISLOCKED) {
-        FailureCode = result;
-        const std::uint16_t protocol = ServerInfo.ProtocolVersion;
-        if (LoginAttempts > 4) {
-            ShowLoginState();
-            Online = false;
-            FailureCode = 0;
-            Fail(EC_ACCESSDENIED);
-        } else if (protocol == 145) {
-            // The server ends the link after a refusal, and the worker rests once it has; that
-            // alone must not cut the pause short, or a server that refuses at once is asked again
-            // within milliseconds. Only a run ended meanwhile (offline, shut down) does, and then
-            // no new run starts.
-            sys::ModalWait::Run([&] { return run != RunNumber || Terminated(); }, LoginRestartWaitMs);
-            if (run != RunNumber || Terminated())
-                return;
-            LoginState = StateIdle;
-            LoginStateMachine(StateIdle);
-        } else if (protocol >= 146) {
-            if (AutoLogin && !ServerInfo.LoginRequired) {
-                ShowLoginState();
-                FailureCode = 0;
-                LoginState = StateOnline;
-                LoginStateMachine(StateOnline);
-            } else {
-                LoginStateMachine(LoginState);
-            }
-        }
-        return;
-    }
     if (result == EC_OK) {
         PasswordUnchecked = ServerInfo.PackedProtocol() < Packed(141, 26); // no password went out
         ShowLoginState();
@@ -581,9 +543,56 @@ void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::u
         StoreLoginUser(storedName);
         return;
     }
+    if (refused) {
+        LoginRefused(result, run);
+        return;
+    }
+    // No answer came (the link went, the request timed out) or none that can be read: the run
+    // ends, and a band waiting for its answer lets go, as no answer can come any more.
+    ShowLoginState();
     FailureCode = 0;
     Online = false;
     Fail(EC_ACCESSDENIED);
+}
+
+void TScadaConnection::LoginRefused(std::int32_t code, std::uint32_t run)
+{
+    if (TestRunning) {
+        // A test proves the login it was given: a refusal ends it, it asks no second time, and
+        // its caller tells a refused login whatever the server's cause.
+        Online = false;
+        Fail(code == EC_ACCOUNTISLOCKED ? EC_ACCOUNTISLOCKED : EC_ACCESSDENIED);
+        return;
+    }
+    // Whatever its code, the refusal is the session's failure code while the user is asked
+    // again: the band shows it and gives its fields back.
+    FailureCode = code;
+    const std::uint16_t protocol = ServerInfo.ProtocolVersion;
+    if (LoginAttempts > 4) {
+        ShowLoginState();
+        Online = false;
+        FailureCode = 0;
+        Fail(code == EC_ACCOUNTISLOCKED ? EC_ACCESSDENIED : code);
+    } else if (protocol == 145) {
+        // The server ends the link after a refusal, and the worker rests once it has; that
+        // alone must not cut the pause short, or a server that refuses at once is asked again
+        // within milliseconds. Only a run ended meanwhile (offline, shut down) does, and then
+        // no new run starts.
+        sys::ModalWait::Run([&] { return run != RunNumber || Terminated(); }, LoginRestartWaitMs);
+        if (run != RunNumber || Terminated())
+            return;
+        LoginState = StateIdle;
+        LoginStateMachine(StateIdle);
+    } else if (protocol >= 146) {
+        if (AutoLogin && !ServerInfo.LoginRequired) {
+            ShowLoginState();
+            FailureCode = 0;
+            LoginState = StateOnline;
+            LoginStateMachine(StateOnline);
+        } else {
+            LoginStateMachine(LoginState);
+        }
+    }
 }
 
 // ---- legacy session messages ----

@@ -229,6 +229,9 @@ private:
     void RefreshShownTime();
     // Replaces the file whole or not at all; false, with the reason shown, on a failure.
     bool WriteWholeFile(const QString& path, const QByteArray& content);
+    // True when no file is at `path`, the file has the back-up's size, or the user agrees to
+    // replace it by one of another size.
+    bool KeepsSizeOrReplacingAgreed(const QString& path, qint64 backUpSize);
     // The file of the page: a name without a folder stands in the back-up folder, and the edit
     // shows where that is.
     QString MemoryFilePath();

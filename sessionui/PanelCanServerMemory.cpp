@@ -59,6 +59,7 @@ constexpr std::int32_t ActionFailedText = 1653;
 constexpr std::int32_t JobFailedText = 990;
 constexpr std::int32_t NoSuchFileText = 1654;
 constexpr std::int32_t NoFileNamedText = 1655;
+constexpr std::int32_t OtherSizeQuestionText = 1656;
 // Wide enough for a path of a few folders.
 constexpr int FilePathCharacters = 32;
 constexpr int TerminalNameCharacters = 28;
@@ -412,6 +413,8 @@ TPanelCanServer::TActionEnd TPanelCanServer::ExportMemory()
     memory.open(QIODevice::ReadWrite);
     if (!Session->ParametersClient->ExportTerminalMemory(static_cast<std::uint32_t>(SelectedTerminal), &memory))
         return TActionEnd::Failed;
+    if (!KeepsSizeOrReplacingAgreed(path, memory.size()))
+        return TActionEnd::Declined;
     if (!WriteWholeFile(path, memory.data()))
         return TActionEnd::Failed;
     PairFileWithTerminal(txtExportFile->text(), static_cast<std::uint32_t>(SelectedTerminal));
@@ -422,6 +425,19 @@ TPanelCanServer::TActionEnd TPanelCanServer::ExportMemory()
                             .replace(QLatin1String("%s2"), shownPath)
                             .replace(QLatin1String("%s3"), words));
     return TActionEnd::Done;
+}
+
+bool TPanelCanServer::KeepsSizeOrReplacingAgreed(const QString& path, qint64 backUpSize)
+{
+    // An answer may not say how large the memory is: the station cannot tell a short back-up from
+    // a whole one, but the user who knows the file it replaces can, before it is gone.
+    const QFileInfo existing(path);
+    if (!existing.exists() || existing.size() == backUpSize)
+        return true;
+    return Host->AskYesNo(10113, Text(OtherSizeQuestionText)
+                                     .replace(QLatin1String("%s1"), QDir::toNativeSeparators(path))
+                                     .replace(QLatin1String("%s2"), QString::number(existing.size()))
+                                     .replace(QLatin1String("%s3"), QString::number(backUpSize)));
 }
 
 bool TPanelCanServer::WriteWholeFile(const QString& path, const QByteArray& content)

@@ -172,9 +172,10 @@ int TLoginPanel::AddNeedsLogin(ILoginSession* session, const QString& host, cons
             continue;
         isNew = false;
         LoginState = StateWaiting;
+        // Asked again after a refusal: its cause, whatever the code, is what the user reads.
         const std::int32_t code = session->Connection().FailureCode.load();
-        if (controls.Status && (code == 100 || code == 101))
-            controls.Status->setText(CoreText(code == 100 ? 155 : 156));
+        if (controls.Status && code != 0)
+            controls.Status->setText(session->FailureText(code));
         break;
     }
     if (isNew)

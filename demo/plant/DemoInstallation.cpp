@@ -409,6 +409,11 @@ void DemoInstallation::Login(FakeServer& s, const Frame& f)
         s.Answer(f, RefusedAnswer(AccessDenied));
         return;
     }
+    if (const std::int64_t code = RefuseLoginsWith.load(); code >= 0) {
+        Log(QStringLiteral("login of \"%1\" refused with %2").arg(login).arg(code));
+        s.Answer(f, RefusedAnswer(static_cast<std::uint32_t>(code)));
+        return;
+    }
     {
         std::lock_guard lock(state->guard);
         state->level = user->level;
@@ -841,6 +846,21 @@ void DemoInstallation::TransferMemory(FakeServer& s, const Frame& f, std::uint32
     if (const std::int64_t word = FailBackUpsWith.load(); sub == SubExportMemory && word >= 0) {
         Log(QStringLiteral("memory of terminal %1: back-up answered as failed with result %2").arg(terminal).arg(word));
         s.Answer(f, Message('P', CodeRefused, QByteArray(7, 0) + U32(static_cast<std::uint32_t>(word))));
+        return;
+    }
+    if (sub == SubExportMemory && HalveBackUps) {
+        const QByteArray image = memory.Image(number);
+        const QByteArray half = image.left(image.size() / 8 * 4); // in whole words
+        Log(QStringLiteral("memory of terminal %1: back-up of %2 of its %3 bytes, no size announced")
+                .arg(terminal)
+                .arg(half.size())
+                .arg(image.size()));
+        Frame answer;
+        answer.requestId = f.requestId;
+        answer.payload = Message('P', CodeAccepted, QByteArray(17, 0));
+        answer.hasStream = true;
+        answer.stream = half;
+        s.Send(answer);
         return;
     }
     if (sub == SubExportMemory) {

@@ -121,10 +121,16 @@ public:
     // A test tool: above 0, the server ends each link that many milliseconds after taking its
     // login, as a server (or a gateway) that drops every session would.
     std::atomic<int> DropLinkAfterLoginMs{0};
+    // A test tool: from 0 up, every login is refused in the refusal form with this result word,
+    // as a server (or a proxy) that refuses for another cause than the password; -1 checks them.
+    std::atomic<std::int64_t> RefuseLoginsWith{-1};
     // A test tool: from 0 up, every back-up of a terminal's memory is answered as failed ('P'12)
     // with this result word, as a faulty server or a proxy that spoils the answer would; -1
     // serves them.
     std::atomic<std::int64_t> FailBackUpsWith{-1};
+    // A test tool: every back-up of a terminal's memory is answered with its first half only and
+    // a size word of 0, as a proxy that spoils the answer would: the station cannot tell it short.
+    std::atomic<bool> HalveBackUps{false};
     // A test tool: the bytes served as the picture form's background blob instead of the drawn
     // picture, when not empty. Set before the station connects.
     QByteArray Background;

@@ -68,6 +68,12 @@ public:
     TScadaConnection& Connection() override { return *this; }
     QString ServerHost() override { return host; }
     bool HasSessionUsers() override { return !Users->Sessions.empty(); }
+    QString FailureText(std::int32_t code) override
+    {
+        if (code == EC_ACCESSDENIED || code == EC_ACCOUNTISLOCKED)
+            return CoreText(code == EC_ACCESSDENIED ? 155 : 156);
+        return QStringLiteral("refused (%1)").arg(code);
+    }
 
     bool GetLoginCredentials(QString& user, QString& fullName, bool, QString& password) override
     {
@@ -228,7 +234,7 @@ TEST_F(LoginPanelTest, ARejectedLoginAsksAgainWithTheReasonAndTheFieldsEditable)
 {
     {
         std::lock_guard lock(first.guard);
-        first.refusals = {EC_ACCESSDENIED, EC_ACCOUNTISLOCKED};
+        first.refusals = {EC_ACCESSDENIED, EC_ACCOUNTISLOCKED, EC_BADPARAMETER, EC_OK};
     }
     std::vector<QString> statuses;
     std::vector<std::size_t> queued;
@@ -244,13 +250,17 @@ TEST_F(LoginPanelTest, ARejectedLoginAsksAgainWithTheReasonAndTheFieldsEditable)
                            Panel().LoginClick();
                        }},
                       {[] { return ShownWith(1) && !Panel().Controls().Status->text().isEmpty(); }, again},
+                      {[&] { return ShownWith(1) && Panel().Controls().Status->text() != statuses.back(); }, again},
+                      {[&] { return ShownWith(1) && Panel().Controls().Status->text() != statuses.back(); }, again},
                       {[&] { return ShownWith(1) && Panel().Controls().Status->text() != statuses.back(); }, again}});
     a->SetOnline(true);
     ASSERT_TRUE(PumpUntil([&] { return Online(*a); }, 8000));
-    EXPECT_EQ(statuses, (std::vector<QString>{"Userid or password is wrong.", "Userid is locked. Please contact your manager."}));
-    EXPECT_EQ(queued, (std::vector<std::size_t>{1, 1}));
+    // Any other code is told in the session's words for it; a code of 0 is a failure all the same.
+    EXPECT_EQ(statuses, (std::vector<QString>{"Userid or password is wrong.", "Userid is locked. Please contact your manager.",
+                                              "refused (107)", "refused (119)"}));
+    EXPECT_EQ(queued, (std::vector<std::size_t>{1, 1, 1, 1}));
     EXPECT_TRUE(Panel().GetRememberMe()); // kept over the retries
-    EXPECT_EQ(first.LoginUsers().size(), 3u);
+    EXPECT_EQ(first.LoginUsers().size(), 5u);
 }
 
 TEST_F(LoginPanelTest, AnEmptyFieldIsRefusedAndCancelTakesTheServersOffline)

@@ -87,6 +87,33 @@ protected:
         return count;
     }
 
+    // The questions as the engineer answers them from `answers` (Cancel once they are out),
+    // and what they asked, in `asked`.
+    void AnswerQuestions()
+    {
+        SetDialogRunner([this](QDialog& dialog) {
+            const auto* box = qobject_cast<QMessageBox*>(&dialog);
+            asked << (box ? box->text() : dialog.windowTitle());
+            if (answers.empty())
+                return static_cast<int>(mrCancel);
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+    }
+    // A back-up of the terminal into a file that is not there yet.
+    void BackUpInto(std::uint32_t terminal, const QString& file)
+    {
+        RunDialog([&](TPanelCanServer& panel) {
+            Pick(panel, terminal);
+            panel.txtExportFile->setText(file);
+            panel.cmdStart->click();
+            EXPECT_FALSE(panel.labOK->isHidden());
+        });
+    }
+
+    std::deque<int> answers;
+    QStringList asked;
     TVuskClient* session = nullptr;
     const TNodeCommand* backup = nullptr;
     QAction* item = nullptr;
@@ -155,25 +182,9 @@ TEST_F(ServerBackupRoad, NoAnswerAndNoKeyReplacesABackUpTheEngineerDidNotMeanToR
     const QString deepFile = deepFolder + QStringLiteral("/kas2-van-vorige-week-maandag-voor-het-onderhoud.buf");
     const QByteArray kas2 = DemoTerminalMemory().Image(2);
     const QByteArray meteo = DemoTerminalMemory().Image(0);
-    // The questions as the engineer answers them, and what they asked.
-    std::deque<int> answers;
-    QStringList asked;
-    SetDialogRunner([&](QDialog& dialog) {
-        const auto* box = qobject_cast<QMessageBox*>(&dialog);
-        asked << (box ? box->text() : dialog.windowTitle());
-        if (answers.empty())
-            return static_cast<int>(mrCancel);
-        const int answer = answers.front();
-        answers.pop_front();
-        return answer;
-    });
+    AnswerQuestions();
 
-    RunDialog([&](TPanelCanServer& panel) {
-        Pick(panel, 2);
-        panel.txtExportFile->setText(kas2File);
-        panel.cmdStart->click();
-        EXPECT_FALSE(panel.labOK->isHidden());
-    });
+    BackUpInto(2, kas2File);
     ASSERT_EQ(Contents(kas2File), kas2) << "Kas 2's back-up";
     EXPECT_TRUE(asked.isEmpty()) << "a new file asks nothing";
 
@@ -353,3 +364,60 @@ TEST_F(ServerBackupRoad, AStartThatComesWhileTheStationAwaitsAnotherAnswerIsNotS
 }
 
 } // namespace
+
+// An answer that announces no size and carries half the memory: the station cannot tell it short,
+// so a back-up of another size than the file it would replace asks after the read, naming both
+// sizes. No keeps the old file as it was; Yes writes the new one.
+TEST_F(ServerBackupRoad, ABackUpOfAnotherSizeThanTheFileItReplacesAsksAgainNamingBothSizes)
+{
+    LogInAsService();
+    QTemporaryDir folder;
+    const QString kas2File = folder.filePath(QStringLiteral("kas2.buf"));
+    const QByteArray kas2 = DemoTerminalMemory().Image(2);
+    AnswerQuestions();
+    BackUpInto(2, kas2File);
+    ASSERT_EQ(Contents(kas2File), kas2) << "Kas 2's whole back-up";
+    ASSERT_EQ(kas2.size(), 4 * DemoTerminalMemory::ImageWords);
+
+    const QString replace =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?").arg(kas2File);
+    const QString otherSize = CoreText(1656)
+                                  .replace(QLatin1String("%s1"), kas2File)
+                                  .replace(QLatin1String("%s2"), QString::number(kas2.size()))
+                                  .replace(QLatin1String("%s3"), QString::number(kas2.size() / 2));
+    EXPECT_TRUE(otherSize.contains(QStringLiteral("4096")) && otherSize.contains(QStringLiteral("2048")))
+        << otherSize.toStdString();
+    struct Case {
+        const char* name;
+        std::vector<int> answers;
+        bool ticked;
+        QByteArray fileAfter;
+    };
+    const Case cases[] = {
+        {"No to the other size", {mrYes, mrNo}, false, kas2},
+        {"Escape at the other size", {mrYes}, false, kas2},
+        {"Yes to the other size", {mrYes, mrYes}, true, kas2.left(kas2.size() / 2)},
+    };
+    plant.HalveBackUps = true;
+    RunDialog([&](TPanelCanServer& panel) {
+        Pick(panel, 2);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            panel.txtExportFile->setText(kas2File);
+            answers.assign(c.answers.begin(), c.answers.end());
+            asked.clear();
+            server.ClearReceived();
+            panel.cmdStart->click();
+            EXPECT_EQ(asked, (QStringList{replace, otherSize}));
+            EXPECT_EQ(Transfers(20), 1);
+            EXPECT_EQ(!panel.labOK->isHidden(), c.ticked);
+            EXPECT_TRUE(panel.labError->isHidden());
+            EXPECT_EQ(Contents(kas2File), c.fileAfter);
+            if (c.ticked)
+                EXPECT_TRUE(panel.labOutcome->text().contains(QStringLiteral("(512 "))) << panel.labOutcome->text().toStdString();
+            else
+                EXPECT_EQ(panel.labOutcome->text(), QString());
+        }
+    });
+    plant.HalveBackUps = false;
+}

@@ -645,3 +645,64 @@ TEST_F(UserChangeRoad, AUserBackFromASwitchFindsHisTemporaryDesktop)
     ASSERT_NO_FATAL_FAILURE(SwitchTo(QStringLiteral("operator")));
     EXPECT_TRUE(PumpUntil([&] { return DesktopShows(*form) == before; }, 5000)) << DesktopShows(*form);
 }
+
+// A server that refuses the login for another cause than the password (a code of its own, or 0)
+// is told on the band at once in the session's words, with the fields back for another try and
+// the link kept; on the first login and on a switch to another user alike.
+TEST_F(UserChangeRoad, ALoginRefusedWithAnotherCodeIsToldOnTheBandWithItsFieldsBack)
+{
+    TVuskClient* session = nullptr;
+    struct TAsked {
+        QString status;
+        bool linkUp;
+    };
+    std::vector<TAsked> asked;
+    // Each time the band asks: what it says, then the user logs in, and the server deals with
+    // that login by the next code (a refusal's word, or -1 to check the password).
+    const auto answerWith = [&](std::deque<std::int64_t> codes, const QString& user) {
+        asked.clear();
+        AnswerLogins([&, codes, user](TLoginPanel& panel) mutable {
+            if (codes.empty() || panel.LoginState != TLoginPanel::StateWaiting ||
+                !panel.Controls().PasswordEdit->isVisible() || panel.Controls().WaitImage->isVisible())
+                return;
+            asked.push_back({panel.Controls().Status->text(), session && session->LinkUp.load()});
+            const QString picture = qEnvironmentVariable("ZUR_TEST_PICTURES");
+            if (!picture.isEmpty() && !asked.back().status.isEmpty())
+                panel.HostForm()->grab().toImage().save(
+                    QStringLiteral("%1/login-refused-%2.png").arg(picture).arg(asked.size()));
+            plant.RefuseLoginsWith = codes.front();
+            codes.pop_front();
+            panel.Controls().UserEdit->setText(user);
+            panel.Controls().PasswordEdit->setText(user);
+            panel.Controls().LoginButton->click();
+        });
+    };
+    const auto statuses = [&] {
+        std::vector<QString> shown;
+        for (const TAsked& a : asked) {
+            EXPECT_TRUE(a.linkUp) << "the link kept for another try";
+            shown.push_back(a.status);
+        }
+        return shown;
+    };
+
+    answerWith({EC_BADPARAMETER, EC_OK, -1}, QStringLiteral("operator"));
+    session = StartWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Online(session) && WindowFree() && session->IsReady(); }, 10000))
+        << "the good login after the refusals; the band asked " << asked.size() << " times";
+    answering.stop();
+    EXPECT_EQ(statuses(), (std::vector<QString>{QString(), session->GetFailureText(EC_BADPARAMETER),
+                                                session->GetFailureText(EC_UNKNOWNERROR)}));
+    EXPECT_TRUE(session->GetFailureText(EC_BADPARAMETER).endsWith(QLatin1String("(107)")));
+    EXPECT_TRUE(session->GetFailureText(EC_UNKNOWNERROR).endsWith(QLatin1String("(119)")));
+    EXPECT_EQ(CurrentUserSettings.UserName, QStringLiteral("operator"));
+
+    // "Andere gebruiker...": the server refuses the other user so, then lets him in.
+    answerWith({EC_BADPARAMETER, -1}, QStringLiteral("service"));
+    form->mnuLoginAsClick();
+    ASSERT_TRUE(PumpUntil([&] { return CurrentUserSettings.UserName == QStringLiteral("service") && WindowFree(); },
+                          10000))
+        << "the switch after the refusal; the band asked " << asked.size() << " times";
+    answering.stop();
+    EXPECT_EQ(statuses(), (std::vector<QString>{QString(), session->GetFailureText(EC_BADPARAMETER)}));
+}

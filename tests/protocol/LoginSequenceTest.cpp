@@ -297,16 +297,24 @@ TEST_F(LoginSequence, ABusyServerIsGreetedAgainAfterTheRetryDelay)
     EXPECT_TRUE(mainForm.Failures.empty());
 }
 
-TEST_F(LoginSequence, RefusedLoginsEndWithAccessDeniedReportedOnce)
+// Every refusal asks the user again, whatever its code, and the fifth ends the run with it: a
+// wrong password or a locked user as access denied, a refusal of code 0 as a failure all the same.
+TEST_F(LoginSequence, RefusedLoginsEndWithTheirCodeReportedOnce)
 {
     struct Case {
         std::uint16_t major;
         std::uint32_t refusal;
         std::size_t attempts;
+        std::int32_t reported;
+        const char* shown;
     };
     // Protocol 145 starts a new run on a new link after each refusal (the server ends the link).
-    for (const Case& c : {Case{146, EC_ACCESSDENIED, 5}, {146, EC_ACCOUNTISLOCKED, 5}, {145, EC_ACCESSDENIED, 5},
-                          {146, EC_NOTSUPPORTED, 1}, {146, EC_OK, 1}}) {
+    for (const Case& c : {Case{146, EC_ACCESSDENIED, 5, EC_ACCESSDENIED, "100 - EC_ACCESSDENIED"},
+                          {146, EC_ACCOUNTISLOCKED, 5, EC_ACCESSDENIED, "100 - EC_ACCESSDENIED"},
+                          {145, EC_ACCESSDENIED, 5, EC_ACCESSDENIED, "100 - EC_ACCESSDENIED"},
+                          {146, EC_BADPARAMETER, 5, EC_BADPARAMETER, "107 - EC_BADPARAMETER"},
+                          {145, EC_BADPARAMETER, 5, EC_BADPARAMETER, "107 - EC_BADPARAMETER"},
+                          {146, EC_OK, 5, EC_UNKNOWNERROR, "119 - EC_UNKNOWNERROR"}}) {
         SCOPED_TRACE(std::to_string(c.major) + " " + std::to_string(c.refusal));
         mainForm.Failures.clear();
         Greet(c.major, 0, true);
@@ -323,8 +331,8 @@ TEST_F(LoginSequence, RefusedLoginsEndWithAccessDeniedReportedOnce)
         PumpFor(100);
         EXPECT_EQ(server->ReceivedWith('U', 51).size(), c.attempts);
         ASSERT_EQ(mainForm.Failures.size(), 1u);
-        EXPECT_EQ(mainForm.Failures[0].second, EC_ACCESSDENIED);
-        EXPECT_EQ(FormatResultCode(static_cast<std::int32_t>(mainForm.Failures[0].second)), "100 - EC_ACCESSDENIED");
+        EXPECT_EQ(mainForm.Failures[0].second, c.reported);
+        EXPECT_EQ(FormatResultCode(static_cast<std::int32_t>(mainForm.Failures[0].second)), c.shown);
         EXPECT_FALSE(session->Online.load());
         EXPECT_EQ(session->Replica->Requests, 0);
         Renew();
