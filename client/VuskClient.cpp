@@ -270,7 +270,10 @@ void TVuskClient::OnTerminalsChanged(TNotificationList*)
 
 // ---- texts ----
 
-QString TVuskClient::GetFailureText(std::int32_t code) const
+namespace {
+
+// The failure codes with words of their own; every other code is told by the fallback and its number.
+std::int32_t FailureTextID(std::int32_t code)
 {
     struct TFailureText {
         std::int32_t code;
@@ -280,18 +283,34 @@ QString TVuskClient::GetFailureText(std::int32_t code) const
                                              {500, 905},  {501, 904}, {502, 1100}, {503, 908}, {504, 906},
                                              {600, 8701}, {601, 8702}, {602, 8703}, {603, 8704}, {604, 8706},
                                              {605, 129000}, {606, 8707}, {607, 8708}};
-    for (const TFailureText& entry : texts) {
-        if (entry.code != code)
-            continue;
-        QString text = ClientText(entry.textID);
-        if (code == 126) {
-            const int at = text.indexOf(QLatin1String("%a"));
-            if (at >= 0)
-                text.replace(at, 2, FormatVersionText(ServerInfo.PackedProtocol()));
-        }
-        return text;
+    for (const TFailureText& entry : texts)
+        if (entry.code == code)
+            return entry.textID;
+    return 0;
+}
+
+} // namespace
+
+QString TVuskClient::GetFailureText(std::int32_t code) const
+{
+    const std::int32_t textID = FailureTextID(code);
+    if (textID == 0)
+        return ClientText(901) + QStringLiteral(" (") + QString::number(code) + QLatin1Char(')');
+    QString text = ClientText(textID);
+    if (code == 126) {
+        const int at = text.indexOf(QLatin1String("%a"));
+        if (at >= 0)
+            text.replace(at, 2, FormatVersionText(ServerInfo.PackedProtocol()));
     }
-    return ClientText(901) + QStringLiteral(" (") + QString::number(code) + QLatin1Char(')');
+    return text;
+}
+
+QString TVuskClient::GetLoginRefusalText(std::int32_t code) const
+{
+    // The link is up and answered: "cannot connect", the fallback of other failures, would mislead.
+    if (FailureTextID(code) == 0)
+        return ClientText(28802).replace(QLatin1String("%d"), QString::number(code));
+    return GetFailureText(code);
 }
 
 QString TVuskClient::GetRegistryPath(int root, std::uint32_t formID) const

@@ -133,6 +133,8 @@ public:
 
     void TranslateBuiltInGroupNames(bool force);
     QString GetFailureText(std::int32_t code) const;
+    // The words a login band shows for a refusal of the server's login answer.
+    QString GetLoginRefusalText(std::int32_t code) const;
     // Accepts the name and changes nothing.
     bool SetServerName(const QString& name);
     // Stores the stream as a blob (servers below protocol 141) and puts it in the cache.

@@ -175,7 +175,7 @@ int TLoginPanel::AddNeedsLogin(ILoginSession* session, const QString& host, cons
         // Asked again after a refusal: its cause, whatever the code, is what the user reads.
         const std::int32_t code = session->Connection().FailureCode.load();
         if (controls.Status && code != 0)
-            controls.Status->setText(session->FailureText(code));
+            controls.Status->setText(session->LoginRefusalText(code));
         break;
     }
     if (isNew)

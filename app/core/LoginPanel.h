@@ -26,8 +26,8 @@ public:
     virtual QString ServerHost() = 0;
     // Whether any logged-in session entry exists.
     virtual bool HasSessionUsers() = 0;
-    // The words for one of its failure codes, as the main window tells them.
-    virtual QString FailureText(std::int32_t code) = 0;
+    // The words for the cause of a refused login, by the server's code.
+    virtual QString LoginRefusalText(std::int32_t code) = 0;
 };
 
 // The pop-up host the panel sits on: frameless, on top, without its OK row, and no child of the

@@ -55,7 +55,7 @@ public:
         return session->Hosts.isEmpty() ? QString() : session->Hosts.value(session->HostIndex, session->Hosts.first());
     }
     bool HasSessionUsers() override { return session->UsersClient && !session->UsersClient->Sessions.empty(); }
-    QString FailureText(std::int32_t code) override { return session->GetFailureText(code); }
+    QString LoginRefusalText(std::int32_t code) override { return session->GetLoginRefusalText(code); }
 
 private:
     TVuskClient* session;

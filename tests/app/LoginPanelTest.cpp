@@ -68,7 +68,7 @@ public:
     TScadaConnection& Connection() override { return *this; }
     QString ServerHost() override { return host; }
     bool HasSessionUsers() override { return !Users->Sessions.empty(); }
-    QString FailureText(std::int32_t code) override
+    QString LoginRefusalText(std::int32_t code) override
     {
         if (code == EC_ACCESSDENIED || code == EC_ACCOUNTISLOCKED)
             return CoreText(code == EC_ACCESSDENIED ? 155 : 156);

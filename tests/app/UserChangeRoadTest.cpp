@@ -691,10 +691,8 @@ TEST_F(UserChangeRoad, ALoginRefusedWithAnotherCodeIsToldOnTheBandWithItsFieldsB
     ASSERT_TRUE(PumpUntil([&] { return Online(session) && WindowFree() && session->IsReady(); }, 10000))
         << "the good login after the refusals; the band asked " << asked.size() << " times";
     answering.stop();
-    EXPECT_EQ(statuses(), (std::vector<QString>{QString(), session->GetFailureText(EC_BADPARAMETER),
-                                                session->GetFailureText(EC_UNKNOWNERROR)}));
-    EXPECT_TRUE(session->GetFailureText(EC_BADPARAMETER).endsWith(QLatin1String("(107)")));
-    EXPECT_TRUE(session->GetFailureText(EC_UNKNOWNERROR).endsWith(QLatin1String("(119)")));
+    EXPECT_EQ(statuses(), (std::vector<QString>{QString(), QStringLiteral("De server weigerde de aanmelding (code 107)."),
+                                                QStringLiteral("De server weigerde de aanmelding (code 119).")}));
     EXPECT_EQ(CurrentUserSettings.UserName, QStringLiteral("operator"));
 
     // "Andere gebruiker...": the server refuses the other user so, then lets him in.
@@ -704,5 +702,5 @@ TEST_F(UserChangeRoad, ALoginRefusedWithAnotherCodeIsToldOnTheBandWithItsFieldsB
                           10000))
         << "the switch after the refusal; the band asked " << asked.size() << " times";
     answering.stop();
-    EXPECT_EQ(statuses(), (std::vector<QString>{QString(), session->GetFailureText(EC_BADPARAMETER)}));
+    EXPECT_EQ(statuses(), (std::vector<QString>{QString(), QStringLiteral("De server weigerde de aanmelding (code 107).")}));
 }
