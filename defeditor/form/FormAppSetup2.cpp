@@ -668,6 +668,9 @@ void TfrmAppSetup::AnchorPanels()
     lists->Anchor(Shape1, TopWide);
     lists->Anchor(grdEnumItems, All);
     lists->Anchor(grdEnumUsages, All);
+    // The list's buttons end where the grid under them ends, so a narrower page does not cut them off.
+    for (QWidget* button : std::initializer_list<QWidget*>{btnDeleteEnum, btnCleanUp})
+        lists->Anchor(button, TopRight);
 }
 
 void TfrmAppSetup::CreateModels()

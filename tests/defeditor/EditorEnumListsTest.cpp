@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,20 @@ TEST_F(EditorEnumLists, SearchViewSwitchAndEditRules)
     window->mnuEnumClick();
     EXPECT_FALSE(window->grdEnumItems->isHidden() || window->btnCleanUp->isHidden());
     EXPECT_TRUE(window->grdEnumUsages->isHidden());
+
+    // A narrower page keeps the buttons inside it, right-aligned with the grid under them.
+    QWidget* page = window->panSelectionLists;
+    const int gap = window->grdEnumItems->geometry().right() - window->btnCleanUp->geometry().right();
+    const QSize designed = page->size();
+    page->resize(designed.width() - 80, designed.height());
+    // The window is never on screen here: the resize reaches the page as it does when the page is shown.
+    QResizeEvent resized(page->size(), designed);
+    QCoreApplication::sendEvent(page, &resized);
+    for (QWidget* button : std::initializer_list<QWidget*>{window->btnDeleteEnum, window->btnCleanUp}) {
+        EXPECT_TRUE(page->rect().contains(button->geometry())) << button->objectName().toStdString();
+        EXPECT_GT(button->x(), window->cboEnumType->geometry().right()) << button->objectName().toStdString();
+    }
+    EXPECT_EQ(window->grdEnumItems->geometry().right() - window->btnCleanUp->geometry().right(), gap);
 
     // The chooser's rows: one allowed, one not.
     TEnumItemsInfoList& chooser = *window->FParEnumItemsInfoList;
