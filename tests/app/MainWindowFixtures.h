@@ -106,6 +106,9 @@ protected:
 
     TfrmMain& MakeForm()
     {
+        // The station has one main window: the one before goes first, with the process-wide
+        // state it holds, before the next one makes its own.
+        form.reset();
         form = std::make_unique<TfrmMain>();
         return *form;
     }
