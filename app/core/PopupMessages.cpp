@@ -15,6 +15,7 @@ constexpr double CurveOffset = 0.001;
 constexpr double CurveSteepness = 1.3;
 constexpr int IconSize = 20;
 constexpr int MinimumWidth = 80;
+constexpr int WindowMargin = 16; // kept free on each side of the main window
 
 std::unique_ptr<EaseCurve> NewPopupCurve()
 {
@@ -45,6 +46,13 @@ QWidget* ModalHostForm()
 int Truncate(double value)
 {
     return static_cast<int>(value);
+}
+
+// The widest the strip may be and still fit within the main window; 0 without one.
+int RoomForStrip()
+{
+    const QWidget* mainForm = MainFormWidget();
+    return mainForm ? std::max(mainForm->frameGeometry().width() - 2 * WindowMargin, 2 * MinimumWidth) : 0;
 }
 
 } // namespace
@@ -78,14 +86,21 @@ TPopupMsgItem* TPopupMsgPanel::Placed(const QString& text, int kind, const QStri
 {
     if (TPopupMsgItem* item = FindMessage(text))
         return item;
-    const QRect measured = QFontMetrics(font()).boundingRect(QRect(), Qt::TextExpandTabs, text);
+    const QFontMetrics metrics(font());
+    const int besideText = kind == 0 ? 32 : 58;
+    QRect measured = metrics.boundingRect(QRect(), Qt::TextExpandTabs, text);
     auto added = std::make_unique<TPopupMsgItem>();
+    // A line wider than the main window would run off both its edges: it is broken into lines that fit.
+    if (const int room = RoomForStrip() - besideText; room > 0 && measured.width() > room) {
+        measured = metrics.boundingRect(QRect(0, 0, room, 0), Qt::TextExpandTabs | Qt::TextWordWrap, text);
+        added->Wrapped = true;
+    }
     added->Kind = kind;
     added->Text = text;
     added->Detail = detail;
     added->Curve = NewPopupCurve();
     added->FullHeight = std::max(measured.height(), kind != 0 ? IconSize : 0) + 12;
-    added->Width = std::max(measured.width() + (kind == 0 ? 32 : 58), MinimumWidth);
+    added->Width = std::max(measured.width() + besideText, MinimumWidth);
     added->TimerValue = nextTimerValue++;
     TPopupMsgItem* item = added.get();
     messages.push_back(std::move(added));
@@ -123,7 +138,9 @@ void TPopupMsgPanel::DismissMessage(const QString& text)
 
 void TPopupMsgPanel::AnimateTo(int width)
 {
-    targetWidth = width;
+    // The strip keeps the width of its widest message, but not past a main window made narrower since.
+    const int room = RoomForStrip();
+    targetWidth = room > 0 ? std::min(width, room) : width;
     QWidget* host = ModalHostForm();
     // A dialog narrower than the strip would cut its messages at both ends and cover its fields:
     // they are shown on the main window instead, which the dialog leaves room around.
@@ -238,8 +255,10 @@ void TPopupMsgPanel::paintEvent(QPaintEvent*)
             }
             const QRect text(row.left() + 16, row.top() + 6, row.right() - row.left() - 16,
                              item->FullHeight - 12);
-            const int flags = item->Text.contains(QLatin1Char('\n')) ? Qt::AlignLeft | Qt::AlignTop
-                                                                     : Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+            const int flags = item->Wrapped ? Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap
+                              : item->Text.contains(QLatin1Char('\n'))
+                                  ? Qt::AlignLeft | Qt::AlignTop
+                                  : Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
             painter.setPen(Qt::white);
             painter.drawText(text, flags, item->Text);
         }

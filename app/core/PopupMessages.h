@@ -20,6 +20,7 @@ struct TPopupMsgItem {
     std::int32_t DisplayTimer = 0;
     std::int32_t TimerValue = 0; // the user value of its display timer
     bool Lasting = false;        // no display time: it goes when withdrawn or clicked away
+    bool Wrapped = false;        // broken into lines to fit the main window
 };
 
 // The dark strip of short messages near the bottom centre of the main window (or of the modal

@@ -133,6 +133,32 @@ TEST_F(PopupMessages, AMessageWiderThanTheModalHostIsShownWholeOnTheMainForm)
     EXPECT_EQ(strip->width(), strip->TargetWidth()) << "the message is cut";
 }
 
+// Also where the strip was made wider for a message shown while the window was wider.
+TEST_F(PopupMessages, AMessageWiderThanTheMainWindowIsBrokenIntoLinesWithinIt)
+{
+    const QString notOpened = QStringLiteral("Het bestand /home/operator/Documenten/IO_List_Term006_20270102.xlsx kon "
+                                             "niet worden geopend: er is geen programma voor ingesteld. Het bestand "
+                                             "staat er wel.");
+    mainWindow->form.resize(1600, 400);
+    ShowPopupMessage(notOpened, 3);
+    clock.Advance(25);
+    ASSERT_FALSE(PopupStrip()->Messages().front()->Wrapped);
+    clock.Advance(7500 + 25);
+    ASSERT_EQ(Count(), 0);
+    mainWindow->form.resize(520, 400);
+    ShowPopupMessage(notOpened, 3);
+    clock.Advance(25);
+    TPopupMsgPanel* strip = PopupStrip();
+    const int windowWidth = mainWindow->form.frameGeometry().width();
+    EXPECT_GE(strip->x(), 0);
+    EXPECT_LE(strip->x() + strip->width(), windowWidth);
+    const TPopupMsgItem& item = *strip->Messages().front();
+    EXPECT_TRUE(item.Wrapped);
+    EXPECT_GE(item.FullHeight, 3 * QFontMetrics(strip->font()).height()) << "three lines or more";
+    EXPECT_EQ(strip->height(), item.FullHeight);
+    SavePicture(strip->grab().toImage(), "popup-wrapped");
+}
+
 // A hint that tells how to go on stays past every display time until it is withdrawn; a message
 // shown the usual way is not withdrawn, and a click still clears the hint.
 TEST_F(PopupMessages, ALastingHintStaysUntilWithdrawn)
