@@ -125,6 +125,10 @@ void TScadaAxisDateTime::PaintContent(QPainter& g, const rtl::TRect& update)
         const std::int32_t x = TimeToPixel(t);
         g.setPen(Qt::NoPen);
         g.drawEllipse(QRectF(x - 3, 3, 6, 6));
+        // The first tick may lie before the window: its label would start left of the axis, cut,
+        // and name a time the axis does not show.
+        if (x < 0)
+            continue;
         const double local = UniversalToLocalTime(t);
         const QString line1 = rtl::FormatDateTime(dateFormat, local);
         const QString line2 = rtl::FormatDateTime(timeFormat, local);

@@ -490,6 +490,30 @@ TEST_F(GraphPictures, LinesStepsRampsGapsBandsAndPlannedValues)
     EXPECT_EQ(TParValue3::as_double(&steps->PointerValue), 30) << "a step holds";
 }
 
+TEST_F(GraphPictures, ATickBeforeTheWindowLeavesNoCutLabelAtTheAxisStart)
+{
+    // Six-hour ticks (UTC here); the window starts twenty minutes after the one at 06:00.
+    const double tick = std::floor(now) + 6.0 / 24;
+    const double from = tick + 20.0 / 1440;
+    graph->SetTimeWindow(from, from + 1 + 10.0 / 24);
+    TScadaAxisDateTime& axis = *graph->TimeAxis;
+    ASSERT_DOUBLE_EQ(axis.TickStep * 24, 6);
+    ASSERT_LT(axis.TimeToPixel(axis.FirstTick), 0);
+    const int second = axis.TimeToPixel(axis.FirstTick + axis.TickStep);
+    const rtl::TRect place = axis.GetAbsoluteRect();
+    const QImage picture = Grab(root, 900, 400).copy(place.Left, place.Top, axis.GetWidth(), axis.GetHeight());
+    SavePicture(picture, "chamber-time-axis");
+    auto darkIn = [&](int left, int right) {
+        int dark = 0;
+        for (int x = std::max(left, 0); x < std::min(right, picture.width()); ++x)
+            for (int y = 15; y < 55; ++y)
+                dark += qGray(picture.pixel(x, y)) < 128;
+        return dark;
+    };
+    EXPECT_EQ(darkIn(0, second - 50), 0) << "a label of the tick before the window";
+    EXPECT_GT(darkIn(second - 50, second + 50), 20) << "the next tick's label";
+}
+
 // The plan runs between its points as its strategy does: under value mode 0 in a straight line
 // from each value to the next, under the others each value held until the next point, on screen
 // and under the pointer alike.
