@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,26 @@ void LoadSharedBarImages()
         // Without the divider no dividers are drawn; the next bar tries again.
         images.Divider.reset();
     }
+}
+
+constexpr int CaptionLeft = 18;
+// Right of a caption at the least: the room of the next item's glyph, which lies 14 pixels over
+// this item, or of the close button.
+constexpr int LeastRightMargin = 22;
+constexpr int LeastRightMarginWithClose = 31;
+constexpr int LeastCaption = 40;
+
+int LeastRight(const TVuskMenuBarItem& item)
+{
+    return item.ShowCloseButton() ? LeastRightMarginWithClose : LeastRightMargin;
+}
+
+// Takes `amount` from the spares in proportion to each, rounded up, never more than one holds.
+void TakeInProportion(std::vector<int>& spares, int amount)
+{
+    const int total = std::accumulate(spares.begin(), spares.end(), 0);
+    for (int& spare : spares)
+        spare = total > 0 ? std::min(spare, (spare * amount + total - 1) / total) : 0;
 }
 
 } // namespace
@@ -188,15 +210,66 @@ int TVuskMenuBar::TextWidth(const QString& text) const
     return QFontMetrics(barFont.ToQFont(), this).horizontalAdvance(text);
 }
 
+int TVuskMenuBar::NaturalWidth(const TVuskMenuBarItem& item) const
+{
+    return TextWidth(item.caption) + ItemPadding + (item.showCloseButton ? 8 : 0);
+}
+
+int TVuskMenuBar::CaptionRight(const TVuskMenuBarItem& item) const
+{
+    return std::min(item.itemRect.Left + CaptionLeft + TextWidth(ShownCaption(item)),
+                    item.itemRect.Right - (item.targetWidth < NaturalWidth(item) ? LeastRight(item) : 0));
+}
+
+// Items that do not all fit the bar give up room, first from their margins and then from their
+// captions, each in proportion to what it can spare: past the bar's end a tab would be cut, or out
+// of reach altogether.
+void TVuskMenuBar::FitTargetWidths()
+{
+    std::vector<TVuskMenuBarItem*> open;
+    int wanted = StartOffset;
+    for (int i = 0; i < items.Count(); ++i) {
+        TVuskMenuBarItem* item = items.GetItem(i);
+        if (!item->visible)
+            continue;
+        item->targetWidth = item->closing ? 0 : NaturalWidth(*item);
+        wanted += item->targetWidth;
+        if (!item->closing)
+            open.push_back(item);
+    }
+    // A bar not shown yet has no width of its own to fit.
+    int excess = isVisible() ? wanted - width() : 0;
+    if (excess <= 0)
+        return;
+    std::vector<int> margins, captions;
+    for (const TVuskMenuBarItem* item : open) {
+        margins.push_back(std::max(0, item->targetWidth - TextWidth(item->caption) - CaptionLeft - LeastRight(*item)));
+        captions.push_back(std::max(0, TextWidth(item->caption) - LeastCaption));
+    }
+    const int fromMargins = std::min(excess, std::accumulate(margins.begin(), margins.end(), 0));
+    TakeInProportion(margins, fromMargins);
+    TakeInProportion(captions, excess - fromMargins);
+    for (std::size_t i = 0; i < open.size(); ++i)
+        open[i]->targetWidth -= margins[i] + captions[i];
+}
+
+QString TVuskMenuBar::ShownCaption(const TVuskMenuBarItem& item) const
+{
+    if (item.targetWidth >= NaturalWidth(item))
+        return item.caption;
+    const int room = item.itemRect.Width() - CaptionLeft - LeastRight(item);
+    return QFontMetrics(barFont.ToQFont(), this).elidedText(item.caption, Qt::ElideRight, std::max(room, 0));
+}
+
 void TVuskMenuBar::UpdateItemRects()
 {
+    FitTargetWidths();
     int x = StartOffset;
     for (int i = 0; i < items.Count(); ++i) {
         TVuskMenuBarItem* item = items.GetItem(i);
         if (!item->visible)
             continue;
-        int w = item->closing ? 0 : TextWidth(item->caption) + ItemPadding + (item->showCloseButton ? 8 : 0);
-        item->targetWidth = w;
+        int w = item->targetWidth;
         if (item->currentWidth == w) {
             // already there
         } else if (Animate) {
@@ -294,9 +367,9 @@ void TVuskMenuBar::paintEvent(QPaintEvent* event)
         if (!OnAdvancedDrawItem.IsEmpty())
             OnAdvancedDrawItem(this, i, r, cdPrePaint, defaultDraw);
         if (defaultDraw) {
-            r.Left += 18;
+            r.Left += CaptionLeft;
             if (r.Width() > 1)
-                c.DrawText(item->caption, r, ui::DT_SINGLELINE | ui::DT_VCENTER | ui::DT_LEFT);
+                c.DrawText(ShownCaption(*item), r, ui::DT_SINGLELINE | ui::DT_VCENTER | ui::DT_LEFT);
             if (item->showCloseButton && item->currentWidth == item->targetWidth && (hot || active)) {
                 const rtl::TRect close = CloseButtonRect(item->itemRect);
                 const BarImages& images = SharedBarImages();
@@ -362,6 +435,19 @@ void TVuskMenuBar::mouseReleaseEvent(QMouseEvent* event)
 {
     if (click.Release(this, event))
         Click();
+}
+
+void TVuskMenuBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    UpdateItemRects();
+    update();
+}
+
+void TVuskMenuBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    UpdateItemRects();
 }
 
 void TVuskMenuBar::leaveEvent(QEvent* event)

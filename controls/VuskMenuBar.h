@@ -122,6 +122,10 @@ public:
     ui::TCanvas* Canvas() const { return canvas; }
 
     void UpdateItemRects();
+    // An item's width with the whole padding: its caption plus ItemPadding, plus 8 for a close button.
+    int NaturalWidth(const TVuskMenuBarItem& item) const;
+    // The x at which an item's caption ends as drawn.
+    int CaptionRight(const TVuskMenuBarItem& item) const;
 
     TVuskMenuBarDrawItemEvent OnAdvancedDrawItem;
     TVuskPanelClickEvent OnClickItem;
@@ -136,8 +140,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void FitTargetWidths();
+    QString ShownCaption(const TVuskMenuBarItem& item) const;
     void AnimationStep();
     void CloseItemOfID(int id);
 

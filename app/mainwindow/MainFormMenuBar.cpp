@@ -16,6 +16,8 @@
 #include "gfx/PngImages.h"
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -193,7 +195,10 @@ void TfrmMain::mnuBarAdvancedDrawItem(TVuskMenuBar* sender, int index, rtl::TRec
 rtl::TRect TfrmMain::AlarmTabBell(const rtl::TRect& item) const
 {
     const TVuskMenuBarItem* alarms = mnuBar->Items().GetItem(1);
-    const int right = item.Right - (alarms && alarms->ShowCloseButton() ? 31 : 15);
+    int right = item.Right - (alarms && alarms->ShowCloseButton() ? 31 : 15);
+    // On a crowded bar the tab gives up margin: the bell keeps clear of its caption.
+    if (alarms && alarms->TargetWidth() < mnuBar->NaturalWidth(*alarms))
+        right = std::max(right, mnuBar->CaptionRight(*alarms) + 23);
     return {right - 20, item.Top + 7, right, item.Top + 27};
 }
 

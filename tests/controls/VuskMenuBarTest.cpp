@@ -258,3 +258,37 @@ TEST_F(MenuBar, PictureOfTheBarWithAHotClosableItemAndAGlyph)
     ASSERT_FALSE(white.isEmpty());
     EXPECT_GE(white.left(), b->ItemRect().Left + 18);
 }
+
+// The main window's bar with five tabs: at its natural width every caption is whole; narrower, the
+// tabs give up margin first, then caption, and every tab stays on the bar.
+TEST_F(MenuBar, TabsThatDoNotFitGiveUpMarginThenCaptionAndStayOnTheBar)
+{
+    bar->Animate = false;
+    std::vector<TVuskMenuBarItem*> tabs;
+    for (const char* caption : {"DASHBOARD", "ALARMEN", "BERICHTEN"})
+        tabs.push_back(Add(caption));
+    for (const char* caption : {"GEBRUIKERSBEHEER", "SYSTEEM SETUP", "KLIMAAT KAS 1"})
+        tabs.push_back(Add(caption, true));
+    int natural = 31;
+    for (const TVuskMenuBarItem* tab : tabs)
+        natural += bar->NaturalWidth(*tab);
+    const struct {
+        int width;
+        bool captionsWhole;
+    } cases[] = {{natural + 10, true}, {natural - 60, true}, {natural - 250, false}, {natural, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        bar->resize(c.width, 36);
+        EXPECT_LE(tabs.back()->ItemRect().Right, c.width) << "the last tab lies past the bar's end";
+        bool whole = true;
+        for (const TVuskMenuBarItem* tab : tabs) {
+            EXPECT_GE(tab->ItemRect().Width(), 18 + 40 + 22);
+            whole = whole && bar->CaptionRight(*tab) == tab->ItemRect().Left + 18 + bar->TextWidth(tab->Caption());
+        }
+        EXPECT_EQ(whole, c.captionsWhole);
+        if (c.width >= natural)
+            EXPECT_EQ(tabs[3]->ItemRect().Width(), bar->NaturalWidth(*tabs[3]));
+        const QImage image = bar->grab().toImage();
+        KeepPicture(image, c.captionsWhole ? "menubar-fitted" : "menubar-elided");
+    }
+}
