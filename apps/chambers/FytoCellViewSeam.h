@@ -22,6 +22,8 @@ public:
     virtual void Retranslate() = 0;
     // The floor-map page, when made, closes its editors and hides its resizer.
     virtual void EndFloorMapEdit() = 0;
+    // The floor-map page, when made, also leaves its edit mode: the login that switched it on ended.
+    virtual void LeaveFloorMapEditMode() = 0;
     // The floor-map page, when made, follows the user's rights.
     virtual void ApplyFloorMapRights() = 0;
     // A server event of the session `serverID`: a lost link greys the chamber's values, a ready
@@ -43,6 +45,7 @@ public:
     virtual BrakvelControls::TBrakvelControl* Control() = 0;
     virtual void LoadChamber(TFytoZuzudEdir* chamber) = 0;
     virtual void EndEditMode() = 0;
+    virtual void LeaveEditMode() = 0;
     virtual void ApplyTexts() = 0;
     virtual void ApplyRights() = 0;
     // Whether the chamber's values are current; they are greyed while they are not.

@@ -218,10 +218,13 @@ void TScadaAppDidevoru::ServerStateChanged(TBrakvelRaster* host, TVuskClient* se
         return;
     }
     PendingSessions.push_back(session);
-    if (DetailOpen == 1 && CellView && CellView->ShownChamber() && CellView->ShownChamber()->Session == session) {
+    const bool shownSession = CellView && CellView->ShownChamber() && CellView->ShownChamber()->Session == session;
+    // The floor map's edit mode ends with the login, also when the cell was closed before.
+    if (shownSession)
+        CellView->LeaveFloorMapEditMode();
+    if (DetailOpen == 1 && shownSession) {
         DetailOpen = 0;
         ShowControls(true);
-        CellView->EndFloorMapEdit();
         if (Host)
             Host->SetMode(0);
     }

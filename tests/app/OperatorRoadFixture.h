@@ -364,6 +364,12 @@ protected:
         if (!dashboard)
             return nullptr;
         form->MaximizeMdiChild(dashboard);
+        return DoubleClickedChamberTile(dashboard, shownTile);
+    }
+    // The cell of chamber 1 opened by a double click on its tile on the dashboard once that shows
+    // its first value; none when it does not.
+    TFytoCellView* DoubleClickedChamberTile(TfrmDashBoard* dashboard, TFytoZuzudEdir** shownTile = nullptr)
+    {
         TScadaAppDidevoru* app = nullptr;
         TFytoZuzudEdir* first = nullptr;
         if (!PumpUntil([&] {
@@ -391,6 +397,26 @@ protected:
         if (shownTile)
             *shownTile = first;
         return app->CellView ? static_cast<TFytoCellView*>(app->CellView->Control()) : nullptr;
+    }
+    // The floor map of the cell's floor-map page, opened from its tab; none when it was not made.
+    static TScadaAppFloormap* FloorMapFromItsTab(TFytoCellView* view)
+    {
+        view->PageTabs->SelectTab(TFytoCellView::FloorMapPage);
+        return view->FloorMap ? dynamic_cast<TScadaAppFloormap*>(view->FloorMap->Control()) : nullptr;
+    }
+    // The cell of chamber 1 opened from its tile with its floor-map page from the tab, while no
+    // map is stored yet: the page shows its table. Its map; none when something fails.
+    TScadaAppFloormap* TableOfANewFloorMap(TFytoCellView*& view)
+    {
+        view = DoubleClickedChamberCell();
+        if (!view)
+            return nullptr;
+        auto* floorMap = FloorMapFromItsTab(view);
+        if (!floorMap || floorMap->Mode != TScadaAppFloormap::mdTable) {
+            ADD_FAILURE() << "the floor map's table, shown while no map is stored";
+            return nullptr;
+        }
+        return floorMap;
     }
     static void CloseChamberCells()
     {

@@ -4471,18 +4471,16 @@ TEST_F(OperatorRoad, ClosingTheDefinitionsEditorSyncsTheServerOnlyAfterAChangeAn
     EXPECT_GT(definitionWrites(), writesBefore);
 }
 
+
 // The operator saves the floor map of chamber 1 from its table and sees it again after a new
 // login: three fields with their captions, laid out in the map's own size. OK stores the
 // content and each compartment's own water group, as the table showed them; the draw order the
 // build gives the shown surfaces (1, 2, 3) is stored only by a later OK, as the table then shows it.
 TEST_F(OperatorRoad, TheFloorMapSavedWithOkIsDrawnWithItsFieldsAfterANewLogin)
 {
-    TFytoCellView* view = DoubleClickedChamberCell();
-    ASSERT_NE(view, nullptr);
-    view->PageTabs->SelectTab(TFytoCellView::FloorMapPage);
-    auto* floorMap = dynamic_cast<TScadaAppFloormap*>(view->FloorMap->Control());
+    TFytoCellView* view = nullptr;
+    TScadaAppFloormap* floorMap = TableOfANewFloorMap(view);
     ASSERT_NE(floorMap, nullptr);
-    ASSERT_EQ(floorMap->Mode, TScadaAppFloormap::mdTable) << "no map stored yet";
     EXPECT_EQ(floorMap->SurfaceCellText(4, 3, true), QStringLiteral("0"));
     EXPECT_EQ(floorMap->EditButton->Hint, VuskCore->GetText(3647));
     EXPECT_TRUE(floorMap->EditButton->Hint.contains(VuskCore->GetText(3669))) << "the hint names the way to the table";
@@ -4500,8 +4498,7 @@ TEST_F(OperatorRoad, TheFloorMapSavedWithOkIsDrawnWithItsFieldsAfterANewLogin)
 
     TFytoCellView* again = DoubleClickedChamberCell();
     ASSERT_NE(again, nullptr);
-    again->PageTabs->SelectTab(TFytoCellView::FloorMapPage);
-    floorMap = dynamic_cast<TScadaAppFloormap*>(again->FloorMap->Control());
+    floorMap = FloorMapFromItsTab(again);
     ASSERT_NE(floorMap, nullptr);
     EXPECT_EQ(floorMap->Mode, TScadaAppFloormap::mdMap);
     ASSERT_EQ(floorMap->Surfaces.size(), 3u);
@@ -4520,6 +4517,75 @@ TEST_F(OperatorRoad, TheFloorMapSavedWithOkIsDrawnWithItsFieldsAfterANewLogin)
     for (const char* order : {"F1.10.A.D=1", "F1.10.B.D=2", "F1.10.C.D=3"})
         EXPECT_NE(std::find(written.begin(), written.end(), order), written.end()) << order;
     again->CloseClick();
+    PumpFor(50);
+    CloseChamberCells();
+}
+
+// The operator saves the floor map of chamber 1 with OK, switches edit mode on with the pencil,
+// has the dashboard's window restored (to its title bar) and maximized again, logs off, logs in
+// again and opens the chamber: the map still draws its three fields, with their captions and the
+// lines across them, and it is out of edit mode. The narrowed map had left bare lines without
+// fields, and edit mode outlived the login.
+TEST_F(OperatorRoad, TheFloorMapKeepsItsFieldsThroughARestoredWindowAndEndsEditModeWithTheLogin)
+{
+    TFytoCellView* view = nullptr;
+    TScadaAppFloormap* floorMap = TableOfANewFloorMap(view);
+    ASSERT_NE(floorMap, nullptr);
+    floorMap->OkClick(nullptr);
+    floorMap->EditButtonClick();
+    ASSERT_TRUE(floorMap->EditMode);
+    TfrmDashBoard* dashboard = nullptr;
+    for (QWidget* child : form->MdiChildren())
+        dashboard = dashboard ? dashboard : dynamic_cast<TfrmDashBoard*>(child);
+    ASSERT_NE(dashboard, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(dashboard->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const auto fieldsDrawn = [&](const char* when) {
+        ASSERT_EQ(floorMap->Surfaces.size(), 3u) << when;
+        ASSERT_EQ(floorMap->Lines.size(), 3u) << when;
+        const QImage picture = dashboard->UIHost->grab().toImage();
+        for (std::size_t i = 0; i < 3; ++i) {
+            const TFloormapItem* surface = floorMap->Surfaces[i];
+            const TFloormapLine& line = floorMap->Lines[i];
+            EXPECT_GE(surface->GetWidth(), 700) << when << ", surface " << surface->Id;
+            EXPECT_GE(surface->GetHeight(), 100) << when << ", surface " << surface->Id;
+            EXPECT_TRUE(surface->Caption.contains(QStringLiteral(" m²"))) << surface->Caption.toStdString();
+            EXPECT_EQ(line.X2, surface->GetRightEdge() - 15) << when << ": the line across surface " << surface->Id;
+            // The field's body shows 20 pixels below the middle of its line.
+            const rtl::TRect map = floorMap->GetAbsoluteRect();
+            const QColor body = picture.pixelColor(map.Left + (line.X1 + line.X2) / 2, map.Top + line.Y1 + 20);
+            EXPECT_EQ(body, QColor(0x92, 0xC0, 0x1F)) << when << ", surface " << surface->Id << " drawn "
+                                                      << body.name().toStdString();
+        }
+    };
+    fieldsDrawn("after OK");
+
+    frame->showNormal();
+    ASSERT_TRUE(PumpUntil([&] { return floorMap->GetWidth() < 40; }, 3000))
+        << "the restored window to narrow the map, now " << floorMap->GetWidth();
+    form->MaximizeMdiChild(dashboard);
+    ASSERT_TRUE(PumpUntil([&] { return floorMap->GetWidth() > 800 && floorMap->GetHeight() > 500; }, 3000))
+        << "the maximized window to give the map its room, now " << floorMap->GetWidth();
+    PumpFor(50);
+    fieldsDrawn("restored and maximized again");
+
+    TVuskClient* session = TopServer()->Session();
+    form->mnuLogOff->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return !session->LinkUp.load() && !session->IsStarting(); }, 5000)) << "the log-off";
+    ASSERT_TRUE(PumpUntil([&] { return !BrakvelControls::TBrakvelControl::IsShowing(view); }, 5000))
+        << "the cell to close with the session";
+    AnswerLogins(TypeOperatorAndLogIn);
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpUntil([&] { return Online(session); }, 8000)) << "the new login";
+    answering.stop();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(DoubleClickedChamberTile(dashboard), view);
+    ASSERT_EQ(view->PageTabs->TabIndex, TFytoCellView::FloorMapPage);
+    ASSERT_TRUE(PumpUntil([&] { return BrakvelControls::TBrakvelControl::IsShowing(floorMap); }, 3000)) << "the map to show";
+    PumpFor(50);
+    EXPECT_FALSE(floorMap->EditMode) << "edit mode outlived the login";
+    fieldsDrawn("after the new login");
+    view->CloseClick();
     PumpFor(50);
     CloseChamberCells();
 }

@@ -347,6 +347,12 @@ void TFytoCellView::EndFloorMapEdit()
         FloorMap->EndEditMode();
 }
 
+void TFytoCellView::LeaveFloorMapEditMode()
+{
+    if (FloorMap)
+        FloorMap->LeaveEditMode();
+}
+
 void TFytoCellView::ApplyFloorMapRights()
 {
     if (FloorMap)

@@ -71,6 +71,7 @@ public:
     TFytoZuzudEdir* ShownChamber() const override { return Chamber; }
     void Retranslate() override;
     void EndFloorMapEdit() override;
+    void LeaveFloorMapEditMode() override;
     void ApplyFloorMapRights() override;
     void FollowSessionEvent(std::uint32_t serverID, std::uint8_t code) override;
 

@@ -33,10 +33,19 @@ public:
     bool Positioned = false;
     double Area = 0;
     std::int32_t LineCount = 0;
+    // The right edge the surface was laid out or placed with (0: none): a map narrowed for a
+    // while gives it back when it widens again.
+    std::int32_t PlacedRight = 0;
 
     // Takes the stored name, area and draw order of the surface key; missing ones keep the
     // current values, and so do numbers that do not convert.
     void LoadSettings(const TScadaAppFloormap& map, const QString& surfaceKey);
+    // Lays the surface out at `bounds` (left, top, right, bottom) as its own place.
+    void Place(const rtl::TRect& bounds)
+    {
+        SetBounds(bounds);
+        PlacedRight = bounds.Right;
+    }
     void SetLightGroups(std::vector<std::int32_t> list) { LightGroups = std::move(list); }
     void SetWaterGroups(std::vector<std::int32_t> list) { WaterGroups = std::move(list); }
 };

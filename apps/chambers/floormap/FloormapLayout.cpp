@@ -212,9 +212,10 @@ void TScadaAppFloormap::BuildSurfaces(const QString& content, const std::vector<
                 v = static_cast<std::int32_t>(std::trunc(v * scale));
         }
         s->Positioned = true;
-        s->SetBounds({r[0], r[1], r[2], r[3]});
+        s->Place({r[0], r[1], r[2], r[3]});
     }
     SurfaceCount = static_cast<std::int32_t>(Surfaces.size());
+    FittedWidth = mapWidth;
     LayOutUnplaced(unplaced, firstOrder, shown, totalArea);
     RebuildLines();
     ApplyValuesCurrent();
@@ -252,7 +253,7 @@ void TScadaAppFloormap::LayOutUnplaced(std::int32_t unplaced, std::int32_t first
         // they get no height rather than an undefined one.
         const double height = mean > 0 ? s->Area / mean * rowHeight : 0.0;
         const auto bottom = static_cast<std::int32_t>(std::trunc(y + (std::isfinite(height) ? std::clamp(height, 0.0, 1.0e6) : 0.0)));
-        s->SetBounds({LayoutLeft, y, width, bottom});
+        s->Place({LayoutLeft, y, width, bottom});
         y = bottom + LayoutGap;
     }
 }

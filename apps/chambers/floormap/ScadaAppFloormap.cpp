@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
+
 using namespace bkv::controls;
 
 namespace {
@@ -125,10 +127,21 @@ void TScadaAppFloormap::EndEditMode()
     Resizer->SetVisible(false);
 }
 
+void TScadaAppFloormap::LeaveEditMode()
+{
+    EndEditMode();
+    // The graph's button means "back"; edit mode is never on there.
+    if (EditMode && Mode != mdGraph)
+        EditButtonClick();
+}
+
 void TScadaAppFloormap::ApplyRights()
 {
     if (!Session())
         return;
+    // Edit mode goes with the button that switches it off.
+    if (!MayWrite())
+        LeaveEditMode();
     if (IsShowing(EditButton) && !MayWrite())
         EditButton->SetVisible(false);
     if (OkButton)
@@ -369,10 +382,29 @@ void TScadaAppFloormap::BoxRealigned(rtl::TObject*)
             Invalidate();
         }
     }
+    // Surfaces that stick out end at the map's right edge; when the map widens again they get back
+    // the right edge they were placed with, so that a map narrowed for a while (a window restored,
+    // made small) keeps its surfaces. A realign at the same width (a drag) leaves them as they are.
     const std::int32_t width = GetWidth();
-    for (auto it = Controls.rbegin(); it != Controls.rend(); ++it)
-        if (auto* surface = dynamic_cast<TFloormapItem*>(*it); surface && surface->GetRightEdge() > width)
-            surface->SetWidth(width - surface->GetLeft());
+    const bool widened = width > FittedWidth;
+    FittedWidth = width;
+    bool fitted = false;
+    for (auto it = Controls.rbegin(); it != Controls.rend(); ++it) {
+        auto* surface = dynamic_cast<TFloormapItem*>(*it);
+        if (!surface)
+            continue;
+        const std::int32_t right = std::min(widened ? std::max(surface->GetRightEdge(), surface->PlacedRight)
+                                                    : surface->GetRightEdge(),
+                                            width);
+        if (right == surface->GetRightEdge())
+            continue;
+        surface->SetWidth(right - surface->GetLeft());
+        fitted = true;
+    }
+    if (fitted) {
+        RebuildLines();
+        Invalidate();
+    }
 }
 
 void TScadaAppFloormap::ResizerChanged(rtl::TObject*)
@@ -383,6 +415,7 @@ void TScadaAppFloormap::ResizerChanged(rtl::TObject*)
     const rtl::TRect r = surface->CalcBoundsRect();
     // What the user placed is not laid out again.
     WaitingLayout.reset();
+    surface->PlacedRight = r.Right;
     WriteSetting(GetSurfaceKey(QStringLiteral("P"), surface->Id),
                  FormatIntList({r.Left, r.Top, r.Right, r.Bottom}).mid(1).chopped(1));
     RebuildLines();
@@ -418,6 +451,7 @@ public:
     BrakvelControls::TBrakvelControl* Control() override { return this; }
     void LoadChamber(TFytoZuzudEdir*) override { TScadaAppFloormap::LoadChamber(); }
     void EndEditMode() override { TScadaAppFloormap::EndEditMode(); }
+    void LeaveEditMode() override { TScadaAppFloormap::LeaveEditMode(); }
     void ApplyTexts() override { TScadaAppFloormap::ApplyTexts(); }
     void ApplyRights() override { TScadaAppFloormap::ApplyRights(); }
     void ShowValuesCurrent(bool current) override { TScadaAppFloormap::ShowValuesCurrent(current); }

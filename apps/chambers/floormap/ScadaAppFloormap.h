@@ -98,6 +98,8 @@ public:
     // ---- called by the cell view ----
     void LoadChamber();
     void EndEditMode();
+    // Ends the editing and switches edit mode off, as the edit button does.
+    void LeaveEditMode();
     void ApplyRights();
     void ApplyTexts();
     void ApplyButtonTexts();
@@ -183,6 +185,8 @@ private:
 
     };
     std::optional<TWaitingLayout> WaitingLayout;
+    // The map's width its surfaces were last fitted to.
+    std::int32_t FittedWidth = 0;
     void SetEditImage(const char* name, const char* hotName);
     // The grid events.
     void GridCanEdit(rtl::TObject* sender, int col, int row, bool& allow);

@@ -156,6 +156,49 @@ TEST_F(FloormapBuild, ANarrowedMapNarrowsTheSurfacesThatStickOut)
     EXPECT_EQ(map->Surfaces[1]->GetRightEdge(), 300) << "one that fits keeps its width";
 }
 
+// A map narrowed for a while, even below the surfaces' left edge (its window restored to a title
+// bar), gives the surfaces back their places when it widens again, and the lines follow them;
+// they were left as bare lines without their surfaces. A realign at the same width (a drag)
+// leaves a surface as it is, and one the user placed keeps the size he gave it.
+TEST_F(FloormapBuild, AMapNarrowedForAWhileGivesItsSurfacesBackTheirPlaces)
+{
+    map->BuildSurfaces(QStringLiteral("\"1,2,\""), Groups({100, 100}));
+    ASSERT_EQ(map->Surfaces.size(), 2u);
+    for (TFloormapItem* s : map->Surfaces)
+        s->WaterGroups = {s->Id};
+    map->RebuildLines();
+    const rtl::TRect first = Bounds(map->Surfaces[0]);
+    ASSERT_EQ(first.Right, 800);
+    for (const int width : {500, 27, 3})
+        root.SetBounds(rtl::TRect{0, 0, width, 500});
+    EXPECT_LE(map->Surfaces[0]->GetRightEdge(), 3);
+    root.SetBounds(rtl::TRect{0, 0, 1000, 500});
+    EXPECT_EQ(Bounds(map->Surfaces[0]), first);
+    ASSERT_EQ(map->Lines.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const TFloormapItem* s = map->Surfaces[i];
+        EXPECT_EQ(map->Lines[i].X1, s->GetLeft() + 15) << i;
+        EXPECT_EQ(map->Lines[i].X2, s->GetRightEdge() - 15) << i << ": the line runs across its surface";
+    }
+    root.SetBounds(rtl::TRect{0, 0, 600, 500});
+    root.SetBounds(rtl::TRect{0, 0, 700, 500});
+    EXPECT_EQ(map->Surfaces[0]->GetRightEdge(), 700) << "no wider than the map";
+    root.SetBounds(rtl::TRect{0, 0, 1000, 500});
+
+    // The user narrows the second surface with the resizer: realigns keep his size, and so does
+    // a narrowed and widened map.
+    TFloormapItem* second = map->Surfaces[1];
+    map->Resizer->SetTarget(second);
+    second->SetWidth(300);
+    map->Realign();
+    EXPECT_EQ(second->GetRightEdge(), second->GetLeft() + 300) << "a realign undid the drag";
+    map->ResizerChanged();
+    root.SetBounds(rtl::TRect{0, 0, 200, 500});
+    root.SetBounds(rtl::TRect{0, 0, 1000, 500});
+    EXPECT_EQ(second->GetRightEdge(), second->GetLeft() + 300);
+    EXPECT_EQ(Bounds(map->Surfaces[0]), first);
+}
+
 class FloormapLines : public FloormapBuild {
 protected:
     // Surfaces stacked from x 40 to 800, 100 high, from y 10 on, 20 apart.
