@@ -348,6 +348,10 @@ void TfrmUserMgr::SetSession(TVuskClient* session)
         FSession = session;
         TUsersList* users = session->Tables->Users.get();
         TUserGroupsList* groups = session->Tables->UserGroups.get();
+        // The session keeps its copies from when they were read, and a server need not tell it
+        // what another station wrote since: the window asks for both tables afresh.
+        users->Open();
+        groups->Open();
         FUsersInfo->FGroupsList = groups;
         FUsersInfo->SetUsersList(users);
         FUsersInfo->FLevelLimit = static_cast<std::uint16_t>(std::max(0, session->GetUserLevel()));
