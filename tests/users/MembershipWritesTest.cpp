@@ -48,6 +48,17 @@ protected:
                         return true;
         return false;
     }
+    // The server's groups with Kas holding `members` ("U12,U13,"), as another station left them.
+    std::vector<fake::TreeNode> GroupsWithKasHolding(const QByteArray& members)
+    {
+        std::vector<fake::TreeNode> groups = tables.Records(GroupsTable);
+        for (fake::TreeNode& record : groups)
+            if (fake::U32At(record.payload, 0) == Kas)
+                for (fake::TreeNode& child : record.children)
+                    if (child.id == 3)
+                        child.payload = "\"UserGroups=" + members + "\"";
+        return groups;
+    }
     std::size_t GroupSubscriptions() const
     {
         const std::vector<fake::Frame> asked = server.ReceivedWith('t', 4);
@@ -100,6 +111,7 @@ TEST_F(MembershipWrites, AGroupWriteTheServerDoesNotTakeAfterTheUserIsToldAndNot
         const char* how;
         std::function<void(fake::FakeServer&, const fake::Frame&)> fail;
         QString refusal; // the table's own message, for a refusal
+        bool dropsLink = false;
     } cases[] = {
         {"refused, access denied",
          [](fake::FakeServer& s, const fake::Frame& r) {
@@ -117,7 +129,7 @@ TEST_F(MembershipWrites, AGroupWriteTheServerDoesNotTakeAfterTheUserIsToldAndNot
          },
          {}},
         {"unanswered", [](fake::FakeServer& s, const fake::Frame&) { s.TakeUnanswered(); }, {}},
-        {"the link dropped", [](fake::FakeServer& s, const fake::Frame&) { s.CloseLink(); }, {}},
+        {"the link dropped", [](fake::FakeServer& s, const fake::Frame&) { s.CloseLink(); }, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -138,7 +150,7 @@ TEST_F(MembershipWrites, AGroupWriteTheServerDoesNotTakeAfterTheUserIsToldAndNot
         EXPECT_TRUE(PumpUntil([&] { return PopupStrip() && PopupStrip()->FindMessage(told); }, 5000))
             << "told in the user manager: " << told.toStdString();
         // Without a link the groups are read when the session is back, as every table is.
-        if (server.LinkOpen())
+        if (!c.dropsLink)
             EXPECT_TRUE(PumpUntil([&] { return GroupSubscriptions() > 0; }, 5000)) << "the groups read afresh";
         EXPECT_EQ(PostedTables(), (std::vector<std::uint16_t>{UsersTable, GroupsTable}));
         EXPECT_EQ(manager->grdUsers->EditState(), 0);
@@ -151,7 +163,7 @@ TEST_F(MembershipWrites, AGroupWriteTheServerDoesNotTakeAfterTheUserIsToldAndNot
         delete manager;
         manager = nullptr;
         delete PopupStrip();
-        if (!server.LinkOpen()) {
+        if (c.dropsLink) {
             ASSERT_TRUE(PumpUntil([&] { return server.LinkOpen() && session->LinkUp.load(); }, 8000)) << "back online";
         }
         server.On('t', 6, [this](fake::FakeServer& s, const fake::Frame& request) { tables.Serve(s, request); });
@@ -168,13 +180,7 @@ TEST_F(MembershipWrites, AUserManagerOpenedAgainShowsTheMembershipsTheServerHold
     delete manager;
     manager = nullptr;
 
-    std::vector<fake::TreeNode> groups = tables.Records(GroupsTable);
-    for (fake::TreeNode& record : groups)
-        if (fake::U32At(record.payload, 0) == Kas)
-            for (fake::TreeNode& child : record.children)
-                if (child.id == 3)
-                    child.payload = "\"UserGroups=U13,\"";
-    tables.SetRecords(GroupsTable, groups);
+    tables.SetRecords(GroupsTable, GroupsWithKasHolding("U13,"));
     const std::size_t asked = server.ReceivedWith('t', 4).size();
 
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -247,4 +253,30 @@ TEST_F(MembershipWrites, TheUserWriteAndTheLedenWriteNotTakenAreToldAlike)
         manager = nullptr;
         delete PopupStrip();
     }
+}
+
+// The users grid draws each user's groups from the groups table: a change of that table, here
+// one the server sends while the window is open, repaints the grid.
+TEST_F(MembershipWrites, TheUsersGridIsRepaintedWhenTheGroupsChange)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_TRUE(PumpUntil([&] { return GroupSubscriptions() > 0; }, 5000));
+    PumpFor(100);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    manager->grdUsers->viewport()->installEventFilter(&counter);
+    PumpFor(50);
+    counter.paints = 0;
+    const std::vector<fake::TreeNode> groups = GroupsWithKasHolding("U12,U13,");
+    tables.SetRecords(GroupsTable, groups);
+    server.Send(fake::FakeTables::Content(0, GroupsTable, 0, 0, groups));
+    EXPECT_TRUE(PumpUntil([&] { return counter.paints > 0 && Text(Kees, 9) == QStringLiteral("Kas, Service"); }, 3000))
+        << counter.paints << " paints, kees in " << Text(Kees, 9).toStdString();
+    manager->grdUsers->viewport()->removeEventFilter(&counter);
 }
