@@ -70,6 +70,10 @@ void TUserGroupRecord::SetPropertiesText(const QString& commaText)
 
 void TUserGroupRecord::LoadMembers()
 {
+    // The members are the ones the server lists: one it no longer lists is gone, so that a post of
+    // this group never brings back a membership ended elsewhere.
+    const QString before = MembersText();
+    Members.clear();
     const QStringList entries = Properties.Values(QLatin1String(MembersProperty)).split(QLatin1Char(','));
     // Text after the last comma is no member.
     for (qsizetype i = 0; i + 1 < entries.size(); ++i) {
@@ -80,6 +84,8 @@ void TUserGroupRecord::LoadMembers()
         const std::uint32_t id = entry.mid(1).toUInt(&number);
         AddMember(entry[0].toLatin1(), number ? id : 0);
     }
+    if (MembersText() != before)
+        Changed = true;
 }
 
 QString TUserGroupRecord::MembersText() const
@@ -230,6 +236,7 @@ bool TUserGroupsList::WriteRecordToKPT(TKPTNode& node, TDBRecord* record)
 
 void TUserGroupsList::LoadFromKPT(TKPTObject& tree, std::uint32_t, std::uint32_t headerB)
 {
+    const int held = Count();
     LoadRecords<TUserGroupRecord>(tree, headerB, RecordSize, false, [this] { return new TUserGroupRecord(this); },
                                   [](TUserGroupRecord& group, TKPTNode& node, bool) {
                                       const std::uint8_t* p = node.Data();
@@ -252,6 +259,14 @@ void TUserGroupsList::LoadFromKPT(TKPTObject& tree, std::uint32_t, std::uint32_t
                                           group.LoadMembers();
                                       }
                                   });
+    // Complete content that brings no group the list lacked leaves the built-in groups where they
+    // are, so a reload that changes nothing tells no one (an edit open on the groups stays open).
+    if (headerB == 0 && Count() == held) {
+        for (int i = 0; i < Count(); ++i)
+            if (TUserGroupRecord* group = GroupAt(i); group && group->BuiltIn)
+                Confirm(group);
+        FlushConfirmed();
+    }
     if (headerB != 0)
         if (IVuskSessionServices* session = SessionServicesOf(Connection))
             session->NotifyAccessChanged();

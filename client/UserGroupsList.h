@@ -45,7 +45,8 @@ public:
     // Removes the first member with that kind and ID; false when there is none.
     bool RemoveMember(char kind, std::uint32_t id);
     void SetPropertiesText(const QString& commaText);
-    // Adds the members the property "UserGroups" lists; members already held stay.
+    // The members become the ones the property "UserGroups" lists; the record is marked changed
+    // when they differ from those it held.
     void LoadMembers();
     // The members as the property "UserGroups" holds them.
     QString MembersText() const;

@@ -1,5 +1,7 @@
 #include "users/EditedRowsList.h"
 
+#include "app/core/PopupMessages.h"
+#include "client/DBNotificationList.h"
 #include "controls/VuskDrawGrid.h"
 #include "users/UserFormCodes.h"
 
@@ -45,4 +47,11 @@ bool TEditedRowsList::DeleteRow(void* row, char kind, std::uint32_t id, const st
     if (Grid)
         Grid->setFocus();
     return deleted;
+}
+
+void TEditedRowsList::WriteNotConfirmed(TDBNotificationList* table, const QString& text)
+{
+    ShowPopupMessage(text, ErrorPopup);
+    if (table)
+        table->Open();
 }

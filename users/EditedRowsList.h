@@ -1,9 +1,11 @@
 #pragma once
 #include "controls/VuskDrawGridList.h"
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 
+class TDBNotificationList;
 class TUserRecord;
 
 // The rows of a grid over one of the session's user tables that the operator edits in place:
@@ -45,6 +47,10 @@ protected:
     // Every road of a delete (a menu, a key) passes here, so each asks and cleans up alike.
     bool DeleteRow(void* row, char kind, std::uint32_t id, const std::function<bool()>& confirm,
                    const std::function<bool()>& erase);
+    // A write to `table` that the server did not confirm (refused, answered otherwise, left
+    // unanswered, or lost with the link): the user is told `text` where he works, and the table is
+    // read afresh, so the rows show what the server holds whatever it did with the write.
+    static void WriteNotConfirmed(TDBNotificationList* table, const QString& text);
 
     // The table changed while the list's own write was in flight.
     bool missedRefresh = false;

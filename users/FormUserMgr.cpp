@@ -13,6 +13,7 @@
 #include "client/UsersList.h"
 #include "client/VuskClient.h"
 #include "client/VuskClientTables.h"
+#include "foundation/NotificationList.h"
 #include "controls/VuskCalendar.h"
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskColumn.h"
@@ -348,6 +349,13 @@ void TfrmUserMgr::SetSession(TVuskClient* session)
         FSession = session;
         TUsersList* users = session->Tables->Users.get();
         TUserGroupsList* groups = session->Tables->UserGroups.get();
+        // The session keeps its copies from when they were read, and a server need not tell it
+        // what another station wrote since: the window asks for both tables afresh.
+        users->Open();
+        groups->Open();
+        if (FUsersInfo->FGroupsList)
+            FUsersInfo->FGroupsList->UnregisterNotify({this, &TfrmUserMgr::GroupsTableChanged});
+        groups->RegisterNotify({this, &TfrmUserMgr::GroupsTableChanged});
         FUsersInfo->FGroupsList = groups;
         FUsersInfo->SetUsersList(users);
         FUsersInfo->FLevelLimit = static_cast<std::uint16_t>(std::max(0, session->GetUserLevel()));
@@ -363,6 +371,8 @@ void TfrmUserMgr::SetSession(TVuskClient* session)
         return;
     }
     FUsersInfo->SetUsersList(nullptr);
+    if (FUsersInfo->FGroupsList)
+        FUsersInfo->FGroupsList->UnregisterNotify({this, &TfrmUserMgr::GroupsTableChanged});
     FUsersInfo->FGroupsList = nullptr;
     grdUsers->SetConnected(false);
     if (grdGroups->EditState() != 0)
@@ -372,6 +382,11 @@ void TfrmUserMgr::SetSession(TVuskClient* session)
     FGroupsInfo->FUsersList = nullptr;
     grdGroups->SetConnected(false);
     FSession = nullptr;
+}
+
+void TfrmUserMgr::GroupsTableChanged(TNotificationList*)
+{
+    grdUsers->viewport()->update();
 }
 
 void TfrmUserMgr::UpdateTabs()

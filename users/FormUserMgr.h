@@ -17,6 +17,7 @@ class QMenu;
 class QMenuBar;
 class THostedPanel;
 class TGroupsInfoList;
+class TNotificationList;
 class TUsersInfoList;
 class TUserGroupRecord;
 class TUserRecord;
@@ -117,6 +118,8 @@ public:
     void SetSession(TVuskClient* session);
     void UpdateTabs();
     void FitLevelColumns();
+    // The users grid shows each user's groups: a change of the groups table repaints it.
+    void GroupsTableChanged(TNotificationList* list);
     void UpdateOEMColumns();
     void CalendarDateSelected(QWidget* sender = nullptr);
     void mnuSelectTabClick(QWidget* sender = nullptr);

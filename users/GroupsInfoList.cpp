@@ -7,6 +7,7 @@
 #include "controls/VuskDrawGrid.h"
 #include "foundation/BaseListItem.h"
 #include "platform/rtl/DateTime.h"
+#include "users/UserFormCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,6 +283,7 @@ bool TGroupsInfoList::PostItem(void* item)
     FRefreshEnabled = true;
     if (!stored) {
         missedRefresh = false;
+        WriteNotConfirmed(FGroupsList, CoreText(GroupNotConfirmedTextID).arg(row->Group->Name));
         if (Grid)
             Grid->CancelEdit();
         return false;

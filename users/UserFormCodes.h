@@ -24,3 +24,8 @@ constexpr std::int32_t NoRightTextID = 3261;
 constexpr std::int32_t OutOfReachTextID = 28755;
 // A group holds a user out of the operator's reach: the group's name and the user's.
 constexpr std::int32_t GroupHoldsOutOfReachTextID = 28790;
+// The server did not confirm a write: a user's (his full name), a group's (its name), or the
+// change of a user's membership (his full name and the groups' names).
+constexpr std::int32_t UserNotConfirmedTextID = 28784;
+constexpr std::int32_t GroupNotConfirmedTextID = 28785;
+constexpr std::int32_t MembershipNotConfirmedTextID = 28786;

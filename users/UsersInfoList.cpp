@@ -128,6 +128,7 @@ void TUsersInfoList::ApplyGroupChanges(TUserRow* row)
 {
     if (!row || !row->GroupChanges || !FGroupsList)
         return;
+    QStringList notConfirmed;
     for (const TUserGroupChange& change : *row->GroupChanges) {
         TUserGroupRecord* group = FGroupsList->FindByID(static_cast<std::int32_t>(change.GroupID));
         if (!group)
@@ -139,11 +140,19 @@ void TUsersInfoList::ApplyGroupChanges(TUserRow* row)
                 group->RemoveMember('U', row->User->RecordID());
         };
         const bool wasMember = group->HasMember('U', row->User->RecordID());
+        const QString name = group->Name;
         apply(change.Member);
-        // A refused change (said by the write) leaves the group as the server keeps it.
-        if (!FGroupsList->UpdateRecord(group) && wasMember != change.Member)
+        if (FGroupsList->UpdateRecord(group))
+            continue;
+        // The user is stored by now: the group the server did not confirm shows what it held and
+        // is named to the user.
+        if (wasMember != change.Member)
             apply(wasMember);
+        notConfirmed << name;
     }
+    if (!notConfirmed.isEmpty())
+        WriteNotConfirmed(FGroupsList, CoreText(MembershipNotConfirmedTextID)
+                                           .arg(row->User->Name, notConfirmed.join(QStringLiteral(", "))));
 }
 
 void TUsersInfoList::CopyUser(TUserRow* source)
@@ -246,8 +255,10 @@ bool TUsersInfoList::PostItem(void* item)
             Refresh();
         else
             Sort();
-    } else if (Grid) {
-        Grid->CancelEdit();
+    } else {
+        WriteNotConfirmed(FUsersList, CoreText(UserNotConfirmedTextID).arg(row->User->Name));
+        if (Grid)
+            Grid->CancelEdit();
     }
     missedRefresh = false;
     return stored;

@@ -7,6 +7,7 @@
 #include "app/core/PopupMessages.h"
 #include "client/UserGroupsList.h"
 #include "client/UsersList.h"
+#include "controls/VuskCheckListBox.h"
 #include "controls/VuskComboBox.h"
 #include "controls/VuskEdit.h"
 #include "demo/plant/DemoStations.h"
@@ -36,10 +37,10 @@ protected:
     }
     // Server node ▸ "Gebruikersbeheer...", as the operator chooses it; the manager once it lists
     // the demo's three users.
-    TfrmUserMgr* OpenFromTheServerNode(TVuskClient* session)
+    TfrmUserMgr* OpenFromTheServerNode(TVuskClient* session, TNodeServer* node = nullptr)
     {
         TVuskTreeView* tree = form->ExplorerTree();
-        TNodeServer* node = TopServer();
+        node = node ? node : TopServer();
         if (!node)
             return nullptr;
         bool offered = false;
@@ -74,6 +75,31 @@ protected:
         // "Gebruikersbeheer..." is offered once the session is ready.
         EXPECT_TRUE(PumpUntil([&] { return session->IsReady(); }, 8000)) << "the session ready";
         return session->IsReady() ? OpenFromTheServerNode(session) : nullptr;
+    }
+    // A second station on the demo's port, logged in as `answer` says; its server node once online.
+    TNodeServer* SecondStation(std::uint16_t port, const TBandAnswer& answer)
+    {
+        TNodeServer* node = AddServerNode(2);
+        TVuskClient* second = node->Session();
+        second->Port = port;
+        second->Hosts = QStringList{QStringLiteral("127.0.0.1")};
+        second->ShutdownWaitMs = 1000;
+        AnswerLogins(answer);
+        second->SetOnline(true);
+        const bool online = PumpUntil([&] { return Online(second); }, 8000);
+        answering.stop();
+        EXPECT_TRUE(online) << "the second station online";
+        return online ? node : nullptr;
+    }
+    // Whether the demo server holds service (12) in Kasbeheer (1).
+    static bool DemoHoldsServiceInKasbeheer(fake::DemoStations& stations)
+    {
+        for (const fake::TreeNode& record : stations.Plant().SharedTables()->Records(TUserGroupsList::UserGroupsTableID))
+            if (fake::U32At(record.payload, 0) == 1)
+                for (const fake::TreeNode& child : record.children)
+                    if (child.id == 3 && child.payload.contains("U12,"))
+                        return true;
+        return false;
     }
     static int GridRow(TfrmUserMgr* manager, std::int32_t id)
     {
@@ -340,15 +366,7 @@ TEST_F(UserManagerReachRoad, AMemberAddedThroughThePickerIsInTheGroupForTheNextS
     void* kasbeheer = manager->FGroupsInfo->GetRow(row);
     ASSERT_FALSE(manager->FGroupsInfo->GetRow(row)->Group->HasMember('U', ServiceID));
 
-    // Whether the demo server holds service (12) in Kasbeheer (1).
-    const auto stored = [&] {
-        for (const fake::TreeNode& record : stations.Plant().SharedTables()->Records(TUserGroupsList::UserGroupsTableID))
-            if (fake::U32At(record.payload, 0) == 1)
-                for (const fake::TreeNode& child : record.children)
-                    if (child.id == 3 && child.payload.contains("U12,"))
-                        return true;
-        return false;
-    };
+    const auto stored = [&] { return DemoHoldsServiceInKasbeheer(stations); };
 
     // Leden: its picker opens on the group's members, service is ticked, the picker closes with OK.
     TVuskColumn* members = grid->FindColumnById(4);
@@ -369,16 +387,10 @@ TEST_F(UserManagerReachRoad, AMemberAddedThroughThePickerIsInTheGroupForTheNextS
     ASSERT_TRUE(PumpUntil(stored, 5000)) << "the demo server holding service in Kasbeheer";
 
     // A second station connects while the first stays and reads the groups table.
-    TNodeServer* node = AddServerNode(2);
+    TNodeServer* node = SecondStation(stations.Port(), TypeOperatorAndLogIn);
+    ASSERT_NE(node, nullptr);
     TVuskClient* second = node->Session();
-    second->Port = stations.Port();
-    second->Hosts = QStringList{QStringLiteral("127.0.0.1")};
-    second->ShutdownWaitMs = 1000;
-    AnswerLogins(TypeOperatorAndLogIn);
-    second->SetOnline(true);
-    ASSERT_TRUE(PumpUntil([&] { return Online(second); }, 8000)) << "the second station online";
     EXPECT_EQ(stations.OpenLinks(), 2) << "two stations on the demo at once";
-    answering.stop();
     second->Tables->UserGroups->Open();
     const auto listed = [&] {
         const TUserGroupRecord* group = second->Tables->UserGroups->FindByID(1);
@@ -387,4 +399,115 @@ TEST_F(UserManagerReachRoad, AMemberAddedThroughThePickerIsInTheGroupForTheNextS
     EXPECT_TRUE(PumpUntil(listed, 5000)) << "the second station listing service in Kasbeheer";
     EXPECT_TRUE(Online(session)) << "the first station still online";
     second->SetOnline(false);
+}
+
+// The tester's road on the multi-station demo. The operator's station has its user manager open
+// and closes it; the administrator's station puts service into Kasbeheer through the users grid's
+// "Lid van Groep" and looks at the group's "Leden"; the demo tells no other station of the writes.
+// The operator's user manager, opened again, lists service in Kasbeheer in both grids.
+TEST_F(UserManagerReachRoad, AMembershipStoredAtOneStationIsListedWhereTheUserManagerIsOpenedAgain)
+{
+    fake::DemoStations stations;
+    stationPort = stations.Port();
+    TVuskClient* operatorSession = nullptr;
+    TfrmUserMgr* manager = LoggedInManager(operatorSession);
+    ASSERT_NE(manager, nullptr);
+    const auto groupsText = [](TfrmUserMgr* m) {
+        QString text;
+        for (int i = 0; i < m->FUsersInfo->Count(); ++i)
+            if (TUserRow* row = m->FUsersInfo->GetRow(i); row->User->ID == ServiceID)
+                m->grdUsersGetBoundText(nullptr, m->grdUsers->FindColumnById(9), row, text);
+        return text;
+    };
+    EXPECT_FALSE(groupsText(manager).contains(QStringLiteral("Kasbeheer")));
+    const auto managerOpen = [&] {
+        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+            if (dynamic_cast<TfrmUserMgr*>(window->widget()))
+                return true;
+        return false;
+    };
+    // As its window's close button closes it.
+    const auto closeManager = [&](TfrmUserMgr* m) {
+        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+            if (window->widget() == m)
+                window->close();
+    };
+    closeManager(manager);
+    ASSERT_TRUE(PumpUntil([&] { return !managerOpen(); }, 3000)) << "the manager closed";
+
+    // The administrator at a station of his own.
+    TNodeServer* adminNode = SecondStation(stations.Port(), TypeAdminAndLogIn);
+    ASSERT_NE(adminNode, nullptr);
+    TVuskClient* admin = adminNode->Session();
+    ASSERT_TRUE(PumpUntil([&] { return admin->IsReady(); }, 8000)) << "the administrator's session ready";
+    ASSERT_EQ(stations.OpenLinks(), 2);
+    TfrmUserMgr* adminManager = OpenFromTheServerNode(admin, adminNode);
+    ASSERT_NE(adminManager, nullptr);
+
+    // Lid van Groep on service's row: the check list drops down, Kasbeheer is ticked, OK.
+    TVuskDrawGrid* users = adminManager->grdUsers;
+    users->SetRow(GridRow(adminManager, ServiceID));
+    users->SetCol(users->IndexOfVisibleColumnId(9));
+    users->SetEditState(TUsersInfoList::EditExisting);
+    bool ticked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        TVuskGridInplaceEdit* editor = users->GetInplaceEditor();
+        if (ticked || !editor || !editor->DropDownHostOpen())
+            return;
+        TVuskCheckListBox* list = adminManager->lstOptions;
+        for (int i = 0; i < list->ShownCount(); ++i)
+            if (list->ItemText(i) == QLatin1String("Kasbeheer")) {
+                list->SetChecked(i, true);
+                ticked = true;
+            }
+        editor->SetDropDownResult(ticked ? ui::mrOk : ui::mrCancel);
+    });
+    watch.start(5);
+    users->ShowEditor();
+    ASSERT_TRUE(PumpUntil([&] { return ticked && users->EditState() == 0; }, 5000)) << "Kasbeheer ticked and stored";
+    watch.stop();
+    const auto stored = [&] { return DemoHoldsServiceInKasbeheer(stations); };
+    ASSERT_TRUE(PumpUntil(stored, 5000)) << "the demo server holding service in Kasbeheer";
+    EXPECT_TRUE(groupsText(adminManager).contains(QStringLiteral("Kasbeheer")));
+
+    // Leden of Kasbeheer lists him; the picker closes with OK, nothing left to store.
+    adminManager->mnuSelectTab->SetSelectedIndex(1);
+    adminManager->mnuSelectTabClick();
+    TVuskDrawGrid* groups = adminManager->grdGroups;
+    ASSERT_EQ(adminManager->FGroupsInfo->Count(), 1);
+    TGroupRow* kasbeheer = adminManager->FGroupsInfo->GetRow(0);
+    groups->SetRow(groups->FixedRows());
+    groups->SetCol(groups->IndexOfVisibleColumnId(4));
+    QString text;
+    adminManager->grdGroupsGetBoundEditText(groups, groups->FindColumnById(4), kasbeheer, text);
+    bool listed = false;
+    for (int i = 0; i < adminManager->FMemberRows->Count(); ++i)
+        listed = listed || static_cast<const TMemberCandidate*>(adminManager->FMemberRows->Get(i))->ID == ServiceID;
+    EXPECT_TRUE(listed) << "service among Kasbeheer's Leden";
+    adminManager->grdGroupsSetBoundEditText(groups, groups->FindColumnById(4), kasbeheer, QString());
+    PumpFor(50);
+    closeManager(adminManager);
+    ASSERT_TRUE(PumpUntil([&] { return !managerOpen(); }, 3000)) << "its manager closed";
+    EXPECT_TRUE(stored());
+
+    // The operator's station opens its user manager again. This process is one station, whose
+    // login the administrator took over, so the manager is bound to the operator's session as the
+    // view registry binds it; the session is still the one whose tables were read before.
+    ASSERT_TRUE(Online(operatorSession));
+    manager = new TfrmUserMgr(nullptr);
+    manager->Messages().SendMessage(sys::WM_APP + 407, reinterpret_cast<sys::WParam>(operatorSession), 0);
+    std::unique_ptr<TfrmUserMgr> reopened(manager);
+    manager->resize(1118, 482);
+    manager->show();
+    EXPECT_TRUE(PumpUntil([&] { return groupsText(manager).contains(QStringLiteral("Kasbeheer")); }, 5000))
+        << "service's groups at the operator: " << groupsText(manager).toStdString();
+    manager->mnuSelectTab->SetSelectedIndex(1);
+    manager->mnuSelectTabClick();
+    ASSERT_EQ(manager->FGroupsInfo->Count(), 1);
+    QString members;
+    manager->grdGroupsGetBoundText(nullptr, manager->grdGroups->FindColumnById(4), manager->FGroupsInfo->GetRow(0),
+                                   members);
+    EXPECT_TRUE(members.contains(QStringLiteral("Ruud Verbeek"))) << members.toStdString();
+    admin->SetOnline(false);
 }

@@ -106,6 +106,41 @@ TEST_F(UserTables, BuiltInGroupsFollowTheServersGroupsAfterEveryLoadAndNotDuring
     EXPECT_EQ(lastCount, 0);
 }
 
+// A group's members are the ones the server lists now: a member it dropped goes, so that a post
+// of the group never brings him back; a complete content that changes nothing tells no observer.
+TEST_F(UserTables, AGroupReloadedHoldsJustTheMembersTheServerListsAndTellsOnlyAChange)
+{
+    tables.SetRecords(17, {GroupNode(5, QStringLiteral("U1,U2,"))});
+    TUserGroupsList& g = *Loaded().UserGroups;
+    int told = 0;
+    struct Observer {
+        int* told;
+        void Notified(TNotificationList*) { ++*told; }
+    } observer{&told};
+    g.RegisterNotify(TListNotifyMethod(&observer, &Observer::Notified));
+    told = 0;
+    const struct {
+        const char* what;
+        QString members;
+        QString held;
+        int told;
+    } loads[] = {
+        {"the same again", QStringLiteral("U1,U2,"), QStringLiteral("U1,U2,"), 0},
+        {"one dropped elsewhere", QStringLiteral("U2,"), QStringLiteral("U2,"), 1},
+        {"one joined elsewhere", QStringLiteral("U2,U3,"), QStringLiteral("U2,U3,"), 1},
+        {"none left", QString(), QString(), 1},
+    };
+    for (const auto& load : loads) {
+        SCOPED_TRACE(load.what);
+        told = 0;
+        Deliver(fake::FakeTables::Content(0, 17, 0, 0, {GroupNode(5, load.members)}));
+        EXPECT_EQ(g.FindByID(5)->MembersText(), load.held);
+        EXPECT_EQ(told, load.told);
+        EXPECT_NE(g.FindByID(static_cast<std::int32_t>(BuiltIn)), nullptr);
+    }
+    g.UnregisterNotify(TListNotifyMethod(&observer, &Observer::Notified));
+}
+
 TEST_F(UserTables, ChangedGroupsTellTheSessionThatRightsChanged)
 {
     TVuskClientTables& t = Loaded();
