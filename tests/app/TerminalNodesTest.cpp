@@ -371,10 +371,11 @@ TEST_F(TerminalNodes, ARemovalTheTerminalRefusesKeepsTheDevice)
 
     // The terminal forgets the device for every station: asked first, naming it and its terminal.
     {
+        const std::size_t commands = fake.ReceivedWith('B', 14).size();
         TAnsweredQuestions no(mrNo);
         tree->DeleteNode(device, true);
         EXPECT_EQ(no.Asked, QStringList{CoreText(28726).arg(device->Caption, terminal->Caption)});
-        EXPECT_TRUE(fake.ReceivedWith('B', 14).empty());
+        EXPECT_EQ(fake.ReceivedWith('B', 14).size(), commands) << "No sends nothing";
         EXPECT_EQ(terminal->Children->Count(), 1);
     }
     TAnsweredQuestions yes(mrYes);
