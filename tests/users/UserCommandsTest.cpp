@@ -650,8 +650,30 @@ TEST_F(UserCommandsFixture, TheUsersMenuOffersCommandsOnlyOnAUserWithinReach)
 // the user and why. With a second manager the last one goes, asked by name.
 TEST_F(UserCommandsFixture, NoRoadDeletesTheOwnAccountOrLeavesNobodyToManageUsers)
 {
-    ASSERT_NO_FATAL_FAILURE(Open());
     constexpr std::uint32_t ManagesUsers = 1u << 1;
+    // The server holds the rights, so that every read of the table brings them.
+    const auto holdRights = [this](std::uint32_t piet, std::uint32_t kees) {
+        std::vector<fake::TreeNode> records = tables.Records(4);
+        for (fake::TreeNode& record : records) {
+            const std::uint32_t id = fake::U32At(record.payload, 0);
+            if (id == 12 || id == 13)
+                record.payload.replace(26, 4, fake::U32(id == 12 ? piet : kees));
+        }
+        tables.SetRecords(4, records);
+    };
+    const auto rightsRead = [this](std::uint32_t piet, std::uint32_t kees) {
+        return PumpUntil([&] {
+            const TUserRecord* p = session->Tables->Users->FindByID(12);
+            const TUserRecord* k = session->Tables->Users->FindByID(13);
+            return p && k && p->Authorization == piet && k->Authorization == kees;
+        }, 3000);
+    };
+    holdRights(0, ManagesUsers);
+    session->Tables->Users->Open();
+    ASSERT_TRUE(rightsRead(0, ManagesUsers)) << "kees alone manages users";
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Settle();
+    ASSERT_TRUE(rightsRead(0, ManagesUsers)) << "as the manager read the table afresh";
     TVuskDrawGrid* grid = manager->grdUsers;
     const auto ctrlDeleteOn = [&](std::int32_t id) {
         Select(id, 2);
@@ -680,27 +702,25 @@ TEST_F(UserCommandsFixture, NoRoadDeletesTheOwnAccountOrLeavesNobodyToManageUser
         grid->SetRowModified(true);
         grid->Post();
     };
+    // His own account is refused whoever else manages users.
     const struct {
         const char* road;
         std::function<void(std::int32_t)> take;
         std::int32_t user;
-        bool pietManages;
         std::int32_t refusal;
     } refused[] = {
-        {"own account, key", ctrlDeleteOn, 12, true, 28722},
-        {"own account, menu", menuDelete, 12, true, 28722},
-        {"last manager, key", ctrlDeleteOn, 13, false, 28723},
-        {"last manager, menu", menuDelete, 13, false, 28723},
-        {"last manager disabled", disable, 13, false, 28724},
-        {"last manager's right", dropManagementRight, 13, false, 28725},
-        {"last manager's level", lowerLevel, 13, false, 28725},
+        {"own account, key", ctrlDeleteOn, 12, 28722},
+        {"own account, menu", menuDelete, 12, 28722},
+        {"last manager, key", ctrlDeleteOn, 13, 28723},
+        {"last manager, menu", menuDelete, 13, 28723},
+        {"last manager disabled", disable, 13, 28724},
+        {"last manager's right", dropManagementRight, 13, 28725},
+        {"last manager's level", lowerLevel, 13, 28725},
     };
     Answer(mrYes);
     const int rows = manager->FUsersInfo->Count();
     for (const auto& c : refused) {
         SCOPED_TRACE(c.road);
-        RowOf(12)->User->Authorization = c.pietManages ? ManagesUsers : 0;
-        RowOf(13)->User->Authorization = ManagesUsers;
         asked.clear();
         c.take(c.user);
         Settle();
@@ -711,12 +731,14 @@ TEST_F(UserCommandsFixture, NoRoadDeletesTheOwnAccountOrLeavesNobodyToManageUser
         EXPECT_TRUE(server.ReceivedWith('U', 58).empty());
         const TUserRecord* stored = session->Tables->Users->FindByID(c.user);
         ASSERT_NE(stored, nullptr);
-        EXPECT_TRUE(!stored->Deleted && !stored->Locked && stored->MaxLevel == 20 && stored->Authorization == ManagesUsers);
+        EXPECT_TRUE(!stored->Deleted && !stored->Locked && stored->MaxLevel == 20);
         EXPECT_EQ(manager->FUsersInfo->Count(), rows);
     }
 
     // Another manager stays: the question names the user inside it, and Yes deletes him.
-    RowOf(12)->User->Authorization = ManagesUsers;
+    holdRights(ManagesUsers, ManagesUsers);
+    session->Tables->Users->Open();
+    ASSERT_TRUE(rightsRead(ManagesUsers, ManagesUsers)) << "piet manages users too";
     asked.clear();
     menuDelete(13);
     EXPECT_EQ(asked, QStringList{CoreText(10113) + QStringLiteral("|") +
