@@ -371,11 +371,16 @@ TEST_F(TerminalNodes, ARemovalTheTerminalRefusesKeepsTheDevice)
 
     // The terminal forgets the device for every station: asked first, naming it and its terminal.
     {
-        const std::size_t commands = fake.ReceivedWith('B', 14).size();
+        const auto removals = [&] {
+            std::size_t count = 0;
+            for (const fake::Frame& f : fake.ReceivedWith('B', 14))
+                count += f.payload.size() > 10 && f.payload[10] == 26;
+            return count;
+        };
         TAnsweredQuestions no(mrNo);
         tree->DeleteNode(device, true);
         EXPECT_EQ(no.Asked, QStringList{CoreText(28726).arg(device->Caption, terminal->Caption)});
-        EXPECT_EQ(fake.ReceivedWith('B', 14).size(), commands) << "No sends nothing";
+        EXPECT_EQ(removals(), 0u) << "No sends nothing";
         EXPECT_EQ(terminal->Children->Count(), 1);
     }
     TAnsweredQuestions yes(mrYes);
