@@ -76,6 +76,34 @@ bool TUsersList::DeleteUser(TUserRecord* user)
     return true;
 }
 
+bool TUserRecord::PastLastValidDay() const
+{
+    const double day = std::floor(LastValidDate);
+    return day != 0 && std::floor(rtl::Now()) > day;
+}
+
+bool TUsersList::ManagesUsers(const TUserRecord& user) const
+{
+    constexpr std::uint32_t UserManagementRight = 1u << 1;
+    constexpr std::uint16_t LowestManagingLevel = 10;
+    constexpr std::uint16_t LowestManagingLevelWithoutRights = 30;
+    if (user.Deleted || user.Locked || user.PastLastValidDay())
+        return false;
+    const TScadaServerInfo* server = Connection ? &Connection->GetServerInfo() : nullptr;
+    const bool byRights = server && server->ProtocolVersion >= 146 && server->LoginRequired;
+    if (!byRights)
+        return user.MaxLevel >= LowestManagingLevelWithoutRights;
+    return user.MaxLevel >= LowestManagingLevel && (user.Authorization & UserManagementRight) != 0;
+}
+
+bool TUsersList::OtherManagesUsers(std::int32_t userID) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (const TUserRecord* user = UserAt(i); user && user->ID != userID && ManagesUsers(*user))
+            return true;
+    return false;
+}
+
 bool TUsersList::WriteRecordToKPT(TKPTNode& node, TDBRecord* record)
 {
     const auto* user = static_cast<const TUserRecord*>(record);

@@ -30,6 +30,8 @@ public:
     void SetName(const QString& value);
     void SetUserName(const QString& value);
     bool IsOEMUser() const { return OEMID != 0; }
+    // Whether today lies after the account's last valid day (none set: never).
+    bool PastLastValidDay() const;
     // What the account is to a user who acts on it.
     TUserRank Rank() const { return AccountRank(Level, MaxLevel, Authorization); }
 
@@ -54,6 +56,13 @@ public:
     // Deletes the user on the server (or in the open batch) and marks it deleted; the record
     // stays in the list.
     bool DeleteUser(TUserRecord* user);
+
+    // Whether the account, as `user` holds it, could log in and manage users: neither deleted,
+    // locked nor past its last valid day, and taking a level of 10 or more with the right to
+    // manage users (on a server that keeps no rights per account: a level above 29).
+    bool ManagesUsers(const TUserRecord& user) const;
+    // Whether an account other than the user of `userID` manages users.
+    bool OtherManagesUsers(std::int32_t userID) const;
 
     TDelayedResubscribe Resubscribe;
 

@@ -7,7 +7,7 @@
 
 #include "app/core/DrawGridColumnWidths.h"
 #include "app/core/EventChannels.h"
-#include "app/core/MessageDialogs.h"
+#include "app/core/DeletionQuestion.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "client/BaseDeviceData.h"
@@ -598,7 +598,7 @@ bool TfrmDeviceAppSetup::MayDeleteGroup(const TScadaGroupItem* group)
 
 bool TfrmDeviceAppSetup::ConfirmGroupDelete(const TScadaGroupItem& group)
 {
-    return IsReady() && MayDeleteGroup(&group) && AskYesNo(10113, CoreText(99681).arg(group.GetCaption())) == mrYes;
+    return IsReady() && MayDeleteGroup(&group) && DeletionConfirmedText(10113, CoreText(99681).arg(group.GetCaption()));
 }
 
 void TfrmDeviceAppSetup::DeleteGroupOfRow(int rowIndex)

@@ -1,7 +1,7 @@
 #include "sessionui/PanelCanServerHost.h"
 
+#include "app/core/DeletionQuestion.h"
 #include "app/core/EnvironmentChecks.h"
-#include "app/core/MessageDialogs.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/UserSettings.h"
 #include "platform/ui/DesktopFileServices.h"
@@ -46,9 +46,11 @@ public:
             patterns << QStringLiteral("*.") + QString::fromLatin1(format);
         return ChooseFile(FileDialog::Open, QStringLiteral("Images|") + patterns.join(QLatin1Char(' ')), {}, path);
     }
+    // Each question of the memory panel comes before it replaces a file or erases or overwrites a
+    // terminal's memory: it is the deletion question, with No the default.
     bool AskYesNo(std::int16_t captionTextId, const QString& message) override
     {
-        return ::AskYesNo(captionTextId, message) == mrYes;
+        return DeletionConfirmedText(captionTextId, message);
     }
     void ShowMessage(const QString& text) override { QMessageBox::information(QApplication::activeWindow(), QString(), text); }
     void ShowPopup(const QString& text, int kind) override { ShowPopupMessage(text, kind); }

@@ -1,6 +1,6 @@
 #include "users/AclInfoList.h"
 
-#include "app/core/MessageDialogs.h"
+#include "app/core/DeletionQuestion.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
 #include "client/AclsList.h"
@@ -464,7 +464,7 @@ bool TAclInfoList::DeleteItem(void* item)
     auto* row = static_cast<TAclInfoItem*>(item);
     if (!row || !row->Entry || !FAcls || !SubjectInReach(row->Entry->SubjectKind, row->Entry->Subject, true))
         return false;
-    if (AskYesNo(ConfirmCaptionTextID, CoreText(DeleteQuestionTextID) + QLatin1Char(' ') + row->Name) != mrYes)
+    if (!DeletionConfirmedText(ConfirmCaptionTextID, CoreText(DeleteQuestionTextID) + QLatin1Char(' ') + row->Name))
         return false;
     struct TRefreshOff {
         bool& flag;

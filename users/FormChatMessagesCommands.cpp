@@ -1,5 +1,6 @@
 #include "users/FormChatMessages.h"
 
+#include "app/core/DeletionQuestion.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/ChatMessagesList.h"
@@ -197,10 +198,9 @@ void TfrmChatMessages::mnuMessageDeleteClick()
     TChatMessageRecord* message = CurrentMessage();
     if (!message || !FClient || !MayDelete(*message))
         return;
-    const QString text =
-        CoreText(1706).replace(QStringLiteral("%s1"), GetRecipientName(message->RecipientKind, message->RecipientID));
+    const QString text = WithNameInserted(CoreText(1706), GetRecipientName(message->RecipientKind, message->RecipientID));
     // The answer may come after the five minutes, or the message may have gone meanwhile.
-    if (AskYesNo(10113, text) == mrYes && CurrentMessage() == message && MayDelete(*message))
+    if (DeletionConfirmedText(10113, text) && CurrentMessage() == message && MayDelete(*message))
         FClient->Tables->ChatMessages->DeleteRecord(message);
 }
 

@@ -160,6 +160,10 @@ void TfrmUserMgr::FormCreate()
         list->SubjectDeleted = [this](char kind, std::uint32_t id) { RemoveSubjectTraces(kind, id); };
     }
     FUsersInfo->ConfirmDelete = [this](const TUserRecord& user) { return ConfirmUserDelete(user); };
+    FUsersInfo->MayDelete = [this](const TUserRecord& user) { return MayDeleteUser(user); };
+    FUsersInfo->MayStore = [this](const TUserRecord& stored, const TUserRecord& changed) {
+        return KeepsUserManagement(stored, &changed, LastManagerChangeTextID);
+    };
     FGroupsInfo->ConfirmDelete = &TfrmUserMgr::ConfirmGroupDelete;
     FGroupsInfo->MayDelete = [this](const TUserGroupRecord& group) { return MayDeleteGroup(group); };
     BuildPopupMenus();

@@ -225,6 +225,12 @@ private:
     // The questions every delete of a user or group asks, by menu or by key; whether the answer
     // was yes. A user's question says when he is the one logged in.
     bool ConfirmUserDelete(const TUserRecord& user) const;
+    // Whether the user may be deleted from this session, and why not: not the account it is
+    // logged in with, one within reach, and not the last who manages users.
+    bool MayDeleteUser(const TUserRecord& user) const;
+    // Whether the installation keeps an account that manages users once `stored` becomes
+    // `changed` (none: deleted); when not, the text `refusalTextID` says so, naming the user.
+    bool KeepsUserManagement(const TUserRecord& stored, const TUserRecord* changed, std::int32_t refusalTextID) const;
     static bool ConfirmGroupDelete(const TUserGroupRecord& group);
     // Whether the operator may delete the group: not while it holds a user beyond his reach, whose
     // membership the delete would end; says which user in an error popup.

@@ -2,6 +2,7 @@
 // mouse, the members grid's delete buttons, the password reset and the exports.
 #include "users/FormUserMgr.h"
 
+#include "app/core/DeletionQuestion.h"
 #include "app/core/HostedPanel.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/MessageDialogs.h"
@@ -41,11 +42,12 @@
 namespace {
 
 constexpr int DisableProtocol = 145;
+constexpr std::int32_t DeleteUserQuestionTextID = 3207;
+constexpr std::int32_t DeleteGroupQuestionTextID = 3256;
 constexpr int DeleteHintNumber = 1;
 constexpr std::int32_t DeleteHintTextID = 28740;
 constexpr std::int32_t LeastPasswordLength = 8;
 constexpr std::int32_t FileNotCreatedTextID = 28742;
-constexpr std::int32_t OwnAccountTextID = 28766;
 constexpr unsigned WM_CHANGE_OWN_PASSWORD = sys::WM_APP + 519;
 
 QAction* TaggedAction(QMenu* menu, const char* name, std::int32_t tag)
@@ -54,16 +56,6 @@ QAction* TaggedAction(QMenu* menu, const char* name, std::int32_t tag)
     action->setObjectName(QString::fromLatin1(name));
     action->setProperty("Tag", tag);
     return action;
-}
-
-// Only the first "%s1" is replaced; the inserted text is not searched again.
-QString WithFirstArgument(const QString& text, const QString& argument)
-{
-    QString result = text;
-    const int at = result.indexOf(QStringLiteral("%s1"));
-    if (at >= 0)
-        result.replace(at, 3, argument);
-    return result;
 }
 
 void SetEditsEmpty(std::initializer_list<TVuskEdit*> edits)
@@ -187,16 +179,38 @@ void TfrmUserMgr::RemoveSubjectTraces(char kind, std::uint32_t id)
 
 bool TfrmUserMgr::ConfirmUserDelete(const TUserRecord& user) const
 {
-    QString question = CoreText(3207) + QLatin1Char(' ') + user.Name;
-    if (FSession && FSession->Session && FSession->Session->UserID != 0 &&
-        FSession->Session->UserID == static_cast<std::uint32_t>(user.ID))
-        question += QLatin1Char('\n') + CoreText(OwnAccountTextID);
-    return AskYesNo(ConfirmCaptionTextID, question) == mrYes;
+    return DeletionConfirmed(DeleteUserQuestionTextID, user.Name);
 }
 
 bool TfrmUserMgr::ConfirmGroupDelete(const TUserGroupRecord& group)
 {
-    return AskYesNo(ConfirmCaptionTextID, WithFirstArgument(CoreText(3256), group.Name)) == mrYes;
+    return DeletionConfirmed(DeleteGroupQuestionTextID, group.Name);
+}
+
+bool TfrmUserMgr::MayDeleteUser(const TUserRecord& user) const
+{
+    const bool own = FSession && FSession->Session && FSession->Session->UserID != 0 &&
+                     FSession->Session->UserID == static_cast<std::uint32_t>(user.ID);
+    if (own) {
+        ShowPopupMessage(CoreText(OwnAccountDeleteTextID).arg(user.Name), ErrorPopup);
+        return false;
+    }
+    if (!InReach(user.Rank())) {
+        ShowPopupMessage(CoreText(DeleteOutOfReachTextID).arg(user.Name), ErrorPopup);
+        return false;
+    }
+    return KeepsUserManagement(user, nullptr, LastManagerDeleteTextID);
+}
+
+bool TfrmUserMgr::KeepsUserManagement(const TUserRecord& stored, const TUserRecord* changed,
+                                      std::int32_t refusalTextID) const
+{
+    const TUsersList* users = FUsersInfo->FUsersList;
+    if (!users || !users->ManagesUsers(stored) || (changed && users->ManagesUsers(*changed)) ||
+        users->OtherManagesUsers(stored.ID))
+        return true;
+    ShowPopupMessage(CoreText(refusalTextID).arg(stored.Name), ErrorPopup);
+    return false;
 }
 
 bool TfrmUserMgr::MayDeleteGroup(const TUserGroupRecord& group) const
@@ -219,7 +233,8 @@ bool TfrmUserMgr::MayDeleteGroup(const TUserGroupRecord& group) const
 void TfrmUserMgr::mnuUserDeleteClick()
 {
     auto* row = static_cast<TUserRow*>(ContextRow(grdUsers));
-    if (!row || !MayActOn(row->User))
+    // Whom the user may delete the users list asks on every road, with the delete's own words.
+    if (!row || !row->User || !MayChange())
         return;
     const int target = grdUsers->PopupCell().Y;
     grdUsers->SetRow(target);
@@ -243,10 +258,22 @@ void TfrmUserMgr::mnuUserDisableToggleClick()
         return;
     const std::int32_t userID = row->User->ID;
     const bool disable = !row->User->Locked;
-    if (disable && AskYesNo(ConfirmCaptionTextID, WithFirstArgument(CoreText(3253), row->User->UserName)) != mrYes)
+    // A lock that would leave nobody to manage users is refused before the question and after it.
+    const auto keepsManagement = [&] {
+        const TUserRecord* stored = StoredUser(userID);
+        if (!disable || !stored)
+            return true;
+        TUserRecord locked;
+        locked.Assign(*stored);
+        locked.Locked = true;
+        return KeepsUserManagement(*stored, &locked, LastManagerDisableTextID);
+    };
+    if (!keepsManagement())
+        return;
+    if (disable && AskYesNo(ConfirmCaptionTextID, WithNameInserted(CoreText(3253), row->User->UserName)) != mrYes)
         return;
     // The table may have changed while the question was open.
-    if (!MayActOn(StoredUser(userID)))
+    if (!MayActOn(StoredUser(userID)) || !keepsManagement())
         return;
     const bool done = FSession->UsersClient &&
                       FSession->UsersClient->SetUserDisabled(static_cast<std::uint32_t>(userID), disable ? 1 : 0);
@@ -502,5 +529,5 @@ void TfrmUserMgr::Export1Click()
     if (!dialog || !dialog->Execute(request, fileName) || fileName.isEmpty())
         return;
     if (!WriteUserExport(fileName))
-        ShowErrorBox(WithFirstArgument(CoreText(FileNotCreatedTextID), fileName));
+        ShowErrorBox(WithNameInserted(CoreText(FileNotCreatedTextID), fileName));
 }

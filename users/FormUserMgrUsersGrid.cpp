@@ -68,9 +68,7 @@ QString TfrmUserMgr::UserLevelText(std::int32_t level)
 
 bool TfrmUserMgr::IsExpired(const TUserRow* row)
 {
-    const TUserRecord& user = *row->User;
-    const double day = std::floor(user.LastValidDate);
-    return !user.Locked && day != 0 && std::floor(rtl::Now()) > day;
+    return !row->User->Locked && row->User->PastLastValidDay();
 }
 
 bool TfrmUserMgr::IsLocked(const TUserRow* row)

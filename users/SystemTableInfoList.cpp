@@ -1,5 +1,6 @@
 #include "users/SystemTableInfoList.h"
 
+#include "app/core/DeletionQuestion.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/ConnectionsList.h"
@@ -194,7 +195,7 @@ bool TSystemTableInfoList::PostItem(void* item)
 
 bool TSystemTableInfoList::ConfirmDelete(const TDBRecord& record) const
 {
-    return AskYesNo(ConfirmCaptionTextID, CoreText(DeleteRowQuestion).arg(RecordName(record), TableName())) == mrYes;
+    return DeletionConfirmedText(ConfirmCaptionTextID, CoreText(DeleteRowQuestion).arg(RecordName(record), TableName()));
 }
 
 TSystemTableCell* TSystemTableInfoList::CellOfRecord(std::uint32_t id) const

@@ -22,6 +22,11 @@ constexpr unsigned WM_REBIND_SESSION = sys::WM_APP + 410;
 constexpr std::int32_t NoRightTextID = 3261;
 // The user is out of the operator's reach: a higher level or a right he lacks.
 constexpr std::int32_t OutOfReachTextID = 28755;
+constexpr std::int32_t DeleteOutOfReachTextID = 28721;
+constexpr std::int32_t OwnAccountDeleteTextID = 28722;
+constexpr std::int32_t LastManagerDeleteTextID = 28723;
+constexpr std::int32_t LastManagerDisableTextID = 28724;
+constexpr std::int32_t LastManagerChangeTextID = 28725;
 // A group holds a user out of the operator's reach: the group's name and the user's.
 constexpr std::int32_t GroupHoldsOutOfReachTextID = 28790;
 // The server did not confirm a write: a user's (his full name), a group's (its name), or the

@@ -221,7 +221,11 @@ bool TUsersInfoList::PostItem(void* item)
     auto* row = static_cast<TUserRow*>(item);
     // The user as stored and as he would be stored must both be the editor's to act on.
     const bool inReach = row && row->User && (FEditMode != EditExisting || !FKeptRecord || Reaches(*FKeptRecord));
-    if (!row || !FUsersList || !MayChange() || !inReach || !ValidateRow(row, true) || !Reaches(*row->User)) {
+    const auto storable = [&] {
+        return FEditMode != EditExisting || !FKeptRecord || !MayStore || MayStore(*FKeptRecord, *row->User);
+    };
+    if (!row || !FUsersList || !MayChange() || !inReach || !ValidateRow(row, true) || !Reaches(*row->User) ||
+        !storable()) {
         FreeChanges(row);
         // A stored user's refused edit goes as a whole, so the row shows him as stored; a new row
         // stays open for its name to be put right. Another row of a range edit the grid cancels.
@@ -282,7 +286,7 @@ void TUsersInfoList::CancelItem(void* item)
 bool TUsersInfoList::DeleteItem(void* item)
 {
     auto* row = static_cast<TUserRow*>(item);
-    const auto allowed = [&] { return MayChange() && Reaches(*row->User); };
+    const auto allowed = [&] { return MayChange() && (MayDelete ? MayDelete(*row->User) : Reaches(*row->User)); };
     if (!row || row->IsOEM || !row->User || !FUsersList || !allowed())
         return false;
     // Who may act on the user may have changed while the question was open.

@@ -45,6 +45,12 @@ public:
     // Asked before a user is deleted, whichever road the delete comes by: whether the operator
     // confirms it. Without it the delete goes ahead.
     std::function<bool(const TUserRecord&)> ConfirmDelete;
+    // Whether the user may be deleted at all (and says why not), before the question and after.
+    // Without it whoever is within reach may be.
+    std::function<bool(const TUserRecord&)> MayDelete;
+    // Whether a stored user may take the changes of the row (and says why not), asked as the
+    // edited row is stored. Without it every change within reach is stored.
+    std::function<bool(const TUserRecord& stored, const TUserRecord& changed)> MayStore;
 
     // Stops observing the held users list, clears the rows and observes `list` (which fills them).
     void SetUsersList(TUsersList* list);

@@ -1,6 +1,7 @@
 #include "app/core/MessageDialogs.h"
 
 #include "app/core/CoreGlobals.h"
+#include "app/core/DeletionQuestion.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/PasswordCheck.h"
 #include "app/core/VuskCore.h"
@@ -8,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,14 +17,41 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
 
 TDialogRunner dialogRunner;
 
+// Room a title bar takes beside its title: the window's icon and its three buttons.
+constexpr int TitleBarChrome = 120;
+
+int TitleWidth(const QDialog& dialog)
+{
+    QFont titleFont = dialog.font();
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle()) + TitleBarChrome;
+}
+
+// A window manager elides a title wider than its window: a box with a short text is kept as
+// wide as its (bold) title needs, by a strip below its rows that the box sizes itself around.
+void FitBoxToTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || box.property("TitleFitted").toBool())
+        return;
+    box.setProperty("TitleFitted", true);
+    const QMargins margins = grid->contentsMargins();
+    const int width = TitleWidth(box) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 int RunDialog(QDialog& dialog)
 {
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+        FitBoxToTitle(*box);
     return dialogRunner ? dialogRunner(dialog) : dialog.exec();
 }
 
@@ -54,9 +83,6 @@ int ResultOf(const QMessageBox& dialog, int code)
     }
 }
 
-// Room a title bar takes beside its title: the window's icon and its three buttons.
-constexpr int TitleBarChrome = 120;
-
 // A window manager elides a title wider than its window: a prompt's entry field widens until
 // the (bold) title fits whole.
 void FitTitle(QDialog& dialog)
@@ -65,12 +91,9 @@ void FitTitle(QDialog& dialog)
     QLayout* layout = dialog.layout();
     if (!edit || !layout)
         return;
-    QFont titleFont = dialog.font();
-    titleFont.setBold(true);
     const QMargins margins = layout->contentsMargins();
     // The field spans the prompt's width inside its margins.
-    const int fieldWidth = QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle()) + TitleBarChrome -
-                           margins.left() - margins.right();
+    const int fieldWidth = TitleWidth(dialog) - margins.left() - margins.right();
     if (edit->minimumWidth() < fieldWidth && edit->sizeHint().width() < fieldWidth)
         edit->setMinimumWidth(fieldWidth);
 }
@@ -143,13 +166,20 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value)
 
 namespace {
 
-// Yes and No, with Cancel as a third answer when `withCancel`; closed otherwise it is Cancel.
-int AskQuestion(std::int16_t captionTextId, const QString& message, bool withCancel)
+enum class TQuestionForm { YesNo, YesNoCancel, NoFirst };
+
+// Yes and No, with Cancel as a third answer for `YesNoCancel` and No the default for `NoFirst`;
+// closed otherwise it is Cancel.
+int AskQuestion(std::int16_t captionTextId, const QString& message, TQuestionForm form)
 {
     auto dialog = NewMessageDialog(message, QMessageBox::Yes, 20, QMessageBox::No, 21);
-    if (withCancel) {
+    if (form == TQuestionForm::YesNoCancel) {
         dialog->addButton(QMessageBox::Cancel)->setText(CoreText(10111));
         dialog->setEscapeButton(QMessageBox::Cancel);
+    }
+    if (form == TQuestionForm::NoFirst) {
+        dialog->setDefaultButton(QMessageBox::No);
+        dialog->setEscapeButton(QMessageBox::No);
     }
     dialog->setWindowTitle(CoreText(captionTextId));
     dialog->setMinimumHeight(7 * LineHeight(*dialog) + 28);
@@ -162,12 +192,17 @@ int AskQuestion(std::int16_t captionTextId, const QString& message, bool withCan
 
 int AskYesNo(std::int16_t captionTextId, const QString& message)
 {
-    return AskQuestion(captionTextId, message, false);
+    return AskQuestion(captionTextId, message, TQuestionForm::YesNo);
+}
+
+bool DeletionConfirmedText(std::int16_t captionTextId, const QString& question)
+{
+    return AskQuestion(captionTextId, question, TQuestionForm::NoFirst) == mrYes;
 }
 
 int AskYesNoCancel(std::int16_t captionTextId, const QString& message)
 {
-    return AskQuestion(captionTextId, message, true);
+    return AskQuestion(captionTextId, message, TQuestionForm::YesNoCancel);
 }
 
 int AskYesNoText(std::int16_t captionTextId, std::int32_t messageTextId)

@@ -1,6 +1,8 @@
 #include "app/explorer/NodeCanTerm.h"
 
 #include "app/core/AclPropertiesDialog.h"
+#include "app/core/DeletionQuestion.h"
+#include "app/core/VuskCore.h"
 #include "app/explorer/NodeGlyphs.h"
 #include "app/explorer/NodeServer.h"
 #include "app/explorer/VuskTreeView.h"
@@ -25,6 +27,8 @@ namespace {
 
 constexpr std::uint32_t AclPropertiesRight = 4;
 constexpr std::uint8_t RemoveDeviceCommand = 26;
+constexpr std::int16_t ConfirmCaptionTextID = 10113;
+constexpr std::int32_t RemoveDeviceQuestionTextID = 28726;
 constexpr sys::WParam TerminalObjectKind = 1;
 constexpr int LastFlameFrame = 26;
 
@@ -367,6 +371,9 @@ void TNodeDevice::RemoveDevice(TBaseNode*, bool& allow)
     TNodeCanTerm* terminal = TerminalNode();
     const TBaseDeviceData* data = DeviceEntry ? DeviceEntry->GetData() : nullptr;
     if (!data || !terminal || !terminal->Session || !terminal->TerminalEntry || !terminal->TerminalEntry->GetData())
+        return;
+    // The terminal forgets the device for every station: the user confirms it first.
+    if (!DeletionConfirmedText(ConfirmCaptionTextID, CoreText(RemoveDeviceQuestionTextID).arg(Caption, terminal->Caption)))
         return;
     auto* replica = static_cast<TVuskClientCanTerminals*>(terminal->Session->CanTerminals.get());
     allow = replica->SendTerminalCommand(terminal->TerminalEntry->GetData()->GetTerminalID(), RemoveDeviceCommand,

@@ -1,7 +1,7 @@
 #include "app/explorer/NodeRecordClasses.h"
 
 #include "app/core/EventChannels.h"
-#include "app/core/MessageDialogs.h"
+#include "app/core/DeletionQuestion.h"
 #include "app/core/MessageForm.h"
 #include "app/core/ModalViews.h"
 #include "app/core/ViewRegistry.h"
@@ -36,16 +36,6 @@ constexpr sys::WParam NewDefinition = 1;
 constexpr sys::WParam NewNodeRecordCode = 3;
 
 constexpr std::uint8_t ApplicationChannel = 1;
-
-// The question with the caption in place of its "%s1" (first occurrence only).
-QString DeleteQuestion(std::int32_t textId, const QString& caption)
-{
-    QString question = CoreText(textId);
-    const int at = question.indexOf(QLatin1String("%s1"));
-    if (at >= 0)
-        question.replace(at, 3, caption);
-    return question;
-}
 
 bool DeleteConfirmed(const TBaseNode* node)
 {
@@ -103,7 +93,7 @@ void TNodeNodeFolder::Delete(TBaseNode* node, bool& ok)
 {
     ok = false;
     if (DeleteConfirmed(this) || Children->Count() == 0 ||
-        AskYesNo(ConfirmTextID, DeleteQuestion(DeleteFolderTextID, Caption)) == mrYes)
+        DeletionConfirmedText(ConfirmTextID, WithNameInserted(CoreText(DeleteFolderTextID), Caption)))
         TNodeNodeBase::Delete(node, ok);
 }
 
@@ -177,7 +167,7 @@ void TNodeForm::Delete(TBaseNode* node, bool& ok)
 {
     ok = false;
     const std::int32_t question = Children->Count() > 0 ? DeleteFormTreeTextID : DeleteFormTextID;
-    if (!DeleteConfirmed(this) && AskYesNo(ConfirmTextID, DeleteQuestion(question, Caption)) != mrYes)
+    if (!DeleteConfirmed(this) && !DeletionConfirmedText(ConfirmTextID, WithNameInserted(CoreText(question), Caption)))
         return;
     TVuskClient* session = GetHostSession();
     if (FormRecord && session) {
@@ -226,7 +216,7 @@ namespace {
 void DeleteAfterAsking(TNodeNodeBase& node, TBaseNode* subject, bool& ok)
 {
     ok = false;
-    if (AskYesNo(ConfirmTextID, DeleteQuestion(DeleteFormTextID, node.Caption)) == mrYes)
+    if (DeletionConfirmedText(ConfirmTextID, WithNameInserted(CoreText(DeleteFormTextID), node.Caption)))
         node.TNodeNodeBase::Delete(subject, ok);
 }
 

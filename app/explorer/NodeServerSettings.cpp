@@ -1,7 +1,7 @@
 #include "app/explorer/NodeServer.h"
 
 #include "app/explorer/ServerRegistryValues.h"
-#include "app/core/MessageDialogs.h"
+#include "app/core/DeletionQuestion.h"
 #include "app/core/SettingsRegistry.h"
 #include "app/core/VuskCore.h"
 #include "app/explorer/VuskTreeView.h"
@@ -124,7 +124,7 @@ void TNodeServer::DeleteSettings(TBaseNode*, bool& allow)
     // A connection's settings cannot be brought back: the user confirms, unless a folder that
     // holds it was confirmed already.
     if (!(Tree && Tree->DeleteConfirmed()) &&
-        AskYesNo(ConfirmDeleteCaption, CoreText(DeleteConnectionText).replace(QStringLiteral("%s1"), Caption)) != mrYes)
+        !DeletionConfirmedText(ConfirmDeleteCaption, WithNameInserted(CoreText(DeleteConnectionText), Caption)))
         return;
     bool deleted = true;
     TBrakvelRegistry* registry = GetSettingsRegistry();

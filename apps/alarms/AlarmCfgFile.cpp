@@ -2,7 +2,7 @@
 // added to a file that may hold those of other terminals, and read back as one change set.
 #include "apps/alarms/AlarmCfgFile.h"
 
-#include "app/core/MessageDialogs.h"
+#include "app/core/DeletionQuestion.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/SettingsRegistry.h"
 #include "app/core/VuskCore.h"
@@ -254,7 +254,8 @@ void TAlarmCfgControl::ExportToFile()
             return;
         }
         if (!old || alarmcfgfile::FileKind(*old) != alarmcfgfile::Kind) {
-            if (AskYesNoText(10113, 1171) != mrYes)
+            // The file would be overwritten with the configuration: the user confirms it first.
+            if (!DeletionConfirmedText(10113, CoreText(1171)))
                 return;
         } else {
             merge = alarmcfgfile::FileVersion(*old) == alarmcfgfile::Version;

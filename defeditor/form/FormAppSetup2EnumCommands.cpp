@@ -3,6 +3,7 @@
 // memos. Each changes the file wholly or not at all.
 #include "defeditor/form/FormAppSetup2.h"
 
+#include "app/core/DeletionQuestion.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "controls/VuskComboBox.h"
@@ -70,7 +71,7 @@ void TfrmAppSetup::btnDeleteEnumClick()
     // Counted now: a parameter given this list since it was shown would lose it unasked.
     RecountEnumUsages();
     const std::int32_t question = FEnumItemsInfoList->UsageCount != 0 ? DeleteUsedListText : DeleteListText;
-    if (AskYesNoText(QuestionCaption, question) != mrYes)
+    if (!DeletionConfirmedText(QuestionCaption, CoreText(question)))
         return;
     ForgetEnumLists({list});
     try {

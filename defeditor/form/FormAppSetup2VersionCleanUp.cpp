@@ -1,5 +1,6 @@
 #include "defeditor/form/FormAppSetup2.h"
 
+#include "app/core/DeletionQuestion.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
@@ -27,8 +28,7 @@ constexpr std::int32_t NotSupportedText = 99190;
 
 void TfrmAppSetup::Versiesopschonen1Click()
 {
-    if (AskYesNo(ConfirmCaption, QStringLiteral("Alle ongebruikte versienummers worden verwijderd, uitvoeren?")) ==
-        mrYes)
+    if (DeletionConfirmedText(ConfirmCaption, QStringLiteral("Alle ongebruikte versienummers worden verwijderd, uitvoeren?")))
         CleanUpGroupVersions();
 }
 

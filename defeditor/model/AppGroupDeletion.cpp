@@ -1,5 +1,6 @@
 #include "defeditor/model/AppGroupDeletion.h"
 
+#include "app/core/DeletionQuestion.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "defeditor/model/AppGroupsInfoList.h"
@@ -43,7 +44,7 @@ bool ConfirmDeleteAppGroup(IDefinitionsEditor* editor, TDefAppGroup* record, TAp
         ShowMessageText(CoreText(GroupStillUsedText));
         return false;
     }
-    if (AskYesNo(ConfirmCaption, DeleteQuestion(*record)) != mrYes)
+    if (!DeletionConfirmedText(ConfirmCaption, DeleteQuestion(*record)))
         return false;
     auto erase = [record] { return SysDB->AppGroups->DeleteItem(record); };
     if (!model)

@@ -2,7 +2,7 @@
 
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
-#include "defeditor/model/DeletionQuestion.h"
+#include "app/core/DeletionQuestion.h"
 #include "localdb/DefAppGroup.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DefinitionReferences.h"

@@ -4,7 +4,7 @@
 #include "controls/VuskDrawGrid.h"
 #include "defeditor/model/DefinitionTexts.h"
 #include "defeditor/model/DefinitionsEditor.h"
-#include "defeditor/model/DeletionQuestion.h"
+#include "app/core/DeletionQuestion.h"
 #include "localdb/BaseRecordItem.h"
 #include "localdb/BaseTableList.h"
 #include "localdb/SysDB.h"

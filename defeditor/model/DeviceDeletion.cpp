@@ -1,6 +1,7 @@
 #include "defeditor/model/DeviceDeletion.h"
 
 #include "app/core/CoreFormatting.h"
+#include "app/core/DeletionQuestion.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
@@ -54,7 +55,7 @@ bool ConfirmDeleteDevice(const TDeviceRecord& device)
     if (const QStringList terminals = ConnectedTerminalsOfType(device.ID); !terminals.isEmpty())
         question += QLatin1Char('\n') +
                     CoreText(TerminalsOfTypeLine).arg(terminals.size()).arg(terminals.join(QStringLiteral(", ")));
-    return AskYesNo(DeviceQuestionCaption, question) == mrYes;
+    return DeletionConfirmedText(DeviceQuestionCaption, question);
 }
 
 bool DeviceDeleted(const TDeviceRecord& device, const std::function<bool()>& erase)

@@ -1,7 +1,7 @@
 #include "defeditor/model/DeviceManPagesInfoList.h"
 
 #include "defeditor/model/DefinitionTexts.h"
-#include "defeditor/model/DeletionQuestion.h"
+#include "app/core/DeletionQuestion.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "defeditor/model/EditorLookups.h"
 #include "localdb/DeviceRecords.h"

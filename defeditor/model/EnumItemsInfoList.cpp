@@ -1,7 +1,7 @@
 #include "defeditor/model/EnumItemsInfoList.h"
 
 #include "controls/VuskDrawGrid.h"
-#include "defeditor/model/DeletionQuestion.h"
+#include "app/core/DeletionQuestion.h"
 #include "defeditor/model/GridOrder.h"
 #include "localdb/DefParameter.h"
 #include "localdb/EnumRecords.h"

@@ -1,6 +1,6 @@
 #include "defeditor/model/FlashBanksInfoList.h"
 
-#include "defeditor/model/DeletionQuestion.h"
+#include "app/core/DeletionQuestion.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/SysDB.h"
 

@@ -4,7 +4,7 @@
 #include "controls/VuskDrawGrid.h"
 #include "defeditor/model/DefinitionTexts.h"
 #include "defeditor/model/DefinitionsEditor.h"
-#include "defeditor/model/DeletionQuestion.h"
+#include "app/core/DeletionQuestion.h"
 #include "defeditor/model/EditorLookups.h"
 #include "defeditor/model/GridOrder.h"
 #include "defeditor/model/ParameterWrites.h"

@@ -1,5 +1,6 @@
 #include "defeditor/model/QuantsInfoList.h"
 
+#include "app/core/DeletionQuestion.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "controls/VuskDrawGrid.h"
@@ -305,7 +306,7 @@ bool TQuantsInfoList::DeleteItem(void* item)
     // Named as the units grid names it: the answer is about the record the user means.
     const TDefQuantity& quantity = QuantityOf(*row);
     const QString label = QuantityLabel(quantity);
-    if (AskYesNo(QuantityCaptionText, CoreText(DeleteText).replace(QStringLiteral("%s"), label)) != mrYes)
+    if (!DeletionConfirmedText(QuantityCaptionText, WithNameInserted(CoreText(DeleteText), label)))
         return false;
     SysDB->LastError = 0;
     if (WriteQuietly([&] { return RecordTable()->DeleteItem(row->Record); })) {

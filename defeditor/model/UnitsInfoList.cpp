@@ -1,5 +1,6 @@
 #include "defeditor/model/UnitsInfoList.h"
 
+#include "app/core/DeletionQuestion.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "controls/VuskDrawGrid.h"
@@ -497,8 +498,7 @@ bool TUnitsInfoList::DeleteItem(void* item)
         return false;
     bool deleted = false;
     // Named as the quantity question names its quantity.
-    if (AskYesNo(UnitCaptionText, CoreText(DeleteUnitText).replace(QStringLiteral("%s"), UnitOf(*row).GetUnitText())) ==
-        mrYes) {
+    if (DeletionConfirmedText(UnitCaptionText, WithNameInserted(CoreText(DeleteUnitText), UnitOf(*row).GetUnitText()))) {
         SysDB->LastError = 0;
         deleted = WriteQuietly([&] { return RecordTable()->DeleteItem(row->Record); });
         if (deleted)
@@ -518,7 +518,7 @@ bool TUnitsInfoList::DeleteTranslations(TUnitRow* row)
     TDefUnit& unit = UnitOf(*row);
     if (unit.FK_TextID == 0)
         return false;
-    if (AskYesNo(UnitCaptionText, CoreText(DeleteTranslationsText)) != mrYes)
+    if (!DeletionConfirmedText(UnitCaptionText, CoreText(DeleteTranslationsText)))
         return false;
     // Texts and unit go together: a unit left with the id of deleted texts would name nothing.
     const std::int32_t textID = unit.FK_TextID;

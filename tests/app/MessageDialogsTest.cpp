@@ -1,7 +1,10 @@
+#include "app/core/DeletionQuestion.h"
 #include "app/core/MessageDialogs.h"
 #include "tests/app/PanelFixtures.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -148,13 +151,17 @@ TEST_F(MessageDialogs, EveryBoxAndPromptShowsAtOneSize)
     }
 }
 
-// A title longer than its prompt would be elided by the window manager (a new version's title
-// read "Applic… oegen"): the prompt widens until the title fits beside the title bar's buttons.
+// A title longer than its prompt or box would be elided by the window manager (a new version's
+// title read "Applic… oegen", a refusal's "Brakvel… Viewer"): the window widens until the title
+// fits beside the title bar's buttons.
 TEST_F(MessageDialogs, APromptIsWideEnoughForItsTitle)
 {
     const std::vector<std::pair<const char*, std::function<void()>>> prompts{
         {"text prompt", [] { QString value("1.00"); InputQuery("Applicatie versie toevoegen aan de lijst", "Versie:", value); }},
         {"password prompt", [] { InputPasswordDialog("Wachtwoord nodig voor de beheermodus van dit station", "W:", "x", {}); }},
+        {"error box", [] { ShowErrorBox("Nee."); }},
+        {"warning box", [] { ShowWarningBox("Nee."); }},
+        {"message box", [] { ShowMessageText("Nee."); }},
     };
     for (const auto& [name, open] : prompts) {
         SCOPED_TRACE(name);
@@ -171,6 +178,34 @@ TEST_F(MessageDialogs, APromptIsWideEnoughForItsTitle)
         });
         open();
         EXPECT_GT(shown, title + 100);
+    }
+}
+
+// A delete's question keeps what it names unless Yes is picked: Return and Escape answer No.
+TEST_F(MessageDialogs, ADeletionIsConfirmedOnlyByYesNeverByReturnOrEscape)
+{
+    const struct {
+        Qt::Key key;
+        const char* click;
+        bool confirmed;
+    } cases[] = {{Qt::Key_Return, "", false}, {Qt::Key_Enter, "", false}, {Qt::Key_Escape, "", false},
+                 {Qt::Key_unknown, "No", false}, {Qt::Key_unknown, "Yes", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.click) + " key " + std::to_string(c.key));
+        SetDialogRunner([&](QDialog& dialog) {
+            dialog.show();
+            if (c.key != Qt::Key_unknown) {
+                QWidget* target = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+                QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+                QApplication::sendEvent(target, &press);
+            }
+            for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                if (button->text() == QLatin1String(c.click))
+                    button->click();
+            dialog.hide();
+            return 0;
+        });
+        EXPECT_EQ(DeletionConfirmedText(3000, QStringLiteral("Weet u zeker dat u [Kas 1] wilt verwijderen?")), c.confirmed);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "app/core/VuskCore.h"
 #include "app/explorer/NodeCanTerm.h"
 #include "client/ClientAlarmsEx.h"
 #include "client/ExBaseDevice.h"
@@ -5,6 +6,7 @@
 #include "client/TerminalsList.h"
 #include "gfx/ResourceImages.h"
 #include "tests/app/ServerFixtures.h"
+#include "tests/support/AnsweredQuestions.h"
 
 #include <algorithm>
 #include <functional>
@@ -367,6 +369,21 @@ TEST_F(TerminalNodes, ARemovalTheTerminalRefusesKeepsTheDevice)
     ASSERT_EQ(terminal->Children->Count(), 1);
     TBaseNode* device = terminal->Children->GetNode(0);
 
+    // The terminal forgets the device for every station: asked first, naming it and its terminal.
+    {
+        const auto removals = [&] {
+            std::size_t count = 0;
+            for (const fake::Frame& f : fake.ReceivedWith('B', 14))
+                count += f.payload.size() > 10 && f.payload[10] == 26;
+            return count;
+        };
+        TAnsweredQuestions no(mrNo);
+        tree->DeleteNode(device, true);
+        EXPECT_EQ(no.Asked, QStringList{CoreText(28726).arg(device->Caption, terminal->Caption)});
+        EXPECT_EQ(removals(), 0u) << "No sends nothing";
+        EXPECT_EQ(terminal->Children->Count(), 1);
+    }
+    TAnsweredQuestions yes(mrYes);
     answerCode = 11;
     tree->DeleteNode(device, true);
     EXPECT_EQ(terminal->Children->Count(), 1);

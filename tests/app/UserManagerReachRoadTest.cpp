@@ -1,6 +1,7 @@
 // The user manager on the demo installation, opened as its users open it: no command about a user
 // above the operator is offered, and none of the roads to one sends a frame about that user; the
-// administrator's Ctrl+Delete asks what the menu asks and deletes the one user it names.
+// administrator's Ctrl+Delete asks what the menu asks and deletes the one user it names, never his
+// own account, and Return on its question deletes nothing.
 #include "tests/app/OperatorRoadFixture.h"
 
 #include "app/core/MessageDialogs.h"
@@ -190,6 +191,8 @@ TEST_F(UserManagerReachRoad, NoCommandAboutAUserAboveTheOperatorIsOfferedOrSent)
     EXPECT_TRUE(PopupStrip() && PopupStrip()->FindMessage(CoreText(28755)));
     manager->mnuUserDisableToggleClick();
     manager->mnuUserDeleteClick();
+    EXPECT_TRUE(PopupStrip() && PopupStrip()->FindMessage(CoreText(28721).arg(QStringLiteral("Administrator"))))
+        << "a delete's refusal says delete";
     manager->mnuResetValidDateClick();
     manager->mnuUserCopyClick();
     TVuskDrawGrid* grid = manager->grdUsers;
@@ -226,35 +229,52 @@ TEST_F(UserManagerReachRoad, CtrlDeleteAsksAsTheMenuDoesAndDeletesTheOneUserItNa
         asked << dialog.windowTitle() + QLatin1Char('|') + (label ? label->text() : box ? box->text() : QString());
         return answer;
     });
-    const QString question = CoreText(10113) + QLatin1Char('|') + CoreText(3207) + QLatin1Char(' ');
+    const auto question = [](const QString& name) {
+        return CoreText(10113) + QLatin1Char('|') + CoreText(3207).replace(QStringLiteral("%s1"), name);
+    };
     const TUserGroupRecord* kasbeheer = session->Tables->UserGroups->FindByID(1);
     ASSERT_TRUE(kasbeheer && kasbeheer->HasMember('U', OperatorID)) << "the demo's group holds the operator";
 
-    // No: the question the menu asks, and nothing sent. His own account says so. A click on the
-    // UserID, a fixed cell, picks the row as a click on the name does.
-    const struct {
-        std::int32_t id;
-        int columnId;
-        QString asks;
-    } declined[] = {{ServiceID, 0, question + QStringLiteral("Ruud Verbeek")},
-                    {AdminID, 1, question + QStringLiteral("Administrator\n") + CoreText(28766)},
-                    {ServiceID, 1, question + QStringLiteral("Ruud Verbeek")}};
-    for (const auto& d : declined) {
-        SCOPED_TRACE(d.id);
+    // No: the question the menu asks, and nothing sent. A click on the UserID, a fixed cell,
+    // picks the row as a click on the name does.
+    for (int column : {0, 1}) {
+        SCOPED_TRACE(column);
         asked.clear();
-        ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(manager, d.id, d.columnId));
-        EXPECT_EQ(asked, QStringList{d.asks});
+        ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(manager, ServiceID, column));
+        EXPECT_EQ(asked, QStringList{question(QStringLiteral("Ruud Verbeek"))});
     }
+    // His own account is not deleted from the session it is logged in with: no question, and
+    // the refusal says why.
+    asked.clear();
+    ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(manager, AdminID, 1));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(PopupStrip() && PopupStrip()->FindMessage(CoreText(28722).arg(QStringLiteral("Administrator"))));
+    // Return on the question answers No.
+    SetDialogRunner([&](QDialog& dialog) {
+        dialog.show();
+        QWidget* target = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(target, &key);
+        dialog.hide();
+        return 0;
+    });
+    ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(manager, ServiceID));
     server.Barrier();
     PumpFor(50);
     EXPECT_EQ(UserDeletes(), 0u);
     EXPECT_EQ(manager->FUsersInfo->Count(), 3);
+    SetDialogRunner([&](QDialog& dialog) {
+        const auto* label = dialog.findChild<QLabel*>(QStringLiteral("Message"));
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        asked << dialog.windowTitle() + QLatin1Char('|') + (label ? label->text() : box ? box->text() : QString());
+        return answer;
+    });
 
     // Yes: the one user deleted, and with him his membership.
     answer = mrYes;
     asked.clear();
     ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(manager, OperatorID));
-    EXPECT_EQ(asked, QStringList{question + QStringLiteral("Operator")});
+    EXPECT_EQ(asked, QStringList{question(QStringLiteral("Operator"))});
     ASSERT_TRUE(PumpUntil([&] { return !session->Tables->UserGroups->FindByID(1)->HasMember('U', OperatorID); }, 5000))
         << "the operator out of Kasbeheer";
     server.Barrier();

@@ -184,7 +184,8 @@ TEST_F(UserCommandsFixture, ADeleteAsksAndCleansUpOnlyAfterTheServerDeleted)
     Answer(mrNo);
     MenuOn(13);
     manager->mnuUserDeleteClick();
-    EXPECT_EQ(asked, QStringList{CoreText(10113) + QLatin1Char('|') + CoreText(3207) + QStringLiteral(" kees")});
+    EXPECT_EQ(asked, QStringList{CoreText(10113) + QLatin1Char('|') +
+                                 CoreText(3207).replace(QStringLiteral("%s1"), QStringLiteral("kees"))});
     Settle();
     EXPECT_EQ(Writes(4) + Writes(17), 0u);
 
@@ -642,4 +643,106 @@ TEST_F(UserCommandsFixture, TheUsersMenuOffersCommandsOnlyOnAUserWithinReach)
                               manager->mnuResetValidDate, manager->mnuUserDelete})
             EXPECT_EQ(item->isEnabled(), c.offered) << item->objectName().toStdString();
     }
+}
+
+// No road takes away the account this session is logged in with, nor leaves the installation
+// without an account that can manage users: each is refused before any question or frame, naming
+// the user and why. With a second manager the last one goes, asked by name.
+TEST_F(UserCommandsFixture, NoRoadDeletesTheOwnAccountOrLeavesNobodyToManageUsers)
+{
+    constexpr std::uint32_t ManagesUsers = 1u << 1;
+    // The server holds the rights, so that every read of the table brings them.
+    const auto holdRights = [this](std::uint32_t piet, std::uint32_t kees) {
+        std::vector<fake::TreeNode> records = tables.Records(4);
+        for (fake::TreeNode& record : records) {
+            const std::uint32_t id = fake::U32At(record.payload, 0);
+            if (id == 12 || id == 13)
+                record.payload.replace(26, 4, fake::U32(id == 12 ? piet : kees));
+        }
+        tables.SetRecords(4, records);
+    };
+    const auto rightsRead = [this](std::uint32_t piet, std::uint32_t kees) {
+        return PumpUntil([&] {
+            const TUserRecord* p = session->Tables->Users->FindByID(12);
+            const TUserRecord* k = session->Tables->Users->FindByID(13);
+            return p && k && p->Authorization == piet && k->Authorization == kees;
+        }, 3000);
+    };
+    holdRights(0, ManagesUsers);
+    session->Tables->Users->Open();
+    ASSERT_TRUE(rightsRead(0, ManagesUsers)) << "kees alone manages users";
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Settle();
+    ASSERT_TRUE(rightsRead(0, ManagesUsers)) << "as the manager read the table afresh";
+    TVuskDrawGrid* grid = manager->grdUsers;
+    const auto ctrlDeleteOn = [&](std::int32_t id) {
+        Select(id, 2);
+        grid->setFocus();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier, QString(QChar(0x7f)));
+        QApplication::sendEvent(grid, &key);
+    };
+    const auto menuDelete = [&](std::int32_t id) {
+        MenuOn(id);
+        manager->mnuUserDeleteClick();
+    };
+    const auto disable = [&](std::int32_t id) {
+        MenuOn(id);
+        manager->mnuUserDisableToggleClick();
+    };
+    const auto dropManagementRight = [&](std::int32_t id) {
+        Select(id, 2);
+        manager->grdUsersBtnClick(grid, RowOf(id), 1);
+        grid->Post();
+    };
+    const auto lowerLevel = [&](std::int32_t id) {
+        Select(id, 2);
+        grid->SetEditState(TUsersInfoList::EditExisting);
+        ASSERT_EQ(RowOf(id)->User, manager->FUsersInfo->FWorkCopy.get());
+        RowOf(id)->User->MaxLevel = 5;
+        grid->SetRowModified(true);
+        grid->Post();
+    };
+    // His own account is refused whoever else manages users.
+    const struct {
+        const char* road;
+        std::function<void(std::int32_t)> take;
+        std::int32_t user;
+        std::int32_t refusal;
+    } refused[] = {
+        {"own account, key", ctrlDeleteOn, 12, 28722},
+        {"own account, menu", menuDelete, 12, 28722},
+        {"last manager, key", ctrlDeleteOn, 13, 28723},
+        {"last manager, menu", menuDelete, 13, 28723},
+        {"last manager disabled", disable, 13, 28724},
+        {"last manager's right", dropManagementRight, 13, 28725},
+        {"last manager's level", lowerLevel, 13, 28725},
+    };
+    Answer(mrYes);
+    const int rows = manager->FUsersInfo->Count();
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.road);
+        asked.clear();
+        c.take(c.user);
+        Settle();
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
+        const QString name = RowOf(c.user)->User->Name;
+        EXPECT_TRUE(PopupStrip() && PopupStrip()->FindMessage(CoreText(c.refusal).arg(name)));
+        EXPECT_EQ(Writes(4), 0u);
+        EXPECT_TRUE(server.ReceivedWith('U', 58).empty());
+        const TUserRecord* stored = session->Tables->Users->FindByID(c.user);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_TRUE(!stored->Deleted && !stored->Locked && stored->MaxLevel == 20);
+        EXPECT_EQ(manager->FUsersInfo->Count(), rows);
+    }
+
+    // Another manager stays: the question names the user inside it, and Yes deletes him.
+    holdRights(ManagesUsers, ManagesUsers);
+    session->Tables->Users->Open();
+    ASSERT_TRUE(rightsRead(ManagesUsers, ManagesUsers)) << "piet manages users too";
+    asked.clear();
+    menuDelete(13);
+    EXPECT_EQ(asked, QStringList{CoreText(10113) + QStringLiteral("|") +
+                                 CoreText(3207).replace(QStringLiteral("%s1"), QStringLiteral("kees"))});
+    ASSERT_TRUE(PumpUntil([this] { return !ServerHasUser(13); }, 3000)) << "kees deleted";
+    EXPECT_TRUE(ServerHasUser(12));
 }

@@ -2,9 +2,11 @@
 // parameter lists, the line set-up panel and the parameter selector.
 #include "views/graph/FrameGraph.h"
 
+#include "app/core/DeletionQuestion.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/MessageForm.h"
 #include "app/core/ParameterSelector.h"
+#include "app/core/VuskCore.h"
 #include "client/FormsList.h"
 #include "client/GraphsPerFormList.h"
 #include "client/ImplScadaGroupItem.h"
@@ -26,6 +28,8 @@
 namespace {
 
 constexpr int BandFeature = 5;
+constexpr std::int16_t ConfirmCaptionTextID = 10113;
+constexpr std::int32_t DeleteLineQuestionTextID = 2487;
 
 QColor ToColor(rtl::TColor c)
 {
@@ -261,6 +265,15 @@ void TfrmGraph::RemoveLine(std::int32_t recordID)
     TGraphViewInfo* info = Sync.ViewInfo;
     TGraphItem* line = info ? TGraphViewInfo::FindLineByRecordID(info->Lines.get(), recordID) : nullptr;
     if (!line || !line->Record)
+        return;
+    // A line of a stored graph goes from the server for every station: the user confirms it first.
+    const TFormsRecord* form = info->Form();
+    if (!info->IsLocalForm() &&
+        !DeletionConfirmedText(ConfirmCaptionTextID, CoreText(DeleteLineQuestionTextID)
+                                                         .arg(line->Caption, form ? form->Caption : QString())))
+        return;
+    // The line may have gone while the question was open.
+    if (TGraphViewInfo::FindLineByRecordID(info->Lines.get(), recordID) != line)
         return;
     const int index = info->Lines->IndexOf(static_cast<rtl::TObject*>(line));
     RemovingLine = true;

@@ -3,6 +3,7 @@
 // and graph views, closing the other views, opening every row and switching the class colours.
 #include "views/table/FrameViewTable2.h"
 
+#include "app/core/DeletionQuestion.h"
 #include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/PopupMessages.h"
@@ -37,6 +38,10 @@ constexpr std::int16_t ConfirmCaptionTextID = 10113;
 constexpr std::int32_t ShowOnlyRemainingTextID = 2445;
 constexpr std::int32_t DeleteAllTextID = 2440;
 constexpr std::int32_t NoValidParameterTextID = 2467;
+constexpr std::int32_t DeleteParameterQuestionTextID = 2483;
+constexpr std::int32_t DeleteGroupQuestionTextID = 2484;
+constexpr std::int32_t ParameterNotDeletedTextID = 2485;
+constexpr std::int32_t GroupNotDeletedTextID = 2486;
 // Typedef bits 3 to 1 of 101: a parameter no graph can show.
 constexpr std::uint16_t UngraphableMask = 0x0E;
 constexpr std::uint16_t UngraphableBits = 0x0A;
@@ -74,7 +79,14 @@ void TFrameViewTable2::DeleteGroupColumn(int index)
 {
     if (!FViewInfo || index < 0 || index >= GroupCount())
         return;
-    FViewInfo->GroupsList->DeleteGroup(GroupRecord(index));
+    TGroupPerFormRecordEx* record = GroupRecord(index);
+    const QString group = GroupColumnCaption(index);
+    const QString form = FormRecord() ? FormRecord()->Caption : QString();
+    if (!DeletionConfirmedText(ConfirmCaptionTextID, CoreText(DeleteGroupQuestionTextID).arg(group, form)))
+        return;
+    // The list may have changed while the question was open: only the column asked about goes.
+    if (FViewInfo && FViewInfo->GroupsList->IndexOf(record) >= 0 && !FViewInfo->GroupsList->DeleteGroup(record))
+        ShowPopupMessage(CoreText(GroupNotDeletedTextID).arg(group, form), ErrorPopup, QString());
     FitHostPanel(true);
 }
 
@@ -97,6 +109,16 @@ void TFrameViewTable2::DeleteParameterRow(int gridRow)
     TFormsRecord* form = FormRecord();
     if (!row || !FViewInfo || !form)
         return;
+    const TDefParameter* shown = ShownDefinition(row);
+    const QString parameter = shown ? const_cast<TDefParameter*>(shown)->GetCaption() : QString();
+    if (row->Kind != rkGroup) {
+        if (!DeletionConfirmedText(ConfirmCaptionTextID,
+                                   CoreText(DeleteParameterQuestionTextID).arg(parameter, form->Caption)))
+            return;
+        // The rows may have been rebuilt while the question was open: only the row asked about goes.
+        if (FRowList->GetRow(index) != row || FormRecord() != form)
+            return;
+    }
     TParsPerFormExList& pars = *FViewInfo->ParsList;
     if (row->Kind == rkPPF) {
         TParPerFormRecordEx* record = pars.GetFilteredItem(row->Index);
@@ -106,7 +128,9 @@ void TFrameViewTable2::DeleteParameterRow(int gridRow)
                     return;
                 pars.SetDetached(false);
             }
-            pars.DeleteParameter(record);
+            if (!pars.DeleteParameter(record))
+                ShowPopupMessage(CoreText(ParameterNotDeletedTextID).arg(parameter, form->Caption), ErrorPopup,
+                                 QString());
         }
     } else if (row->Kind == rkParameter) {
         TImplScadaGroupItem* group = GetRowGroup(row, -1);
@@ -146,7 +170,7 @@ void TFrameViewTable2::mnuShowDeletedParClick(QAction* sender)
 
 void TFrameViewTable2::mnuDeleteAllParametersClick()
 {
-    if (!FViewInfo || AskYesNoText(ConfirmCaptionTextID, DeleteAllTextID) != mrYes)
+    if (!FViewInfo || !DeletionConfirmedText(ConfirmCaptionTextID, CoreText(DeleteAllTextID)))
         return;
     TParsPerFormExList& pars = *FViewInfo->ParsList;
     // Each deletion waits for the server, and values handled meanwhile must find no row of a

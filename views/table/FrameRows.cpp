@@ -271,13 +271,19 @@ void TFrameViewTable2::RowHeights()
     }
 }
 
-void TFrameViewTable2::UpdateGroupColumnCaption(int groupIndex)
+QString TFrameViewTable2::GroupColumnCaption(int groupIndex) const
 {
     const TGroupPerFormRecordEx* record = GroupRecord(groupIndex);
     if (!record)
-        return;
+        return QString();
     QString text = FShowOrigGrpNames || record->Caption.isEmpty() ? record->GroupCaption : record->Caption;
     if (FShowGroupNo && record->GetGroup())
         text = QStringLiteral("[%1] %2").arg(record->GetGroup()->InstanceNumber).arg(text);
-    FGrid->GetColumn(FGrid->FixedCols() + groupIndex)->SetCaption(text);
+    return text;
+}
+
+void TFrameViewTable2::UpdateGroupColumnCaption(int groupIndex)
+{
+    if (GroupRecord(groupIndex))
+        FGrid->GetColumn(FGrid->FixedCols() + groupIndex)->SetCaption(GroupColumnCaption(groupIndex));
 }

@@ -119,6 +119,8 @@ public:
     void UpdateCaptionClipped();
     void LayoutSubGrids();
     void UpdateGroupColumnCaption(int groupIndex);
+    // The caption of the group column: the form's name for the group or the group's own, as set.
+    QString GroupColumnCaption(int groupIndex) const;
     int GroupCount() const;
     TGroupPerFormRecordEx* GroupRecord(int index) const;
 

@@ -12,6 +12,7 @@
 #include "controls/VuskColumn.h"
 #include "foundation/DecimalWords.h"
 #include "localdb/DefParameter.h"
+#include "tests/support/AnsweredQuestions.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -267,6 +268,7 @@ TEST_F(GraphLegend, ALegendRowThrownInTheAshtrayGoesAndOneDroppedNowhereTellsThe
     TParameterDragObject other(graph);
     graph->imgAshtrayDragOver(&other, accept);
     EXPECT_FALSE(accept);
+    TAnsweredQuestions yes(mrYes);
     graph->imgAshtrayDragDrop(object.get());
     ASSERT_TRUE(PumpUntil([&] { return TGraphViewInfo::FindLineByRecordID(Info()->Lines.get(), id) == nullptr; }));
     graph->DragEnd(graph, {});

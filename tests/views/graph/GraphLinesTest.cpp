@@ -2,11 +2,14 @@
 // shared ranges of their axes.
 #include "GraphFixtures.h"
 
+#include "app/core/VuskCore.h"
+#include "client/FormsList.h"
 #include "client/ParameterDragObject.h"
 #include "client/ParameterInfoList.h"
 #include "client/ScadaClientParameters.h"
 #include "foundation/DecimalWords.h"
 #include "localdb/DefParameter.h"
+#include "tests/support/AnsweredQuestions.h"
 
 #include <cmath>
 
@@ -258,11 +261,20 @@ TEST_F(GraphLines, AParameterListAddsALinePerEntry)
     EXPECT_NE(Line(5)->Series, nullptr);
 }
 
-TEST_F(GraphLines, RemovingTheLineWhoseAxisIsShownShowsAnotherLinesAxis)
+// A line of a stored graph goes for every station: it asks first, naming the line and the graph.
+TEST_F(GraphLines, RemovingTheLineWhoseAxisIsShownAsksThenShowsAnotherLinesAxis)
 {
     OpenGraphForm();
     const std::int32_t shown = Line(0)->RecordID();
     ASSERT_EQ(Info()->LeftAxisLineID, shown);
+    {
+        TAnsweredQuestions no(mrNo);
+        graph->RemoveLine(shown);
+        EXPECT_EQ(no.Asked, QStringList{CoreText(2487).arg(Line(0)->Caption, Info()->Form()->Caption)});
+    }
+    PumpFor(50);
+    EXPECT_EQ(Info()->LineCount(), 4) << "No keeps the line";
+    TAnsweredQuestions yes(mrYes);
     graph->RemoveLine(shown);
     ASSERT_TRUE(PumpUntil([&] { return Info()->LineCount() == 3; }));
     EXPECT_EQ(TGraphViewInfo::FindLineByRecordID(Info()->Lines.get(), shown), nullptr);

@@ -10,6 +10,8 @@
 #include "client/CommaText.h"
 #include "client/ImplMenuItem.h"
 #include "client/FormsList.h"
+#include "client/GroupsPerFormList.h"
+#include "client/ParsPerFormList.h"
 #include "client/NodesList.h"
 #include "client/ParameterDragObject.h"
 #include "client/ParameterInfoList.h"
@@ -31,9 +33,11 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -334,6 +338,7 @@ TEST_F(MenuTable, DeletingAParameterRowHidesItOnceAndTakesTheRowAtOnce)
     OpenWithSubGroups();
     SetLevel(20);
     Toggle(groupRow);
+    SetDialogRunner([](QDialog&) { return mrYes; });
     const int rows = table->RowList().Count();
     const TGridRowInfo* row = table->RowList().GetRow(10);
     ASSERT_EQ(row->Kind, rkParameter);
@@ -351,18 +356,62 @@ TEST_F(MenuTable, DeletingAParameterRowHidesItOnceAndTakesTheRowAtOnce)
     EXPECT_FALSE(Items(Grid(), 2, 10).contains(QStringLiteral("mnuDeleteParameter2")));
 }
 
-TEST_F(MenuTable, GroupColumnsAndFormRowsAreDeletedOnTheServer)
+// A form's row ("Parameter verwijderen") and group column go from the server for every station:
+// each asks first, naming what goes and the form; No sends nothing, Yes just that one removal.
+TEST_F(MenuTable, AFormsRowOrColumnAsksNamingItAndTheFormAndGoesOnlyOnYes)
 {
     OpenWithSubGroups();
     SetLevel(20);
-    server.ClearReceived();
-    Choose(Grid(), 2, 1, table->mnuDeleteParameter2);
-    EXPECT_EQ(table->ViewInfo()->ParsList->GetFilteredCount(), 8);
-    EXPECT_FALSE(server.ReceivedWith('t', 7).empty() && server.ReceivedWith('t', 6).empty());
-    const std::size_t before = server.Received().size();
-    Choose(Grid(), FirstGroupColumn + 1, 0, table->mnuDeleteGroup2);
-    EXPECT_EQ(table->ViewInfo()->GroupsList->Count(), 2);
-    EXPECT_GT(server.Received().size(), before);
+    const TGridRowInfo* first = table->RowList().GetRow(0);
+    ASSERT_EQ(first->Kind, rkPPF);
+    ASSERT_TRUE(first->Record && first->Record->Definition);
+    const QString parameter = const_cast<TDefParameter*>(first->Record->Definition)->GetCaption();
+    const QString group = Grid()->GetColumn(FirstGroupColumn + 1)->Caption();
+    const struct {
+        const char* what;
+        int col;
+        int row;
+        QAction* item;
+        QString question;
+        std::uint16_t table;
+        std::function<int()> count;
+    } cases[] = {
+        {"row", 2, 1, table->mnuDeleteParameter2, CoreText(2483).arg(parameter, Form()->Caption),
+         TParsPerFormList::ParsTableID, [this] { return table->ViewInfo()->ParsList->GetFilteredCount(); }},
+        {"column", FirstGroupColumn + 1, 0, table->mnuDeleteGroup2, CoreText(2484).arg(group, Form()->Caption),
+         TGroupsPerFormList::GroupsTableID, [this] { return table->ViewInfo()->GroupsList->Count(); }},
+    };
+    const auto deletesOf = [this](std::uint16_t id) {
+        std::size_t n = 0;
+        for (const fake::Frame& f : server.ReceivedWith('t', 7))
+            n += (fake::U32At(f.payload, 6) & 0xFFFF) == id;
+        return n;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = c.count();
+        QStringList asked;
+        int answer = mrNo;
+        SetDialogRunner([&](QDialog& dialog) {
+            const auto* box = qobject_cast<QMessageBox*>(&dialog);
+            asked << dialog.windowTitle() + QLatin1Char('|') + (box ? box->text() : QString());
+            return answer;
+        });
+        server.ClearReceived();
+        Choose(Grid(), c.col, c.row, c.item);
+        server.Barrier();
+        PumpFor(30);
+        EXPECT_EQ(asked, QStringList{CoreText(10113) + QLatin1Char('|') + c.question});
+        EXPECT_TRUE(server.ReceivedWith('t', 7).empty() && server.ReceivedWith('t', 6).empty());
+        EXPECT_EQ(c.count(), before);
+
+        answer = mrYes;
+        Choose(Grid(), c.col, c.row, c.item);
+        server.Barrier();
+        PumpFor(30);
+        EXPECT_EQ(deletesOf(c.table), 1u);
+        EXPECT_EQ(c.count(), before - 1);
+    }
     ASSERT_TRUE(PumpUntil([&] { return Grid()->ColCount() == FirstGroupColumn + 2; }, 3000));
 }
 
