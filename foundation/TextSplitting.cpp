@@ -36,7 +36,7 @@ bool ReadDigits(const QByteArray& text, qsizetype from, std::uint64_t& value)
         const char b = text[i];
         if (b >= '0' && b <= '9')
             value = value * 10 + static_cast<std::uint64_t>(b - '0');
-        else if (static_cast<int>(static_cast<signed char>(b)) != separator)
+        else if (separator == 0 || static_cast<int>(static_cast<signed char>(b)) != separator)
             return false;
     }
     return true;
@@ -68,9 +68,10 @@ std::int64_t TextToInt64Def(const QByteArray& text, std::int64_t defaultValue)
 QByteArray UInt64ToTextSep(std::uint64_t value)
 {
     QByteArray digits = QByteArray::number(static_cast<qulonglong>(value));
-    if (digits.size() < 4)
+    const QChar thousands = rtl::ThreadFormatSettings().ThousandSeparator;
+    if (digits.size() < 4 || thousands.isNull())
         return digits;
-    const QByteArray separator = rtl::StringToAnsi(QString(rtl::ThreadFormatSettings().ThousandSeparator));
+    const QByteArray separator = rtl::StringToAnsi(QString(thousands));
     for (qsizetype at = digits.size() - 3; at >= 1; at -= 3)
         digits.insert(at, separator);
     return digits;

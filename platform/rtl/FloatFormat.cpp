@@ -267,7 +267,7 @@ QString Render(const Section& s, Decimal d, bool showMinus, const FormatSettings
                 continue;
             out += intDigits[k];
             const int position = static_cast<int>(intDigits.size()) - k; // 1 = units
-            if (s.grouping && position > 1 && (position - 1) % 3 == 0)
+            if (s.grouping && !fs.ThousandSeparator.isNull() && position > 1 && (position - 1) % 3 == 0)
                 out += fs.ThousandSeparator;
         }
     };

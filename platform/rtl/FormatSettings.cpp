@@ -114,7 +114,12 @@ FormatSettings FormatSettings::FromLocale(const QLocale& locale)
 {
     FormatSettings fs;
     fs.DecimalSeparator = locale.decimalPoint().isEmpty() ? QChar('.') : locale.decimalPoint()[0];
-    fs.ThousandSeparator = locale.groupSeparator().isEmpty() ? QChar(',') : locale.groupSeparator()[0];
+    // The C locale groups no digits (as POSIX has it): a station without regional settings
+    // writes 1440, never 1,440, which a reader used to the decimal comma takes for 1.44.
+    if (locale.language() == QLocale::C)
+        fs.ThousandSeparator = QChar();
+    else
+        fs.ThousandSeparator = locale.groupSeparator().isEmpty() ? QChar(',') : locale.groupSeparator()[0];
     const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
     const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
     const QString longTime = locale.timeFormat(QLocale::LongFormat);

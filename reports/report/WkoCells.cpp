@@ -90,7 +90,7 @@ QString Grouped(const QString& digits, QChar separator)
     QString out;
     const int n = static_cast<int>(digits.size());
     for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
+        if (i > 0 && (n - i) % 3 == 0 && !separator.isNull())
             out += separator;
         out += digits[i];
     }

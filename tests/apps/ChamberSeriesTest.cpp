@@ -127,7 +127,10 @@ TEST_F(ChamberSeries, TheDemoAnswerReachesTheHandlerOnce)
 
 // A window that holds more logged values than asked for comes thinned over its whole length, as
 // a server answers, never cut off after the number asked: a graph would hold the last value
-// across the rest of the window.
+// across the rest of the window. The window is the day up to yesterday 16:00 local time: the
+// phytotron logs nothing from 10:01 to 10:59 local time, so a day ending in that hour (or just
+// after it) has no value near its end in any zone, and this one has its gap in the middle on any
+// day and at any hour the suite runs.
 TEST_F(ChamberSeries, TheDemoThinsAWindowOfMoreValuesThanAskedOverItsWholeLength)
 {
     struct Case {
@@ -152,20 +155,20 @@ TEST_F(ChamberSeries, TheDemoThinsAWindowOfMoreValuesThanAskedOverItsWholeLength
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         answers.clear();
-        const double now = NowUniversal();
+        const double end = LocalToUniversalTime(std::floor(rtl::Now()) - 1 + 16.0 / 24);
         app->RequestLoggedSeries(session.get(), c.terminal, [this](std::unique_ptr<TSeriesAnswerItemCrt> item) {
             answers.push_back(std::move(item));
-        }, ++tag, now, now - 1, c.resolution, c.parID, static_cast<std::uint16_t>(instanceOf(c.terminal, c.definition)),
-           c.definition, now);
+        }, ++tag, end, end - 1, c.resolution, c.parID, static_cast<std::uint16_t>(instanceOf(c.terminal, c.definition)),
+           c.definition, NowUniversal());
         ASSERT_TRUE(PumpUntil([&] { return !answers.empty(); }, 3000)) << "the answer";
         const std::vector<TParValue3>& samples = answers[0]->Samples;
         ASSERT_FALSE(samples.empty());
         EXPECT_LE(samples.size(), static_cast<std::size_t>(c.resolution));
         // Every stride-th logged value: as many of them as the day holds, over the resolution.
         const double stride = std::ceil(86400 / c.stepSeconds / c.resolution) * c.stepSeconds;
-        const double start = DateTimeToSeconds2000(now - 1), end = DateTimeToSeconds2000(now);
-        EXPECT_LE(samples.front().stamp - start, stride) << "the first near the window's start";
-        EXPECT_LE(end - samples.back().stamp, stride) << "the last near its end";
+        const double first = DateTimeToSeconds2000(end - 1), last = DateTimeToSeconds2000(end);
+        EXPECT_LE(samples.front().stamp - first, stride) << "the first near the window's start";
+        EXPECT_LE(last - samples.back().stamp, stride) << "the last near its end";
         if (c.terminal == 1)
             for (std::size_t i = 1; i < samples.size(); ++i)
                 ASSERT_NEAR(double(samples[i].stamp) - samples[i - 1].stamp, stride, 1) << i;

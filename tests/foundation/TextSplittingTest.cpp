@@ -5,12 +5,14 @@
 
 namespace {
 
-// Pins the thread locale's thousand separator: "." for Dutch, "," for English.
+// Pins the thread locale's thousand separator: "." for Dutch, "," for English, none for the C
+// locale of a machine without regional settings.
 class ThreadLocale : public ::testing::Test {
 protected:
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
     static void Dutch() { QLocale::setDefault(QLocale("nl_NL")); }
     static void English() { QLocale::setDefault(QLocale("en_US")); }
+    static void NoRegionalSettings() { QLocale::setDefault(QLocale(QLocale::C)); }
 };
 
 } // namespace
@@ -41,6 +43,9 @@ TEST_F(ThreadLocale, ReadingIntegersWithSeparators)
     English();
     EXPECT_EQ(TextToUInt64Def("7.654.321", 9), 9u);
     EXPECT_EQ(TextToUInt64Def("7,654,321", 9), 7654321u);
+    NoRegionalSettings();
+    EXPECT_EQ(TextToUInt64Def("1440", 9), 1440u);
+    EXPECT_EQ(TextToUInt64Def("1,440", 9), 9u);
 }
 
 TEST_F(ThreadLocale, WritingIntegersWithSeparators)
@@ -55,6 +60,11 @@ TEST_F(ThreadLocale, WritingIntegersWithSeparators)
     EXPECT_EQ(Int64ToTextSep(INT64_MIN), "-9.223.372.036.854.775.808");
     English();
     EXPECT_EQ(Int64ToTextSep(123456), "123,456");
+    // Without regional settings no digits are grouped: "64,329" reads as 64.329 to a reader of
+    // the decimal comma, beside a "16.14" of the same window.
+    NoRegionalSettings();
+    EXPECT_EQ(UInt64ToTextSep(64329), "64329");
+    EXPECT_EQ(Int64ToTextSep(-1234567), "-1234567");
 }
 
 TEST(TextSplitting, ReplaceFirstOccurrence)

@@ -1,5 +1,6 @@
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FloatFormat.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
 
@@ -86,6 +87,14 @@ TEST(FormatSettings, FilledFromLocale)
     EXPECT_EQ(en.ThousandSeparator, ',');
     EXPECT_EQ(en.DateSeparator, '/');
     EXPECT_TRUE(en.LongTimeFormat.contains("AMPM")) << en.LongTimeFormat.toStdString();
+
+    // The C locale (a machine without regional settings) groups no digits, as POSIX has it.
+    const FormatSettings c = FormatSettings::FromLocale(QLocale(QLocale::C));
+    EXPECT_EQ(c.DecimalSeparator, '.');
+    EXPECT_TRUE(c.ThousandSeparator.isNull());
+    EXPECT_EQ(FormatFloat("#,##0", 1440, c), "1440");
+    EXPECT_EQ(FormatFloat(",0.00", 64329.5, c), "64329.50");
+    EXPECT_EQ(FormatFloat("#,##0.00", 16.14, c), "16.14");
 
     QLocale::setDefault(QLocale("nl_NL"));
     EXPECT_EQ(ThreadFormatSettings().DecimalSeparator, ',');

@@ -335,7 +335,7 @@ TEST_F(Panel, StatusLineAndBinding)
     EXPECT_EQ(panel->txtProtocolVersion->text(), "Protocol: 146.20");
     EXPECT_EQ(panel->txtCompatibleVersion->text(), "Compatible: 145.3");
     panel->Timer1Timer();
-    EXPECT_EQ(panel->Label1->text(), Text(1638) + "1,234,567");
+    EXPECT_EQ(panel->Label1->text(), Text(1638) + "1234567") << "the C locale groups no digits";
     EXPECT_EQ(panel->Label3->text(), "ID: 12");
     EXPECT_EQ(panel->Label21->text(), "Outstanding: 0");
     ASSERT_TRUE(core->SetLanguage(1));

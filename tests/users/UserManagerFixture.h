@@ -37,7 +37,11 @@ protected:
         manager->setParent(nullptr, Qt::Window);
         manager->resize(1118, 482);
         manager->show();
-        PumpFor(20);
+        // The window asks for both tables afresh; their answer rewrites the records a test then
+        // reads or changes.
+        ASSERT_TRUE(PumpUntil([this] {
+            return !session->Tables->Users->AwaitingContent && !session->Tables->UserGroups->AwaitingContent;
+        }, 3000)) << "the users and groups tables the window asked for";
     }
     TUserRow* RowOf(std::int32_t id) const
     {

@@ -3,6 +3,7 @@
 #include "apps/chambers/floormap/ScadaAppFloormap.h"
 #include "platform/rtl/FloatFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 TFloormapItem::TFloormapItem(TBox* owner) : TBrakvelWindow(owner)
@@ -27,4 +28,13 @@ void TFloormapItem::LoadSettings(const TScadaAppFloormap& map, const QString& su
     const QString order = map.ReadSetting(surfaceKey + QLatin1Char('D'));
     if (!order.isEmpty())
         DrawOrder = rtl::StrToIntDef(order, DrawOrder);
+}
+
+std::vector<std::int32_t> TFloormapItem::Distinct(std::vector<std::int32_t> list)
+{
+    std::vector<std::int32_t> kept;
+    for (std::int32_t n : list)
+        if (std::find(kept.begin(), kept.end(), n) == kept.end())
+            kept.push_back(n);
+    return kept;
 }

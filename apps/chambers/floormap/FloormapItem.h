@@ -46,8 +46,13 @@ public:
         SetBounds(bounds);
         PlacedRight = bounds.Right;
     }
-    void SetLightGroups(std::vector<std::int32_t> list) { LightGroups = std::move(list); }
-    void SetWaterGroups(std::vector<std::int32_t> list) { WaterGroups = std::move(list); }
+    // A group serves a surface once: a number a list holds twice (stored so by an older table)
+    // is taken once, in its first place.
+    void SetLightGroups(std::vector<std::int32_t> list) { LightGroups = Distinct(std::move(list)); }
+    void SetWaterGroups(std::vector<std::int32_t> list) { WaterGroups = Distinct(std::move(list)); }
+
+private:
+    static std::vector<std::int32_t> Distinct(std::vector<std::int32_t> list);
 };
 
 // The floor map's surfaces in build order; the surfaces are the map's child controls.

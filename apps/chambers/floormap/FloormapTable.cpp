@@ -330,9 +330,12 @@ void TScadaAppFloormap::SurfaceGridSetText(int col, int row, const QString& text
         return;
     std::vector<std::int32_t>& list = group < nW ? s->WaterGroups : s->LightGroups;
     const std::int32_t instance = GetGroupInstance(App, item);
+    // A cell left as it showed ("X") marks nothing twice.
+    const auto found = std::find(list.begin(), list.end(), instance);
     if (!TrimText(text).isEmpty()) {
-        list.push_back(instance);
-    } else if (const auto found = std::find(list.begin(), list.end(), instance); found != list.end()) {
+        if (found == list.end())
+            list.push_back(instance);
+    } else if (found != list.end()) {
         list.erase(found);
     }
     Invalidate();

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -289,6 +290,28 @@ TEST_F(FloormapServer, ASurfaceGraphShowsTheSeriesOfItsLightAndWaterGroups)
     EXPECT_FALSE(map->Graph->Visible);
     EXPECT_TRUE(map->Surfaces[0]->Visible);
     EXPECT_FALSE(map->EditMode) << "the back button is no edit switch";
+}
+
+// A group serves a surface once: a list stored with a number twice gives one line of the graph,
+// and a marked cell left as it showed marks nothing again, so OK stores the number once.
+TEST_F(FloormapServer, AGroupStoredTwiceOrMarkedAgainServesItsSurfaceOnce)
+{
+    StoreMap();
+    Store(QStringLiteral("F1.10.A.W"), QStringLiteral("\"1,1,\""));
+    map->LoadChamber();
+    EXPECT_EQ(map->Surfaces[0]->WaterGroups, std::vector<std::int32_t>{1});
+    Click(Centre(map->Surfaces[0]));
+    ASSERT_NE(map->Graph, nullptr);
+    EXPECT_EQ(map->Graph->Series.size(), 1u) << "one line of Kring 1's irrigation";
+
+    map->ShowTable(true);
+    ASSERT_EQ(Cell(4, 4), QStringLiteral("X"));
+    map->SurfaceGridSetText(4, 4, QStringLiteral("X"));
+    server.ClearReceived();
+    map->OkClick();
+    const std::vector<QByteArray> written = Sent(41);
+    EXPECT_NE(std::find(written.begin(), written.end(), QByteArray("\"F1.10.A.W=\"\"1,\"\"\"")), written.end());
+    EXPECT_EQ(map->Surfaces[0]->WaterGroups, std::vector<std::int32_t>{1});
 }
 
 TEST_F(FloormapServer, StoredPositionsWiderThanTheMapAreScaledAndEqualDrawOrdersLayOutOnce)

@@ -522,7 +522,7 @@ TEST_F(DebugTable, ValuesDecodeByTypeAndFactor)
         {0x1100, 1, variant, QStringLiteral(" ->Val.variant:\n\r  ->Value   = 100000\n\r  ->Exp     = -6\n\r  ->Quant   = 127\n\r")},
         {0x0004, 0.1, DoubleValue(12.3), QStringLiteral(" ->Value.i64 = 123\n\r")},
         {0x0004, 10, DoubleValue(1230), QStringLiteral(" ->Value.i64 = 123\n\r")},
-        {0x0004, 1, minusOne, QStringLiteral(" ->Value.i64 = 18,446,744,073,709,551,615\n\r")},
+        {0x0004, 1, minusOne, QStringLiteral(" ->Value.i64 = 18446744073709551615\n\r")}, // no digit groups in the C locale
         {0x000C, 1, DoubleValue(0.5), QStringLiteral(" ->Value     = 0.5\n\r")},
         {0x0004, 1, invalid, QStringLiteral(" ->Value = Not valid,NaN\n\r")},
     };
