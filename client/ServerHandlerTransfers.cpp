@@ -64,8 +64,8 @@ std::optional<std::uint32_t> FailureWord(const TScadaReply* answer)
     return std::nullopt;
 }
 
-// The result of a 'P'10 transfer answer: 0 for done, the server's code for a complete failure
-// answer (which is never 0), 119 for anything else.
+// The result of a 'P'10 transfer answer: 0 for done, the code of a complete failure answer (never
+// 0), 119 for anything else.
 std::int32_t TransferAnswerCode(const TScadaReply* answer)
 {
     if (!answer || answer->PayloadLength < 2)
@@ -238,7 +238,7 @@ std::int32_t TServerHandlerParameters::RunLegacyTransfer(const QByteArray& reque
 void TServerHandlerParameters::NoteUnanswered(const TScadaReply* answer, std::int32_t result)
 {
     if (const std::optional<std::uint32_t> word = FailureWord(answer))
-        TransferFailure = *word == EC_OK ? FailedWithoutCause : 0;
+        TransferFailure = FailureAnswerCode(*word) == EC_FAILEDWITHOUTCAUSE ? FailedWithoutCause : 0;
     else if (answer)
         TransferFailure = result == EC_OK ? 0 : AnswerNotUnderstood;
     else
@@ -258,7 +258,9 @@ void TServerHandlerParameters::OnTransferMessage(TScadaConnection* connection, T
         const std::uint32_t word = whole ? GetU32(p + 7) : EC_OK;
         TransferCode = whole ? FailureAnswerCode(word) : EC_UNKNOWNERROR;
         // A code the message did not carry in full, or carried as 0, is none of the server's.
-        TransferFailure = !whole ? AnswerNotUnderstood : word == EC_OK ? FailedWithoutCause : 0;
+        TransferFailure = !whole                                   ? AnswerNotUnderstood
+                          : TransferCode == EC_FAILEDWITHOUTCAUSE ? FailedWithoutCause
+                                                                   : 0;
         Connection->AnswerFlag = FlagFailed;
         break;
     }

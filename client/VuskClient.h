@@ -121,6 +121,7 @@ public:
     bool GetLoginCredentials(QString& userName, QString& fullName, bool tryStored, QString& password) override;
     void ShowLoginPanel(const QString& userName, const QString& fullName);
     void ShowLoginState() override;
+    void ShowLoginWaitsForServer(bool waits) override;
     void StoreLoginUser(const QString& fullName) override;
     void StoreCredentials(const QString& userName, const QString& password);
     QString GetUsersStatusText();

@@ -205,6 +205,14 @@ void TVuskClient::ShowLoginState()
         panel->RemoveNeedsLogin(this);
 }
 
+void TVuskClient::ShowLoginWaitsForServer(bool waits)
+{
+    constexpr std::int32_t WaitsForServerText = 8711;
+    IVuskSessionHost* host = VuskSessionHost();
+    if (ILoginPanel* panel = host ? host->LoginPanel(false) : nullptr)
+        panel->ShowStatus(this, waits ? ClientText(WaitsForServerText) : QString());
+}
+
 void TVuskClient::StoreLoginUser(const QString& fullName)
 {
     QString password = std::exchange(passwordToRemember, QString());

@@ -20,6 +20,8 @@ public:
                               const QString& userName) = 0;
     virtual void Show() = 0;
     virtual void RemoveNeedsLogin(const void* session) = 0;
+    // Says `text` on the panel while the session waits in it (empty: nothing).
+    virtual void ShowStatus(const void* session, const QString& text) = 0;
     // True while any session waits in the panel.
     virtual bool HasWaiting() const = 0;
     virtual int Result() const = 0;

@@ -36,7 +36,8 @@ constexpr std::int32_t EC_SOCKETERROR10065 = 504;
 // unanswered, server information that cannot be read, a server that ends the link before every
 // login completes, a terminal list or table content that cannot be read, a frame that arrived
 // damaged and was dropped, a link that brought nothing whole (only damaged frames) too long, a
-// server that ends every link soon after taking its login.
+// server that ends every link soon after taking its login, a failure answer that names no cause
+// (its word 0), an answer to the login that is neither a refusal nor an acceptance.
 constexpr std::int32_t EC_LINKSTALLED = 600;
 constexpr std::int32_t EC_SERVERINFOUNREADABLE = 601;
 constexpr std::int32_t EC_LINKKEEPSDROPPING = 602;
@@ -45,12 +46,15 @@ constexpr std::int32_t EC_TABLECONTENTUNREADABLE = 604;
 constexpr std::int32_t EC_LINKDAMAGED = 605;
 constexpr std::int32_t EC_LINKNOTHINGWHOLE = 606;
 constexpr std::int32_t EC_LINKDROPSAFTERLOGIN = 607;
+constexpr std::int32_t EC_FAILEDWITHOUTCAUSE = 608;
+constexpr std::int32_t EC_LOGINANSWERUNREADABLE = 609;
 
-// The code a failure answer carries: its word, except that a failure never reads as success, so a
-// word of 0 (`EC_OK`) gives `EC_UNKNOWNERROR`.
+// The code a failure answer carries: its word, except that a failure never reads as success: a word
+// of 0 (`EC_OK`) names no cause and gives `EC_FAILEDWITHOUTCAUSE`, so that what is told says just
+// that, never a code the server did not send.
 constexpr std::int32_t FailureAnswerCode(std::uint32_t word)
 {
-    return word == EC_OK ? EC_UNKNOWNERROR : static_cast<std::int32_t>(word);
+    return word == EC_OK ? EC_FAILEDWITHOUTCAUSE : static_cast<std::int32_t>(word);
 }
 
 // The symbolic name of a code ("EC_TIMEOUT"), or "?" for a number the table does not know.

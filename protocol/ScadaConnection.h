@@ -141,6 +141,8 @@ public:
     virtual QString GetStatusText() { return QStringLiteral("-"); }
     virtual QString GetSessionUserName();
     virtual void ShowLoginState() {}
+    // The login the user gave waits for the server, which cannot be reached now (or no more).
+    virtual void ShowLoginWaitsForServer(bool /*waits*/) {}
     virtual std::int32_t ReadData(std::uint8_t* /*buffer*/) { return 0; }
     virtual void StoreLoginUser(const QString& /*name*/) {}
     virtual void ConnectionWndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);

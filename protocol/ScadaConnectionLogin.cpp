@@ -416,6 +416,7 @@ bool TScadaConnection::RequestLogin()
         user = std::exchange(HeldLoginUser, QString());
         password = std::exchange(HeldLoginPassword, QString());
         LoginHeld = false;
+        ShowLoginWaitsForServer(false);
         SendLogin(user, password);
         return true;
     }
@@ -434,6 +435,9 @@ bool TScadaConnection::RequestLogin()
             LoginHeld = true;
         }
         WipeText(password);
+        // The band would show only its wait: it says why, and that the login goes out by itself.
+        if (LoginHeld && !LinkUp)
+            ShowLoginWaitsForServer(true);
         return true;
     }
     if (given)
@@ -547,8 +551,14 @@ void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::u
         LoginRefused(result, run);
         return;
     }
-    // No answer came (the link went, the request timed out) or none that can be read: the run
-    // ends, and a band waiting for its answer lets go, as no answer can come any more.
+    if (reply->Kind == TScadaReply::KindReceived) {
+        // The server answered, in neither form: the user is told so and asked again, as after a
+        // refusal, and the fifth such answer ends the run.
+        LoginRefused(EC_LOGINANSWERUNREADABLE, run);
+        return;
+    }
+    // No answer came (the link went, the request timed out): the run ends, and a band waiting
+    // for its answer lets go, as no answer can come any more.
     ShowLoginState();
     FailureCode = 0;
     Online = false;
@@ -559,9 +569,10 @@ void TScadaConnection::LoginRefused(std::int32_t code, std::uint32_t run)
 {
     if (TestRunning) {
         // A test proves the login it was given: a refusal ends it, it asks no second time, and
-        // its caller tells a refused login whatever the server's cause.
+        // its caller tells a refused login whatever the server's cause; an answer it could not
+        // read is no refusal.
         Online = false;
-        Fail(code == EC_ACCOUNTISLOCKED ? EC_ACCOUNTISLOCKED : EC_ACCESSDENIED);
+        Fail(code == EC_ACCOUNTISLOCKED || code == EC_LOGINANSWERUNREADABLE ? code : EC_ACCESSDENIED);
         return;
     }
     // Whatever its code, the refusal is the session's failure code while the user is asked
@@ -583,15 +594,15 @@ void TScadaConnection::LoginRefused(std::int32_t code, std::uint32_t run)
             return;
         LoginState = StateIdle;
         LoginStateMachine(StateIdle);
-    } else if (protocol >= 146) {
-        if (AutoLogin && !ServerInfo.LoginRequired) {
-            ShowLoginState();
-            FailureCode = 0;
-            LoginState = StateOnline;
-            LoginStateMachine(StateOnline);
-        } else {
-            LoginStateMachine(LoginState);
-        }
+    } else if (protocol >= 146 && AutoLogin && !ServerInfo.LoginRequired) {
+        ShowLoginState();
+        FailureCode = 0;
+        LoginState = StateOnline;
+        LoginStateMachine(StateOnline);
+    } else {
+        // A further attempt that asks the user; also before protocol 145, where nothing else
+        // follows a refusal and the band would wait for an answer that never comes.
+        LoginStateMachine(LoginState);
     }
 }
 

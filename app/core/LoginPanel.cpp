@@ -13,7 +13,6 @@
 #include "platform/sys/ModalWait.h"
 #include "protocol/ScadaConnection.h"
 
-#include <QStyle>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -23,6 +22,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -415,6 +416,14 @@ void TLoginPanel::RemoveNeedsLogin(ILoginSession* session)
     }
     if (sys::MessageTarget* mainForm = sys::MainFormTarget())
         mainForm->PostMessage(HideMessage, 0, 0);
+}
+
+void TLoginPanel::ShowStatus(ILoginSession* session, const QString& text)
+{
+    const bool queued =
+        std::any_of(queue.begin(), queue.end(), [session](const auto& entry) { return entry->Session == session; });
+    if (queued && controls.Status)
+        controls.Status->setText(text);
 }
 
 void TLoginPanel::CloseHostForm()

@@ -70,6 +70,8 @@ public:
     int AddNeedsLogin(ILoginSession* session, const QString& host, const QString& userName, const QString& fullName);
     void Show();
     void RemoveNeedsLogin(ILoginSession* session);
+    // The status line says `text` while `session` is queued.
+    void ShowStatus(ILoginSession* session, const QString& text);
     void Hide();
     void Recenter();
     QString GetUserName() const;

@@ -100,6 +100,13 @@ void TLoginPanelBridge::RemoveNeedsLogin(const void* session)
     entries.erase(found);
 }
 
+void TLoginPanelBridge::ShowStatus(const void* session, const QString& text)
+{
+    const auto found = entries.find(session);
+    if (TLoginPanel* panel = Panel(); panel && found != entries.end())
+        panel->ShowStatus(found->second.get(), text);
+}
+
 bool TLoginPanelBridge::HasWaiting() const
 {
     const TLoginPanel* panel = Panel();

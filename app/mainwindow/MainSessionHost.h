@@ -19,6 +19,7 @@ public:
                       const QString& userName) override;
     void Show() override;
     void RemoveNeedsLogin(const void* session) override;
+    void ShowStatus(const void* session, const QString& text) override;
     bool HasWaiting() const override;
     int Result() const override;
     bool Showing() const override;

@@ -409,6 +409,14 @@ void DemoInstallation::Login(FakeServer& s, const Frame& f)
         s.Answer(f, RefusedAnswer(AccessDenied));
         return;
     }
+    if (int left = UnreadableLoginAnswers.load();
+        left > 0 && UnreadableLoginAnswers.compare_exchange_strong(left, left - 1)) {
+        Log(QStringLiteral("login of \"%1\" answered unreadably").arg(login));
+        QByteArray garbage(13, '\x5a');
+        garbage[0] = 'U';
+        s.Answer(f, garbage);
+        return;
+    }
     if (const std::int64_t code = RefuseLoginsWith.load(); code >= 0) {
         Log(QStringLiteral("login of \"%1\" refused with %2").arg(login).arg(code));
         s.Answer(f, RefusedAnswer(static_cast<std::uint32_t>(code)));

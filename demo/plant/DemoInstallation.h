@@ -124,6 +124,10 @@ public:
     // A test tool: from 0 up, every login is refused in the refusal form with this result word,
     // as a server (or a proxy) that refuses for another cause than the password; -1 checks them.
     std::atomic<std::int64_t> RefuseLoginsWith{-1};
+    // A test tool: that many of the next logins are answered by bytes of an accepted answer's
+    // length that read as neither an acceptance nor a refusal, as a faulty server or a proxy that
+    // spoils the answer would send.
+    std::atomic<int> UnreadableLoginAnswers{0};
     // A test tool: from 0 up, every back-up of a terminal's memory is answered as failed ('P'12)
     // with this result word, as a faulty server or a proxy that spoils the answer would; -1
     // serves them.

@@ -257,7 +257,7 @@ TEST_F(LoginPanelTest, ARejectedLoginAsksAgainWithTheReasonAndTheFieldsEditable)
     ASSERT_TRUE(PumpUntil([&] { return Online(*a); }, 8000));
     // Any other code is told in the session's words for it; a code of 0 is a failure all the same.
     EXPECT_EQ(statuses, (std::vector<QString>{"Userid or password is wrong.", "Userid is locked. Please contact your manager.",
-                                              "refused (107)", "refused (119)"}));
+                                              "refused (107)", "refused (608)"}));
     EXPECT_EQ(queued, (std::vector<std::size_t>{1, 1, 1, 1}));
     EXPECT_TRUE(Panel().GetRememberMe()); // kept over the retries
     EXPECT_EQ(first.LoginUsers().size(), 5u);

@@ -1,11 +1,15 @@
 // The station changes its user: a log-off, a switch to another user, also while the server is
 // away, and the pincode on the account page. The windows a user's level or rights guard go with
-// the user who could open them, and the dashboard keeps its chambers.
+// the user who could open them, and the dashboard keeps its chambers. A login the server refuses
+// or answers unreadably, one typed while the server is away, and one at a server of an older
+// protocol are told on the band.
 #include "OperatorRoadFixture.h"
 #include "app/core/PopupMessages.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <mutex>
 
 namespace {
 
@@ -354,6 +358,123 @@ INSTANTIATE_TEST_SUITE_P(Links, SwitchUserRoad,
                          ::testing::Values(TSwitchRoad{"LinkUp", false}, TSwitchRoad{"ServerStopped", true}),
                          [](const ::testing::TestParamInfo<TSwitchRoad>& info) { return info.param.Name; });
 
+// A login typed while the server is away waits on the band, which says that the server cannot be
+// reached and that the station goes on trying; once the server is back the login goes out by
+// itself and the band lets go.
+TEST_F(UserChangeRoad, ALoginTypedWhileTheServerIsAwayIsToldAndGoesOutOnceItIsBack)
+{
+    TVuskClient* session = nullptr;
+    // The band waits in a loop of its own: what the user does happens there. Once it asks, the
+    // server goes; once the station tries it again, the user logs in; asked again, he would log
+    // in once more (the test fails on it).
+    enum class TStep { BandUp, ServerStopped, LoginTyped } step = TStep::BandUp;
+    QStringList askedAgain;
+    AnswerLogins([&](TLoginPanel& panel) {
+        switch (step) {
+        case TStep::BandUp:
+            server.StopListening();
+            server.CloseLink();
+            step = TStep::ServerStopped;
+            return;
+        case TStep::ServerStopped:
+            if (session->LinkUp.load() || session->LoginState.load() != TScadaConnection::StateWaitingForServer)
+                return;
+            TypeOperatorAndLogIn(panel);
+            step = TStep::LoginTyped;
+            return;
+        case TStep::LoginTyped:
+            askedAgain << panel.Controls().Status->text();
+            TypeOperatorAndLogIn(panel);
+            return;
+        }
+    });
+    session = StartWindow();
+    ASSERT_TRUE(PumpUntil([&] { return step == TStep::LoginTyped; }, 10000)) << "the login typed while the server is away";
+    const TLoginPanel::TControls& band = LoginPanel()->Controls();
+    EXPECT_TRUE(PumpUntil([&] { return band.Status->text() == VuskCore->GetText(8711); }, 3000))
+        << "the band says " << band.Status->text().toStdString();
+    PumpFor(300);
+    EXPECT_TRUE(band.Status->isVisible() && band.WaitImage->isVisible()) << "the band waits for the server";
+    EXPECT_EQ(session->LoginState.load(), TScadaConnection::StateWaitingForServer);
+
+    server.Listen();
+    ASSERT_TRUE(PumpUntil([&] { return Online(session) && WindowFree(); }, 15000))
+        << "the login once the server is back";
+    EXPECT_EQ(askedAgain, QStringList()) << "the band asked again";
+    EXPECT_EQ(CurrentUserSettings.UserName, QStringLiteral("operator"));
+    ASSERT_NE(session->Session, nullptr);
+    EXPECT_EQ(session->Session->UserName, QStringLiteral("operator"));
+}
+
+namespace {
+
+// The demo installation as a server of an older protocol serves it, with every request it logs as
+// not served.
+class OlderServerRoad : public UserChangeRoad, public ::testing::WithParamInterface<std::uint16_t> {
+protected:
+    void SetUp() override
+    {
+        UserChangeRoad::SetUp();
+        stationPort = olderServer.Port();
+        olderPlant.SetLog([this](const QString& line) {
+            if (line.contains(QLatin1String("not served"))) {
+                std::lock_guard lock(logGuard);
+                notServed << line;
+            }
+        });
+    }
+    QStringList NotServed()
+    {
+        std::lock_guard lock(logGuard);
+        return notServed;
+    }
+
+    std::mutex logGuard;
+    QStringList notServed;
+    fake::FakeServer olderServer;
+    DemoInstallation olderPlant{olderServer, GetParam()};
+};
+
+} // namespace
+
+// A refused login asks again with the fields back, as at current servers; the next login reaches
+// the explorer, and the table form opens with its rows, all of it served by the older protocol.
+TEST_P(OlderServerRoad, ARefusedLoginAsksAgainAndTheTableFormOpens)
+{
+    std::deque<QString> users{QStringLiteral("nobody"), QStringLiteral("operator")};
+    QStringList statuses;
+    TVuskClient* session = LoggedInWindow([&](TLoginPanel& panel) {
+        if (users.empty() || panel.LoginState != TLoginPanel::StateWaiting || panel.Controls().WaitImage->isVisible())
+            return;
+        statuses << panel.Controls().Status->text();
+        panel.Controls().UserEdit->setText(users.front());
+        panel.Controls().PasswordEdit->setText(users.front());
+        users.pop_front();
+        panel.Controls().LoginButton->click();
+    });
+    const auto loaded = [&] {
+        return std::vector<bool>{session->Tables->Forms->Loaded, session->Tables->Nodes->Loaded,
+                                 session->Terminals->Valid, session->ParametersClient->ValuesReceived};
+    };
+    ASSERT_TRUE(PumpUntil([&] { return loaded() == std::vector<bool>(4, true); }, 8000))
+        << "forms, nodes, terminals, values: " << ::testing::PrintToString(loaded()) << "; the band asked "
+        << statuses.size() << " times; not served: " << NotServed().join(QLatin1String("; ")).toStdString();
+    TNodeServer* node = TopServer();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(statuses, (QStringList{QString(), VuskCore->GetText(155)}));
+    EXPECT_EQ(node->Session()->Session->UserName, QStringLiteral("operator"));
+    TNodeForm* formNode = TableFormNode(node);
+    ASSERT_NE(formNode, nullptr) << "the table form in the explorer";
+    formNode->Open();
+    EXPECT_NE(ShownTable(), nullptr) << "the table form's nine rows";
+    EXPECT_EQ(NotServed(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, OlderServerRoad, ::testing::Values(std::uint16_t{141}),
+                         [](const ::testing::TestParamInfo<std::uint16_t>& info) {
+                             return "Protocol" + std::to_string(info.param);
+                         });
+
 // The account page's save on the demo installation, proved by the current pincode or the
 // password: the new pincode is the one the server checks from then on; a wrong proof (told as
 // such) or a pincode the keypad cannot type is refused with the page's words and changes nothing.
@@ -646,11 +767,15 @@ TEST_F(UserChangeRoad, AUserBackFromASwitchFindsHisTemporaryDesktop)
     EXPECT_TRUE(PumpUntil([&] { return DesktopShows(*form) == before; }, 5000)) << DesktopShows(*form);
 }
 
-// A server that refuses the login for another cause than the password (a code of its own, or 0)
-// is told on the band at once in the session's words, with the fields back for another try and
-// the link kept; on the first login and on a switch to another user alike.
+// A server that refuses the login for another cause than the password (a code of its own, or 0),
+// or answers it unreadably, is told on the band at once in the session's words, with the fields
+// back for another try and the link kept; on the first login and on a switch to another user alike.
 TEST_F(UserChangeRoad, ALoginRefusedWithAnotherCodeIsToldOnTheBandWithItsFieldsBack)
 {
+    // How the server deals with a login: a refusal's word, the password checked, or bytes that
+    // read as no answer at all.
+    constexpr std::int64_t Checked = -1;
+    constexpr std::int64_t Unreadable = -2;
     TVuskClient* session = nullptr;
     struct TAsked {
         QString status;
@@ -658,11 +783,11 @@ TEST_F(UserChangeRoad, ALoginRefusedWithAnotherCodeIsToldOnTheBandWithItsFieldsB
     };
     std::vector<TAsked> asked;
     // Each time the band asks: what it says, then the user logs in, and the server deals with
-    // that login by the next code (a refusal's word, or -1 to check the password).
-    const auto answerWith = [&](std::deque<std::int64_t> codes, const QString& user) {
+    // that login by the next of `answers`.
+    const auto answerWith = [&](std::deque<std::int64_t> answers, const QString& user) {
         asked.clear();
-        AnswerLogins([&, codes, user](TLoginPanel& panel) mutable {
-            if (codes.empty() || panel.LoginState != TLoginPanel::StateWaiting ||
+        AnswerLogins([&, answers, user](TLoginPanel& panel) mutable {
+            if (answers.empty() || panel.LoginState != TLoginPanel::StateWaiting ||
                 !panel.Controls().PasswordEdit->isVisible() || panel.Controls().WaitImage->isVisible())
                 return;
             asked.push_back({panel.Controls().Status->text(), session && session->LinkUp.load()});
@@ -670,8 +795,10 @@ TEST_F(UserChangeRoad, ALoginRefusedWithAnotherCodeIsToldOnTheBandWithItsFieldsB
             if (!picture.isEmpty() && !asked.back().status.isEmpty())
                 panel.HostForm()->grab().toImage().save(
                     QStringLiteral("%1/login-refused-%2.png").arg(picture).arg(asked.size()));
-            plant.RefuseLoginsWith = codes.front();
-            codes.pop_front();
+            const std::int64_t answer = answers.front();
+            answers.pop_front();
+            plant.UnreadableLoginAnswers = answer == Unreadable ? 1 : 0;
+            plant.RefuseLoginsWith = answer == Unreadable ? Checked : answer;
             panel.Controls().UserEdit->setText(user);
             panel.Controls().PasswordEdit->setText(user);
             panel.Controls().LoginButton->click();
@@ -686,17 +813,20 @@ TEST_F(UserChangeRoad, ALoginRefusedWithAnotherCodeIsToldOnTheBandWithItsFieldsB
         return shown;
     };
 
-    answerWith({EC_BADPARAMETER, EC_OK, -1}, QStringLiteral("operator"));
+    answerWith({EC_BADPARAMETER, EC_OK, Unreadable, Checked}, QStringLiteral("operator"));
     session = StartWindow();
     ASSERT_TRUE(PumpUntil([&] { return Online(session) && WindowFree() && session->IsReady(); }, 10000))
         << "the good login after the refusals; the band asked " << asked.size() << " times";
     answering.stop();
-    EXPECT_EQ(statuses(), (std::vector<QString>{QString(), QStringLiteral("De server weigerde de aanmelding (code 107)."),
-                                                QStringLiteral("De server weigerde de aanmelding (code 119).")}));
+    EXPECT_EQ(statuses(),
+              (std::vector<QString>{QString(), QStringLiteral("De server weigerde de aanmelding (code 107)."),
+                                    QStringLiteral("De server weigerde de aanmelding, maar noemde geen oorzaak."),
+                                    QStringLiteral("Kan geen verbinding maken: het antwoord van de server op de "
+                                                   "aanmelding is onleesbaar.")}));
     EXPECT_EQ(CurrentUserSettings.UserName, QStringLiteral("operator"));
 
     // "Andere gebruiker...": the server refuses the other user so, then lets him in.
-    answerWith({EC_BADPARAMETER, -1}, QStringLiteral("service"));
+    answerWith({EC_BADPARAMETER, Checked}, QStringLiteral("service"));
     form->mnuLoginAsClick();
     ASSERT_TRUE(PumpUntil([&] { return CurrentUserSettings.UserName == QStringLiteral("service") && WindowFree(); },
                           10000))

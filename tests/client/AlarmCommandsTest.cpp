@@ -83,11 +83,11 @@ TEST_P(AlarmCallbackCommands, AcknowledgeAndResetFollowTheAnswer)
     Serve(18, Reply::Refused, EC_OK, wide);
     ASSERT_TRUE(alarms->ResetAlarm(resettable));
     ASSERT_TRUE(Settled(resettable));
-    EXPECT_EQ(resettable->LastResult, EC_UNKNOWNERROR);
+    EXPECT_EQ(resettable->LastResult, EC_FAILEDWITHOUTCAUSE);
     ASSERT_EQ(Alarm(3), resettable);
     Serve(22, Reply::Refused, EC_OK, wide);
     EXPECT_FALSE(alarms->SuspendAlarm(resettable, 10));
-    EXPECT_EQ(resettable->LastResult, EC_UNKNOWNERROR);
+    EXPECT_EQ(resettable->LastResult, EC_FAILEDWITHOUTCAUSE);
     // Refused because the server no longer has it: as good as done.
     Serve(18, Reply::Refused, EC_RECORDNOTFOUND, wide);
     ASSERT_TRUE(alarms->ResetAlarm(resettable));

@@ -25,6 +25,7 @@ public:
     QString TypedUser;
     QString TypedPassword;
     bool Remember = false;
+    QString Status;
 
     int AddNeedsLogin(const void* session, const QString& serverName, const QString& fullName,
                       const QString& userName) override
@@ -41,6 +42,7 @@ public:
     {
         std::erase_if(Queue, [session](const Waiting& w) { return w.Session == session; });
     }
+    void ShowStatus(const void*, const QString& text) override { Status = text; }
     bool HasWaiting() const override { return !Queue.empty(); }
     int Result() const override { return ResultValue; }
     bool Showing() const override { return ShowingNow; }

@@ -75,7 +75,7 @@ TEST_F(TerminalTransfers, AnswersOfCurrentServersBecomeResultCodes)
     const QByteArray eight("ABCDEFGH");
     const Case cases[] = {
         {"the server's code", Message('P', 12, Zeros(7) + U32(0x1234)), {}, 0x1234, 0},
-        {"a failure of result 0", Message('P', 12, Zeros(7) + U32(EC_OK)), {}, EC_UNKNOWNERROR, WithoutCause},
+        {"a failure of result 0", Message('P', 12, Zeros(7) + U32(EC_OK)), {}, EC_FAILEDWITHOUTCAUSE, WithoutCause},
         {"too short to hold a code", Message('P', 12, Zeros(7) + U16(0x1234)), {}, EC_UNKNOWNERROR, NotUnderstood},
         {"done, but no image", Message('P', 13, Zeros(4)), {}, EC_UNKNOWNERROR, NotUnderstood},
         {"done, with an empty image", Message('P', 13, Zeros(4)), QByteArray(), EC_UNKNOWNERROR, NotUnderstood},
@@ -125,7 +125,7 @@ TEST_F(TerminalTransfers, LegacyExportTakesDataOfTheAnnouncedLengthOnly)
         {Message('J', 13, Zeros(6) + U16(0) + Zeros(2)), EC_UNKNOWNERROR, {}}, // no data: no back-up
         {Message('J', 1, Zeros(12)), EC_UNKNOWNERROR, {}},                    // 14 bytes: no code
         {Message('J', 1, Zeros(5) + U32(55) + Zeros(4)), 55, {}},             // the server's code
-        {Message('J', 1, Zeros(5) + U32(EC_OK) + Zeros(4)), EC_UNKNOWNERROR, {}}, // a failure all the same
+        {Message('J', 1, Zeros(5) + U32(EC_OK) + Zeros(4)), EC_FAILEDWITHOUTCAUSE, {}}, // a failure all the same
     };
     for (const Case& c : cases) {
         server.On('J', 10, [message = c.message](FakeServer& s, const Frame&) { s.Send(Unsolicited(message)); });

@@ -207,7 +207,7 @@ TEST_F(ClientUsers, VerificationsGiveResultCodesAndKeepTheToken)
     const QByteArray refusalOfZero = Message('U', 9, QByteArray(9, 0)); // never a success
     for (const Case& c : {Case{Message('U', 8, QByteArray(11, 0)), false, EC_OK, false},
                           {withToken, true, EC_OK, true}, {refusal, false, EC_ACCOUNTISLOCKED, false},
-                          {refusalOfZero, false, EC_UNKNOWNERROR, false},
+                          {refusalOfZero, false, EC_FAILEDWITHOUTCAUSE, false},
                           {Message('U', 9, {1, 2, 3}), false, EC_UNKNOWNERROR, false}}) {
         SetAnswer(c.answer);
         std::fill(users->UnlockToken.begin(), users->UnlockToken.end(), 0);
@@ -221,7 +221,7 @@ TEST_F(ClientUsers, VerificationsGiveResultCodesAndKeepTheToken)
 
     const std::uint8_t* raw = reinterpret_cast<const std::uint8_t*>(token.constData());
     SetAnswer(refusalOfZero);
-    EXPECT_EQ(users->VerifyToken("op", raw), EC_UNKNOWNERROR);
+    EXPECT_EQ(users->VerifyToken("op", raw), EC_FAILEDWITHOUTCAUSE);
     SetAnswer(Message('U', 8));
     EXPECT_EQ(users->VerifyToken("op", raw), EC_OK);
     const Frame f = Last();

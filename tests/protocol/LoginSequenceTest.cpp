@@ -297,39 +297,48 @@ TEST_F(LoginSequence, ABusyServerIsGreetedAgainAfterTheRetryDelay)
     EXPECT_TRUE(mainForm.Failures.empty());
 }
 
-// Every refusal asks the user again, whatever its code, and the fifth ends the run with it: a
-// wrong password or a locked user as access denied, a refusal of code 0 as a failure all the same.
+// Every refusal asks the user again, whatever its code and protocol, and the fifth ends the run with
+// it: a wrong password or a locked user as access denied, a refusal of code 0 as one that names no
+// cause; an answer of a login's length that is neither form is told as unreadable, not as refused.
 TEST_F(LoginSequence, RefusedLoginsEndWithTheirCodeReportedOnce)
 {
     struct Case {
         std::uint16_t major;
-        std::uint32_t refusal;
-        std::size_t attempts;
+        QByteArray answer;
         std::int32_t reported;
         const char* shown;
     };
-    // Protocol 145 starts a new run on a new link after each refusal (the server ends the link).
-    for (const Case& c : {Case{146, EC_ACCESSDENIED, 5, EC_ACCESSDENIED, "100 - EC_ACCESSDENIED"},
-                          {146, EC_ACCOUNTISLOCKED, 5, EC_ACCESSDENIED, "100 - EC_ACCESSDENIED"},
-                          {145, EC_ACCESSDENIED, 5, EC_ACCESSDENIED, "100 - EC_ACCESSDENIED"},
-                          {146, EC_BADPARAMETER, 5, EC_BADPARAMETER, "107 - EC_BADPARAMETER"},
-                          {145, EC_BADPARAMETER, 5, EC_BADPARAMETER, "107 - EC_BADPARAMETER"},
-                          {146, EC_OK, 5, EC_UNKNOWNERROR, "119 - EC_UNKNOWNERROR"}}) {
-        SCOPED_TRACE(std::to_string(c.major) + " " + std::to_string(c.refusal));
+    QByteArray garbage(13, '\x5a');
+    garbage[0] = 'U';
+    // Protocol 145 starts a new run on a new link after each refusal (the server ends the link);
+    // the others ask again on the link they have.
+    for (const Case& c : {Case{146, Refusal(EC_ACCESSDENIED), EC_ACCESSDENIED, "100 - EC_ACCESSDENIED"},
+                          {146, Refusal(EC_ACCOUNTISLOCKED), EC_ACCESSDENIED, "100 - EC_ACCESSDENIED"},
+                          {145, Refusal(EC_ACCESSDENIED), EC_ACCESSDENIED, "100 - EC_ACCESSDENIED"},
+                          {146, Refusal(EC_BADPARAMETER), EC_BADPARAMETER, "107 - EC_BADPARAMETER"},
+                          {145, Refusal(EC_BADPARAMETER), EC_BADPARAMETER, "107 - EC_BADPARAMETER"},
+                          {141, Refusal(EC_ACCESSDENIED), EC_ACCESSDENIED, "100 - EC_ACCESSDENIED"},
+                          {140, Refusal(EC_ACCESSDENIED), EC_ACCESSDENIED, "100 - EC_ACCESSDENIED"},
+                          {146, Refusal(EC_OK), EC_FAILEDWITHOUTCAUSE, "608 - EC_FAILEDWITHOUTCAUSE"},
+                          {146, garbage, EC_LOGINANSWERUNREADABLE, "609 - EC_LOGINANSWERUNREADABLE"},
+                          {140, garbage, EC_LOGINANSWERUNREADABLE, "609 - EC_LOGINANSWERUNREADABLE"}}) {
+        SCOPED_TRACE(std::to_string(c.major) + " " + c.answer.toHex().toStdString());
         mainForm.Failures.clear();
         Greet(c.major, 0, true);
         server->On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
         server->On('U', 51, [c](FakeServer& s, const Frame& f) {
-            s.Answer(f, Refusal(c.refusal));
+            s.Answer(f, c.answer);
             if (c.major == 145)
                 s.CloseLink(20);
         });
         for (int i = 0; i < 6; ++i)
             session->Answers.push_back(TLoginSession::Credentials{"op", "wrong"});
         session->SetOnline(true);
-        ASSERT_TRUE(PumpUntil([&] { return !mainForm.Failures.empty(); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return !mainForm.Failures.empty(); }, 5000))
+            << "the run to end; logins sent: " << server->ReceivedWith('U', 51).size();
         PumpFor(100);
-        EXPECT_EQ(server->ReceivedWith('U', 51).size(), c.attempts);
+        EXPECT_EQ(server->ReceivedWith('U', 51).size(), 5u);
+        EXPECT_EQ(server->Connections(), c.major == 145 ? 5 : 1);
         ASSERT_EQ(mainForm.Failures.size(), 1u);
         EXPECT_EQ(mainForm.Failures[0].second, c.reported);
         EXPECT_EQ(FormatResultCode(static_cast<std::int32_t>(mainForm.Failures[0].second)), c.shown);

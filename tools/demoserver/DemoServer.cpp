@@ -33,7 +33,7 @@ void Print(const QString& line)
 
 void Usage(std::FILE* to)
 {
-    std::fprintf(to, "usage: demoserver [--port N] [--protocol 140|141|146] [--password USER=TEXT]...\n"
+    std::fprintf(to, "usage: demoserver [--port N] [--protocol 141|146] [--password USER=TEXT]...\n"
                      "                  [--damage-frame-after-login] [--damage-every-frame SECONDS]\n"
                      "                  [--drop-after-login MS] [--background-file PATH]\n"
                      "                  [--mailbox-never-answers] [--log-bus-words]\n"
@@ -90,8 +90,10 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--port") == 0 && hasValue) {
             port = Number(argv[++i], 0, 65535);
         } else if (std::strcmp(argv[i], "--protocol") == 0 && hasValue) {
-            protocol = Number(argv[++i], 140, 146);
-            if (protocol != 140 && protocol != 141 && protocol != 146)
+            // Stations of protocol 140 read every table in that protocol's own forms, which the
+            // demo installation does not serve.
+            protocol = Number(argv[++i], 141, 146);
+            if (protocol != 141 && protocol != 146)
                 protocol = -1;
         } else if (std::strcmp(argv[i], "--password") == 0 && hasValue) {
             const QString given = QString::fromLocal8Bit(argv[++i]);
