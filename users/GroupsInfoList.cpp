@@ -238,6 +238,7 @@ bool TGroupsInfoList::EditItem(void* item)
     auto* row = static_cast<TGroupRow*>(item);
     if (!row || !row->Group || !FWorkCopy || !MayChange())
         return false;
+    KeepEditBase(FGroupsList, row->Group);
     FWorkCopy->Assign(*row->Group);
     FKeptOEM = row->IsOEM;
     FKeptRecord = row->Group;
@@ -266,6 +267,14 @@ bool TGroupsInfoList::PostItem(void* item)
             Grid->CancelEdit();
         return false;
     }
+    const bool inserting = Grid && Grid->EditState() == InsertNew;
+    if (!inserting && FKeptRecord) {
+        TUserGroupRecord* current = FGroupsList->FindByID(FKeptRecord->ID);
+        const QString name = FKeptRecord->Name;
+        if (!StillAsEditBegan(FGroupsList, current && !current->Deleted ? current : nullptr,
+                              CoreText(GroupChangedElsewhereTextID).arg(name), CoreText(GroupGoneElsewhereTextID).arg(name)))
+            return false;
+    }
     EnsureGroupName(row, true);
     for (const TMemberCandidate& c : row->Candidates) {
         const auto id = static_cast<std::uint32_t>(c.ID);
@@ -278,7 +287,6 @@ bool TGroupsInfoList::PostItem(void* item)
     }
     // The table's answers to the list's own writes must not rebuild the row being posted.
     FRefreshEnabled = false;
-    const bool inserting = Grid && Grid->EditState() == InsertNew;
     const bool stored = inserting ? FGroupsList->AddRecord(row->Group) != 0 : FGroupsList->UpdateRecord(row->Group);
     FRefreshEnabled = true;
     if (!stored) {
@@ -312,6 +320,7 @@ void TGroupsInfoList::CancelItem(void* item)
     } else if (Grid->EditState() == InsertNew) {
         Remove(row);
     }
+    RefreshWhenMissed();
 }
 
 bool TGroupsInfoList::DeleteItem(void* item)
