@@ -360,10 +360,6 @@ void TfrmUserMgr::FillMemberFilter(TGroupRow* row)
     for (TMemberCandidate& c : row->Candidates) {
         if (c.Member || (c.IsOEM && !FUsersInfo->FShowOEM) || (c.Inactive && !showInactive) || !MemberInReach(c))
             continue;
-        // The built-in level groups carry no name: a row the operator cannot tell from the next is
-        // not offered (a group that holds one keeps it).
-        if (c.Name.isEmpty())
-            continue;
         items.AddObject(c.Name, nullptr);
         FFilterCandidates.push_back(&c);
     }

@@ -7,6 +7,7 @@
 #include "controls/VuskDrawGrid.h"
 #include "foundation/BaseListItem.h"
 #include "platform/rtl/DateTime.h"
+#include "users/LevelGroupCaption.h"
 #include "users/UserFormCodes.h"
 
 #include <algorithm>
@@ -120,8 +121,8 @@ void TGroupsInfoList::FillPool(TCandidatePool& pool) const
         TUserGroupRecord* group = FGroupsList->GroupAt(i);
         if (!group || group->Deleted)
             continue;
-        pool.Sorted.push_back(
-            {group->ID, group->BuiltIn ? 'L' : 'G', false, group->IsSystemGroup(), false, group->Name});
+        pool.Sorted.push_back({group->ID, group->BuiltIn ? 'L' : 'G', false, group->IsSystemGroup(), false,
+                               group->BuiltIn ? LevelGroupCaption(group->RecordID()) : group->Name});
         for (const TUserGroupMember& member : group->Members)
             if (member.Kind == 'G')
                 pool.Holders.emplace_back(member.MemberID, group->RecordID());

@@ -40,3 +40,5 @@ constexpr std::int32_t UserChangedElsewhereTextID = 28830;
 constexpr std::int32_t UserGoneElsewhereTextID = 28831;
 constexpr std::int32_t GroupChangedElsewhereTextID = 28832;
 constexpr std::int32_t GroupGoneElsewhereTextID = 28833;
+// The users' rights by name, as comma text in bit order.
+constexpr std::int32_t RightNamesTextID = 3219;

@@ -326,7 +326,7 @@ void FakeTables::Write(FakeServer& server, const Frame& request)
         return;
     }
     // Another link may have deleted the record since this link read it: nothing comes back.
-    if (keptTables[tableID] && NamesGoneRecord(request, batch, TableOf(tableID).first)) {
+    if (keptTables[tableID] && NamesGoneRecord(request, batch, TableOf(tableID).first, DeletedOf(tableID))) {
         server.Answer(request, Message('t', 11, U32(0) + table + U32(RecordNotFoundCode) + U32(0)));
         return;
     }
@@ -355,7 +355,7 @@ void FakeTables::Write(FakeServer& server, const Frame& request)
     }
     server.Answer(request, Message('t', 12, U32(0) + table + U32(id) + U32(second)));
     if (request.is('t', 7) && keptTables[tableID]) {
-        Delete(TableOf(tableID).first, request.payload);
+        Delete(TableOf(tableID).first, request.payload, DeletedOf(tableID));
         TellOtherLinks(tableID);
         return;
     }
@@ -404,11 +404,18 @@ void FakeTables::TellOtherLinks(std::uint16_t table)
             link->SendSubscribed(table);
 }
 
-bool FakeTables::NamesGoneRecord(const Frame& request, const std::vector<TreeNode>& batch,
-                                 const std::vector<TreeNode>& records)
+std::set<std::uint32_t>& FakeTables::DeletedOf(std::uint16_t table)
 {
-    const auto gone = [&records](std::uint32_t id) {
-        return std::none_of(records.begin(), records.end(), [id](const TreeNode& r) { return Word(r.payload, 0) == id; });
+    return store->shared.contains(table) ? store->deleted[table] : deleted[table];
+}
+
+bool FakeTables::NamesGoneRecord(const Frame& request, const std::vector<TreeNode>& batch,
+                                 const std::vector<TreeNode>& records, const std::set<std::uint32_t>& deleted)
+{
+    // A record of an ID the table never held is stored under it by a post; one deleted is gone.
+    const auto gone = [&](std::uint32_t id) {
+        return deleted.contains(id) &&
+               std::none_of(records.begin(), records.end(), [id](const TreeNode& r) { return Word(r.payload, 0) == id; });
     };
     if (request.is('t', 7)) {
         const std::vector<std::uint32_t> ids = DeletedIDs(request.payload);
@@ -416,10 +423,9 @@ bool FakeTables::NamesGoneRecord(const Frame& request, const std::vector<TreeNod
     }
     if (request.is('t', 41) || request.is('t', 44))
         return request.payload.size() >= 12 && gone(Word(request.payload, 8));
-    // A batch's record with an ID replaces a stored record; a delete entry takes one away.
     return std::any_of(batch.begin(), batch.end(), [&](const TreeNode& node) {
         const std::uint32_t id = Word(node.payload, 0);
-        return ((node.id == 1 && node.payload.size() >= 4 && id != 0) || node.id == 2) && gone(id);
+        return (node.id == 2 || (node.id == 1 && node.payload.size() >= 4)) && id != 0 && gone(id);
     });
 }
 
@@ -437,12 +443,14 @@ bool FakeTables::WriterMay(std::uint16_t table, const Frame& request, const std:
     return UserTableWriteAllowed(*writer, table, TableOf(table).first, batch, deleted);
 }
 
-void FakeTables::Delete(std::vector<TreeNode>& records, const QByteArray& request)
+void FakeTables::Delete(std::vector<TreeNode>& records, const QByteArray& request, std::set<std::uint32_t>& deleted)
 {
-    for (const std::uint32_t id : DeletedIDs(request))
+    for (const std::uint32_t id : DeletedIDs(request)) {
+        deleted.insert(id);
         records.erase(std::remove_if(records.begin(), records.end(),
                                      [id](const TreeNode& r) { return Word(r.payload, 0) == id; }),
                       records.end());
+    }
 }
 
 void FakeTables::ChangeProperties(std::vector<TreeNode>& records, const Frame& request, std::uint16_t propertiesNode)
@@ -484,6 +492,7 @@ void FakeTables::Apply(std::uint16_t table, std::vector<TreeNode>& records, cons
     for (const TreeNode& node : batch) {
         const std::uint32_t id = Word(node.payload, 0);
         if (node.id == 2) {
+            DeletedOf(table).insert(id);
             if (const auto found = withID(id); found != records.end())
                 records.erase(found);
         } else if (node.id == 1 && node.payload.size() >= 4) {
@@ -498,6 +507,8 @@ void FakeTables::Apply(std::uint16_t table, std::vector<TreeNode>& records, cons
                 records.push_back(std::move(record));
             } else if (const auto found = withID(id); found != records.end()) {
                 *found = std::move(record);
+            } else {
+                records.push_back(std::move(record));
             }
         }
     }

@@ -54,6 +54,8 @@ private:
     std::map<std::uint16_t, std::pair<std::vector<TreeNode>, TablePick>> shared;
     // The shared tables a link has filled already (`FakeTables::StartRecords`).
     std::set<std::uint16_t> started;
+    // The IDs of the records deleted from each shared table.
+    std::map<std::uint16_t, std::set<std::uint32_t>> deleted;
     std::uint32_t nextID = 1000;
     std::uint32_t nextAclNumber = 500;
     std::uint32_t nextExpDefID = 100;
@@ -65,8 +67,8 @@ private:
 // ('t'4) with table content ('t'20, the owner word echoed, header word A the first four filter
 // bytes, the records the table's filter picks), and writes ('t'6, 't'7, 't'41, 't'44) with 't'12
 // (a new record ID counted from 1000) or a scripted 't'11. Every frame is recorded by the server.
-// A write to a kept table that names a record the table no longer holds is refused with "record
-// not found" (102), as a server refuses it, and changes nothing.
+// A write to a kept table that names a record deleted from it (a post, a delete, a property
+// change) is refused with "record not found" (102), as a server refuses it, and changes nothing.
 class FakeTables {
 public:
     using Pick = TablePick;
@@ -99,7 +101,7 @@ public:
     // The next content of that table a subscription brings goes out damaged, once.
     void DamageNextContent(std::uint16_t table, Damage damage);
     // Batches ('t'6) change that table as a server's do: a record node with ID 0 is stored under
-    // a new ID, one with another ID replaces the record of that ID, a
+    // a new ID, one with another ID replaces the record of that ID (or is stored under it), a
     // node 2 deletes the record it names; then the whole table goes out as content (owner 0).
     // The post of one stored record is answered with its ID (a first entry of table 18 with
     // ACL number 0 also with a fresh ACL number, which the stored entry takes, and a first row of table 22
@@ -138,16 +140,20 @@ private:
     void Write(FakeServer& server, const Frame& request);
     // Whether the writer may make that write to the table.
     bool WriterMay(std::uint16_t table, const Frame& request, const std::vector<TreeNode>& batch);
-    // Takes the records a delete request names out of a kept table.
-    static void Delete(std::vector<TreeNode>& records, const QByteArray& request);
+    // Takes the records a delete request names out of a kept table, noting their IDs in `deleted`.
+    static void Delete(std::vector<TreeNode>& records, const QByteArray& request, std::set<std::uint32_t>& deleted);
     // Sets or removes the properties a 't'41 or 't'44 names on the record it names.
     static void ChangeProperties(std::vector<TreeNode>& records, const Frame& request, std::uint16_t propertiesNode);
     // Applies a batch to a kept table; the first new record takes `firstID`.
     void Apply(std::uint16_t table, std::vector<TreeNode>& records, const std::vector<TreeNode>& batch,
                std::uint32_t firstID);
-    // Whether a write names a stored record that the table no longer holds.
+    // Whether a write names a record deleted from the table and not stored again; `deleted`: the
+    // IDs of the records deleted from it.
     static bool NamesGoneRecord(const Frame& request, const std::vector<TreeNode>& batch,
-                                const std::vector<TreeNode>& records);
+                                const std::vector<TreeNode>& records, const std::set<std::uint32_t>& deleted);
+    // With the guard held: the IDs of the records deleted from the table, in the store when it
+    // shares the table.
+    std::set<std::uint32_t>& DeletedOf(std::uint16_t table);
     // With the guard held: the records of the table that a subscription with `filter` takes.
     std::vector<TreeNode> Picked(std::uint16_t table, const QByteArray& filter) const;
     // With the guard held: the table as each of this link's subscriptions to it picks it.
@@ -176,6 +182,7 @@ private:
     std::map<std::uint16_t, std::uint16_t> propertiesNodes;
     std::map<std::uint16_t, std::vector<std::uint16_t>> textColumns;
     std::map<std::uint16_t, bool> chatWindows;
+    std::map<std::uint16_t, std::set<std::uint32_t>> deleted;
     // The owner word and filter of each subscription this link's client made, by table.
     std::map<std::uint16_t, std::vector<std::pair<std::uint32_t, QByteArray>>> subscriptions;
 };

@@ -84,6 +84,20 @@ TEST_F(GroupRowsFixture, CandidatesMakeNoCycleAndComeInTheirOrder)
     EXPECT_EQ(Candidates(*RowOf(QStringLiteral("Service"))), (QStringList{"Uanna"}));
 }
 
+// The level groups are offered as members, each under a caption that says which it is: the level
+// by its own name, the right by its name.
+TEST_F(GroupRowsFixture, TheLevelGroupsAreCandidatesWithCaptionsThatTellThemApart)
+{
+    QStringList levels;
+    for (const TMemberCandidate& c : RowOf(QStringLiteral("Kas"))->Candidates)
+        if (c.Kind == 'L')
+            levels << c.Name;
+    EXPECT_EQ(levels, (QStringList{"Iedereen", "Gebruiker en hoger (niveau 10)", "Bediener en hoger (niveau 20)",
+                                   "Servicemonteur en hoger (niveau 30)", "Inbedrijfsteller en hoger (niveau 40)",
+                                   "Ontwikkelaar en hoger (niveau 50)", "Iedereen met het recht Formulierbeheer",
+                                   "Iedereen met het recht Gebuikers"}));
+}
+
 TEST_F(GroupRowsFixture, ANewGroupWithoutANameIsStoredAsGroupZero)
 {
     server.ClearReceived();
