@@ -7,7 +7,7 @@
 
 #include "app/core/PopupMessages.h"
 #include "app/explorer/NodeSite.h"
-#include "app/explorer/RecordNodeIndex.h"
+#include "app/explorer/NodeHost.h"
 #include "client/ClientCore.h"
 #include "client/SitesList.h"
 #include "client/UserGroupsList.h"
@@ -138,14 +138,19 @@ protected:
                 captions << site->Caption;
         return captions;
     }
-    static bool ShowsTerminal(TNodeServer* node, const QString& name)
+    // Whether the terminal hangs directly below the server node (the tree shows it where the open
+    // view asks for terminals).
+    static bool HoldsTerminal(TNodeServer* node, const QString& name)
     {
-        return FindNodeMatching(node, [&](TBaseNode* n) {
-                   auto* terminal = dynamic_cast<TNodeCanTerm*>(n);
-                   return terminal && terminal->TerminalEntry && terminal->TerminalEntry->GetData() &&
-                          terminal->TerminalEntry->GetData()->Name == name;
-               }) != nullptr;
+        TBaseNode* found = FindNodeMatching(node, [&](TBaseNode* n) {
+            auto* terminal = dynamic_cast<TNodeCanTerm*>(n);
+            return terminal && terminal->TerminalEntry && terminal->TerminalEntry->GetData() &&
+                   terminal->TerminalEntry->GetData()->Name == name;
+        });
+        return found && found->Parent == node;
     }
+    // Whether the node has an item in the tree, as the operator sees it.
+    static bool Shown(TBaseNode* node) { return node && node->GetTreeNode() && !node->GetTreeNode()->isHidden(); }
 
     fake::DemoStations stations;
     TNodeServer* a = nullptr;
@@ -227,8 +232,8 @@ TEST_F(StationsFollowRoad, AGroupDeletedAtOneStationStaysDeletedAndTheEditingSta
 }
 
 // A renames Noord and deletes Zuid. The other station's explorer follows within seconds without a
-// new login, and the deleting station's explorer keeps Noord's content: with one site left no
-// site node stands between the server and Noord's terminals.
+// new login, and both keep Noord's content: with one site left no site node stands between the
+// server and its forms and terminals.
 TEST_F(StationsFollowRoad, ASiteRenamedOrDeletedAtOneStationIsFollowedByBothExplorers)
 {
     ASSERT_NO_FATAL_FAILURE(TwoStationsWithTheirUserManagers());
@@ -248,9 +253,8 @@ TEST_F(StationsFollowRoad, ASiteRenamedOrDeletedAtOneStationIsFollowedByBothExpl
         EXPECT_TRUE(PumpUntil([&] { return node->Session()->Tables->Sites->Count() == 1 && SiteCaptions(node).isEmpty(); },
                               3000))
             << SiteCaptions(node).join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(ShowsTerminal(node, QStringLiteral("Kas 1 klimaat")));
-        EXPECT_TRUE(ShowsTerminal(node, QStringLiteral("Ketelhuis")));
-        EXPECT_NE(FindRecordNode<TBaseNode>(node, static_cast<std::int32_t>(DemoInstallation::TableFormNode)), nullptr)
-            << "Noord's forms";
+        EXPECT_TRUE(HoldsTerminal(node, QStringLiteral("Kas 1 klimaat")));
+        EXPECT_TRUE(HoldsTerminal(node, QStringLiteral("Ketelhuis"))) << "a terminal of the deleted site";
+        EXPECT_TRUE(Shown(node->GetHostGroup(TNodeHost::UserForms, NorthSite))) << "Noord's forms";
     }
 }
