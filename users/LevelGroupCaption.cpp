@@ -30,9 +30,7 @@ QString LevelGroupCaption(std::uint32_t groupID)
     if (k == 0)
         return CoreText(EverybodyTextID);
     if (k >= 1 && k <= 5)
-        return CoreText(LevelAndUpTextID)
-            .arg(ClientText(FirstLevelNameTextID + static_cast<std::int32_t>(k)))
-            .arg(10 * k);
+        return CoreText(LevelAndUpTextID).arg(ClientText(FirstLevelNameTextID + static_cast<std::int32_t>(k)));
     // Membership by right: group 20 by bit 2, group 21 by bit 1.
     if (k == 20 || k == 21)
         return CoreText(RightHoldersTextID).arg(RightName(k == 20 ? 2 : 1));

@@ -42,3 +42,5 @@ constexpr std::int32_t GroupChangedElsewhereTextID = 28832;
 constexpr std::int32_t GroupGoneElsewhereTextID = 28833;
 // The users' rights by name, as comma text in bit order.
 constexpr std::int32_t RightNamesTextID = 3219;
+// The members grid's name column: "Naam".
+constexpr std::int32_t MemberNameTextID = 3209;

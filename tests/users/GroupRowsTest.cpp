@@ -92,10 +92,9 @@ TEST_F(GroupRowsFixture, TheLevelGroupsAreCandidatesWithCaptionsThatTellThemApar
     for (const TMemberCandidate& c : RowOf(QStringLiteral("Kas"))->Candidates)
         if (c.Kind == 'L')
             levels << c.Name;
-    EXPECT_EQ(levels, (QStringList{"Iedereen", "Gebruiker en hoger (niveau 10)", "Bediener en hoger (niveau 20)",
-                                   "Servicemonteur en hoger (niveau 30)", "Inbedrijfsteller en hoger (niveau 40)",
-                                   "Ontwikkelaar en hoger (niveau 50)", "Iedereen met het recht Formulierbeheer",
-                                   "Iedereen met het recht Gebuikers"}));
+    EXPECT_EQ(levels, (QStringList{"Iedereen", "Gebruiker en hoger", "Bediener en hoger", "Servicemonteur en hoger",
+                                   "Inbedrijfsteller en hoger", "Ontwikkelaar en hoger", "Recht Formulierbeheer",
+                                   "Recht Gebuikers"}));
 }
 
 TEST_F(GroupRowsFixture, ANewGroupWithoutANameIsStoredAsGroupZero)
