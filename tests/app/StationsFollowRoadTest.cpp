@@ -162,7 +162,8 @@ protected:
 
 // A renames service; B's grid shows the new name within seconds, and B's e-mail address goes
 // with it: both stay. B's next edit, begun before A renames service again, is told when B leaves
-// the row and stores nothing, so A's rename and B's first address stay.
+// the row and stores nothing, so A's rename and B's first address stay. An address B clears is
+// cleared at A.
 TEST_F(StationsFollowRoad, AUserChangedAtOneStationIsShownAtTheOtherAndNotUndone)
 {
     ASSERT_NO_FATAL_FAILURE(TwoStationsWithTheirUserManagers());
@@ -198,6 +199,14 @@ TEST_F(StationsFollowRoad, AUserChangedAtOneStationIsShownAtTheOtherAndNotUndone
     EXPECT_EQ(DemoUserText(ServiceID, 2), QStringLiteral("Ruud B"));
     EXPECT_EQ(DemoUserText(ServiceID, 4), QStringLiteral("b@example.org"));
     EXPECT_TRUE(bShows(QStringLiteral("Ruud B")));
+
+    // B clears the address: A's copy, which holds one, is cleared too (a kept copy shows no
+    // address the demo no longer holds, also after the demo started anew).
+    EditUser(b, ServiceID)->SetEmail(QString());
+    LeaveRow(Manager(b)->grdUsers);
+    EXPECT_TRUE(DemoUserText(ServiceID, 4).isEmpty());
+    EXPECT_TRUE(PumpUntil([&] { return a->Session()->Tables->Users->FindByID(ServiceID)->Email.isEmpty(); }, 3000))
+        << "station A still shows the address";
 }
 
 // B is editing Kasbeheer when A deletes it: B's groups grid loses it within seconds, B is told when
