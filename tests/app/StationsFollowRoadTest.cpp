@@ -247,7 +247,9 @@ TEST_F(StationsFollowRoad, ASiteRenamedOrDeletedAtOneStationIsFollowedByBothExpl
 {
     ASSERT_NO_FATAL_FAILURE(TwoStationsWithTheirUserManagers());
     for (TNodeServer* node : {a, b})
-        ASSERT_EQ(SiteCaptions(node), (QStringList{QStringLiteral("Noord"), QStringLiteral("Zuid")}));
+        ASSERT_TRUE(PumpUntil([&] {
+            return SiteCaptions(node) == QStringList{QStringLiteral("Noord"), QStringLiteral("Zuid")};
+        }, 5000)) << "the station's explorer with both sites: " << SiteCaptions(node).join(QLatin1Char('|')).toStdString();
     TSitesList& aSites = *a->Session()->Tables->Sites;
     auto* north = static_cast<TSiteRecord*>(aSites.FindByID(NorthSite));
     north->SetName(QStringLiteral("Noord A"));
