@@ -15,6 +15,7 @@
 #include "client/VuskClientTables.h"
 #include "controls/VuskDrawGrid.h"
 #include "foundation/BaseListItem.h"
+#include "users/LevelGroupCaption.h"
 #include "users/UserFormCodes.h"
 
 #include <algorithm>
@@ -122,9 +123,12 @@ QString TAclInfoList::SubjectText(char kind, std::uint32_t subject) const
             if (!user->UserName.isEmpty())
                 return user->UserName;
     if ((kind == 'G' || kind == 'L') && FGroups)
-        if (const TUserGroupRecord* group = FGroups->FindByID(static_cast<std::int32_t>(subject)))
+        if (const TUserGroupRecord* group = FGroups->FindByID(static_cast<std::int32_t>(subject))) {
+            if (group->BuiltIn)
+                return LevelGroupCaption(group->RecordID());
             if (!group->Name.isEmpty())
                 return group->Name;
+        }
     return QString(QChar::fromLatin1(kind)) + QStringLiteral(" - ") + QString::number(subject);
 }
 

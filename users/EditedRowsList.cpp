@@ -3,17 +3,63 @@
 #include "app/core/PopupMessages.h"
 #include "client/DBNotificationList.h"
 #include "controls/VuskDrawGrid.h"
+#include "model/KPTObject.h"
 #include "users/UserFormCodes.h"
+
+#include <QObject>
+#include <QTimer>
+
+TEditedRowsList::TEditedRowsList() : refreshContext(std::make_unique<QObject>()) {}
+
+TEditedRowsList::~TEditedRowsList() = default;
 
 void TEditedRowsList::TableChanged()
 {
-    if (!FRefreshEnabled) {
+    // The working copy is never shown by a row that a rebuild frees: an open edit holds it back.
+    if (!FRefreshEnabled || EditOpen()) {
         missedRefresh = true;
         return;
     }
-    // The working copy is never shown by a row that the rebuild frees.
-    EndOpenEdit();
     Refresh();
+}
+
+bool TEditedRowsList::EditOpen() const
+{
+    return Grid && Grid->EditState() != 0 && Grid->EditState() != DeleteState;
+}
+
+void TEditedRowsList::RefreshWhenMissed()
+{
+    if (!missedRefresh)
+        return;
+    QTimer::singleShot(0, refreshContext.get(), [this] {
+        if (missedRefresh && FRefreshEnabled && !EditOpen())
+            Refresh();
+    });
+}
+
+QByteArray TEditedRowsList::RecordImage(TDBNotificationList* table, TDBRecord* record)
+{
+    TKPTObject image;
+    return table && record && table->WriteRecordToKPT(image, record) ? image.SaveToBytes() : QByteArray();
+}
+
+void TEditedRowsList::KeepEditBase(TDBNotificationList* table, TDBRecord* record)
+{
+    editBase = RecordImage(table, record);
+}
+
+bool TEditedRowsList::StillAsEditBegan(TDBNotificationList* table, TDBRecord* current, const QString& changedText,
+                                       const QString& goneText)
+{
+    if (current && RecordImage(table, current) == editBase)
+        return true;
+    ShowPopupMessage(current ? changedText : goneText, ErrorPopup);
+    missedRefresh = true;
+    if (Grid)
+        Grid->CancelEdit();
+    RefreshWhenMissed();
+    return false;
 }
 
 void TEditedRowsList::EndOpenEdit()

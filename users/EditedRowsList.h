@@ -1,11 +1,15 @@
 #pragma once
 #include "controls/VuskDrawGridList.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+class QObject;
 class TDBNotificationList;
+class TDBRecord;
 class TUserRecord;
 
 // The rows of a grid over one of the session's user tables that the operator edits in place:
@@ -28,15 +32,32 @@ public:
     // the table deleted: what refers to it goes too.
     std::function<void(char kind, std::uint32_t id)> SubjectDeleted;
 
+    TEditedRowsList();
+    ~TEditedRowsList() override;
+
     // Rebuilds the rows from the table.
     virtual void Refresh() = 0;
 
 protected:
     bool MayChange() const { return !CanChange || CanChange(); }
     bool Reaches(const TUserRecord& user) const { return !CanActOn || CanActOn(user); }
-    // The table changed: the rows are rebuilt now, an open edit ending first as a cancel (another
-    // client changed the table under it), or once the list's own write is done.
+    // The table changed: the rows are rebuilt now, or once the list's own write is done, or once
+    // the open edit ends (posted or cancelled): what the operator typed is not thrown away because
+    // another station changed the table, and the post sees whether it changed his record.
     void TableChanged();
+    // The rows are rebuilt once the grid is back in its event loop, when a change of the table
+    // was held back and no edit is open by then.
+    void RefreshWhenMissed();
+    // Whether a row is being edited or inserted.
+    bool EditOpen() const;
+    // An edit of a stored record begins: what the table held for it then is kept.
+    void KeepEditBase(TDBNotificationList* table, TDBRecord* record);
+    // Before the edit is posted: whether `current`, the table's record now (none when the table no
+    // longer holds it), is what the edit began from. When another station changed or deleted it
+    // meanwhile, the operator is told `changedText` or `goneText`, the edit ends as a cancel and the
+    // rows show what the table holds: the post would undo the other station's change unseen.
+    bool StillAsEditBegan(TDBNotificationList* table, TDBRecord* current, const QString& changedText,
+                          const QString& goneText);
     // Ends an open edit as a cancel before the rows it shows are rebuilt.
     void EndOpenEdit();
     // Places a new row at `index`, or last when told to append or `index` lies outside the rows.
@@ -52,6 +73,13 @@ protected:
     // read afresh, so the rows show what the server holds whatever it did with the write.
     static void WriteNotConfirmed(TDBNotificationList* table, const QString& text);
 
-    // The table changed while the list's own write was in flight.
+    // The table changed while the list's own write was in flight, or while an edit was open.
     bool missedRefresh = false;
+
+private:
+    static QByteArray RecordImage(TDBNotificationList* table, TDBRecord* record);
+
+    QByteArray editBase;
+    // What a rebuild waiting for the event loop runs in: it goes with the list.
+    std::unique_ptr<QObject> refreshContext;
 };

@@ -286,7 +286,7 @@ void TfrmUserMgr::FormResize()
     TntMainMenu1->setGeometry(0, 0, width(), menuHeight);
     mnuSelectTab->setGeometry(8, menuHeight + 4, 400, 18);
     const int top = mnuSelectTab->y() + mnuSelectTab->height() + 4;
-    for (TVuskDrawGrid* grid : {grdUsers, grdGroups})
+    for (TVuskDrawGrid* grid : {grdUsers, grdGroups, grdMembers})
         grid->setGeometry(8, top, std::max(0, width() - 16), std::max(0, height() - top - 8));
 }
 
@@ -402,7 +402,7 @@ void TfrmUserMgr::UpdateTabs()
     for (QMenu* menu : {TntPopupMenu1, TntPopupMenu2, mnuView})
         TranslateMenuItems(menu);
     mnuUserDisableToggle->setText(CoreText(mnuUserDisableToggle->isChecked() ? 3267 : 3203));
-    for (TVuskDrawGrid* grid : {grdUsers, grdGroups})
+    for (TVuskDrawGrid* grid : {grdUsers, grdGroups, grdMembers})
         for (int i = 0; i < grid->Columns().Count(); ++i)
             if (TVuskColumn* column = grid->Columns().GetItem(i); column->TextID != 0)
                 column->SetCaption(CoreText(column->TextID));

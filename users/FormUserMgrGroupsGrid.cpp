@@ -91,15 +91,18 @@ void TfrmUserMgr::BuildMembersPanel()
     grdMembers->setMouseTracking(true);
     grdMembers->BeginColumnsUpdate();
     grdMembers->Columns().Clear();
+    // The name column's caption follows the language; the delete column's header is the "-" its
+    // drawing puts there, whole, where its caption came out cut beside it.
     const struct {
         int id;
-        const char* caption;
+        std::int32_t textID;
         int width;
-    } columns[] = {{-1, "", 13}, {0, "Name", 96}, {1, "Delete", 24}};
+    } columns[] = {{-1, 0, 13}, {0, MemberNameTextID, 96}, {1, 0, 24}};
     for (const auto& spec : columns) {
         TVuskColumn* column = grdMembers->Columns().Add();
         column->ColumnID = spec.id;
-        column->SetCaption(QString::fromLatin1(spec.caption));
+        column->TextID = spec.textID;
+        column->SetCaption(spec.textID != 0 ? CoreText(spec.textID) : QString());
         column->SetWidth(spec.width);
         column->AllowSorting = false;
     }
@@ -359,10 +362,6 @@ void TfrmUserMgr::FillMemberFilter(TGroupRow* row)
     const bool showInactive = mnuGrpShowInActiveUsers->isChecked();
     for (TMemberCandidate& c : row->Candidates) {
         if (c.Member || (c.IsOEM && !FUsersInfo->FShowOEM) || (c.Inactive && !showInactive) || !MemberInReach(c))
-            continue;
-        // The built-in level groups carry no name: a row the operator cannot tell from the next is
-        // not offered (a group that holds one keeps it).
-        if (c.Name.isEmpty())
             continue;
         items.AddObject(c.Name, nullptr);
         FFilterCandidates.push_back(&c);

@@ -15,6 +15,7 @@
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/StringList.h"
 #include "users/GroupsInfoList.h"
+#include "users/UserFormCodes.h"
 #include "users/UsersInfoList.h"
 
 #include <QImage>
@@ -28,7 +29,6 @@ namespace {
 constexpr int OEMUserLevel = 50;
 // TColor 0x72E9C8: red 200, green 233, blue 114.
 constexpr rtl::TColor OEMRowColor = 0x72E9C8;
-constexpr std::int32_t RightNamesTextID = 3219;
 constexpr std::int64_t LevelGroupBase = 2000000000;
 constexpr int RightButtons = 5;
 constexpr int ClickableRightButtons = 4;

@@ -22,6 +22,7 @@
 #include "foundation/GlobalDataList.h"
 #include "gfx/ResourceImages.h"
 #include "users/AclInfoList.h"
+#include "users/LevelGroupCaption.h"
 #include "users/UserFormCodes.h"
 
 #include <QAction>
@@ -468,7 +469,8 @@ void TfrmAcl::FillSubjectPickList()
         items.AddObject(name, entry);
     for (int i = 0; list.FGroups && i < list.FGroups->Count(); ++i)
         if (const TUserGroupRecord* group = list.FGroups->GroupAt(i); group && group->BuiltIn)
-            items.AddObject(group->Name, new TAclSubjectEntry('L', group->RecordID(), group->IsSystemGroup()));
+            items.AddObject(LevelGroupCaption(group->RecordID()),
+                            new TAclSubjectEntry('L', group->RecordID(), group->IsSystemGroup()));
 }
 
 void TfrmAcl::grdAclsGetBoundEditText(QWidget*, TVuskColumn* column, void* ptr, QString&)

@@ -7,6 +7,7 @@
 #include "controls/VuskDrawGrid.h"
 #include "foundation/BaseListItem.h"
 #include "platform/rtl/DateTime.h"
+#include "users/LevelGroupCaption.h"
 #include "users/UserFormCodes.h"
 
 #include <algorithm>
@@ -120,8 +121,8 @@ void TGroupsInfoList::FillPool(TCandidatePool& pool) const
         TUserGroupRecord* group = FGroupsList->GroupAt(i);
         if (!group || group->Deleted)
             continue;
-        pool.Sorted.push_back(
-            {group->ID, group->BuiltIn ? 'L' : 'G', false, group->IsSystemGroup(), false, group->Name});
+        pool.Sorted.push_back({group->ID, group->BuiltIn ? 'L' : 'G', false, group->IsSystemGroup(), false,
+                               group->BuiltIn ? LevelGroupCaption(group->RecordID()) : group->Name});
         for (const TUserGroupMember& member : group->Members)
             if (member.Kind == 'G')
                 pool.Holders.emplace_back(member.MemberID, group->RecordID());
@@ -238,6 +239,7 @@ bool TGroupsInfoList::EditItem(void* item)
     auto* row = static_cast<TGroupRow*>(item);
     if (!row || !row->Group || !FWorkCopy || !MayChange())
         return false;
+    KeepEditBase(FGroupsList, row->Group);
     FWorkCopy->Assign(*row->Group);
     FKeptOEM = row->IsOEM;
     FKeptRecord = row->Group;
@@ -266,6 +268,14 @@ bool TGroupsInfoList::PostItem(void* item)
             Grid->CancelEdit();
         return false;
     }
+    const bool inserting = Grid && Grid->EditState() == InsertNew;
+    if (!inserting && FKeptRecord) {
+        TUserGroupRecord* current = FGroupsList->FindByID(FKeptRecord->ID);
+        const QString name = FKeptRecord->Name;
+        if (!StillAsEditBegan(FGroupsList, current && !current->Deleted ? current : nullptr,
+                              CoreText(GroupChangedElsewhereTextID).arg(name), CoreText(GroupGoneElsewhereTextID).arg(name)))
+            return false;
+    }
     EnsureGroupName(row, true);
     for (const TMemberCandidate& c : row->Candidates) {
         const auto id = static_cast<std::uint32_t>(c.ID);
@@ -278,7 +288,6 @@ bool TGroupsInfoList::PostItem(void* item)
     }
     // The table's answers to the list's own writes must not rebuild the row being posted.
     FRefreshEnabled = false;
-    const bool inserting = Grid && Grid->EditState() == InsertNew;
     const bool stored = inserting ? FGroupsList->AddRecord(row->Group) != 0 : FGroupsList->UpdateRecord(row->Group);
     FRefreshEnabled = true;
     if (!stored) {
@@ -312,6 +321,7 @@ void TGroupsInfoList::CancelItem(void* item)
     } else if (Grid->EditState() == InsertNew) {
         Remove(row);
     }
+    RefreshWhenMissed();
 }
 
 bool TGroupsInfoList::DeleteItem(void* item)

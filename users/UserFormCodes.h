@@ -34,3 +34,13 @@ constexpr std::int32_t GroupHoldsOutOfReachTextID = 28790;
 constexpr std::int32_t UserNotConfirmedTextID = 28784;
 constexpr std::int32_t GroupNotConfirmedTextID = 28785;
 constexpr std::int32_t MembershipNotConfirmedTextID = 28786;
+// Another station changed or deleted the record an edit began from before it was posted: the
+// user's full name or the group's name.
+constexpr std::int32_t UserChangedElsewhereTextID = 28830;
+constexpr std::int32_t UserGoneElsewhereTextID = 28831;
+constexpr std::int32_t GroupChangedElsewhereTextID = 28832;
+constexpr std::int32_t GroupGoneElsewhereTextID = 28833;
+// The users' rights by name, as comma text in bit order.
+constexpr std::int32_t RightNamesTextID = 3219;
+// The members grid's name column: "Naam".
+constexpr std::int32_t MemberNameTextID = 3209;

@@ -192,6 +192,7 @@ bool TUsersInfoList::EditItem(void* item)
     // A user out of the editor's reach is his to look at, not to change.
     if (!row || !row->User || !MayChange() || !Reaches(*row->User))
         return false;
+    KeepEditBase(FUsersList, row->User);
     FWorkCopy->Assign(*row->User);
     FWorkCopy->Deleted = row->User->Deleted;
     FKeptOEM = row->IsOEM;
@@ -233,10 +234,19 @@ bool TUsersInfoList::PostItem(void* item)
             Grid->CancelEdit();
         return false;
     }
+    const bool added = Grid && Grid->EditState() == InsertNew;
+    if (!added && FKeptRecord) {
+        TUserRecord* current = FUsersList->FindByID(FKeptRecord->ID);
+        const QString name = FKeptRecord->Name;
+        if (!StillAsEditBegan(FUsersList, current && !current->Deleted ? current : nullptr,
+                              CoreText(UserChangedElsewhereTextID).arg(name), CoreText(UserGoneElsewhereTextID).arg(name))) {
+            FreeChanges(row);
+            return false;
+        }
+    }
     // The table's answers to the list's own writes must not rebuild the row being posted.
     FRefreshEnabled = false;
     bool stored = false;
-    const bool added = Grid && Grid->EditState() == InsertNew;
     if (added)
         stored = FUsersList->AddRecord(row->User) != 0;
     else
@@ -281,6 +291,7 @@ void TUsersInfoList::CancelItem(void* item)
         FreeChanges(row);
         Remove(row);
     }
+    RefreshWhenMissed();
 }
 
 bool TUsersInfoList::DeleteItem(void* item)

@@ -49,12 +49,13 @@ constexpr int DeletedAt = 17;
 constexpr int UserRecordSize = 30;
 
 // A user as the users table carries him: ID, levels, not locked, no last valid date and no
-// rights, with his login and full name.
+// rights, with his login and full name and no e-mail address.
 TreeNode UserRecord(const DemoPlant::User& user)
 {
     QByteArray payload = U32(user.id) + U32(0) + U32(0) + U16(user.level) + U16(user.maxLevel);
     payload += QByteArray(UserRecordSize - payload.size(), 0);
-    return TreeNode{1, payload, {TreeNode{1, user.login.toUtf8(), {}}, TreeNode{2, user.fullName.toUtf8(), {}}}};
+    return TreeNode{1, payload,
+                    {TreeNode{1, user.login.toUtf8(), {}}, TreeNode{2, user.fullName.toUtf8(), {}}, TreeNode{4, {}, {}}}};
 }
 
 QString ChildText(const TreeNode& record, std::uint16_t id)

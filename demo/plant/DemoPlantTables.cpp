@@ -298,6 +298,9 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
     // cache blob there).
     for (std::uint16_t table : StationTables())
         tables.KeepWrites(table, table == ObjectsPerFormTable ? 2 : 1);
+    // A user's login, name and e-mail address, a group's name and remark.
+    tables.KeepTextColumns(UsersTable, {1, 2, 4});
+    tables.KeepTextColumns(UserGroupsTable, {1, 2});
 }
 
 std::set<std::uint16_t> StationTables()

@@ -135,11 +135,15 @@ FakeTables::FakeTables(FakeServer& server, std::shared_ptr<FakeTableStore> given
     server.On('t', 4, [this](FakeServer& s, const Frame& f) { Subscribe(s, f); }, this);
     for (std::uint8_t code : {6, 7, 41, 44})
         server.On('t', code, [this](FakeServer& s, const Frame& f) { Write(s, f); }, this);
+    std::lock_guard lock(guard);
+    store->links.push_back(this);
 }
 
 FakeTables::~FakeTables()
 {
     server.Withdraw(this);
+    std::lock_guard lock(guard);
+    std::erase(store->links, this);
 }
 
 std::pair<std::vector<TreeNode>, FakeTables::Pick>& FakeTables::TableOf(std::uint16_t table)
@@ -222,6 +226,12 @@ void FakeTables::KeepWrites(std::uint16_t table, std::uint16_t propertiesNode)
     propertiesNodes[table] = propertiesNode;
 }
 
+void FakeTables::KeepTextColumns(std::uint16_t table, std::vector<std::uint16_t> children)
+{
+    std::lock_guard lock(guard);
+    textColumns[table] = std::move(children);
+}
+
 std::vector<TreeNode> FakeTables::Records(std::uint16_t table)
 {
     std::lock_guard lock(guard);
@@ -270,12 +280,14 @@ void FakeTables::Subscribe(FakeServer& server, const Frame& request)
             headerA = 0;
             headerB = Word(filter, 8) == 0 ? 0 : 1;
         }
+        if (store->shared.contains(table)) {
+            auto& asked = subscriptions[table];
+            std::erase_if(asked, [&](const auto& s) { return s.first == owner && s.second == filter; });
+            asked.emplace_back(owner, filter);
+        }
         if (holdContent)
             return;
-        if (const auto* found = FindTable(table))
-            for (const TreeNode& record : found->first)
-                if (!found->second || found->second(record, filter))
-                    picked.push_back(record);
+        picked = Picked(table, filter);
     }
     const Frame content = Content(owner, table, headerA, headerB, picked);
     std::optional<Damage> damage;
@@ -313,6 +325,11 @@ void FakeTables::Write(FakeServer& server, const Frame& request)
         server.Answer(request, Message('t', 11, U32(0) + table + U32(AccessDeniedCode) + U32(0)));
         return;
     }
+    // Another link may have deleted the record since this link read it: nothing comes back.
+    if (keptTables[tableID] && NamesGoneRecord(request, batch, TableOf(tableID).first, DeletedOf(tableID))) {
+        server.Answer(request, Message('t', 11, U32(0) + table + U32(RecordNotFoundCode) + U32(0)));
+        return;
+    }
     // A kept table answers the post of one stored record with that record's ID, as a server does;
     // any other batch gets the next new ID.
     std::uint32_t id = 0;
@@ -338,22 +355,78 @@ void FakeTables::Write(FakeServer& server, const Frame& request)
     }
     server.Answer(request, Message('t', 12, U32(0) + table + U32(id) + U32(second)));
     if (request.is('t', 7) && keptTables[tableID]) {
-        Delete(TableOf(tableID).first, request.payload);
+        Delete(TableOf(tableID).first, request.payload, DeletedOf(tableID));
+        TellOtherLinks(tableID);
         return;
     }
     if ((request.is('t', 41) || request.is('t', 44)) && keptTables[tableID]) {
         ChangeProperties(TableOf(tableID).first, request, propertiesNodes[tableID]);
         server.Send(Content(0, tableID, 0, 0, TableOf(tableID).first));
+        TellOtherLinks(tableID);
         return;
     }
     if (!decoded || !keptTables[tableID])
         return;
     auto& [records, pick] = TableOf(tableID);
-    Apply(records, batch, !batch.empty() && id == Word(batch.front().payload, 0) ? store->nextID++ : id);
+    Apply(tableID, records, batch, !batch.empty() && id == Word(batch.front().payload, 0) ? store->nextID++ : id);
     // A table asked for by parts (per form) sends each part to the list that asked for it: the
     // whole of it would reach lists of other parts.
     if (!pick)
         server.Send(Content(0, tableID, 0, 0, records));
+    TellOtherLinks(tableID);
+}
+
+std::vector<TreeNode> FakeTables::Picked(std::uint16_t table, const QByteArray& filter) const
+{
+    std::vector<TreeNode> picked;
+    if (const auto* found = FindTable(table))
+        for (const TreeNode& record : found->first)
+            if (!found->second || found->second(record, filter))
+                picked.push_back(record);
+    return picked;
+}
+
+void FakeTables::SendSubscribed(std::uint16_t table)
+{
+    const auto found = subscriptions.find(table);
+    if (found == subscriptions.end())
+        return;
+    for (const auto& [owner, filter] : found->second)
+        server.Send(Content(owner, table, Word(filter, 0), 0, Picked(table, filter)));
+}
+
+void FakeTables::TellOtherLinks(std::uint16_t table)
+{
+    if (!store->shared.contains(table))
+        return;
+    for (FakeTables* link : store->links)
+        if (link != this)
+            link->SendSubscribed(table);
+}
+
+std::set<std::uint32_t>& FakeTables::DeletedOf(std::uint16_t table)
+{
+    return store->shared.contains(table) ? store->deleted[table] : deleted[table];
+}
+
+bool FakeTables::NamesGoneRecord(const Frame& request, const std::vector<TreeNode>& batch,
+                                 const std::vector<TreeNode>& records, const std::set<std::uint32_t>& deleted)
+{
+    // A record of an ID the table never held is stored under it by a post; one deleted is gone.
+    const auto gone = [&](std::uint32_t id) {
+        return deleted.contains(id) &&
+               std::none_of(records.begin(), records.end(), [id](const TreeNode& r) { return Word(r.payload, 0) == id; });
+    };
+    if (request.is('t', 7)) {
+        const std::vector<std::uint32_t> ids = DeletedIDs(request.payload);
+        return std::any_of(ids.begin(), ids.end(), gone);
+    }
+    if (request.is('t', 41) || request.is('t', 44))
+        return request.payload.size() >= 12 && gone(Word(request.payload, 8));
+    return std::any_of(batch.begin(), batch.end(), [&](const TreeNode& node) {
+        const std::uint32_t id = Word(node.payload, 0);
+        return (node.id == 2 || (node.id == 1 && node.payload.size() >= 4)) && id != 0 && gone(id);
+    });
 }
 
 void FakeTables::SetWriter(std::optional<TableWriter> user)
@@ -370,12 +443,14 @@ bool FakeTables::WriterMay(std::uint16_t table, const Frame& request, const std:
     return UserTableWriteAllowed(*writer, table, TableOf(table).first, batch, deleted);
 }
 
-void FakeTables::Delete(std::vector<TreeNode>& records, const QByteArray& request)
+void FakeTables::Delete(std::vector<TreeNode>& records, const QByteArray& request, std::set<std::uint32_t>& deleted)
 {
-    for (const std::uint32_t id : DeletedIDs(request))
+    for (const std::uint32_t id : DeletedIDs(request)) {
+        deleted.insert(id);
         records.erase(std::remove_if(records.begin(), records.end(),
                                      [id](const TreeNode& r) { return Word(r.payload, 0) == id; }),
                       records.end());
+    }
 }
 
 void FakeTables::ChangeProperties(std::vector<TreeNode>& records, const Frame& request, std::uint16_t propertiesNode)
@@ -406,8 +481,10 @@ void FakeTables::ChangeProperties(std::vector<TreeNode>& records, const Frame& r
     child->payload = properties.CommaText().toUtf8();
 }
 
-void FakeTables::Apply(std::vector<TreeNode>& records, const std::vector<TreeNode>& batch, std::uint32_t firstID)
+void FakeTables::Apply(std::uint16_t table, std::vector<TreeNode>& records, const std::vector<TreeNode>& batch,
+                       std::uint32_t firstID)
 {
+    const std::vector<std::uint16_t>& columns = textColumns[table];
     const auto withID = [&records](std::uint32_t id) {
         return std::find_if(records.begin(), records.end(), [id](const TreeNode& r) { return Word(r.payload, 0) == id; });
     };
@@ -415,10 +492,15 @@ void FakeTables::Apply(std::vector<TreeNode>& records, const std::vector<TreeNod
     for (const TreeNode& node : batch) {
         const std::uint32_t id = Word(node.payload, 0);
         if (node.id == 2) {
+            DeletedOf(table).insert(id);
             if (const auto found = withID(id); found != records.end())
                 records.erase(found);
         } else if (node.id == 1 && node.payload.size() >= 4) {
             TreeNode record = node;
+            for (const std::uint16_t column : columns)
+                if (std::none_of(record.children.begin(), record.children.end(),
+                                 [column](const TreeNode& c) { return c.id == column; }))
+                    record.children.push_back(TreeNode{column, {}, {}});
             if (id == 0) {
                 record.payload.replace(0, 4, U32(firstTaken ? store->nextID++ : firstID));
                 firstTaken = true;

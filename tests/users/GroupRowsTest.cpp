@@ -84,6 +84,19 @@ TEST_F(GroupRowsFixture, CandidatesMakeNoCycleAndComeInTheirOrder)
     EXPECT_EQ(Candidates(*RowOf(QStringLiteral("Service"))), (QStringList{"Uanna"}));
 }
 
+// The level groups are offered as members, each under a caption that says which it is: the level
+// by its own name, the right by its name.
+TEST_F(GroupRowsFixture, TheLevelGroupsAreCandidatesWithCaptionsThatTellThemApart)
+{
+    QStringList levels;
+    for (const TMemberCandidate& c : RowOf(QStringLiteral("Kas"))->Candidates)
+        if (c.Kind == 'L')
+            levels << c.Name;
+    EXPECT_EQ(levels, (QStringList{"Iedereen", "Gebruiker en hoger", "Bediener en hoger", "Servicemonteur en hoger",
+                                   "Inbedrijfsteller en hoger", "Ontwikkelaar en hoger", "Recht Formulierbeheer",
+                                   "Recht Gebuikers"}));
+}
+
 TEST_F(GroupRowsFixture, ANewGroupWithoutANameIsStoredAsGroupZero)
 {
     server.ClearReceived();

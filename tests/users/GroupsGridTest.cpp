@@ -83,11 +83,13 @@ protected:
         QString text;
         manager->grdGroupsGetBoundEditText(grid, grid->FindColumnById(columnID), Row(id), text);
     }
-    QStringList FilterItems() const
+    // The groups and users the picker offers; `levels`: the level groups it offers after them.
+    QStringList FilterItems(bool levels = false) const
     {
         QStringList names;
         for (const TMemberCandidate* c : manager->FFilterCandidates)
-            names << c->Name;
+            if ((c->Kind == 'L') == levels)
+                names << c->Name;
         return names;
     }
     QStringList MemberRows() const
@@ -191,8 +193,15 @@ TEST_F(GroupsGridFixture, AChosenMemberLeavesTheComboTakesItsPlaceAndReachesTheS
     tables.KeepWrites(17);
     ASSERT_NO_FATAL_FAILURE(OpenGroups());
     OpenEditor(5, 4);
-    // kees is offered; joop (locked) and the OEM group only on request.
+    // kees is offered; joop (locked) and the OEM group only on request; the level groups last,
+    // each by its caption.
     EXPECT_EQ(FilterItems(), (QStringList{QStringLiteral("kees")}));
+    const QStringList levels = FilterItems(true);
+    EXPECT_EQ(levels.size(), 8);
+    EXPECT_EQ(levels.value(0), QStringLiteral("Iedereen"));
+    EXPECT_EQ(manager->FFilterCandidates.size(), std::size_t(manager->cboFilter->Items().Count()));
+    for (int i = 0; i < manager->cboFilter->Items().Count(); ++i)
+        EXPECT_FALSE(manager->cboFilter->Items().Strings(i).isEmpty()) << "an item without a caption";
     manager->mnuGrpShowInActiveUsers->setChecked(true);
     OpenEditor(5, 4);
     EXPECT_EQ(FilterItems(), (QStringList{QStringLiteral("joop"), QStringLiteral("kees")}));

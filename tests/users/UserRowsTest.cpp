@@ -3,9 +3,11 @@
 #include "ChatFixtures.h"
 
 #include "app/core/PopupMessages.h"
+#include "client/UsersList.h"
 #include "controls/VuskColumn.h"
 #include "model/KPTObject.h"
 #include "platform/sys/ErrorMessage.h"
+#include "users/UserFormCodes.h"
 #include "users/UsersInfoList.h"
 
 class UserRowsFixture : public ChatFixture {
@@ -232,22 +234,75 @@ TEST_F(UserRowsFixture, AnEditIsPostedWithItsGroupChangesAndARefusalRollsBack)
     }
 }
 
-TEST_F(UserRowsFixture, ATableNotificationDuringAnEditCancelsIt)
+// Another station's change that reaches the table while kees's row is edited leaves the edit open.
+// Posted then, the edit is stored when the change was to another user; when it was to kees
+// himself, or kees is gone, the operator is told, nothing is posted and the rows show what the
+// server holds: the other station's change is not undone unseen.
+TEST_F(UserRowsFixture, AnotherStationsChangeDuringAnEditIsKeptAndToldWhenItHitTheEditedUser)
 {
-    const int index = RowIndexOf(QStringLiteral("kees"));
-    grid->SetRow(index + 1);
-    grid->SetEditState(1);
-    rows.GetRow(index)->User->SetName(QStringLiteral("half getypt"));
-    // Another station renames joop.
-    std::vector<fake::TreeNode> records = tables.Records(4);
-    records[3].children[1].payload = "Joop Smit";
-    tables.SetRecords(4, records);
-    session->Tables->Users->Open();
-    ASSERT_TRUE(PumpUntil([&] { return grid->EditState() == 0; }, 3000));
-    EXPECT_EQ(rows.Count(), 3);
-    EXPECT_EQ(session->Tables->Users->FindByID(13)->Name, QStringLiteral("kees"));
-    for (int i = 0; i < rows.Count(); ++i)
-        EXPECT_NE(rows.GetRow(i)->User, rows.FWorkCopy.get());
+    const struct {
+        const char* what;
+        int changed; // the record renamed at the other station (1 kees, 3 joop); -1: kees deleted
+        bool stored;
+        std::int32_t told;
+    } cases[] = {{"another user renamed", 3, true, 0},
+                 {"the edited user renamed", 1, false, UserChangedElsewhereTextID},
+                 {"the edited user deleted", -1, false, UserGoneElsewhereTextID}};
+    // Each user without an e-mail address, as the server says it.
+    std::vector<fake::TreeNode> initial = tables.Records(4);
+    for (fake::TreeNode& record : initial)
+        record.children.push_back(fake::TreeNode{4, {}, {}});
+    TUsersList& users = *session->Tables->Users;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tables.SetRecords(4, initial);
+        users.Open();
+        ASSERT_TRUE(PumpUntil([&] {
+            return rows.Count() == 3 && users.FindByID(13) && users.FindByID(15)->Name == QStringLiteral("joop") &&
+                   users.FindByID(13)->Name == QStringLiteral("kees");
+        }, 3000));
+        delete PopupStrip();
+        const int index = RowIndexOf(QStringLiteral("kees"));
+        grid->SetRow(index + 1);
+        grid->SetEditState(1);
+        TUserRow* row = rows.GetRow(index);
+        row->User->SetEmail(QStringLiteral("kees@kas.nl"));
+
+        std::vector<fake::TreeNode> records = initial;
+        if (c.changed < 0)
+            records.erase(records.begin() + 1);
+        else
+            records[static_cast<std::size_t>(c.changed)].children[1].payload = "Nieuwe naam";
+        tables.SetRecords(4, records);
+        users.Open();
+        ASSERT_TRUE(PumpUntil([&] {
+            const TUserRecord* user = users.FindByID(c.changed == 3 ? 15 : 13);
+            return c.changed < 0 ? !user : user && user->Name == QStringLiteral("Nieuwe naam");
+        }, 3000)) << "the other station's change in the table";
+        EXPECT_EQ(grid->EditState(), 1) << "the edit was ended by the table's change";
+        EXPECT_EQ(row->User, rows.FWorkCopy.get());
+
+        server.ClearReceived();
+        EXPECT_EQ(rows.PostItem(row), c.stored);
+        EXPECT_EQ(Posts(4).size(), c.stored ? 1u : 0u);
+        if (c.stored) {
+            grid->SetEditState(0);
+            EXPECT_EQ(users.FindByID(13)->Email, QStringLiteral("kees@kas.nl"));
+            EXPECT_EQ(users.FindByID(15)->Name, QStringLiteral("Nieuwe naam"));
+            continue;
+        }
+        // Named as the table names him now.
+        const QString name = c.changed < 0 ? QStringLiteral("kees") : QStringLiteral("Nieuwe naam");
+        EXPECT_TRUE(PopupStrip() && PopupStrip()->FindMessage(CoreText(c.told).arg(name)));
+        EXPECT_EQ(grid->EditState(), 0);
+        ASSERT_TRUE(PumpUntil([&] { return rows.Count() == (c.changed < 0 ? 2 : 3); }, 3000)) << "the rows rebuilt";
+        if (TUserRow* kees = RowOf(QStringLiteral("kees"))) {
+            EXPECT_EQ(kees->User->Name, QStringLiteral("Nieuwe naam"));
+            EXPECT_TRUE(kees->User->Email.isEmpty());
+        }
+        for (int i = 0; i < rows.Count(); ++i)
+            EXPECT_NE(rows.GetRow(i)->User, rows.FWorkCopy.get());
+    }
 }
 
 TEST_F(UserRowsFixture, WithoutTheRightNoChangeStartsAndNothingIsSent)
