@@ -626,6 +626,9 @@ public:
     // Lets go of lists about to be deleted: both item models that show one show none, and the
     // chooser's combo box drops them. The list box is refilled once they are gone.
     void ForgetEnumLists(const std::vector<TEnumRecord*>& lists);
+    // After the list box was refilled: the pane shows the list now current in it, or no list
+    // (no name, id or count) when none is.
+    void ShowCurrentEnumList();
     // After a merge or delete moved parameters between lists: the shown list's usage count and
     // the usage grid are counted again.
     void RecountEnumUsages();
