@@ -510,6 +510,9 @@ public:
     void ConnectEditingAndCommands();
     void grdApplicationsEditPost(QWidget* sender, bool& posted, void* ptr);
     void grdAppGroupsSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    // After a row's delete: the tree draws the application's entries again, without those that
+    // went with it.
+    void grdAppGroupsAfterEditDelete(QWidget* sender, void* ptr);
     void grdAppGroupsBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
                                    rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
     void grdApplicationsCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);

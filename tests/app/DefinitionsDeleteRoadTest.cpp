@@ -437,9 +437,9 @@ TEST_F(DefinitionsDeleteRoad, ADeviceOfNoTerminalAsksWithoutThemAndOneThatFailsS
     }
 }
 
-// A sub-application whose groups another application's entries and parameters name is kept, by
-// the applications grid's key, before anything is asked, naming that application; nothing of it
-// goes.
+// A sub-application whose groups other applications' entries and parameters name is kept, by
+// the applications grid's key, before anything is asked, naming those applications; nothing of
+// it goes.
 TEST_F(DefinitionsDeleteRoad, AnApplicationWhoseGroupsOthersNameIsKeptNamingThem)
 {
     TfrmAppSetup* editor = OpenEditor();
@@ -455,8 +455,9 @@ TEST_F(DefinitionsDeleteRoad, AnApplicationWhoseGroupsOthersNameIsKeptNamingThem
     ASSERT_TRUE(grid->isVisible());
     answer = mrYes;
     ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(grid, GridRow(grid, 5)));
-    EXPECT_EQ(shown, QStringList{QStringLiteral("De applicatie [Strategie] blijft: andere applicaties gebruiken haar groepen "
-                                                "of referenties: Klimaatregeling (nieuw)")});
+    EXPECT_EQ(shown.join(QLatin1Char('#')).toStdString(),
+              "De applicatie [Strategie] blijft: andere applicaties gebruiken haar groepen of referenties: "
+              "Klimaatregeling (nieuw), Klimaatregeling");
     EXPECT_NE(SysDB->Applications->FindByID(5), nullptr);
     EXPECT_GE(GridRow(grid, 5), 0);
     EXPECT_EQ(count("Groups"), groups);
@@ -496,7 +497,7 @@ TEST_F(DefinitionsDeleteRoad, AGroupEntryDeletedFromTheGridTakesTheEntriesBelowI
         answer = answerGiven;
         ASSERT_GE(GridRow(grid, 1), 0);
         ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(grid, GridRow(grid, 1)));
-        EXPECT_EQ(shown, QStringList{question});
+        EXPECT_EQ(shown.join(QLatin1Char('#')).toStdString(), question.toStdString());
     }
     PumpFor(20);
     const std::uint32_t shownVersion = static_cast<TNodeDBApplication*>(application)->SelectedVersion()->Version;
