@@ -17,7 +17,7 @@ constexpr std::int32_t DeleteApplicationQuestion = 2823;
 constexpr std::int32_t HeldAsSubApplicationText = 28799;
 constexpr std::int32_t DefinitionsNamedByOthersText = 28831;
 constexpr std::int32_t ContentsGoAlongLine = 28832;
-constexpr std::int16_t ConfirmCaption = 10113;
+constexpr std::int16_t ApplicationQuestionCaption = 10113;
 
 // The applications holding this one as their sub-application, by caption; empty when none does.
 QStringList HoldersOf(const TDefApplication& application)
@@ -65,5 +65,5 @@ bool ConfirmDeleteApplication(TDefApplication& application)
         ShowMessageText(CoreText(DefinitionsNamedByOthersText).arg(application.Caption, users.join(QStringLiteral(", "))));
         return false;
     }
-    return DeletionConfirmedText(ConfirmCaption, ApplicationDeleteQuestion(application));
+    return DeletionConfirmedText(ApplicationQuestionCaption, ApplicationDeleteQuestion(application));
 }
