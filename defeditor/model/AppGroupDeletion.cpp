@@ -77,8 +77,9 @@ QString EntryDeleteQuestion(const TDefAppGroup& record, const std::vector<TDefAp
     QString question =
         CoreText(record.Type == 1 ? DeleteFolderQuestion : DeleteGroupQuestion).replace(QStringLiteral("%s"), EntryShownName(record));
     QStringList names;
+    // Each as its grid row names it: its own caption where it has one.
     for (const TDefAppGroup* entry : going)
-        if (const QString name = EntryShownName(*entry); !names.contains(name))
+        if (const QString name = entry->Caption.isEmpty() ? EntryShownName(*entry) : entry->Caption; !names.contains(name))
             names << name;
     if (!names.isEmpty())
         question += QLatin1Char('\n') + CoreText(ChildrenGoAlongLine).replace(QStringLiteral("%s"), names.join(QStringLiteral(", ")));

@@ -490,7 +490,7 @@ TEST_F(DefinitionsDeleteRoad, AGroupEntryDeletedFromTheGridTakesTheEntriesBelowI
     };
     ASSERT_TRUE(listed(1) && listed(3));
     const QString question = QStringLiteral("Weet u zeker dat deze groep [Algemeen] verwijderd moet worden?\n"
-                                            "Met de groep gaan ook de groepen eronder: Instellingen");
+                                            "Met de groep gaan ook de groepen eronder: Segmentfunctie");
     for (int answerGiven : {mrNo, mrYes}) {
         SCOPED_TRACE(answerGiven == mrYes ? "Ja" : "Nee");
         shown.clear();

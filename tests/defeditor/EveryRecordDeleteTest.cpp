@@ -39,7 +39,6 @@
 #include "tests/support/SampleSysDB.h"
 
 #include <QDialog>
-#include <QMessageBox>
 
 #include <functional>
 #include <map>
@@ -148,11 +147,8 @@ protected:
         sys::SetRegistryFolders(folder.filePath("registry-user"), folder.filePath("registry-machine"));
         StartCoreUnit();
         core = std::make_unique<TVuskCore>(TVuskCoreSetup{{}, folder.filePath("userdata")});
-        SetDialogRunner([this](QDialog& dialog) {
-            const auto* box = qobject_cast<QMessageBox*>(&dialog);
-            shown << (box ? box->text() : dialog.windowTitle());
-            return mrYes;
-        });
+        // Every question is answered Yes, every refusal taken note of by its OK.
+        SetDialogRunner([](QDialog&) { return mrYes; });
     }
     void TearDown() override
     {
@@ -180,7 +176,6 @@ protected:
         sysDB->SetLanguage(1);
         editor = std::make_unique<WindowRulesEditor>(sysDB->Database.get(), std::array<std::int32_t, 5>{1, 2, 3, 4, 5}, 2);
         editor->AllVersionsMode = true;
-        shown.clear();
     }
 
     TOrphans Orphans()
@@ -264,7 +259,6 @@ protected:
     std::unique_ptr<TSysDB> sysDB;
     std::unique_ptr<WindowRulesEditor> editor;
     std::unique_ptr<TVuskDrawGrid> grid;
-    QStringList shown;
 };
 
 class DeleteEveryParameter : public DeleteEveryRecord {};
