@@ -275,7 +275,7 @@ TColumnSet QuantityColumns()
 {
     return {{1, "QuantityID", 0, 40, S},
             {2, "*Name", 2845, 210},
-            {2000, "Friendlyname", 28834, 210},
+            {2000, "Friendlyname", 28974, 210},
             {3, "*Visible", 2621, 65, S},
             {5, "*Dimension", 1216, 64},
             {6, "*Unit", 2860, 64, 0, cecListBox},

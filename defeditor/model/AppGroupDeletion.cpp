@@ -23,7 +23,7 @@ namespace {
 constexpr std::int32_t GroupStillUsedText = 2843;
 constexpr std::int32_t DeleteGroupQuestion = 2844;
 constexpr std::int32_t DeleteFolderQuestion = 2905;
-constexpr std::int32_t ChildrenGoAlongLine = 28833;
+constexpr std::int32_t ChildrenGoAlongLine = 28973;
 constexpr std::int16_t ConfirmCaption = 10113;
 
 QString EntryShownName(const TDefAppGroup& record)

@@ -7,7 +7,7 @@ class TDefAppGroup;
 // Asks whether an application-group record may go and deletes it: refused with text 2843 when
 // the record owns a group that another application still uses; text 2905 asks for a folder,
 // text 2844 for the other types, each naming the record as the tree shows it and, on a line of
-// text 28833, the entries drawn below it that go with it. In version mode `model` cuts the record
+// text 28973, the entries drawn below it that go with it. In version mode `model` cuts the record
 // at the selected version first, so only that version's part goes, and the entries below lose
 // their parts at that version; without a model, or in all-versions mode, the whole record goes,
 // and with its last part the entries below. All in one savepoint. True when deleted. The focus

@@ -15,8 +15,8 @@ namespace {
 
 constexpr std::int32_t DeleteApplicationQuestion = 2823;
 constexpr std::int32_t HeldAsSubApplicationText = 28799;
-constexpr std::int32_t DefinitionsNamedByOthersText = 28831;
-constexpr std::int32_t ContentsGoAlongLine = 28832;
+constexpr std::int32_t DefinitionsNamedByOthersText = 28971;
+constexpr std::int32_t ContentsGoAlongLine = 28972;
 constexpr std::int16_t ApplicationQuestionCaption = 10113;
 
 // The applications holding this one as their sub-application, by caption; empty when none does.

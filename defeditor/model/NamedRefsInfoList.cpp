@@ -17,7 +17,7 @@ TNamedRefsInfoList::TNamedRefsInfoList(TVuskDrawGrid* grid, IDefinitionsEditor* 
 namespace {
 
 constexpr std::int32_t NamedReferenceInUseError = 10;
-constexpr std::int32_t ReferenceInUseText = 28835;
+constexpr std::int32_t ReferenceInUseText = 28975;
 
 } // namespace
 

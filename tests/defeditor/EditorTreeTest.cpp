@@ -433,7 +433,7 @@ TEST_F(EditorTree, RenamingAndDeletingGroupsAndApplications)
     // anything is asked.
     shown.clear();
     tree->DeleteNode(highNode, true);
-    EXPECT_EQ(shown, (QStringList{Text(28831).arg(QStringLiteral("High"), QStringLiteral("Low"))}));
+    EXPECT_EQ(shown, (QStringList{Text(28971).arg(QStringLiteral("High"), QStringLiteral("Low"))}));
     EXPECT_EQ(highNode->Parent, apps);
     shown.clear();
     tree->DeleteNode(lowNode, true);
@@ -462,7 +462,7 @@ TEST_F(EditorTree, TheApplicationsGridAsksAndRefusesAsTheTreeDoes)
         int answer;
         QStringList shown;
         bool deleted;
-    } cases[] = {{5, "High", mrYes, {Text(28831).arg(QStringLiteral("High"), QStringLiteral("Low"))}, false},
+    } cases[] = {{5, "High", mrYes, {Text(28971).arg(QStringLiteral("High"), QStringLiteral("Low"))}, false},
                  {6, "Low", mrNo, {question("Low")}, false},
                  {6, "Low", mrYes, {question("Low")}, true}};
     for (const auto& c : cases) {
