@@ -94,7 +94,8 @@ void TVuskDrawGridList::Sort()
         throw;
     }
     EndUpdate();
-    if (Grid && currentObject) {
+    // Inside an outer update the grid still has the rows of before: the row follows once it ends.
+    if (Grid && currentObject && !IsUpdating()) {
         const int k = IndexOf(currentObject);
         if (k >= 0)
             Grid->SetRow(k + Grid->FixedRows());

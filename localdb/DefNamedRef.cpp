@@ -1,5 +1,6 @@
 #include "localdb/DefNamedRef.h"
 
+#include "localdb/DefinitionReferences.h"
 #include "localdb/SysDB.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -9,6 +10,7 @@
 namespace {
 
 const QString NamedRefsTable = QStringLiteral("DefNamedRefs");
+constexpr std::int32_t NamedReferenceInUse = 10;
 
 } // namespace
 
@@ -119,6 +121,12 @@ bool TTableNamedRefs::DeleteRecord(TBaseListItem* record)
     auto* reference = static_cast<TDefNamedRef*>(record);
     if (TableMissing())
         return false;
+    // A parameter naming it keeps it: the parameter would name nothing.
+    if (SysDB && !UsesOf(*Database, QStringLiteral("DefNamedRefs"), QStringLiteral("NamedRefID"), reference->ID,
+                         TOnDelete::Refuse).empty()) {
+        SysDB->LastError = NamedReferenceInUse;
+        return false;
+    }
     return DeleteRows([&] {
         if (!Table->Locate(QStringLiteral("NamedRefID"), {reference->ID}))
             return false;

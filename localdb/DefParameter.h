@@ -78,6 +78,14 @@ public:
     // Factor for classes 0, 5 and 10, else 1.0.
     double GetFactor() const;
     bool HasEnum() const;
+    // The enumeration list the parameter names (its item texts show values of any class); 0 for
+    // the classes whose FK_EnumID names something else: the group of a group reference (13), a
+    // named reference (19, 21).
+    std::int32_t EnumListID() const
+    {
+        const std::uint16_t typeClass = TypeClass();
+        return typeClass == 13 || typeClass == 19 || typeClass == 21 ? 0 : FK_EnumID;
+    }
     bool IsRelTemperature() const { return TypeClass() == 10; }
     bool IsScalar() const;
     bool IsStrategyParameter() const { return (Class | 0x20) == 0xA2; }

@@ -12,51 +12,82 @@ using enum TOnDelete;
 const std::vector<TDefinitionReference>& DefinitionReferences()
 {
     // Texts and memos stay while a record names them: an owner deleting its text asks TextInUse
-    // first. Ids of AppGroups below 50 are codes, not texts.
+    // first. Each entry names the code that reads the column so.
+    static constexpr const char* Alarms = "TableAlarms.cpp LoadAlarmFromDataSet";
+    static constexpr const char* Entries = "TableAppGroups.cpp LoadAppGroupFromDataSet, ResolveTexts";
+    static constexpr const char* Applications = "TableApplications.cpp LoadApplicationFromDataSet";
+    static constexpr const char* Colours = "TableColorValues.cpp LoadColorValueFromDataSet";
+    static constexpr const char* Devices = "TableDevices.cpp LoadDeviceFromDataSet";
+    static constexpr const char* Versions = "TableDeviceVersions.cpp LoadDeviceVersionFromDataSet";
+    static constexpr const char* Enums = "TableEnums.cpp TTableEnums::Load";
+    static constexpr const char* Groups = "TableGroups.cpp LoadGroupFromDataSet";
+    static constexpr const char* NamedRefs = "DefNamedRef.cpp TDefNamedRef::LoadFromDataSet";
+    static constexpr const char* Pars = "TableParameters.cpp ReadRow";
+    static constexpr const char* ParCodes = "DefParCode.cpp TDefParCode::LoadFromDataSet";
+    static constexpr const char* Quantities = "TableQuantities.cpp TTableQuantities::Load";
+    static constexpr const char* Units = "TableUnits.cpp LoadUnitFromDataSet";
     static const std::vector<TDefinitionReference> references{
-        {"Alarms", "FK_AppID", "FK_AppID <> 0", "Applications", "AppID", TakeAlong},
-        {"Alarms", "FK_GroupID", "FK_GroupID <> 0", "Groups", "GroupID", TakeAlong},
-        {"Alarms", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse},
-        {"Alarms", "FK_MemoID", "FK_MemoID <> 0", "Memos", "MemoID", Refuse},
-        {"AppGroups", "FK_AppID", "FK_AppID <> 0", "Applications", "AppID", TakeAlong},
-        {"AppGroups", "ParentID", "ParentID <> 0", "AppGroups", "ID", TakeAlong},
-        {"AppGroups", "FK_GroupID", "Type = 0 AND FK_GroupID <> 0", "Groups", "GroupID", Refuse},
+        {"Alarms", "FK_AppID", "FK_AppID <> 0", "Applications", "AppID", TakeAlong, Alarms},
+        // The alarm of an application for one of the groups it shows (DefinitionViews.cpp's alarm
+        // view): the group stays while another application's alarm names it.
+        {"Alarms", "FK_GroupID", "FK_GroupID <> 0", "Groups", "GroupID", Refuse, Alarms},
+        {"Alarms", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse, Alarms},
+        {"Alarms", "FK_MemoID", "FK_MemoID <> 0", "Memos", "MemoID", Refuse, Alarms},
+        {"AppGroups", "FK_AppID", "FK_AppID <> 0", "Applications", "AppID", TakeAlong, Entries},
+        // The entry drawn under another of the same application: the parent's OriginalID (its ID
+        // where OriginalID is 0), as the tree places nodes (NodeDBApplication.cpp RebuildGroupNodes).
+        // An entry's children go with the last entry of that OriginalID.
+        {"AppGroups", "ParentID", "ParentID <> 0", "AppGroups", "OriginalID", TakeAlong, Entries},
+        // Types 0 (group) and 5 (segment function) link a group definition, type 4 (sub-application)
+        // names an application by its AT; other types' FK_GroupID is read as 0.
+        {"AppGroups", "FK_GroupID", "Type IN (0, 5) AND FK_GroupID <> 0", "Groups", "GroupID", Refuse, Entries},
         // A sub-application is part of the structure of the application that holds it: that one
         // is not changed by a delete of another, so the sub-application stays while it is held.
-        {"AppGroups", "FK_GroupID", "Type = 4 AND FK_GroupID <> 0", "Applications", "AT", Refuse},
-        {"AppGroups", "FK_TextID", "FK_TextID >= 50", "Texts", "TextID", Refuse},
-        {"AppGroups", "DefaultLabelTextID", "DefaultLabelTextID >= 50", "Texts", "TextID", Refuse},
-        {"Applications", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse},
-        {"Applications", "FK_MemoID", "FK_MemoID <> 0", "Memos", "MemoID", Refuse},
-        {"ColorValues", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse},
-        {"Devices", "FK_MemoID", "FK_MemoID <> 0", "Memos", "MemoID", Refuse},
+        {"AppGroups", "FK_GroupID", "Type = 4 AND FK_GroupID <> 0", "Applications", "AT", Refuse, Entries},
+        // Ids below 50 are codes, not texts.
+        {"AppGroups", "FK_TextID", "FK_TextID >= 50", "Texts", "TextID", Refuse, Entries},
+        {"AppGroups", "DefaultLabelTextID", "DefaultLabelTextID >= 50", "Texts", "TextID", Refuse, Entries},
+        {"Applications", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse, Applications},
+        {"Applications", "FK_MemoID", "FK_MemoID <> 0", "Memos", "MemoID", Refuse, Applications},
+        {"ColorValues", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse, Colours},
+        {"Devices", "FK_MemoID", "FK_MemoID <> 0", "Memos", "MemoID", Refuse, Devices},
         // The versions of a device are filed under it and mean nothing without it.
-        {"DeviceVersions", "DeviceType", nullptr, "Devices", "DeviceType", TakeAlong},
-        {"DeviceVersions", "FK_MemoID", "FK_MemoID <> 0", "Memos", "MemoID", Refuse},
-        {"EnumItems", "EnumID", nullptr, "DefEnums", "EnumID", TakeAlong},
-        {"EnumItems", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse},
-        {"Groups", "FK_AppID", "FK_AppID <> 0", "Applications", "AppID", TakeAlong},
-        {"Groups", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse},
-        {"Groups", "FK_MemoID", "FK_MemoID <> 0", "Memos", "MemoID", Refuse},
-        {"DefNamedRefs", "FK_AppID", "FK_AppID <> 0", "Applications", "AppID", TakeAlong},
-        {"DefNamedRefs", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse},
-        {"DefNamedRefs", "FK_MemoID", "FK_MemoID <> 0", "Memos", "MemoID", Refuse},
-        {"Pars", "FK", "FK <> 0", "Groups", "GroupID", TakeAlong},
-        {"Pars", "SystemUnitID", "SystemUnitID <> 0", "Units", "UnitID", Refuse},
-        {"Pars", "ViewUnitID", "ViewUnitID <> 0", "Units", "UnitID", Refuse},
-        {"Pars", "FK_UnitID", "FK_UnitID <> 0", "Units", "UnitID", Refuse},
-        {"Pars", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse},
-        {"Pars", "FK_MemoID", "FK_MemoID <> 0", "Memos", "MemoID", Refuse},
-        // A parameter that loses its list is told so by the list's question and keeps no number.
-        {"Pars", "FK_EnumID", "FK_EnumID <> 0", "DefEnums", "EnumID", Clear},
-        {"DefParCodes", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse},
-        {"Quantities", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse},
-        {"Quantities", "FK_MemoID", "FK_MemoID <> 0", "Memos", "MemoID", Refuse},
-        {"Quantities", "FK_UnitID", "FK_UnitID <> 0", "Units", "UnitID", Refuse},
-        {"Quantities", "FK_ViewUnitID", "FK_ViewUnitID <> 0", "Units", "UnitID", Refuse},
-        {"Units", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse},
-        {"Units", "FK_QuantityID", "FK_QuantityID <> 0", "Quantities", "QuantityID", Refuse},
-        {"Units", "ImageID", "ImageID <> 0", "Images", "ImageID", Refuse},
+        {"DeviceVersions", "DeviceType", nullptr, "Devices", "DeviceType", TakeAlong, Versions},
+        {"DeviceVersions", "FK_MemoID", "FK_MemoID <> 0", "Memos", "MemoID", Refuse, Versions},
+        // Items make their list: a list without a DefEnums row is read from its items alone.
+        {"EnumItems", "EnumID", nullptr, "DefEnums", "EnumID", TakeAlong, Enums},
+        {"EnumItems", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse, Enums},
+        {"Groups", "FK_AppID", "FK_AppID <> 0", "Applications", "AppID", TakeAlong, Groups},
+        {"Groups", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse, Groups},
+        {"Groups", "FK_MemoID", "FK_MemoID <> 0", "Memos", "MemoID", Refuse, Groups},
+        {"DefNamedRefs", "FK_AppID", "FK_AppID <> 0", "Applications", "AppID", TakeAlong, NamedRefs},
+        {"DefNamedRefs", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse, NamedRefs},
+        {"DefNamedRefs", "FK_MemoID", "FK_MemoID <> 0", "Memos", "MemoID", Refuse, NamedRefs},
+        {"Pars", "FK", "FK <> 0", "Groups", "GroupID", TakeAlong, Pars},
+        {"Pars", "SystemUnitID", "SystemUnitID <> 0", "Units", "UnitID", Refuse, Pars},
+        {"Pars", "ViewUnitID", "ViewUnitID <> 0", "Units", "UnitID", Refuse, Pars},
+        // Read only where SystemUnitID is null (older files), written as the system unit.
+        {"Pars", "FK_UnitID", "FK_UnitID <> 0", "Units", "UnitID", Refuse, Pars},
+        {"Pars", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse, Pars},
+        {"Pars", "FK_MemoID", "FK_MemoID <> 0", "Memos", "MemoID", Refuse, Pars},
+        // FK_EnumID by the type class (Typedef's high byte): the referenced group for class 13, read
+        // into RefGroupDefID and written back from it; a named reference for classes 19 and 21
+        // (ParsInfoListCells.cpp ListSummary); an enumeration list for the others (TDefParameter::
+        // EnumListID; GetEnumItemText names values by it whatever the class). A parameter that
+        // loses its list is told so by the list's question and keeps no number; a group or named
+        // reference stays while a parameter names it.
+        {"Pars", "FK_EnumID", "(Typedef >> 8) NOT IN (13, 19, 21) AND FK_EnumID <> 0", "DefEnums", "EnumID", Clear, Pars},
+        {"Pars", "FK_EnumID", "(Typedef >> 8) = 13 AND FK_EnumID <> 0", "Groups", "GroupID", Refuse, Pars},
+        {"Pars", "FK_EnumID", "(Typedef >> 8) IN (19, 21) AND FK_EnumID <> 0", "DefNamedRefs", "NamedRefID", Refuse,
+         Pars},
+        {"DefParCodes", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse, ParCodes},
+        {"Quantities", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse, Quantities},
+        {"Quantities", "FK_MemoID", "FK_MemoID <> 0", "Memos", "MemoID", Refuse, Quantities},
+        {"Quantities", "FK_UnitID", "FK_UnitID <> 0", "Units", "UnitID", Refuse, Quantities},
+        {"Quantities", "FK_ViewUnitID", "FK_ViewUnitID <> 0", "Units", "UnitID", Refuse, Quantities},
+        {"Units", "FK_TextID", "FK_TextID <> 0", "Texts", "TextID", Refuse, Units},
+        {"Units", "FK_QuantityID", "FK_QuantityID <> 0", "Quantities", "QuantityID", Refuse, Units},
+        {"Units", "ImageID", "ImageID <> 0", "Images", "ImageID", Refuse, Units},
     };
     return references;
 }
@@ -66,7 +97,7 @@ const std::vector<TNotAReference>& ColumnsNamingNoRecord()
     static const std::vector<TNotAReference> columns{
         {"Memos", "FK_LangID", "a language number; languages are no records of the file"},
         {"Texts", "FK_LangID", "a language number; languages are no records of the file"},
-        {"AppGroups", "OriginalID", "the id the entry had where it was copied from, kept for the import"},
+        {"AppGroups", "OriginalID", "the entry's own identity, shared by the parts of its version ranges (its ID where 0)"},
         {"Groups", "LastParID", "the last parameter number given out in the group, a counter"},
         {"Pars", "ParID", "the parameter's own number within its group"},
     };

@@ -20,11 +20,13 @@ struct TDefinitionReference {
     const char* Table;
     const char* Column;
     // A condition on the naming row, when only some rows name records of `NamedTable` (AppGroups'
-    // FK_GroupID names a group for type 0 and an application by its AT for type 4); null for all.
+    // FK_GroupID names a group for types 0 and 5 and an application by its AT for type 4); null for all.
     const char* Where;
     const char* NamedTable;
     const char* NamedColumn;
     TOnDelete OnDelete;
+    // The code whose reading of the column gives it this meaning.
+    const char* ReadBy;
 };
 
 // Every reference of the definitions schema; a column that names a record and is missing here is

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+class TDefApplication;
 class TDefQuantity;
 class TDefUnit;
 class TSysDB;
@@ -23,3 +24,20 @@ struct TDefinitionUsers {
 
 TDefinitionUsers UsersOfUnit(const TSysDB& sysDB, std::int32_t unitID);
 TDefinitionUsers UsersOfQuantity(const TSysDB& sysDB, std::int32_t quantityID);
+
+// The other applications whose definitions name what goes with `application` or what it holds:
+// by a group or segment-function entry, one of its own groups (Groups.FK_AppID) or the group of
+// one of the entries of its groups view that holds the definition (type 0, group version 0, the
+// check the editor's delete always made); by a group reference
+// parameter in one of their groups or an alarm, one of its own groups; by a parameter, one of its
+// named references. While one does, the application is not deleted (the applications table
+// refuses it with LastError 10), and the editor says who holds on to it.
+std::vector<const TDefApplication*> ApplicationsNamingDefinitionsOf(const TSysDB& sysDB, TDefApplication& application);
+
+// What goes with an application: its groups with their parameters, and its alarms.
+struct TApplicationContents {
+    int Groups = 0;
+    int Parameters = 0;
+    int Alarms = 0;
+};
+TApplicationContents ContentsOf(const TSysDB& sysDB, const TDefApplication& application);

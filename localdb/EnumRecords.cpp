@@ -10,7 +10,7 @@
 bool TEnumRecord::NamesText(std::int32_t id) const
 {
     for (int i = 0; i < Items.Count(); ++i)
-        if (static_cast<const TEnumItemRecord*>(Items.Get(i))->NamesText(id))
+        if (const auto* item = static_cast<const TEnumItemRecord*>(Items.Get(i)); !item->DeletePending && item->NamesText(id))
             return true;
     return false;
 }
@@ -147,7 +147,11 @@ bool TListEnumItems::DeleteItem(TEnumItemRecord* item)
         table.Open();
         if (table.Locate(QStringLiteral("EnumID;ItemID"), {Enumeration->ID, item->ID}))
             table.Delete();
-        if (item->FK_TextID != 0 && SysDB)
+        // A text another item (of any list) or record shows stays.
+        item->DeletePending = true;
+        const bool textShared = !SysDB || SysDB->TextInUse(item->FK_TextID, item);
+        item->DeletePending = false;
+        if (item->FK_TextID != 0 && !textShared)
             SysDB->Texts->DeleteByID(item->FK_TextID);
         Remove(item);
         Enumeration->BuildItemsText();

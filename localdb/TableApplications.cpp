@@ -5,6 +5,7 @@
 #include "localdb/DefGroup.h"
 #include "localdb/DefNamedRef.h"
 #include "localdb/DefinitionReferences.h"
+#include "localdb/DefinitionUsers.h"
 #include "localdb/KPTBlob.h"
 #include "localdb/RowFields.h"
 #include "localdb/SysDB.h"
@@ -123,9 +124,11 @@ void DeleteChildren(TBaseTableList& list, std::int32_t appID)
 bool TTableApplications::DeleteRecord(TBaseListItem* record)
 {
     auto* application = static_cast<TDefApplication*>(record);
-    // Held by another application as its sub-application, it stays: that one is not changed here.
-    if (SysDB && !UsesOf(*Database, QStringLiteral("Applications"), QStringLiteral("AT"), application->AT,
-                         TOnDelete::Refuse).empty()) {
+    // Held by another application as its sub-application, or its groups named by another
+    // application, it stays: that one is not changed here.
+    if (SysDB && (!UsesOf(*Database, QStringLiteral("Applications"), QStringLiteral("AT"), application->AT,
+                          TOnDelete::Refuse).empty() ||
+                  !ApplicationsNamingDefinitionsOf(*SysDB, *application).empty())) {
         SysDB->LastError = ApplicationInUse;
         return false;
     }

@@ -510,6 +510,9 @@ public:
     void ConnectEditingAndCommands();
     void grdApplicationsEditPost(QWidget* sender, bool& posted, void* ptr);
     void grdAppGroupsSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    // After a row's delete: the tree draws the application's entries again, without those that
+    // went with it.
+    void grdAppGroupsAfterEditDelete(QWidget* sender, void* ptr);
     void grdAppGroupsBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
                                    rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
     void grdApplicationsCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
@@ -626,6 +629,9 @@ public:
     // Lets go of lists about to be deleted: both item models that show one show none, and the
     // chooser's combo box drops them. The list box is refilled once they are gone.
     void ForgetEnumLists(const std::vector<TEnumRecord*>& lists);
+    // After the list box was refilled: the pane shows the list now current in it, or no list
+    // (no name, id or count) when none is.
+    void ShowCurrentEnumList();
     // After a merge or delete moved parameters between lists: the shown list's usage count and
     // the usage grid are counted again.
     void RecountEnumUsages();

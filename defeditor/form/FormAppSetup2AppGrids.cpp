@@ -77,6 +77,7 @@ void TfrmAppSetup::ConnectApplicationGrids()
     grdAppGroups->OnGetBoundText = TVuskDrawGrid::TGetBoundEditEvent(this, &TfrmAppSetup::grdAppGroupsGetBoundText);
     grdAppGroups->OnGetBoundEditText =
         TVuskDrawGrid::TGetBoundEditEvent(this, &TfrmAppSetup::grdAppGroupsGetBoundEditText);
+    grdAppGroups->OnAfterEditDelete = TVuskDrawGrid::TEditEvent2(this, &TfrmAppSetup::grdAppGroupsAfterEditDelete);
 }
 
 void TfrmAppSetup::grdApplicationsGetBoundText(QWidget*, TVuskColumn* column, void* ptr, QString& value)

@@ -70,8 +70,11 @@ void TfrmAppSetup::btnDeleteEnumClick()
         return;
     // Counted now: a parameter given this list since it was shown would lose it unasked.
     RecountEnumUsages();
-    const std::int32_t question = FEnumItemsInfoList->UsageCount != 0 ? DeleteUsedListText : DeleteListText;
-    if (!DeletionConfirmedText(QuestionCaption, CoreText(question)))
+    const QString name = list->Name.isEmpty() ? list->ItemsText : list->Name;
+    const QStringList users = EnumListUsers(*SysDB, list->ID);
+    const QString question = users.isEmpty() ? CoreText(DeleteListText).arg(name)
+                                             : CoreText(DeleteUsedListText).arg(name, users.join(QStringLiteral(", ")));
+    if (!DeletionConfirmedText(QuestionCaption, question))
         return;
     ForgetEnumLists({list});
     try {
@@ -80,8 +83,8 @@ void TfrmAppSetup::btnDeleteEnumClick()
         ReloadEnumListsAfterFailure(NotStored(error));
         return;
     }
-    RecountEnumUsages();
     FillEnumList();
+    ShowCurrentEnumList();
 }
 
 void TfrmAppSetup::btnCleanUpClick()
@@ -97,6 +100,7 @@ void TfrmAppSetup::btnCleanUpClick()
         return;
     }
     FillEnumList();
+    ShowCurrentEnumList();
 }
 
 void TfrmAppSetup::btnImportClick()

@@ -168,10 +168,15 @@ void TfrmAppSetup::AddChooserList(TEnumRecord* list)
 void TfrmAppSetup::grdEnumItemsAfterEditPost(QWidget*, void*)
 {
     TEnumRecord* list = FEnumItemsInfoList->Enum;
-    rtl::TStringList& items = lstEnums->Items();
-    const int index = list ? items.IndexOfObject(list) : -1;
-    if (index < 0)
+    if (!list)
         return;
+    rtl::TStringList& items = lstEnums->Items();
+    int index = items.IndexOfObject(list);
+    // A list made by typing the first item into an empty pane is listed like one made by "Nieuw".
+    if (index < 0) {
+        index = items.AddObject(list->ItemsText, list);
+        labEnumID->setText(QString::number(list->ID));
+    }
     items.SetStrings(index, list->ItemsText);
     lstEnums->SetItemIndex(index);
 }
@@ -202,6 +207,28 @@ void TfrmAppSetup::ForgetEnumLists(const std::vector<TEnumRecord*>& lists)
     RemoveListEntries(cboEnumItems->Items(), lists);
 }
 
+void TfrmAppSetup::ShowCurrentEnumList()
+{
+    const int index = lstEnums->GetItemIndex();
+    if (index >= 0 && index < lstEnums->Items().Count() && lstEnums->Items().Objects(index)) {
+        lstEnumsClick();
+        return;
+    }
+    for (TEnumItemsInfoList* model : {FEnumItemsInfoList.get(), FParEnumItemsInfoList.get()})
+        if (model->Enum) {
+            model->Enum = nullptr;
+            model->AllSelected = true;
+            model->Refresh();
+        }
+    FEnumItemsInfoList->UsageCount = 0;
+    FEnumUsagesInfoList->EnumID = 0;
+    FEnumUsagesInfoList->Refresh();
+    txtEnumName->clear();
+    labEnumID->clear();
+    labEnumCountValue->clear();
+    cboEnumType->setCurrentIndex(-1);
+}
+
 void TfrmAppSetup::RecountEnumUsages()
 {
     if (FEnumItemsInfoList->Enum) {
@@ -230,6 +257,7 @@ void TfrmAppSetup::ReloadEnumListsAfterFailure(const QString& message)
     FEnumItemsInfoList->Refresh();
     FParEnumItemsInfoList->Refresh();
     FillEnumList();
+    ShowCurrentEnumList();
     ShowErrorBox(message);
 }
 

@@ -180,6 +180,15 @@ void TfrmAppSetup::SyncApplicationNodes(TNotificationList*)
     }
 }
 
+void TfrmAppSetup::grdAppGroupsAfterEditDelete(QWidget*, void*)
+{
+    std::vector<TBaseNode*> applications;
+    CollectKind(FRootApplications, EditorNodeKind::Application, applications);
+    for (TBaseNode* node : applications)
+        if (auto* application = static_cast<TNodeDBApplication*>(node); application->Application() == FCurrentApplication)
+            application->RebuildGroupNodes();
+}
+
 void TfrmAppSetup::SyncDeviceNodes(TNotificationList*)
 {
     if (FoldersGone() || TreeRemovingNodes(FRootDevices->Tree))

@@ -13,7 +13,7 @@
 #include "localdb/DeviceRecords.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/SysDB.h"
-#include "platform/db/Query.h"
+#include "defeditor/model/AppGroupDeletion.h"
 #include "platform/rtl/StringList.h"
 
 #include <QAction>
@@ -22,7 +22,6 @@ namespace {
 
 constexpr std::uint16_t FirstGroupAll = 255;
 constexpr std::uint16_t SecondGroupAll = 1255;
-constexpr std::int32_t GroupRowType = 0;
 constexpr std::int32_t VersionExistsText = 2912;
 constexpr std::int32_t VersionRefusedText = 99771;
 
@@ -142,15 +141,5 @@ TDeviceVersionRecord* TfrmAppSetup::AddDeviceVersion(TDeviceRecord* device, std:
 
 bool TfrmAppSetup::IsGroupInUse(std::int32_t groupID)
 {
-    db::TQuery query(SysDB->Database.get());
-    query.SQL = QStringLiteral("SELECT GroupVersion, Type FROM AppGroups WHERE FK_GroupID = %1").arg(groupID);
-    query.Open();
-    for (; !query.Eof(); query.Next()) {
-        if (query.Fields(0).AsInteger() == 0)
-            continue;
-        const std::int32_t type = query.Fields(1).AsInteger();
-        if (type == GroupRowType || type == SegmentFunctionType)
-            return true;
-    }
-    return false;
+    return GroupHasVersionedEntries(groupID);
 }

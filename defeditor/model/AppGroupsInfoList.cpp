@@ -239,6 +239,22 @@ void TAppGroupsInfoList::Refresh()
     EndUpdate();
 }
 
+bool TAppGroupsInfoList::ShownAtSelectedVersion(const TDefAppGroup& record) const
+{
+    return !Source || !Source->Version || record.IsForVersion(Source->Version->Version);
+}
+
+bool TAppGroupsInfoList::SplitKeepsAPart(const TDefAppGroup& record) const
+{
+    const TDefApplication* application = CurrentApplication();
+    if (!Source || !Source->Version || !application)
+        return false;
+    const std::uint32_t version = Source->Version->Version;
+    const std::uint32_t rangeEnd = NextVersionEnd(application->Versions, version);
+    return record.IsForVersion(version) &&
+           (record.VersionBegin < version || (rangeEnd != 0xFFFFFFFFu && record.VersionEnd > rangeEnd));
+}
+
 void TAppGroupsInfoList::MarkAppGroupFlags()
 {
     const TDefApplication* application = CurrentApplication();

@@ -61,6 +61,10 @@ public:
     // Splits the record at the selected version in one savepoint with `store` (may be empty);
     // false, with nothing changed, when a store fails.
     bool SplitAppGroupRow(TDefAppGroup* record, bool splitAfter, const std::function<bool()>& store = {});
+    // Whether the record is shown at the selected version (every record without one).
+    bool ShownAtSelectedVersion(const TDefAppGroup& record) const;
+    // Whether the split at the selected version keeps a part of the record for other versions.
+    bool SplitKeepsAPart(const TDefAppGroup& record) const;
     void MarkAppGroupFlags();
     // The Type 4 row of the sub-application a group of an included application belongs to.
     TAppGroupRow* FindSubApplicationRow(const TDefAppGroup& group) const;

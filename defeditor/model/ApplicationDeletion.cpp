@@ -6,7 +6,7 @@
 #include "localdb/DefAppGroup.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DefinitionReferences.h"
-#include "localdb/DefinitionViews.h"
+#include "localdb/DefinitionUsers.h"
 #include "localdb/SysDB.h"
 
 #include <QStringList>
@@ -14,8 +14,10 @@
 namespace {
 
 constexpr std::int32_t DeleteApplicationQuestion = 2823;
-constexpr std::int32_t GroupsInOtherApplicationText = 2909;
 constexpr std::int32_t HeldAsSubApplicationText = 28799;
+constexpr std::int32_t DefinitionsNamedByOthersText = 28971;
+constexpr std::int32_t ContentsGoAlongLine = 28972;
+constexpr std::int16_t ApplicationQuestionCaption = 10113;
 
 // The applications holding this one as their sub-application, by caption; empty when none does.
 QStringList HoldersOf(const TDefApplication& application)
@@ -31,41 +33,37 @@ QStringList HoldersOf(const TDefApplication& application)
     return holders;
 }
 
-// Whether a group of the application's own (type 0, not a versioned copy) is used by another
-// application: its definition goes with this one.
-bool SharesGroupsWithOthers(TDefApplication& application)
+// The other applications naming a group or named reference that would go with this one.
+QStringList OtherApplicationsNaming(TDefApplication& application)
 {
-    const std::unique_ptr<TListAppGroups> own = CreateListAppGroups(SysDB->AppGroups.get());
-    own->SetApplication(&application);
-    own->Refresh();
-    const TTableAppGroups& all = *SysDB->AppGroups;
-    for (int i = 0; i < own->Count(); ++i) {
-        const TDefAppGroup* group = own->GetItem(i);
-        if (group->Type != 0 || group->GroupVersion != 0)
-            continue;
-        for (int j = 0; j < all.Count(); ++j) {
-            const auto* other = static_cast<const TDefAppGroup*>(all.Get(j));
-            if (other->FK_AppID != application.ID && other->FK_GroupID == group->FK_GroupID)
-                return true;
-        }
-    }
-    return false;
+    QStringList users;
+    for (const TDefApplication* user : ApplicationsNamingDefinitionsOf(*SysDB, application))
+        users << user->Caption;
+    return users;
+}
+
+QString ApplicationDeleteQuestion(const TDefApplication& application)
+{
+    const TApplicationContents contents = ContentsOf(*SysDB, application);
+    QString question = CoreText(DeleteApplicationQuestion).replace(QStringLiteral("%s"), application.Caption);
+    if (contents.Groups != 0 || contents.Alarms != 0)
+        question += QLatin1Char('\n') +
+                    CoreText(ContentsGoAlongLine).arg(contents.Groups).arg(contents.Parameters).arg(contents.Alarms);
+    return question;
 }
 
 } // namespace
 
 bool ConfirmDeleteApplication(TDefApplication& application)
 {
-    // Refused before anything is asked: the other application is not changed by this delete.
+    // Refused before anything is asked: the other applications are not changed by this delete.
     if (const QStringList holders = HoldersOf(application); !holders.isEmpty()) {
         ShowMessageText(CoreText(HeldAsSubApplicationText).arg(application.Caption, holders.join(QStringLiteral(", "))));
         return false;
     }
-    if (!DeletionConfirmed(DeleteApplicationQuestion, application.Caption))
-        return false;
-    if (SharesGroupsWithOthers(application)) {
-        ShowMessageText(CoreText(GroupsInOtherApplicationText));
+    if (const QStringList users = OtherApplicationsNaming(application); !users.isEmpty()) {
+        ShowMessageText(CoreText(DefinitionsNamedByOthersText).arg(application.Caption, users.join(QStringLiteral(", "))));
         return false;
     }
-    return true;
+    return DeletionConfirmedText(ApplicationQuestionCaption, ApplicationDeleteQuestion(application));
 }

@@ -15,6 +15,13 @@ constexpr std::int32_t DeleteItemQuestion = 28796;
 constexpr std::uint32_t ValueBits = 0x7FFF;
 constexpr std::int32_t BitSetKind = 2;
 
+// The item as its row shows it: the text in the first language column, else its internal name.
+QString ItemShownName(const TEnumItemRow& row)
+{
+    const QString& text = row.Text[0];
+    return text.isEmpty() ? TEnumItemsInfoList::ItemOf(row).InternalName : text;
+}
+
 } // namespace
 
 TEnumItemRecord& TEnumItemsInfoList::ItemOf(const TRecordRow& row)
@@ -88,7 +95,7 @@ void TEnumItemsInfoList::CountUsages()
     if (!Enum)
         return;
     for (int i = 0; i < SysDB->Parameters->Count(); ++i)
-        if (static_cast<TDefParameter*>(SysDB->Parameters->Get(i))->FK_EnumID == Enum->ID)
+        if (static_cast<TDefParameter*>(SysDB->Parameters->Get(i))->EnumListID() == Enum->ID)
             ++UsageCount;
 }
 
@@ -129,7 +136,7 @@ bool TEnumItemsInfoList::PostItem(void* item)
 bool TEnumItemsInfoList::DeleteItem(void* item)
 {
     auto* row = static_cast<TEnumItemRow*>(item);
-    if (!row || !row->Record || !Enum || !DeletionConfirmed(DeleteItemQuestion, ItemOf(*row).InternalName))
+    if (!row || !row->Record || !Enum || !DeletionConfirmed(DeleteItemQuestion, ItemShownName(*row)))
         return false;
     if (Grid)
         Grid->setFocus();

@@ -29,7 +29,7 @@ int RepointParameters(TSysDB& sysDB, TRecordUndo& undo, std::int32_t fromID, std
 {
     int count = 0;
     VisitParametersInBracket(*sysDB.Parameters, [&](TDefParameter* parameter) {
-        if (parameter->FK_EnumID != fromID)
+        if (parameter->EnumListID() != fromID)
             return;
         parameter->FK_EnumID = toID;
         undo.Add([parameter, fromID] { parameter->FK_EnumID = fromID; });
@@ -60,6 +60,16 @@ int DeleteEnumList(TSysDB& sysDB, TEnumRecord* list)
     return count;
 }
 
+QStringList EnumListUsers(TSysDB& sysDB, std::int32_t listID)
+{
+    QStringList users;
+    const TTableParameters& parameters = *sysDB.Parameters;
+    for (int i = 0; i < parameters.Count(); ++i)
+        if (auto* parameter = static_cast<TDefParameter*>(parameters.Get(i)); parameter->EnumListID() == listID)
+            users << parameter->GetCaption();
+    return users;
+}
+
 std::vector<TEnumRecord*> UnusedEnumLists(const TSysDB& sysDB)
 {
     // The ids in use gathered once: no scan of the parameters per list.
@@ -67,7 +77,7 @@ std::vector<TEnumRecord*> UnusedEnumLists(const TSysDB& sysDB)
     const TTableParameters& parameters = *sysDB.Parameters;
     used.reserve(static_cast<std::size_t>(parameters.Count()));
     for (int i = 0; i < parameters.Count(); ++i)
-        used.insert(static_cast<const TDefParameter*>(parameters.Get(i))->FK_EnumID);
+        used.insert(static_cast<const TDefParameter*>(parameters.Get(i))->EnumListID());
     std::vector<TEnumRecord*> unused;
     const TTableEnums& enums = *sysDB.Enums;
     for (int i = enums.Count() - 1; i >= 0; --i)

@@ -1,4 +1,6 @@
 #pragma once
+#include <QStringList>
+
 #include <cstdint>
 #include <vector>
 
@@ -18,9 +20,11 @@ constexpr std::uint32_t FirstCleanableEnumID = 435;
 // how many were re-pointed.
 int MergeEnumLists(TSysDB& sysDB, std::int32_t fromID, std::int32_t toID);
 // Deletes the list with its items and their texts and clears every parameter definition that
-// points at it, whoever pointed it there; returns how many were cleared.
+// shows its values by it (EnumListID), whoever pointed it there; returns how many were cleared.
 int DeleteEnumList(TSysDB& sysDB, TEnumRecord* list);
-// The lists from FirstCleanableEnumID up that no parameter definition points at, last first.
+// The parameter definitions that show their values by the list, each by its caption.
+QStringList EnumListUsers(TSysDB& sysDB, std::int32_t listID);
+// The lists from FirstCleanableEnumID up that no parameter definition shows its values by, last first.
 std::vector<TEnumRecord*> UnusedEnumLists(const TSysDB& sysDB);
 // Deletes the lists with their items and texts. Each list record is freed once the transaction
 // is committed: whoever shows one lets go of it before.

@@ -62,7 +62,7 @@ void TEnumUsagesInfoList::Refresh()
         auto* enumeration = static_cast<TEnumRecord*>(SysDB->Enums->FindByID(EnumID));
         for (int i = 0; i < parameters.Count(); ++i) {
             auto* parameter = static_cast<TDefParameter*>(parameters.Get(i));
-            if (parameter->FK_EnumID != EnumID)
+            if (parameter->EnumListID() != EnumID)
                 continue;
             auto* row = static_cast<TEnumUsageRow*>(AddRecordRow(parameter));
             row->EnumName = enumeration ? enumeration->Name : QString();

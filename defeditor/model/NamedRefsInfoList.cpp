@@ -1,5 +1,7 @@
 #include "defeditor/model/NamedRefsInfoList.h"
 
+#include "app/core/MessageDialogs.h"
+#include "app/core/VuskCore.h"
 #include "controls/VuskDrawGrid.h"
 #include "defeditor/model/GridOrder.h"
 #include "localdb/DefNamedRef.h"
@@ -10,6 +12,27 @@ TNamedRefsInfoList::TNamedRefsInfoList(TVuskDrawGrid* grid, IDefinitionsEditor* 
 {
     OnCompare = TVuskCompareEvent(this, &TNamedRefsInfoList::CompareRows);
     WatchTable(SysDB->NamedRefs.get());
+}
+
+namespace {
+
+constexpr std::int32_t NamedReferenceInUseError = 10;
+constexpr std::int32_t ReferenceInUseText = 28975;
+
+} // namespace
+
+bool TNamedRefsInfoList::DeleteItem(void* item)
+{
+    auto* row = static_cast<TRecordRow*>(item);
+    if (!row || !row->Record)
+        return false;
+    const QString name = DeletionName(*row);
+    SysDB->LastError = 0;
+    if (TBrakvelExDrawGridList::DeleteItem(item))
+        return true;
+    if (SysDB->LastError == NamedReferenceInUseError)
+        ShowMessageText(CoreText(ReferenceInUseText).replace(QStringLiteral("%s"), name));
+    return false;
 }
 
 TDefNamedRef& TNamedRefsInfoList::NamedRefOf(const TRecordRow& row)

@@ -11,6 +11,8 @@ public:
     static TDefNamedRef& NamedRefOf(const TRecordRow& row);
 
     void Refresh() override;
+    // Asks as every grid does; a reference that parameters still name stays, and the user is told.
+    bool DeleteItem(void* item) override;
 
 protected:
     TBaseTableList* RecordTable() const override;

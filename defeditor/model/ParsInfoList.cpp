@@ -623,7 +623,8 @@ bool TParsInfoList::DeleteItem(void* item)
     if (!row || !row->Record || row->Kind == 1 || !SysDB)
         return false;
     TDefParameter& p = row->Parameter();
-    const bool asked = DeletionConfirmed(DeleteParameterQuestion, p.InternalName);
+    // Named as its row shows it: the caption in the first language column.
+    const bool asked = DeletionConfirmed(DeleteParameterQuestion, row->Text[0].isEmpty() ? p.InternalName : row->Text[0]);
     if (Grid)
         Grid->setFocus();
     if (!asked)

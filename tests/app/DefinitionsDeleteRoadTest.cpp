@@ -8,6 +8,9 @@
 #include "app/core/MessageDialogs.h"
 #include "defeditor/model/EnumItemsInfoList.h"
 #include "defeditor/nodes/EditorNodeKinds.h"
+#include "controls/VuskColumn.h"
+#include "localdb/DefAppGroup.h"
+#include "localdb/DefApplication.h"
 #include "localdb/DefParameter.h"
 #include "localdb/DefQuantity.h"
 #include "localdb/DefUnit.h"
@@ -27,6 +30,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+
+#include <map>
 
 namespace {
 
@@ -95,6 +100,32 @@ protected:
             QKeyEvent ctrlDelete(type, Qt::Key_Delete, Qt::ControlModifier, QString(QChar(0x7f)));
             QApplication::sendEvent(keys, &ctrlDelete);
         }
+    }
+
+    // A new row under the last one (Down on it), `text` typed into its first text cell and Down to
+    // store it, as the keyboard does.
+    static void TypeNewItem(TVuskDrawGrid* grid, const QString& text)
+    {
+        const int last = grid->FixedRows() + grid->DataList()->Count() - 1;
+        int textColumn = -1;
+        for (int col = grid->FixedCols(); col < grid->ColCount() && textColumn < 0; ++col)
+            if (const TVuskColumn* column = grid->GetGridColumn(col); column && column->ColumnID >= 2000)
+                textColumn = col;
+        ASSERT_GE(textColumn, 0) << "a text column";
+        grid->setFocus();
+        ClickMiddleOf(grid->viewport(), grid->CellRect(textColumn, last));
+        const auto key = [](Qt::Key code, const QString& typed = {}) {
+            QWidget* keys = QApplication::focusWidget();
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, code, Qt::NoModifier, typed);
+                QApplication::sendEvent(keys, &event);
+            }
+        };
+        key(Qt::Key_Down);
+        ASSERT_EQ(grid->EditState(), 2) << "a new row";
+        for (const QChar c : text)
+            key(Qt::Key_unknown, QString(c));
+        key(Qt::Key_Down);
     }
 
     // The connected installation's terminals have come in.
@@ -250,9 +281,12 @@ TEST_F(DefinitionsDeleteRoad, AnEnumerationItemAsksAtTheKeyAndTheListsQuestionCo
         answer = answerGiven;
         const int left = answerGiven == mrYes ? 2 : 3;
         const int row = items->FixedRows();
+        // Named as the row shows it, not by its internal name.
         const QString name = static_cast<TEnumItemRecord*>(static_cast<TRecordRow*>(items->GetRowObject(row))->Record)->InternalName;
+        const std::map<QString, QString> shownAs{{"AUTO", "Automatisch"}, {"MANUAL", "Hand"}, {"OFF", "Uit"}};
+        ASSERT_TRUE(shownAs.count(name)) << name.toStdString();
         ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(items, row));
-        EXPECT_EQ(shown, QStringList{QStringLiteral("Weet u zeker dat u [%1] wilt verwijderen?").arg(name)});
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Weet u zeker dat u [%1] wilt verwijderen?").arg(shownAs.at(name))});
         EXPECT_EQ(mode->Items.Count(), left);
         EXPECT_EQ(editor->FEnumItemsInfoList->Count(), left);
         EXPECT_EQ(RowsOf(*SysDB->Database, QStringLiteral("SELECT count(*) FROM EnumItems WHERE EnumID = %1").arg(mode->ID)),
@@ -279,10 +313,30 @@ TEST_F(DefinitionsDeleteRoad, AnEnumerationItemAsksAtTheKeyAndTheListsQuestionCo
         answer = answerGiven;
         editor->btnDeleteEnum->click();
         EXPECT_EQ(titles, QStringList{CoreText(10113)});
-        EXPECT_EQ(shown, QStringList{CoreText(2963)});
+        EXPECT_EQ(shown, QStringList{QStringLiteral("De lijst [PE_ALARMBITS_T] wordt gebruikt door Alarmbits; die verliezen "
+                                                    "hun lijst. Toch verwijderen?")});
     }
     EXPECT_EQ(SysDB->Enums->FindByID(3), nullptr);
     EXPECT_EQ(user->FK_EnumID, 0) << "the parameter told it loses its list, and losing it";
+
+    // The pane shows the list the list box moved on to, and what is typed there goes into it.
+    auto* current = static_cast<TEnumRecord*>(lists->Items().Objects(lists->GetItemIndex()));
+    ASSERT_NE(current, nullptr);
+    EXPECT_NE(current->ID, 3);
+    EXPECT_EQ(editor->FEnumItemsInfoList->Enum, current);
+    EXPECT_EQ(editor->labEnumID->text(), QString::number(current->ID));
+    EXPECT_EQ(editor->txtEnumName->text(), current->Name);
+    EXPECT_EQ(editor->FEnumItemsInfoList->Count(), current->Items.Count());
+    const QStringList listsInFile = RowsOf(*SysDB->Database, QStringLiteral("SELECT EnumID, Name FROM DefEnums ORDER BY 1"));
+    const int itemsBefore = current->Items.Count();
+    ASSERT_NO_FATAL_FAILURE(TypeNewItem(items, QStringLiteral("Wees")));
+    EXPECT_EQ(RowsOf(*SysDB->Database, QStringLiteral("SELECT EnumID, Name FROM DefEnums ORDER BY 1")), listsInFile)
+        << "no list nobody asked for";
+    EXPECT_EQ(current->Items.Count(), itemsBefore + 1);
+    EXPECT_EQ(RowsOf(*SysDB->Database, QStringLiteral("SELECT t.Text FROM EnumItems i JOIN Texts t ON t.TextID = i.FK_TextID"
+                                                      " AND t.FK_LangID = 1 WHERE i.EnumID = %1 AND t.Text = 'Wees'")
+                                           .arg(current->ID)),
+              QStringList{"Wees"});
 }
 
 // A colour value and a named reference ask at Ctrl+Delete, naming the record: No (as Escape gives)
@@ -381,4 +435,86 @@ TEST_F(DefinitionsDeleteRoad, ADeviceOfNoTerminalAsksWithoutThemAndOneThatFailsS
                   QStringList{"ZR-Warmte 300"});
         EXPECT_GE(GridRow(devices, 3), 0);
     }
+}
+
+// A sub-application whose groups other applications' entries and parameters name is kept, by
+// the applications grid's key, before anything is asked, naming those applications; nothing of
+// it goes.
+TEST_F(DefinitionsDeleteRoad, AnApplicationWhoseGroupsOthersNameIsKeptNamingThem)
+{
+    TfrmAppSetup* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    const auto count = [](const char* table) {
+        return RowsOf(*SysDB->Database, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).value(0);
+    };
+    const QString groups = count("Groups");
+    const QString parameters = count("Pars");
+    form->ExplorerTree()->setCurrentItem(editor->FRootSubApplications->GetTreeNode());
+    PumpFor(20);
+    TVuskDrawGrid* grid = editor->grdApplications;
+    ASSERT_TRUE(grid->isVisible());
+    answer = mrYes;
+    ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(grid, GridRow(grid, 5)));
+    EXPECT_EQ(shown.join(QLatin1Char('#')).toStdString(),
+              "De applicatie [Strategie] blijft: andere applicaties gebruiken haar groepen of referenties: "
+              "Klimaatregeling (nieuw), Klimaatregeling");
+    EXPECT_NE(SysDB->Applications->FindByID(5), nullptr);
+    EXPECT_GE(GridRow(grid, 5), 0);
+    EXPECT_EQ(count("Groups"), groups);
+    EXPECT_EQ(count("Pars"), parameters);
+}
+
+// "Algemeen" of Klimaatregeling deleted from the application groups grid at 1.20 takes the segment
+// function drawn below it (its part at 1.20) along: no entry names a parent gone at that version,
+// and the tree no longer lists it.
+TEST_F(DefinitionsDeleteRoad, AGroupEntryDeletedFromTheGridTakesTheEntriesBelowIt)
+{
+    TfrmAppSetup* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    TBaseNode* application = FindNodeMatching(editor->FRootApplications, [](TBaseNode* n) {
+        return n->Kind == EditorNodeKind::Application && static_cast<TNodeDBApplication*>(n)->Application() &&
+               static_cast<TNodeDBApplication*>(n)->Application()->ID == 1;
+    });
+    ASSERT_NE(application, nullptr);
+    for (TBaseNode* above = application->Parent; above; above = above->Parent)
+        if (above->GetTreeNode())
+            above->GetTreeNode()->setExpanded(true);
+    form->ExplorerTree()->setCurrentItem(application->GetTreeNode());
+    PumpFor(20);
+    TVuskDrawGrid* grid = editor->grdAppGroups;
+    ASSERT_TRUE(grid->isVisible());
+    const auto listed = [&](std::int32_t originalID) {
+        return FindNodeMatching(application, [originalID](TBaseNode* n) {
+                   return n->Kind == EditorNodeKind::Group && n->ID == originalID;
+               }) != nullptr;
+    };
+    ASSERT_TRUE(listed(1) && listed(3));
+    const QString question = QStringLiteral("Weet u zeker dat deze groep [Algemeen] verwijderd moet worden?\n"
+                                            "Met de groep gaan ook de groepen eronder: Segmentfunctie");
+    for (int answerGiven : {mrNo, mrYes}) {
+        SCOPED_TRACE(answerGiven == mrYes ? "Ja" : "Nee");
+        shown.clear();
+        answer = answerGiven;
+        ASSERT_GE(GridRow(grid, 1), 0);
+        ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(grid, GridRow(grid, 1)));
+        EXPECT_EQ(shown.join(QLatin1Char('#')).toStdString(), question.toStdString());
+    }
+    PumpFor(20);
+    const std::uint32_t shownVersion = static_cast<TNodeDBApplication*>(application)->SelectedVersion()->Version;
+    // At the version shown neither is left; before it both stay, the one below the other.
+    EXPECT_EQ(RowsOf(*SysDB->Database,
+                     QStringLiteral("SELECT ID FROM AppGroups WHERE FK_AppID = 1 AND CASE OriginalID WHEN 0 THEN ID ELSE"
+                                    " OriginalID END IN (1, 3) AND AppVersionStart <= %1 AND (AppVersionEnd < 0 OR"
+                                    " AppVersionEnd >= %1)")
+                         .arg(shownVersion)),
+              QStringList());
+    EXPECT_EQ(RowsOf(*SysDB->Database,
+                     QStringLiteral("SELECT c.ID FROM AppGroups c WHERE c.ParentID <> 0 AND NOT EXISTS (SELECT 1 FROM"
+                                    " AppGroups p WHERE p.FK_AppID = c.FK_AppID AND CASE p.OriginalID WHEN 0 THEN p.ID"
+                                    " ELSE p.OriginalID END = c.ParentID)")),
+              QStringList());
+    EXPECT_LT(GridRow(grid, 1), 0);
+    EXPECT_LT(GridRow(grid, 3), 0);
+    EXPECT_FALSE(listed(1)) << "the tree lists Algemeen no more";
+    EXPECT_FALSE(listed(3));
 }

@@ -305,7 +305,9 @@ TEST_F(DeleteQuestionRoad, AnApplicationGoesOnlyAfterTheQuestionAndOneHeldAsASub
     for (const auto& r : roads) {
         SCOPED_TRACE(r.road + std::string(" on ") + r.name.toStdString());
         ASSERT_GE(rowOf(r.name), grid->FixedRows()) << r.name.toStdString();
-        const QString question = CoreText(10113) + QLatin1Char('|') + CoreText(2823).replace(QStringLiteral("%s"), r.name);
+        // What goes with it is named too: Ventilatie's two alarms (its groups are Klimaatregeling's).
+        const QString question = CoreText(10113) + QLatin1Char('|') + CoreText(2823).replace(QStringLiteral("%s"), r.name) +
+                                 QStringLiteral("\nMet de applicatie gaan ook 0 groepen met 0 parameters en 2 alarmen.");
         const QString refusal = QStringLiteral("De applicatie [%1] wordt als sub-applicatie gebruikt in: Klimaatregeling (nieuw)").arg(r.name);
         const int applications = SysDB->Applications->Count();
         const std::int32_t appID = TAppInfoList::ApplicationOf(*model->RowAt(rowOf(r.name) - grid->FixedRows())).ID;
@@ -321,7 +323,7 @@ TEST_F(DeleteQuestionRoad, AnApplicationGoesOnlyAfterTheQuestionAndOneHeldAsASub
                 ASSERT_EQ(asked.size(), 1);
                 EXPECT_EQ(asked.first().section(QLatin1Char('|'), 1).toStdString(), refusal.toStdString());
             } else {
-                EXPECT_EQ(asked, QStringList{question});
+                EXPECT_EQ(asked.join(QLatin1Char('#')).toStdString(), question.toStdString());
             }
             EXPECT_EQ(present(r.name), !gone);
             EXPECT_EQ(SysDB->Applications->Count(), applications - (gone ? 1 : 0));

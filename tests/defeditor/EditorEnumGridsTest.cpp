@@ -174,9 +174,14 @@ TEST_F(EditorEnumGrids, ATranslationNeverStampedIsMarked)
 
 TEST_F(EditorEnumGrids, UsagesNameTheirApplicationAndGroupOnTheFirstAndTheTopRow)
 {
-    // Enumeration 471 serves two parameters of one group and one of another, all of application 1.
+    // PE_BOOL_T serves a parameter of Algemeen and, with 33 given it too, two of Instellingen,
+    // all of application 1. (Number 471 is a group that references name, not a list.)
+    static_cast<TDefParameter*>(sysDB->Parameters->FindByID(33))->FK_EnumID = 1;
     TEnumUsagesInfoList& usages = *window->FEnumUsagesInfoList;
     usages.EnumID = 471;
+    usages.Refresh();
+    EXPECT_EQ(usages.Count(), 0);
+    usages.EnumID = 1;
     usages.Refresh();
     TVuskDrawGrid* grid = window->grdEnumUsages;
     ASSERT_EQ(usages.Count(), 3);

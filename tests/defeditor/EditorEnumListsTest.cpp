@@ -115,6 +115,14 @@ protected:
                     box->SetItemIndex(box->Items().IndexOf(line));
         };
     }
+    // The list the list box has current; null when none.
+    TEnumRecord* CurrentInListBox() const
+    {
+        const int index = window->lstEnums->GetItemIndex();
+        return index >= 0 && index < window->lstEnums->Items().Count()
+                   ? static_cast<TEnumRecord*>(window->lstEnums->Items().Objects(index))
+                   : nullptr;
+    }
     QString Line(int enumID)
     {
         const rtl::TStringList& items = window->lstEnums->Items();
@@ -458,22 +466,23 @@ TEST_F(EditorEnumLists, DeletingAListClearsEveryParameterPointingAtItWhateverThe
     answer = mrYes;
     window->btnDeleteEnumClick();
     EXPECT_EQ(window->FEnumUsagesInfoList->Count(), 0);
-    // Counted when asked: the question says that parameters use it.
+    // Counted when asked: the question names the list and the parameter that uses it.
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[1], CoreText(2963));
+    EXPECT_EQ(shown[1], CoreText(2963).arg(QStringLiteral("IO_OUTPUT_TYPE_T"), late->GetCaption()));
     EXPECT_EQ(UsersOf(11), QString());
     EXPECT_EQ(late->FK_EnumID, 0);
     EXPECT_EQ(late->EnumSelection, selection);
     EXPECT_EQ(Table(QStringLiteral("SELECT COUNT(*) FROM EnumItems WHERE EnumID = 11")), QStringLiteral("0"));
     EXPECT_EQ(Table(QStringLiteral("SELECT COUNT(*) FROM DefEnums WHERE EnumID = 11")), QStringLiteral("0"));
-    EXPECT_EQ(Browser().Enum, nullptr);
+    EXPECT_EQ(Browser().Enum, CurrentInListBox()) << "the pane shows the list now current, if any";
     EXPECT_EQ(sysDB->Enums->FindByID(11), nullptr);
     EXPECT_EQ(window->lstEnums->Items().Count(), sysDB->Enums->Count());
 
     // A used list asks the other question.
     Show(List(2));
     window->btnDeleteEnumClick();
-    EXPECT_EQ(shown.back(), CoreText(2963));
+    EXPECT_TRUE(shown.back().startsWith(CoreText(2963).section(QStringLiteral("%2"), 0, 0).arg(QStringLiteral("PE_MODE_T"))))
+        << shown.back().toStdString();
     EXPECT_EQ(UsersOf(2), QString());
 }
 
@@ -506,10 +515,13 @@ TEST_F(EditorEnumLists, MemoListsAreImportedAndUnusedListsCleanedUp)
         "INSERT INTO Memos (MemoID, Type, FK_LangID, Memo) VALUES"
         " (901, 1, 1, '\"3=Drie x\",abc,x=5,-1=Min,07=Zeven,-5=Neg,4=Vier,4=Nogmaals'),"
         " (900, 1, 1, '1=Aan,2=Uit'), (902, 1, 2, '1=On'), (903, 2, 1, '1=Memo');"
-        "INSERT INTO DefEnums (EnumID, Name) VALUES (434, 'Vast'), (435, ''), (471, 'Gebruikt'), (500, '');"
+        "INSERT INTO DefEnums (EnumID, Name) VALUES (434, 'Vast'), (435, ''), (471, 'Gebruikt'), (500, ''),"
+        " (941, 'Groepsnummer');"
         "INSERT INTO EnumItems (EnumID, ItemID, FK_TextID, InternalName, \"Default\") VALUES"
-        " (434, 1, 0, '', 1), (435, 1, 0, '', 1), (471, 1, 0, '', 1), (500, 1, 0, '', 1);"));
+        " (434, 1, 0, '', 1), (435, 1, 0, '', 1), (471, 1, 0, '', 1), (500, 1, 0, '', 1), (941, 1, 0, '', 1);"));
     sysDB->Enums->Load();
+    // A parameter lists its values by 471; 941 is only the group that two group references name.
+    static_cast<TDefParameter*>(sysDB->Parameters->FindByID(6))->FK_EnumID = 471;
     Open();
     const int before = sysDB->Enums->Count();
     window->btnImportClick();
@@ -531,16 +543,20 @@ TEST_F(EditorEnumLists, MemoListsAreImportedAndUnusedListsCleanedUp)
               (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_GE(window->lstEnums->Items().IndexOfObject(second), 0);
 
-    // The clean-up keeps the program's lists and the used ones; the imported lists are unused.
+    // The clean-up keeps the program's lists and the used ones; the imported lists are unused, and
+    // so is one whose number only group references hold.
     Show(List(500));
     window->btnCleanUpClick();
     for (int id : {434, 471})
         EXPECT_NE(List(id), nullptr) << id;
-    for (int id : {435, 500})
+    for (int id : {435, 500, 941})
         EXPECT_EQ(List(id), nullptr) << id;
-    EXPECT_EQ(Table(QStringLiteral("SELECT COUNT(*) FROM EnumItems WHERE EnumID IN (435, 500)")), QStringLiteral("0"));
-    EXPECT_EQ(sysDB->Enums->Count(), before - 2);
-    EXPECT_EQ(Browser().Enum, nullptr);
+    EXPECT_EQ(Table(QStringLiteral("SELECT COUNT(*) FROM EnumItems WHERE EnumID IN (435, 500, 941)")), QStringLiteral("0"));
+    EXPECT_EQ(Table(QStringLiteral("SELECT FK_EnumID FROM Pars WHERE ID IN (135, 136) ORDER BY ID")),
+              QStringLiteral("941; 941"))
+        << "the group references keep their group";
+    EXPECT_EQ(sysDB->Enums->Count(), before - 3);
+    EXPECT_EQ(Browser().Enum, CurrentInListBox());
     EXPECT_EQ(window->lstEnums->Items().Count(), sysDB->Enums->Count());
     EXPECT_TRUE(shown.isEmpty());
 }

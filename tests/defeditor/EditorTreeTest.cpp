@@ -429,10 +429,11 @@ TEST_F(EditorTree, RenamingAndDeletingGroupsAndApplications)
     EXPECT_EQ(GroupNode(highNode, 4), nullptr);
     EXPECT_TRUE(Rows(QStringLiteral("SELECT ID FROM AppGroups WHERE ID = 4")).isEmpty());
 
-    // Group 1001 is borrowed by application 6: application 5 cannot go.
+    // Group 1001 is borrowed by application 6: application 5 cannot go, and is told so before
+    // anything is asked.
     shown.clear();
     tree->DeleteNode(highNode, true);
-    EXPECT_EQ(shown, (QStringList{Text(2823).replace(QStringLiteral("%s"), QStringLiteral("High")), Text(2909)}));
+    EXPECT_EQ(shown, (QStringList{Text(28971).arg(QStringLiteral("High"), QStringLiteral("Low"))}));
     EXPECT_EQ(highNode->Parent, apps);
     shown.clear();
     tree->DeleteNode(lowNode, true);
@@ -441,7 +442,7 @@ TEST_F(EditorTree, RenamingAndDeletingGroupsAndApplications)
 }
 
 // The applications grid deletes as the tree does: the same question, and an application whose
-// group another one borrows is kept.
+// group another one borrows is kept, naming the borrower.
 TEST_F(EditorTree, TheApplicationsGridAsksAndRefusesAsTheTreeDoes)
 {
     TAppInfoList model(grid.get(), editor.get());
@@ -461,7 +462,7 @@ TEST_F(EditorTree, TheApplicationsGridAsksAndRefusesAsTheTreeDoes)
         int answer;
         QStringList shown;
         bool deleted;
-    } cases[] = {{5, "High", mrYes, {question("High"), Text(2909)}, false},
+    } cases[] = {{5, "High", mrYes, {Text(28971).arg(QStringLiteral("High"), QStringLiteral("Low"))}, false},
                  {6, "Low", mrNo, {question("Low")}, false},
                  {6, "Low", mrYes, {question("Low")}, true}};
     for (const auto& c : cases) {

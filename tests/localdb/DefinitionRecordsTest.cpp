@@ -404,14 +404,17 @@ TEST_F(DefinitionRecordsTest, EnumerationItemsAreRenumberedAndDeletedRowByRow)
               QStringLiteral("0,1,2,9"));
     EXPECT_TRUE(enumeration->ItemsText.contains(QStringLiteral("\"9=Four\"")));
 
-    // An item without a row still goes, with its text.
-    auto* loose = new TEnumItemRecord;
-    loose->ID = 12;
-    loose->FK_TextID = 78;
-    enumeration->Items.InsertSorted(loose);
-    ASSERT_TRUE(enumeration->Items.DeleteItem(loose));
-    EXPECT_EQ(enumeration->FindItem(12), nullptr);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Texts WHERE TextID = 78")), QStringLiteral("0"));
+    // An item without a row still goes, with its text; a text that an item of another list shows
+    // (78, "Hand" of PE_MODE_T) stays.
+    for (const auto& [text, left] : {std::pair{91, "0"}, std::pair{78, "2"}}) {
+        auto* loose = new TEnumItemRecord;
+        loose->ID = 12;
+        loose->FK_TextID = text;
+        enumeration->Items.InsertSorted(loose);
+        ASSERT_TRUE(enumeration->Items.DeleteItem(loose));
+        EXPECT_EQ(enumeration->FindItem(12), nullptr);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Texts WHERE TextID = %1").arg(text)), QLatin1String(left));
+    }
 }
 
 } // namespace

@@ -218,7 +218,15 @@ TEST_F(DefinitionTablesTest, EmbeddedApplicationLinksFollowTheParentChain)
 
 TEST_F(DefinitionTablesTest, DeletingAnApplicationTakesItsAlarmsGroupsTextsAndMemos)
 {
-    TSysDB& sys = Load();
+    // While other applications' entries and alarms name its groups, it stays.
+    Load();
+    sysDB->LastError = 0;
+    EXPECT_FALSE(sysDB->Applications->DeleteItem(Find<TDefApplication>(*sysDB->Applications, 1)));
+    EXPECT_EQ(sysDB->LastError, 10);
+    EXPECT_EQ(Count(QStringLiteral("Groups")), QStringLiteral("2"));
+    // Once they name none of them, it goes with all that is its own.
+    TSysDB& sys = Load({QStringLiteral("UPDATE AppGroups SET FK_GroupID = 0 WHERE FK_AppID <> 1 AND Type IN (0, 5);"
+                                       "UPDATE Alarms SET FK_GroupID = 0 WHERE FK_AppID <> 1;")});
     auto* application = Find<TDefApplication>(*sys.Applications, 1);
     ASSERT_NE(application->Versions.Find(0x00640000)->MemoID, 0);
     // A view still showing one of its versions reads that entry while it lets go.
