@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -35,6 +36,8 @@ constexpr std::uint8_t MemoryRequest = 14;
 constexpr std::uint8_t MemoryAnswer = 45;
 constexpr std::uint8_t MemoryManagerInfo = 11;
 constexpr std::uint32_t FrameColour = 2080914; // red 146, green 192, blue 31
+constexpr int StripWidth = 473; // the memory strip at its design width
+constexpr int PageRightMargin = 8;
 constexpr std::uint32_t HaltRegister = 0x02000050;
 constexpr std::uint32_t AnyIndex = 0xFFFF;
 constexpr std::int32_t MemoryText = 139422;
@@ -78,13 +81,13 @@ TfrmDeviceDebug::TfrmDeviceDebug(QObject* owner)
     labMemMgr->setGeometry(16, 8, 200, 16);
     pbMemMgr = new QWidget(panMemMgr);
     pbMemMgr->setObjectName(QStringLiteral("pbMemMgr"));
-    pbMemMgr->setGeometry(16, 28, 473, 57);
+    pbMemMgr->setGeometry(16, 28, StripWidth, 57);
     pbMemMgr->installEventFilter(this);
     labMemMgrMin = new QLabel(QStringLiteral("0"), panMemMgr);
     labMemMgrMin->setGeometry(16, 88, 60, 16);
     labMemMgrMax = new QLabel(QStringLiteral("100"), panMemMgr);
     labMemMgrMax->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    labMemMgrMax->setGeometry(16 + 473 - 120, 88, 120, 16);
+    labMemMgrMax->setGeometry(16 + StripWidth - 120, 88, 120, 16);
     // Empty until the first answer names the used and free bytes.
     Label1 = new QLabel(panMemMgr);
     Label1->setGeometry(16, 110, 200, 16);
@@ -152,6 +155,10 @@ void TfrmDeviceDebug::resizeEvent(QResizeEvent* event)
     panMenu->setGeometry(0, 0, width(), 24);
     mnuMenu->setGeometry(4, 4, std::max(0, width() - 8), 18);
     panMemMgr->setGeometry(0, 24, width(), std::max(0, height() - 24));
+    // The strip draws the whole pool over its width: on a narrow page it narrows, its end mark with it.
+    const int strip = std::clamp(width() - pbMemMgr->x() - PageRightMargin, 0, StripWidth);
+    pbMemMgr->resize(strip, pbMemMgr->height());
+    labMemMgrMax->move(pbMemMgr->x() + strip - labMemMgrMax->width(), labMemMgrMax->y());
 }
 
 sys::LResult TfrmDeviceDebug::WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam)

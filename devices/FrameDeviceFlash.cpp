@@ -77,9 +77,18 @@ constexpr TColumnLayout DestinationColumns[] = {{1, AddressColumnTextID, 60}, {2
                                                 {5, VersionColumnTextID, 56}, {3, StatusColumnTextID, 120},
                                                 {4, 0, 120}};
 
-// The board offer starts at three fifths of the page, never left of this.
+// The board offer starts at three fifths of the page, never left of this while the page has room
+// for the offer's add button beside.
 constexpr int LeastOfferLeft = 440;
 constexpr int OfferRightMargin = 8;
+constexpr int AddBoardsWidth = 120;
+// The firmware box at its design width; narrower, its buttons keep to its right edge and the file
+// name and the progress bar give way, down to this least width.
+constexpr int FirmwareBoxWidth = 420;
+constexpr int FirmwareBoxLeast = 326;
+constexpr int FirmwareButtonsLeft = 246;
+constexpr int FirmwareButtonWidth = 166;
+constexpr int FirmwareBoxMargin = 8;
 
 // A board of the offer reads as a destination row does: address, name and version.
 constexpr int BoardRowWidth()
@@ -276,18 +285,35 @@ void TfrmDeviceFlash::LayOut()
     panFlash->setGeometry(rect());
     // The offer gives way to the destinations only as far as its boards still show whole.
     const int offerLeast = minimumSizeHint().width() - LeastOfferLeft;
-    const int logLeft = std::max(LeastOfferLeft, std::min(width() * 3 / 5, width() - offerLeast));
+    int logLeft = std::max(LeastOfferLeft, std::min(width() * 3 / 5, width() - offerLeast));
+    // On a page too narrow for both, the destinations give way to the offer's add button.
+    logLeft = std::max(FirmwareBoxLeast + 24, std::min(logLeft, width() - OfferRightMargin - AddBoardsWidth));
     const int left = std::max(0, logLeft - 16);
     const int right = std::max(0, width() - logLeft - OfferRightMargin);
-    GroupBox1->setGeometry(8, 4, std::min(420, left), 104);
+    LayOutFirmwareBox(std::min(FirmwareBoxWidth, left));
     const int outcome = std::max(84, labOutcome->heightForWidth(left));
     labOutcome->setGeometry(8, 112, left, outcome);
     Button1->setGeometry(8, 116 + outcome, 120, 25);
     grdFlashDest->setGeometry(8, 146 + outcome, left, std::max(0, height() - 154 - outcome));
-    labBoards->setGeometry(logLeft, 4, right, 36);
-    lstBoards->setGeometry(logLeft, 42, right, 120);
-    cmdAddBoards->setGeometry(logLeft, 166, 120, 25);
-    Log->setGeometry(logLeft, 198, right, std::max(0, height() - 206));
+    // A narrow offer gives its caption the lines it needs and moves down below it.
+    const int caption = std::max(36, labBoards->heightForWidth(right));
+    const int below = caption - 36;
+    labBoards->setGeometry(logLeft, 4, right, caption);
+    lstBoards->setGeometry(logLeft, 42 + below, right, 120);
+    cmdAddBoards->setGeometry(logLeft, 166 + below, AddBoardsWidth, 25);
+    Log->setGeometry(logLeft, 198 + below, right, std::max(0, height() - 206 - below));
+}
+
+void TfrmDeviceFlash::LayOutFirmwareBox(int boxWidth)
+{
+    GroupBox1->setGeometry(8, 4, boxWidth, 104);
+    const int buttonsLeft = std::min(FirmwareButtonsLeft, boxWidth - FirmwareBoxMargin - FirmwareButtonWidth);
+    const int before = std::max(0, buttonsLeft - 6);
+    for (QPushButton* button : {Button10, Button11, cmdAbort})
+        button->move(buttonsLeft, button->y());
+    Edit4->setGeometry(98, 22, std::max(0, before - 98), 21);
+    ProgressBar1->setGeometry(8, 54, std::max(0, before - 8), 17);
+    labProgress->setGeometry(8, 74, std::max(0, before - 8), 16);
 }
 
 QSize TfrmDeviceFlash::minimumSizeHint() const

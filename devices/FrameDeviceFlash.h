@@ -96,6 +96,8 @@ private:
 
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
     void LayOut();
+    // Places the firmware box at that width and its controls within it.
+    void LayOutFirmwareBox(int boxWidth);
     void AddLog(TText line);
     void AddLog(std::int32_t textId);
     void ShowLog();

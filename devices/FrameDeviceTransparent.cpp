@@ -45,6 +45,15 @@ constexpr std::uint8_t LanguageChangedCode = 1;
 // The number format a view menu item stands for; "Tag" is a caption's text id.
 constexpr const char* NumberFormatProperty = "NumberFormat";
 
+// The read list at its design width with its buttons beside it; on a narrower page the buttons
+// keep to the page's right edge and the list gives way.
+constexpr int ReadListLeft = 24;
+constexpr int ReadListWidth = 377;
+constexpr int ReadListButtonsLeft = 408;
+constexpr int ReadListButtonWidth = 73;
+constexpr int ReadListButtonGap = 7;
+constexpr int PageRightMargin = 8;
+
 // The page's captions and messages.
 constexpr std::int32_t ReadText = 98523;
 constexpr std::int32_t WriteText = 122040;
@@ -222,7 +231,7 @@ void TfrmDeviceTransparent::BuildReadList()
 {
     grdTransRead = new TVuskDrawGrid(panTransparent);
     grdTransRead->setObjectName(QStringLiteral("grdTransRead"));
-    grdTransRead->setGeometry(24, 216, 377, 561);
+    grdTransRead->setGeometry(ReadListLeft, 216, ReadListWidth, 561);
     grdTransRead->FixedColor = GridFixedColor;
     grdTransRead->SetFixedRows(1);
     ui::TGridOptions options;
@@ -246,12 +255,26 @@ void TfrmDeviceTransparent::BuildReadList()
     grdTransRead->OnGetBoundText = {this, &TfrmDeviceTransparent::grdTransReadGetBoundText};
     grdTransRead->OnBoundDrawCell = {this, &TfrmDeviceTransparent::grdTransReadBoundDrawCell};
     FReadList = std::make_unique<TTransReadList>(grdTransRead);
-    butAdd = Button(panTransparent, "butAdd", AddText, {408, 216, 73, 25});
-    Button3 = Button(panTransparent, "Button3", RemoveText, {408, 248, 73, 25});
-    butClearList = Button(panTransparent, "butClearList", ClearListText, {408, 280, 73, 25});
+    butAdd = Button(panTransparent, "butAdd", AddText, {ReadListButtonsLeft, 216, ReadListButtonWidth, 25});
+    Button3 = Button(panTransparent, "Button3", RemoveText, {ReadListButtonsLeft, 248, ReadListButtonWidth, 25});
+    butClearList = Button(panTransparent, "butClearList", ClearListText, {ReadListButtonsLeft, 280, ReadListButtonWidth, 25});
     connect(butAdd, &QPushButton::clicked, this, [this] { butAddClick(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(butClearList, &QPushButton::clicked, this, [this] { butClearListClick(); });
+}
+
+void TfrmDeviceTransparent::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Both panels and the mode menu across the page, the menu no further than the page shows it.
+    panMenu->setGeometry(0, 0, width(), panMenu->height());
+    mnuMode->resize(width(), mnuMode->height());
+    panTransparent->setGeometry(0, panMenu->height(), width(), std::max(0, height() - panMenu->height()));
+    const int buttonsLeft = std::min(ReadListButtonsLeft, width() - PageRightMargin - ReadListButtonWidth);
+    for (QPushButton* button : {butAdd, Button3, butClearList})
+        button->move(std::max(0, buttonsLeft), button->y());
+    grdTransRead->resize(std::clamp(buttonsLeft - ReadListButtonGap - ReadListLeft, 0, ReadListWidth),
+                         grdTransRead->height());
 }
 
 // ---- binding ----

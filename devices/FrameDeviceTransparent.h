@@ -101,6 +101,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);

@@ -468,7 +468,7 @@ bool TAclInfoList::DeleteItem(void* item)
     auto* row = static_cast<TAclInfoItem*>(item);
     if (!row || !row->Entry || !FAcls || !SubjectInReach(row->Entry->SubjectKind, row->Entry->Subject, true))
         return false;
-    if (!DeletionConfirmedText(ConfirmCaptionTextID, CoreText(DeleteQuestionTextID) + QLatin1Char(' ') + row->Name))
+    if (!DeletionConfirmedText(ConfirmCaptionTextID, WithNameInserted(CoreText(DeleteQuestionTextID), row->Name)))
         return false;
     struct TRefreshOff {
         bool& flag;

@@ -30,8 +30,6 @@ constexpr std::uint8_t Accepted = 8;
 constexpr std::uint8_t Refused = 9;
 constexpr std::uint32_t AccessDenied = 100;
 constexpr std::uint32_t BadParameter = 107;
-// Every demo user holds the rights a login answers with.
-constexpr std::uint32_t UserRights = 0x1F;
 constexpr std::uint8_t SubSubscribe = 1;
 constexpr std::uint8_t SubRefresh = 8;
 constexpr std::uint8_t SubGroupTable = 10;
@@ -148,10 +146,10 @@ QByteArray RefusedAnswer(std::uint32_t result)
     return p;
 }
 
-// A demo user as a server checks who may act on him: his levels and every right.
+// A demo user as a server checks who may act on him: his levels and the rights of his record.
 TUserRank DemoRank(const DemoPlant::User& user)
 {
-    return AccountRank(user.level, user.maxLevel, UserRights);
+    return AccountRank(user.level, user.maxLevel, user.rights);
 }
 
 } // namespace
@@ -165,6 +163,7 @@ struct DemoInstallation::State {
     // Per link: the level of the user logged in, the subscription and its packet count.
     std::uint8_t level = 0;
     std::uint32_t userID = 0;
+    std::uint32_t rights = 0;
     std::uint32_t nextChangeID = 1;
     std::uint64_t subscription = 0;
     std::uint64_t alarmSubscription = 0;
@@ -335,6 +334,7 @@ void DemoInstallation::Greet(FakeServer& s)
     {
         std::lock_guard lock(state->guard);
         state->level = 0;
+        state->rights = 0;
         ++state->subscription; // pushes of an earlier link end
         ++state->alarmSubscription;
         state->packetNumber = 0;
@@ -426,15 +426,16 @@ void DemoInstallation::Login(FakeServer& s, const Frame& f)
         std::lock_guard lock(state->guard);
         state->level = user->level;
         state->userID = user->id;
+        state->rights = user->rights;
     }
     // The tables check what this user writes to the users and their groups.
-    tables.SetWriter(TableWriter{user->id, user->level, UserRights});
+    tables.SetWriter(TableWriter{user->id, user->level, user->rights});
     Log(QStringLiteral("login of \"%1\" at level %2").arg(login).arg(user->level));
     QByteArray p = Message('U', Accepted, QByteArray(38, 0));
     p[7] = static_cast<char>(user->level);
     p[8] = static_cast<char>(user->maxLevel);
     p.replace(9, 4, U32(user->id));
-    p.replace(13, 4, U32(UserRights));
+    p.replace(13, 4, U32(user->rights));
     const DemoPlant::Account account = plant.AccountOf(user->id);
     p.replace(17, 4, U32(account.minutes));
     p[21] = static_cast<char>(account.autoLogoff);
@@ -519,7 +520,7 @@ void DemoInstallation::SetUserDisabled(FakeServer& s, const Frame& f)
 TableWriter DemoInstallation::LinkWriter() const
 {
     std::lock_guard lock(state->guard);
-    return TableWriter{state->userID, state->level, UserRights};
+    return TableWriter{state->userID, state->level, state->rights};
 }
 
 // The account page's and the lock band's saves are proved alike, by the lock code or password of

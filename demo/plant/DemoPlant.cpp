@@ -46,13 +46,15 @@ constexpr int LevelAt = 12;
 constexpr int MaxLevelAt = 14;
 constexpr int LockedAt = 16;
 constexpr int DeletedAt = 17;
+constexpr int RightsAt = 26;
 constexpr int UserRecordSize = 30;
 
-// A user as the users table carries him: ID, levels, not locked, no last valid date and no
+// A user as the users table carries him: ID, levels, not locked, no last valid date and his
 // rights, with his login and full name and no e-mail address.
 TreeNode UserRecord(const DemoPlant::User& user)
 {
     QByteArray payload = U32(user.id) + U32(0) + U32(0) + U16(user.level) + U16(user.maxLevel);
+    payload += QByteArray(RightsAt - payload.size(), 0) + U32(user.rights);
     payload += QByteArray(UserRecordSize - payload.size(), 0);
     return TreeNode{1, payload,
                     {TreeNode{1, user.login.toUtf8(), {}}, TreeNode{2, user.fullName.toUtf8(), {}}, TreeNode{4, {}, {}}}};
@@ -404,7 +406,9 @@ std::optional<DemoPlant::TableUser> DemoPlant::ReadUserRecord(const TreeNode& re
     if (p.size() < LockedAt || (p.size() > DeletedAt && p[DeletedAt] != 0))
         return std::nullopt;
     const auto level = [&p](int at) { return static_cast<std::uint8_t>(std::min<std::uint16_t>(U16At(p, at), 255)); };
-    TableUser stored{{ChildText(record, 1), ChildText(record, 2), U32At(p, 0), level(LevelAt), level(MaxLevelAt)},
+    // A record too short to hold rights grants none.
+    const std::uint32_t rights = p.size() >= RightsAt + 4 ? U32At(p, RightsAt) : 0;
+    TableUser stored{{ChildText(record, 1), ChildText(record, 2), U32At(p, 0), level(LevelAt), level(MaxLevelAt), rights},
                      p.size() > LockedAt && p[LockedAt] != 0};
     return stored;
 }

@@ -48,12 +48,15 @@ public:
         std::uint32_t parID;       // Pars.ParID of the group's definition
         std::uint8_t writeLevel;   // the lowest user level that may change it
     };
+    static constexpr std::uint32_t EveryRight = 0x1F;
     struct User {
         QString login;
         QString fullName;
         std::uint32_t id;
         std::uint8_t level;
         std::uint8_t maxLevel = level;
+        // The rights his record holds and his login grants: every right for a seeded user.
+        std::uint32_t rights = EveryRight;
     };
 
     static constexpr std::uint32_t GeneralGroup = 269;  // "ALGEMEEN", 34 parameters

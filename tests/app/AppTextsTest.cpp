@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -121,6 +122,26 @@ TEST_F(AppTextsTest, EveryCarriedTextExistsInDutchAndEnglish)
         reasons.SetCommaText(vusk.GetTextInLanguage(208, language) + vusk.GetTextInLanguage(209, language));
         EXPECT_EQ(reasons.Count(), 5) << language;
     }
+}
+
+// A question names what it asks about inside itself, never after its question mark, where a
+// name told after the mark reads as an answer to it.
+TEST_F(AppTextsTest, NoQuestionNamesItsSubjectAfterItsQuestionMark)
+{
+    TVuskCore& vusk = MakeCore();
+    db::TQuery query(&vusk.appDB);
+    query.SQL = QStringLiteral("SELECT TextID, Text FROM AppTexts WHERE FK_LangID IN (1, 2) AND Text LIKE '%?%'");
+    query.Open();
+    const QRegularExpression placeholder(QStringLiteral("%(s|\\d)"));
+    int questions = 0;
+    for (; !query.Eof(); query.Next(), ++questions) {
+        const QString text = query.Fields(1).AsString();
+        EXPECT_FALSE(text.mid(text.lastIndexOf(QLatin1Char('?'))).contains(placeholder))
+            << query.Fields(0).AsInteger() << ": " << text.toStdString();
+    }
+    EXPECT_GT(questions, 50) << "the texts to be read";
+    EXPECT_EQ(vusk.GetTextInLanguage(3264, 1), "Weet u zeker dat u de ACL-regel van %s1 wilt verwijderen?");
+    EXPECT_EQ(vusk.GetTextInLanguage(2034, 2), "Are you sure you wish to remove folder %s1 and all underlying items?");
 }
 
 TEST_F(AppTextsTest, NamedColoursAndLineStylesCarryTheirValues)

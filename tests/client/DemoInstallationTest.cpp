@@ -291,6 +291,15 @@ TEST_F(DemoInstallationSession, TheUsersTableIsOneForEveryLinkAndSaysWhoLogsIn)
     std::unique_ptr<TVuskClient> admin = logIn(QStringLiteral("admin"), QStringLiteral("admin"));
     ASSERT_NE(admin, nullptr);
     TUsersList& users = *admin->Tables->Users;
+    // Each seeded user's record holds the rights his login grants, so the records tell who
+    // manages users.
+    EXPECT_EQ(admin->Session->Rights, 0x1Fu);
+    for (std::int32_t id : {11, 12, 13}) {
+        const TUserRecord* seeded = users.FindByID(id);
+        ASSERT_NE(seeded, nullptr) << id;
+        EXPECT_EQ(seeded->Authorization, admin->Session->Rights) << id;
+        EXPECT_TRUE(users.ManagesUsers(*seeded)) << id;
+    }
     TUserRecord* renamed = users.FindByID(11);
     ASSERT_NE(renamed, nullptr);
     renamed->SetUserName(QStringLiteral("bediener"));
@@ -337,6 +346,7 @@ TEST_F(DemoInstallationSession, TheUsersTableIsOneForEveryLinkAndSaysWhoLogsIn)
     std::unique_ptr<TVuskClient> bediener = logIn(QStringLiteral("bediener"), QStringLiteral("operator"));
     ASSERT_NE(bediener, nullptr);
     EXPECT_EQ(bediener->Session->UserID, 11u);
+    EXPECT_EQ(bediener->Session->Rights, 1u) << "the login grants the rights his record now holds";
     bediener->SetOnline(false);
 
     // The administrator's next login finds the table as he left it, and a disabling he makes

@@ -316,7 +316,7 @@ TEST_F(AccessListFixture, ADeleteKeepsARowThatStillInheritsAndAsksFirst)
     });
     TAclInfoList& list = *frame->FAclList;
     ASSERT_FALSE(list.DeleteItem(list.GetRow(RowOf(QStringLiteral("piet")) - 1))); // No
-    EXPECT_EQ(asked.front(), CoreText(3264) + QStringLiteral(" piet"));
+    EXPECT_EQ(asked.front(), QStringLiteral("Weet u zeker dat u de ACL-regel van piet wilt verwijderen?"));
     ASSERT_TRUE(list.DeleteItem(list.GetRow(RowOf(QStringLiteral("piet")) - 1)));
     ASSERT_TRUE(list.DeleteItem(list.GetRow(RowOf(QStringLiteral("anna")) - 1)));
     EXPECT_EQ(RowOf(QStringLiteral("anna")), -1);
