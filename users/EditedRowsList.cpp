@@ -15,6 +15,9 @@ TEditedRowsList::~TEditedRowsList() = default;
 
 void TEditedRowsList::TableChanged()
 {
+    // The table tells of a change before it ends its read: the watch looks once it has.
+    if (unconfirmed)
+        QTimer::singleShot(0, refreshContext.get(), [this] { CheckUnconfirmed(); });
     // The working copy is never shown by a row that a rebuild frees: an open edit holds it back.
     if (!FRefreshEnabled || EditOpen()) {
         missedRefresh = true;
@@ -46,6 +49,7 @@ QByteArray TEditedRowsList::RecordImage(TDBNotificationList* table, TDBRecord* r
 
 void TEditedRowsList::KeepEditBase(TDBNotificationList* table, TDBRecord* record)
 {
+    unconfirmed.reset();
     editBase = RecordImage(table, record);
 }
 
@@ -64,6 +68,7 @@ bool TEditedRowsList::StillAsEditBegan(TDBNotificationList* table, TDBRecord* cu
 
 void TEditedRowsList::EndOpenEdit()
 {
+    unconfirmed.reset();
     if (Grid && Grid->EditState() != 0 && Grid->EditState() != DeleteState)
         Grid->CancelEdit();
 }
@@ -100,4 +105,22 @@ void TEditedRowsList::WriteNotConfirmed(TDBNotificationList* table, const QStrin
     ShowPopupMessage(text, ErrorPopup);
     if (table)
         table->Open();
+}
+
+void TEditedRowsList::WatchUnconfirmed(TDBNotificationList* table, std::int32_t id,
+                                       std::function<QString(TDBRecord*)> describe)
+{
+    if (!table || id == 0)
+        return;
+    unconfirmed = std::make_unique<TUnconfirmedWrite>(TUnconfirmedWrite{table, id, editBase, std::move(describe)});
+}
+
+void TEditedRowsList::CheckUnconfirmed()
+{
+    if (!unconfirmed || unconfirmed->table->AwaitingContent)
+        return;
+    const std::unique_ptr<TUnconfirmedWrite> watched = std::move(unconfirmed);
+    TDBRecord* current = watched->table->FindByID(watched->id);
+    if (RecordImage(watched->table, current) != watched->base)
+        ShowPopupMessage(watched->describe(current), WarningPopup);
 }

@@ -58,7 +58,8 @@ protected:
     // rows show what the table holds: the post would undo the other station's change unseen.
     bool StillAsEditBegan(TDBNotificationList* table, TDBRecord* current, const QString& changedText,
                           const QString& goneText);
-    // Ends an open edit as a cancel before the rows it shows are rebuilt.
+    // Ends an open edit as a cancel, and the watch of an unconfirmed write, before the rows are
+    // rebuilt from another table.
     void EndOpenEdit();
     // Places a new row at `index`, or last when told to append or `index` lies outside the rows.
     void PlaceNewRow(void* row, bool append, int index);
@@ -72,13 +73,28 @@ protected:
     // unanswered, or lost with the link): the user is told `text` where he works, and the table is
     // read afresh, so the rows show what the server holds whatever it did with the write.
     static void WriteNotConfirmed(TDBNotificationList* table, const QString& text);
+    // After the edit of the record `id` was written to `table` and not confirmed: the server may
+    // still store it (its answer came after the user stopped waiting). Once the table has been
+    // read afresh, a record that is no longer what the edit began from is told, in the text
+    // `describe` gives for what the table holds now (null: the record is gone), so the rows never
+    // change under the user unexplained. A new edit ends the watch.
+    void WatchUnconfirmed(TDBNotificationList* table, std::int32_t id, std::function<QString(TDBRecord*)> describe);
 
     // The table changed while the list's own write was in flight, or while an edit was open.
     bool missedRefresh = false;
 
 private:
     static QByteArray RecordImage(TDBNotificationList* table, TDBRecord* record);
+    // Tells how the watched record stands once the table is no longer being read.
+    void CheckUnconfirmed();
 
+    struct TUnconfirmedWrite {
+        TDBNotificationList* table = nullptr;
+        std::int32_t id = 0;
+        QByteArray base;
+        std::function<QString(TDBRecord*)> describe;
+    };
+    std::unique_ptr<TUnconfirmedWrite> unconfirmed;
     QByteArray editBase;
     // What a rebuild waiting for the event loop runs in: it goes with the list.
     std::unique_ptr<QObject> refreshContext;

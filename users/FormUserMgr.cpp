@@ -122,6 +122,7 @@ TfrmUserMgr::TfrmUserMgr(QObject* owner)
 
 TfrmUserMgr::~TfrmUserMgr()
 {
+    panMembers->removeEventFilter(this);
     SetSession(nullptr);
     UnsubscribeEvents(this);
     grdUsers->SetDataList(nullptr);
@@ -516,6 +517,10 @@ void TfrmUserMgr::AppEvent(void* data, std::uint32_t source, std::uint8_t channe
 
 bool TfrmUserMgr::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == panMembers && event->type() == QEvent::Hide) {
+        MembersPickerClosed();
+        return false;
+    }
     if (watched != cboFilter || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return QWidget::eventFilter(watched, event);
     auto* keyEvent = static_cast<QKeyEvent*>(event);

@@ -169,6 +169,8 @@ public:
     void grdGroupsCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
     void grdGroupsGetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, QString& text);
     void grdGroupsSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& text);
+    // The members picker closed, by whatever road: a membership changed in it is stored.
+    void MembersPickerClosed();
     void FitMembersPanel();
     void FillMemberFilter(TGroupRow* row);
     void cboFilterClick(QWidget* sender = nullptr);
@@ -190,8 +192,8 @@ public:
     void mnuGrpShowInActiveUsersClick();
     void grdGroupsKeyDown(QWidget* sender, std::uint16_t& key, ui::TShiftState shift);
     void grdGroupsMouseDown(QWidget* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
-    // A membership chosen in a picker that closed with OK is stored once the editor has gone, as
-    // leaving the row would store it.
+    // A membership chosen in a picker is stored once the editor has gone, as leaving the row
+    // would store it.
     static void StoreRowOncePickerClosed(TVuskDrawGrid* grid);
     void grdMembersBtnClick(QWidget* sender, void* ptr, int index);
     void grdMembersMouseMove(QWidget* sender, ui::TShiftState shift, int x, int y);

@@ -71,6 +71,9 @@ void TfrmUserMgr::BuildMembersPanel()
     panMembers->setAutoFillBackground(true);
     panMembers->resize(207, 200);
     panMembers->hide();
+    // The picker has no OK: its changes are on the row as they are made, and however it closes
+    // (Escape, a click elsewhere) it stores them.
+    panMembers->installEventFilter(this);
     cboFilter = new TVuskComboBox(panMembers);
     cboFilter->setObjectName(QStringLiteral("cboFilter"));
     cboFilter->setFont(QFont(QStringLiteral("Arial"), 8));
@@ -312,6 +315,12 @@ void TfrmUserMgr::grdGroupsGetBoundEditText(QWidget*, TVuskColumn* column, void*
     }
 }
 
+void TfrmUserMgr::MembersPickerClosed()
+{
+    if (grdGroups->EditState() != 0 && grdGroups->RowModified())
+        StoreRowOncePickerClosed(grdGroups);
+}
+
 void TfrmUserMgr::FitMembersPanel()
 {
     const int rows = std::max(grdMembers->RowCount(), LeastPanelRows);
@@ -339,10 +348,9 @@ void TfrmUserMgr::grdGroupsSetBoundEditText(QWidget*, TVuskColumn* column, void*
             return;
         }
     }
-    if (column->ColumnID == 4) {
-        StoreRowOncePickerClosed(grdGroups);
+    // The members picker's changes are on the row already; its closing stores them.
+    if (column->ColumnID == 4)
         return;
-    }
     if (column->ColumnID == 3)
         row->Group->Remark = text;
     else if (column->ColumnID == 2 && !text.isEmpty())

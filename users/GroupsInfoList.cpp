@@ -293,6 +293,10 @@ bool TGroupsInfoList::PostItem(void* item)
     if (!stored) {
         missedRefresh = false;
         WriteNotConfirmed(FGroupsList, CoreText(GroupNotConfirmedTextID).arg(row->Group->Name));
+        if (!inserting && FKeptRecord)
+            WatchUnconfirmed(FGroupsList, FKeptRecord->ID, [this, name = FKeptRecord->Name](TDBRecord* now) {
+                return HeldNowText(name, static_cast<const TUserGroupRecord*>(now));
+            });
         if (Grid)
             Grid->CancelEdit();
         return false;
@@ -350,6 +354,20 @@ void TGroupsInfoList::Notify(void* item, rtl::TListNotification action)
     }
     if (Grid && !IsUpdating())
         Grid->SetShowClickNewLine(Count() == 0);
+}
+
+QString TGroupsInfoList::HeldNowText(const QString& name, const TUserGroupRecord* group) const
+{
+    if (!group || group->Deleted)
+        return CoreText(GroupGoneAfterWriteTextID).arg(name);
+    TCandidatePool names;
+    FillPool(names);
+    QStringList members;
+    for (const TMemberCandidate& c : names.Sorted)
+        if (group->HasMember(c.Kind, static_cast<std::uint32_t>(c.ID)))
+            members << c.Name;
+    return CoreText(GroupHeldNowTextID)
+        .arg(group->Name, members.isEmpty() ? CoreText(NoMembersTextID) : members.join(QStringLiteral(", ")));
 }
 
 const TUserRecord* TGroupsInfoList::CandidateUser(const TMemberCandidate& candidate) const

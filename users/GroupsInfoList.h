@@ -70,6 +70,9 @@ public:
     TGroupRow* GetRow(int index) const { return static_cast<TGroupRow*>(Get(index)); }
     // The user a user candidate stands for; none for a group or a level.
     const TUserRecord* CandidateUser(const TMemberCandidate& candidate) const;
+    // What the server holds now of the group `name` whose write it did not confirm: its members
+    // by name, or that it is gone (none).
+    QString HeldNowText(const QString& name, const TUserGroupRecord* group) const;
     int CompareRows(void* a, void* b);
 
     void CancelItem(void* item) override;

@@ -10,6 +10,7 @@ constexpr std::int16_t ConfirmCaptionTextID = 10113;
 constexpr int DeleteState = 4;
 constexpr int EditState = 1;
 constexpr int ErrorPopup = 3;
+constexpr int WarningPopup = 2;
 constexpr std::uint32_t FixedColor = 2080914;
 constexpr int GlyphIndent = 34;
 constexpr int InsertState = 2;
@@ -34,6 +35,9 @@ constexpr std::int32_t GroupHoldsOutOfReachTextID = 28790;
 constexpr std::int32_t UserNotConfirmedTextID = 28784;
 constexpr std::int32_t GroupNotConfirmedTextID = 28785;
 constexpr std::int32_t MembershipNotConfirmedTextID = 28786;
+constexpr std::int32_t GroupHeldNowTextID = 28787;
+constexpr std::int32_t NoMembersTextID = 28788;
+constexpr std::int32_t GroupGoneAfterWriteTextID = 28789;
 // Another station changed or deleted the record an edit began from before it was posted: the
 // user's full name or the group's name.
 constexpr std::int32_t UserChangedElsewhereTextID = 28830;

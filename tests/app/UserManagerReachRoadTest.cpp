@@ -388,7 +388,7 @@ TEST_F(UserManagerReachRoad, AMemberAddedThroughThePickerIsInTheGroupForTheNextS
 
     const auto stored = [&] { return DemoHoldsServiceInKasbeheer(stations); };
 
-    // Leden: its picker opens on the group's members, service is ticked, the picker closes with OK.
+    // Leden: its picker opens on the group's members, service is ticked, the picker closes.
     TVuskColumn* members = grid->FindColumnById(4);
     grid->SetRow(row + grid->FixedRows());
     grid->SetCol(grid->IndexOfVisibleColumnId(4));
@@ -403,7 +403,7 @@ TEST_F(UserManagerReachRoad, AMemberAddedThroughThePickerIsInTheGroupForTheNextS
     manager->cboFilterClick();
     ASSERT_EQ(grid->EditState(), 1) << "the group being edited";
     ASSERT_FALSE(stored()) << "nothing stored before the picker closes";
-    manager->grdGroupsSetBoundEditText(grid, members, kasbeheer, QString());
+    manager->MembersPickerClosed();
     ASSERT_TRUE(PumpUntil(stored, 5000)) << "the demo server holding service in Kasbeheer";
 
     // A second station connects while the first stays and reads the groups table.

@@ -239,8 +239,8 @@ TEST_F(GroupsGridFixture, AChosenMemberLeavesTheComboTakesItsPlaceAndReachesTheS
     EXPECT_TRUE(stored);
 }
 
-// A member chosen in the picker reaches the server when the picker closes with OK, and when the
-// window is closed before the row is left.
+// A member chosen in the picker reaches the server when the picker closes, and when the window is
+// closed before the row is left.
 TEST_F(GroupsGridFixture, AMemberChosenIsStoredWhenThePickerClosesOrTheWindowCloses)
 {
     tables.KeepWrites(17);
@@ -257,7 +257,7 @@ TEST_F(GroupsGridFixture, AMemberChosenIsStoredWhenThePickerClosesOrTheWindowClo
         const char* road;
         std::int32_t group;
         bool byOK;
-    } roads[] = {{"the picker's OK", 5, true}, {"the window closed before the row is left", 7, false}};
+    } roads[] = {{"the picker closed", 5, true}, {"the window closed before the row is left", 7, false}};
     for (const auto& r : roads) {
         SCOPED_TRACE(r.road);
         ASSERT_NO_FATAL_FAILURE(OpenGroups());
@@ -267,7 +267,7 @@ TEST_F(GroupsGridFixture, AMemberChosenIsStoredWhenThePickerClosesOrTheWindowClo
         ASSERT_EQ(grid->EditState(), 1);
         ASSERT_FALSE(stored(static_cast<std::uint32_t>(r.group)));
         if (r.byOK)
-            manager->grdGroupsSetBoundEditText(grid, grid->FindColumnById(4), Row(r.group), QString());
+            manager->MembersPickerClosed();
         else
             manager->close();
         EXPECT_TRUE(PumpUntil([&] { return stored(static_cast<std::uint32_t>(r.group)); }, 3000))

@@ -7,10 +7,21 @@
 #include "client/UserGroupsList.h"
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskGridInplaceEdit.h"
+#include "controls/VuskPopupHost.h"
 #include "platform/ui/ModalResult.h"
 #include "controls/VuskComboBox.h"
 #include "platform/sys/ErrorMessage.h"
+#include "platform/sys/ModalWait.h"
+#include "platform/ui/ScreenSources.h"
 #include "users/GroupsInfoList.h"
+#include "app/core/WaitPanel.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -98,9 +109,117 @@ protected:
         ASSERT_TRUE(ticked) << "the check list dropped down";
     }
 
+    // The groups tab, Kas's "Leden" cell current: Kas is the one group the grid lists.
+    TGroupRow* ShowKasInGroupsTab()
+    {
+        manager->mnuSelectTab->SetSelectedIndex(1);
+        manager->mnuSelectTabClick();
+        TVuskDrawGrid* grid = manager->grdGroups;
+        if (manager->FGroupsInfo->Count() != 1)
+            return nullptr;
+        grid->SetRow(grid->FixedRows());
+        grid->SetCol(grid->IndexOfVisibleColumnId(4));
+        return manager->FGroupsInfo->GetRow(0);
+    }
+    // The members of Kas as its "Leden" cell shows them.
+    QString KasMembersShown()
+    {
+        QString members;
+        if (manager->FGroupsInfo->Count() > 0)
+            manager->grdGroupsGetBoundText(nullptr, manager->grdGroups->FindColumnById(4),
+                                           manager->FGroupsInfo->GetRow(0), members);
+        return members;
+    }
+    // Kees chosen in the filter combo of the open members picker, as its list hands him.
+    void ChooseKees()
+    {
+        for (std::size_t i = 0; i < manager->FFilterCandidates.size(); ++i)
+            if (manager->FFilterCandidates[i]->Name == QLatin1String("kees"))
+                manager->cboFilter->SetItemIndex(static_cast<int>(i));
+        manager->cboFilterClick();
+    }
+    // "Leden" on Kas's row: the picker drops down, kees is chosen, and `close` ends the picker
+    // while it shows.
+    void ChooseKeesInLeden(const std::function<void(QWidget* picker)>& close)
+    {
+        ASSERT_TRUE(ShowKasInGroupsTab()) << "Kas; the system group is left out";
+        TVuskDrawGrid* grid = manager->grdGroups;
+        bool closed = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            TVuskGridInplaceEdit* editor = grid->GetInplaceEditor();
+            if (closed || !editor || !editor->DropDownHostOpen())
+                return;
+            closed = true;
+            ChooseKees();
+            EXPECT_EQ(grid->EditState(), 1) << "kees chosen";
+            EXPECT_TRUE(KasMembersShown().contains(QStringLiteral("kees")));
+            close(manager->panMembers->window());
+        });
+        watch.start(5);
+        grid->setFocus();
+        grid->ShowEditor();
+        PumpUntil([&] { return closed; }, 3000);
+        watch.stop();
+        ASSERT_TRUE(closed) << "the members picker dropped down";
+        ASSERT_TRUE(PumpUntil([&] { return !manager->panMembers->isVisible(); }, 3000)) << "the picker closed";
+    }
+
     QStringList errors;
     sys::ErrorMessageHandler previousErrors;
 };
+
+// The members picker has no OK: closed by Escape or by a click outside it, it stores the member
+// chosen in it at once, in one write of the group, so a user manager opened afresh lists him.
+TEST_F(MembershipWrites, TheLedenPickerStoresItsChoiceHoweverItCloses)
+{
+    const struct {
+        const char* how;
+        std::function<void(QWidget*)> close;
+    } roads[] = {
+        {"Escape",
+         [this](QWidget*) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(manager->cboFilter, &escape);
+         }},
+        {"a click on the users grid",
+         [this](QWidget* picker) {
+             // The pointer leaves the picker; once it takes presses outside, one lands elsewhere.
+             QWidget* elsewhere = manager->grdGroups->viewport();
+             const QPoint point(5, 5);
+             const QPoint global = elsewhere->mapToGlobal(point);
+             ASSERT_FALSE(picker->geometry().contains(global));
+             ui::SetCursorPosSource([global] { return global; });
+             const bool capturing = PumpUntil([&] { return static_cast<TfrmVuskPopupHost*>(picker)->Capturing(); }, 3000);
+             EXPECT_TRUE(capturing) << "the picker takes presses outside it";
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
+             QApplication::sendEvent(elsewhere, &press);
+             ui::SetCursorPosSource({});
+         }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.how);
+        tables.SetRecords(GroupsTable, GroupsWithKasHolding("U12,"));
+        ASSERT_NO_FATAL_FAILURE(Open());
+        server.ClearReceived();
+        ASSERT_NO_FATAL_FAILURE(ChooseKeesInLeden(r.close));
+        EXPECT_TRUE(PumpUntil([&] { return Stored(Kas, Kees); }, 5000)) << "kees stored in Kas";
+        EXPECT_TRUE(PumpUntil([&] { return manager->grdGroups->EditState() == 0; }, 3000)) << "the row posted";
+        PumpFor(50);
+        EXPECT_EQ(PostedTables(), (std::vector<std::uint16_t>{GroupsTable})) << "one write, the group's";
+        EXPECT_EQ(KasMembersShown(), QStringLiteral("kees, piet"));
+        delete manager;
+        manager = nullptr;
+
+        ASSERT_NO_FATAL_FAILURE(Open());
+        ASSERT_TRUE(ShowKasInGroupsTab());
+        EXPECT_TRUE(KasMembersShown().contains(QStringLiteral("kees"))) << KasMembersShown().toStdString();
+        EXPECT_TRUE(session->Tables->UserGroups->FindByID(Kas)->HasMember('U', Kees));
+        delete manager;
+        manager = nullptr;
+    }
+}
 
 // The user is taken; the group is refused ('t'11, any code), left unanswered, or the link drops
 // before its answer. The user is told where he works, the grid and the station's groups list show
@@ -219,21 +338,10 @@ TEST_F(MembershipWrites, TheUserWriteAndTheLedenWriteNotTakenAreToldAlike)
         if (r.posted.front() == UsersTable) {
             ASSERT_NO_FATAL_FAILURE(TickKasForKees());
         } else {
-            manager->mnuSelectTab->SetSelectedIndex(1);
-            manager->mnuSelectTabClick();
-            TVuskDrawGrid* grid = manager->grdGroups;
-            ASSERT_EQ(manager->FGroupsInfo->Count(), 1) << "Kas; the system group is left out";
-            TGroupRow* kas = manager->FGroupsInfo->GetRow(0);
-            grid->SetRow(grid->FixedRows());
-            grid->SetCol(grid->IndexOfVisibleColumnId(4));
-            QString text;
-            manager->grdGroupsGetBoundEditText(grid, grid->FindColumnById(4), kas, text);
-            for (std::size_t i = 0; i < manager->FFilterCandidates.size(); ++i)
-                if (manager->FFilterCandidates[i]->Name == QLatin1String("kees"))
-                    manager->cboFilter->SetItemIndex(static_cast<int>(i));
-            manager->cboFilterClick();
-            ASSERT_EQ(grid->EditState(), 1) << "kees chosen";
-            manager->grdGroupsSetBoundEditText(grid, grid->FindColumnById(4), kas, QString());
+            ASSERT_NO_FATAL_FAILURE(ChooseKeesInLeden([this](QWidget*) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(manager->cboFilter, &escape);
+            }));
         }
         EXPECT_TRUE(PumpUntil([&] { return PopupStrip() && PopupStrip()->FindMessage(r.told); }, 5000))
             << "told in the user manager: " << r.told.toStdString();
@@ -242,17 +350,76 @@ TEST_F(MembershipWrites, TheUserWriteAndTheLedenWriteNotTakenAreToldAlike)
         EXPECT_FALSE(Stored(Kas, Kees));
         EXPECT_FALSE(session->Tables->UserGroups->FindByID(Kas)->HasMember('U', Kees));
         EXPECT_EQ(Text(Kees, 9), QStringLiteral("Service"));
-        QString members;
-        if (manager->FGroupsInfo->Count() > 0)
-            manager->grdGroupsGetBoundText(nullptr, manager->grdGroups->FindColumnById(4), manager->FGroupsInfo->GetRow(0),
-                                           members);
-        EXPECT_FALSE(members.contains(QStringLiteral("kees"))) << members.toStdString();
+        EXPECT_FALSE(KasMembersShown().contains(QStringLiteral("kees"))) << KasMembersShown().toStdString();
         sys::SetErrorMessageHandler(previousErrors);
         errors.clear();
         delete manager;
         manager = nullptr;
         delete PopupStrip();
     }
+}
+
+// A slow server: the user stops waiting for the group's write on the wait panel, and the server
+// stores it all the same before it reads the groups out again. The user is told that the write
+// was not confirmed and then what the server now holds, which the grid shows.
+TEST_F(MembershipWrites, ALedenWriteStoredAfterTheWaitIsCancelledIsToldAsTheServerHoldsIt)
+{
+    tables.SetRecords(GroupsTable, GroupsWithKasHolding("U12,"));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    server.On('t', 6, [this, cancelled](fake::FakeServer& s, const fake::Frame& request) {
+        // The server works through its requests in turn: the write holds up what comes after it.
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        while (TableOf(request) == GroupsTable && !*cancelled && std::chrono::steady_clock::now() < bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        tables.Serve(s, request);
+    });
+    struct ServeAgain {
+        fake::FakeServer& server;
+        fake::FakeTables& tables;
+        ~ServeAgain()
+        {
+            server.On('t', 6, [t = &tables](fake::FakeServer& s, const fake::Frame& request) { t->Serve(s, request); });
+        }
+    } serveAgain{server, tables};
+    // The wait panel as the main window puts it up; the wait outlasts the panel's delay.
+    const sys::ModalWait::PanelHook previousPanel = sys::ModalWait::SetPanelHook(&TWaitPanel::Show);
+    struct PanelBack {
+        const sys::ModalWait::PanelHook& previous;
+        ~PanelBack() { sys::ModalWait::SetPanelHook(previous); }
+    } panelBack{previousPanel};
+    session->RequestTimeoutMs = 600000;
+    bool panelShown = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* panel = dynamic_cast<TWaitPanel*>(widget); panel && panel->isVisible()) {
+                user.stop();
+                panelShown = true;
+                panel->cmdCancel->click();
+                *cancelled = true;
+                return;
+            }
+    });
+    user.start(20);
+    server.ClearReceived();
+    ASSERT_NO_FATAL_FAILURE(ChooseKeesInLeden([this](QWidget*) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(manager->cboFilter, &escape);
+    }));
+    const QString notConfirmed = CoreText(28785).arg(QStringLiteral("Kas"));
+    const QString heldNow = CoreText(28787).arg(QStringLiteral("Kas"), QStringLiteral("kees, piet"));
+    EXPECT_TRUE(PumpUntil([&] { return PopupStrip() && PopupStrip()->FindMessage(notConfirmed); }, 8000))
+        << "told: " << notConfirmed.toStdString();
+    EXPECT_TRUE(PumpUntil([&] { return PopupStrip() && PopupStrip()->FindMessage(heldNow); }, 8000))
+        << "told: " << heldNow.toStdString();
+    user.stop();
+    EXPECT_TRUE(panelShown) << "the wait panel showed";
+    EXPECT_TRUE(Stored(Kas, Kees));
+    EXPECT_EQ(PostedTables(), (std::vector<std::uint16_t>{GroupsTable}));
+    EXPECT_EQ(manager->grdGroups->EditState(), 0);
+    EXPECT_EQ(KasMembersShown(), QStringLiteral("kees, piet"));
+    EXPECT_TRUE(session->Tables->UserGroups->FindByID(Kas)->HasMember('U', Kees));
 }
 
 // The users grid draws each user's groups from the groups table: a change of that table, here
