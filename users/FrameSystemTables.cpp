@@ -20,7 +20,11 @@ namespace {
 
 constexpr unsigned WM_BIND_PAGE = sys::WM_APP + 407;
 constexpr std::uint32_t GridFixedColor = 2080914;
-constexpr std::int32_t InviteTextID = 28704;
+// Each grid's first line invites the row it adds.
+constexpr std::int32_t ParMetaDataInviteText = 28712;
+constexpr std::int32_t ConnectionsInviteText = 28713;
+constexpr std::int32_t SitesInviteText = 28714;
+constexpr std::int32_t NamedRefsInviteText = 28715;
 constexpr std::int32_t TestGetTextID = 28705;
 constexpr std::int32_t TestSetTextID = 28706;
 constexpr std::uint32_t ConnectionsVersion = 0x940000;
@@ -101,7 +105,7 @@ TfrmSystemTables::TfrmSystemTables(QObject* owner)
     connect(TestGetProperty1, &QAction::triggered, this, [this] { TestGetProperty1Click(); });
     connect(TestSetProperty1, &QAction::triggered, this, [this] { TestSetProperty1Click(); });
 
-    grdParMetaData = MakeGrid("grdParMetaData");
+    grdParMetaData = MakeGrid("grdParMetaData", ParMetaDataInviteText);
     AddColumns(grdParMetaData, {{1, "ID", 40, true}, {2, "FK_BoardID", 80, true}, {3, "GroupID", 80, true},
                                 {4, "ParID", 80, false}, {5, "Index", 80, false, cecText, 50},
                                 {10, "Properties", 240, false, cecEllipsis}});
@@ -109,16 +113,16 @@ TfrmSystemTables::TfrmSystemTables(QObject* owner)
     grdParMetaData->OnCanEdit = {this, &TfrmSystemTables::grdParMetaDataCanEdit};
     grdParMetaData->OnGetBoundText = {this, &TfrmSystemTables::grdParMetaDataGetBoundText};
     grdParMetaData->OnSetBoundEditText = {this, &TfrmSystemTables::grdParMetaDataSetBoundEditText};
-    grdConnections = MakeGrid("grdConnections");
+    grdConnections = MakeGrid("grdConnections", ConnectionsInviteText);
     AddColumns(grdConnections, {{1, "ID", 40, true}, {2, "Enabled", 80, true}, {3, "String", 80, true}});
     grdConnections->OnGetBoundText = {this, &TfrmSystemTables::grdConnectionsGetBoundText};
     // The page shows the connections; nothing opens an editor on them.
     grdConnections->OnCanEdit = {this, &TfrmSystemTables::grdConnectionsCanEdit};
-    grdSites = MakeGrid("grdSites");
+    grdSites = MakeGrid("grdSites", SitesInviteText);
     AddColumns(grdSites, {{1, "ID", 40, true}, {2, "Name", 160, true}, {3, "Properties", 160, true}, {4, "AclID", 64, false}});
     grdSites->OnGetBoundText = {this, &TfrmSystemTables::grdSitesGetBoundText};
     grdSites->OnSetBoundEditText = {this, &TfrmSystemTables::grdSitesSetBoundEditText};
-    grdNamedRefs = MakeGrid("grdNamedRefs");
+    grdNamedRefs = MakeGrid("grdNamedRefs", NamedRefsInviteText);
     AddColumns(grdNamedRefs, {{1, "ID", 40, true}, {2, "SiteID", 48, false}, {3, "SystemName", 120, true},
                               {4, "RefID", 48, false}, {5, "Name", 160, true}, {6, "Memo", 240, false}});
     grdNamedRefs->OnGetBoundText = {this, &TfrmSystemTables::grdNamedRefsGetBoundText};
@@ -153,7 +157,7 @@ TfrmSystemTables::~TfrmSystemTables()
     }
 }
 
-TVuskDrawGrid* TfrmSystemTables::MakeGrid(const char* name)
+TVuskDrawGrid* TfrmSystemTables::MakeGrid(const char* name, std::int32_t inviteTextID)
 {
     auto* grid = new TVuskDrawGrid(panGrids);
     grid->setObjectName(QString::fromLatin1(name));
@@ -167,7 +171,7 @@ TVuskDrawGrid* TfrmSystemTables::MakeGrid(const char* name)
         options.Include(option);
     grid->SetOptions(options);
     grid->SetShowEditState(true);
-    grid->SetTextClickNewLine(CoreText(InviteTextID));
+    grid->SetTextClickNewLine(CoreText(inviteTextID));
     grid->PopupMenu = TntPopupMenu1;
     grid->hide();
     return grid;

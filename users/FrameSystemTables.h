@@ -76,7 +76,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    TVuskDrawGrid* MakeGrid(const char* name);
+    TVuskDrawGrid* MakeGrid(const char* name, std::int32_t inviteTextID);
     TVuskDrawGrid* GridOf(int table) const;
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
 

@@ -341,6 +341,7 @@ public:
     void SelectApplicationNode(TNodeDBApplication* node, bool applicationContext);
     void SelectDevice(TDeviceRecord* device, TDeviceVersionRecord* deviceVersion);
     void ShowDetailView(std::int32_t mode);
+    void ShowApplicationVersionsCaption();
     void SelectDetailPage(std::int32_t textID);
     // The application every selection falls back on: the database's empty one.
     static TDefApplication* EmptyApplication();

@@ -37,6 +37,8 @@ constexpr int StartColumn = 1;
 constexpr int EndColumn = 2;
 constexpr int PageColumn = 1;
 constexpr int PictureColumn = 2;
+constexpr int LabelColumn = 100;
+constexpr int SecondLabelColumn = 101;
 
 constexpr std::int32_t CapabilitiesRefusedText = 98650;
 constexpr std::int32_t BanksFullText = 98651;
@@ -170,6 +172,11 @@ void TfrmAppSetup::grdDeviceManPagesGetBoundText(QWidget*, TVuskColumn* column, 
         value = QString::number(page->PageID);
     else if (column->ColumnID == PictureColumn && page->ImageID != 0)
         value = QStringLiteral("[Image]");
+    // A label without a text of the shown language still shows the text the page keeps.
+    else if (column->ColumnID == LabelColumn)
+        value = page->Label.isEmpty() ? page->Text : page->Label;
+    else if (column->ColumnID == SecondLabelColumn)
+        value = page->LabelSec;
 }
 
 void TfrmAppSetup::grdDeviceManPagesSetBoundEditText(QWidget*, TVuskColumn* column, void* ptr, const QString& value)

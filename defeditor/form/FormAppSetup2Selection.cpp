@@ -368,6 +368,13 @@ void TfrmAppSetup::ShowAlarmsNode(TBaseNode* node)
     ShowDetailView(AlarmsMode);
 }
 
+void TfrmAppSetup::ShowApplicationVersionsCaption()
+{
+    const std::int32_t caption = FCurrentApplication->Class == KernelClass ? KernelVersionsText : ApplicationVersionsText;
+    mnuVersions->SetCaption(CoreText(caption));
+    mnuVersions->CaptionTextID = static_cast<unsigned>(caption);
+}
+
 void TfrmAppSetup::ShowDetailView(std::int32_t mode)
 {
     const std::int32_t oldMode = FViewMode;
@@ -375,7 +382,8 @@ void TfrmAppSetup::ShowDetailView(std::int32_t mode)
         FViewMode = mode;
     const std::int32_t now = FViewMode;
     const bool detail = now == ApplicationMode || now == DeviceMode || now == GroupMode;
-    mnuVersions->setVisible(detail || now == AlarmsMode);
+    // The alarms of no application have no versions to choose from.
+    mnuVersions->setVisible(detail || (now == AlarmsMode && FApplicationContext));
     mnuDetailView->setVisible(detail);
     grdApplications->setVisible(now == ApplicationListMode);
     panSelectionLists->setVisible(now == EnumerationsMode);
@@ -390,7 +398,11 @@ void TfrmAppSetup::ShowDetailView(std::int32_t mode)
     switch (now) {
     case ApplicationListMode: target = grdApplications; break;
     case DeviceListMode: target = grdDevices; break;
-    case AlarmsMode: target = grdAlarms; break;
+    case AlarmsMode:
+        target = grdAlarms;
+        if (FApplicationContext)
+            ShowApplicationVersionsCaption();
+        break;
     case 10: target = grdUnits; break;
     case 11: target = grdQuantities; break;
     case 12: target = grdColorValues; break;
@@ -423,9 +435,7 @@ void TfrmAppSetup::ShowDetailView(std::int32_t mode)
     case DeviceMode: {
         if (now == ApplicationMode) {
             SetTitle(Label1, FCurrentApplication->Caption, 0);
-            const std::int32_t caption = FCurrentApplication->Class == KernelClass ? KernelVersionsText : ApplicationVersionsText;
-            mnuVersions->SetCaption(CoreText(caption));
-            mnuVersions->CaptionTextID = static_cast<unsigned>(caption);
+            ShowApplicationVersionsCaption();
         } else {
             SetTitle(Label1, FCurrentDevice ? FCurrentDevice->Name : QString(), 0);
             mnuVersions->SetCaption(CoreText(DeviceRevisionsText));

@@ -430,6 +430,27 @@ TEST_F(EditorDevices, ARefusedCapabilityPutsBoxAndVersionBackAndSaysSo)
     EXPECT_TRUE(shown.isEmpty());
 }
 
+TEST_F(EditorDevices, AManualPageShowsTheLabelItKeepsAsItsDeleteQuestionNamesIt)
+{
+    TDeviceVersionRecord* version = OpenDevicePage();
+    if (!version->Capabilities.test(3))
+        ToggleCapability(3);
+    version->Pages = {{0, 2, 0, QStringLiteral("Sensorfout")}, {0, 3, 0, {}}};
+    ASSERT_TRUE(sysDB->DeviceVersions->SaveItem(version));
+    window->FDeviceManPagesInfoList->Load(version);
+    TVuskDrawGrid* grid = window->grdDeviceManPages;
+    const auto label = [&](int row) { return Text(&TfrmAppSetup::grdDeviceManPagesGetBoundText, 100, grid->GetRowObject(row)); };
+    EXPECT_EQ(label(1), QStringLiteral("Sensorfout"));
+    EXPECT_EQ(label(2), QString());
+
+    Answer(mrNo);
+    shown.clear();
+    EXPECT_FALSE(window->FDeviceManPagesInfoList->DeleteItem(grid->GetRowObject(1)));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("2 ") + label(1))) << shown[0].toStdString();
+    EXPECT_EQ(version->Pages.size(), 2u);
+}
+
 TEST_F(EditorDevices, ManualPagesShowTheirPictureAndKeepTheOrderTheyAreDraggedTo)
 {
     TDeviceVersionRecord* version = OpenDevicePage();

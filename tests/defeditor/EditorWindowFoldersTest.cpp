@@ -189,6 +189,30 @@ TEST_F(EditorWindowFolders, AlarmViewsShowVersionColumnsOnlyForAnApplication)
     EXPECT_EQ(window->FAlarmsInfoList->ApplicationID, 5);
 }
 
+TEST_F(EditorWindowFolders, AnAlarmViewShowsOnlyItsOwnVersionBar)
+{
+    const auto bar = [&] { return window->mnuVersions->Caption() + QLatin1Char(' ') + ChooserTexts().join(QLatin1Char(' ')); };
+    Select(AppNode(5));
+    const QString application = bar();
+    auto* device = static_cast<TNodeDBDevice*>(window->FRootDevices->Children->GetNode(0));
+    Select(device);
+    ASSERT_FALSE(window->mnuVersions->isHidden());
+    const QString deviceBar = bar();
+    ASSERT_NE(deviceBar, application);
+
+    // The alarms of no application have no versions: no bar, so none of the device's either.
+    Select(GeneralAlarms());
+    EXPECT_TRUE(window->mnuVersions->isHidden()) << bar().toStdString();
+
+    // An application's alarms show that application's versions, whatever was shown before.
+    for (TBaseNode* before : {static_cast<TBaseNode*>(device), GeneralAlarms()}) {
+        Select(before);
+        Select(AppNode(5)->AlarmsNode());
+        EXPECT_FALSE(window->mnuVersions->isHidden());
+        EXPECT_EQ(bar(), application);
+    }
+}
+
 TEST_F(EditorWindowFolders, PagesAreKeptBetweenGroupsAndResetWhenEnteringOne)
 {
     TNodeDBApplication* node = AppNode(5);

@@ -142,6 +142,29 @@ TEST_F(SystemTablesFixture, TheMenuOffersTheTablesTheServersVersionKnows)
     EXPECT_EQ(page->ShownTable, TfrmSystemTables::TableSites);
 }
 
+TEST_F(SystemTablesFixture, EachTablesFirstLineInvitesTheRowItAdds)
+{
+    session->ServerInfo.ServerVersion = 0x940000;
+    Bind(1);
+    const struct {
+        int item;
+        TVuskDrawGrid* TfrmSystemTables::*grid;
+        const char* invite;
+    } cases[] = {
+        {0, &TfrmSystemTables::grdConnections, "Voeg een verbinding toe."},
+        {1, &TfrmSystemTables::grdParMetaData, "Voeg parametermetadata toe."},
+        {2, &TfrmSystemTables::grdSites, "Voeg een locatie toe."},
+        {3, &TfrmSystemTables::grdNamedRefs, "Voeg een benoemde koppeling toe."},
+    };
+    for (const auto& c : cases) {
+        page->mnuMenu->SetSelectedIndex(c.item);
+        page->mnuMenuClick();
+        TVuskDrawGrid* grid = page.get()->*c.grid;
+        ASSERT_TRUE(grid->isVisibleTo(page.get())) << c.invite;
+        EXPECT_EQ(grid->TextClickNewLine(), QString::fromUtf8(c.invite));
+    }
+}
+
 TEST_F(SystemTablesFixture, TheSortOrdersFollowTheirChainsOfColumns)
 {
     Bind(1);
