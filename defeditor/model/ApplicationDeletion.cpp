@@ -3,6 +3,8 @@
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "app/core/DeletionQuestion.h"
+#include "client/ExBaseDevice.h"
+#include "defeditor/model/ConnectedTerminals.h"
 #include "localdb/DefAppGroup.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DefinitionReferences.h"
@@ -17,6 +19,7 @@ constexpr std::int32_t DeleteApplicationQuestion = 2823;
 constexpr std::int32_t HeldAsSubApplicationText = 28799;
 constexpr std::int32_t DefinitionsNamedByOthersText = 28971;
 constexpr std::int32_t ContentsGoAlongLine = 28972;
+constexpr std::int32_t TerminalsRunningItLine = 28976;
 constexpr std::int16_t ApplicationQuestionCaption = 10113;
 
 // The applications holding this one as their sub-application, by caption; empty when none does.
@@ -49,6 +52,10 @@ QString ApplicationDeleteQuestion(const TDefApplication& application)
     if (contents.Groups != 0 || contents.Alarms != 0)
         question += QLatin1Char('\n') +
                     CoreText(ContentsGoAlongLine).arg(contents.Groups).arg(contents.Parameters).arg(contents.Alarms);
+    // The terminals the station runs with this application, as it bound them to their definitions.
+    question += ConnectedTerminalsLine(TerminalsRunningItLine, [&application](const TExTerminalDevice& terminal) {
+        return terminal.Application == &application;
+    });
     return question;
 }
 

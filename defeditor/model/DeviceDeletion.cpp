@@ -2,13 +2,11 @@
 
 #include "app/core/CoreFormatting.h"
 #include "app/core/DeletionQuestion.h"
-#include "app/core/MainWindowLink.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
+#include "defeditor/model/ConnectedTerminals.h"
 #include "client/BaseDeviceData.h"
 #include "client/ExBaseDevice.h"
-#include "client/TerminalsList.h"
-#include "client/VuskClient.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/SysDB.h"
 
@@ -21,23 +19,6 @@ constexpr std::int32_t DeleteDeviceQuestion = 2896;
 constexpr std::int32_t VersionsGoTooLine = 28797;
 constexpr std::int32_t TerminalsOfTypeLine = 28800;
 constexpr std::int32_t DeviceNotDeletedText = 28801;
-
-// The terminals of the connected installation that are of this device type and that the user may
-// see, as the session's terminal list holds them; none while nothing is connected.
-QStringList ConnectedTerminalsOfType(std::int32_t deviceType)
-{
-    QStringList names;
-    IMainWindowLink* link = MainWindowLink();
-    TVuskClient* session = link ? link->ActiveConnection() : nullptr;
-    if (!session || !session->IsConnected() || !session->Terminals)
-        return names;
-    const TTerminalsList& terminals = *session->Terminals;
-    for (int i = 0; i < terminals.Count(); ++i)
-        if (const TBaseDeviceData* data = terminals.EntryAt(i)->GetData();
-            data && data->DeviceType == deviceType && terminals.IsTerminalAllowed(data->TerminalID))
-            names << data->Name;
-    return names;
-}
 
 } // namespace
 
@@ -52,9 +33,9 @@ bool ConfirmDeleteDevice(const TDeviceRecord& device)
                 versions << FormatVersion(static_cast<std::int32_t>(version->Version));
     if (!versions.isEmpty())
         question += QLatin1Char('\n') + CoreText(VersionsGoTooLine).replace(QStringLiteral("%s"), versions.join(QStringLiteral(", ")));
-    if (const QStringList terminals = ConnectedTerminalsOfType(device.ID); !terminals.isEmpty())
-        question += QLatin1Char('\n') +
-                    CoreText(TerminalsOfTypeLine).arg(terminals.size()).arg(terminals.join(QStringLiteral(", ")));
+    question += ConnectedTerminalsLine(TerminalsOfTypeLine, [&device](const TExTerminalDevice& terminal) {
+        return terminal.GetData()->DeviceType == device.ID;
+    });
     return DeletionConfirmedText(DeviceQuestionCaption, question);
 }
 

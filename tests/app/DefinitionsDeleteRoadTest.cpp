@@ -21,6 +21,7 @@
 #include "localdb/TableParameters.h"
 #include "localdb/TableQuantities.h"
 #include "localdb/TableUnits.h"
+#include "client/ExBaseDevice.h"
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
 #include "tests/support/LeftClick.h"
@@ -462,6 +463,56 @@ TEST_F(DefinitionsDeleteRoad, AnApplicationWhoseGroupsOthersNameIsKeptNamingThem
     EXPECT_GE(GridRow(grid, 5), 0);
     EXPECT_EQ(count("Groups"), groups);
     EXPECT_EQ(count("Pars"), parameters);
+}
+
+// An application the connected installation's terminals run is named with them in its question
+// (the ventilation terminal runs Ventilatie; none runs a new one); what the station bound to it
+// stays readable.
+TEST_F(DefinitionsDeleteRoad, AnApplicationAsksNamingTheTerminalsThatRunIt)
+{
+    TfrmAppSetup* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NO_FATAL_FAILURE(TerminalsKnown());
+    auto* spare = new TDefApplication;
+    spare->Class = 1;
+    spare->AT = 900;
+    spare->Caption = QStringLiteral("Reserve");
+    ASSERT_TRUE(SysDB->Applications->AddItem(spare));
+    const std::int32_t spareID = spare->ID;
+    form->ExplorerTree()->setCurrentItem(editor->FRootApplications->GetTreeNode());
+    PumpFor(20);
+    TVuskDrawGrid* grid = editor->grdApplications;
+    ASSERT_TRUE(grid->isVisible());
+    const struct {
+        std::int32_t id;
+        const char* question;
+    } cases[] = {
+        {2, "Weet u zeker dat de applicatie [Ventilatie] verwijderd moet worden?\n"
+            "Met de applicatie gaan ook 0 groepen met 0 parameters en 2 alarmen.\n"
+            "Terminals op de verbonden installatie met deze applicatie (1): Ventilatie zuid"},
+        {spareID, "Weet u zeker dat de applicatie [Reserve] verwijderd moet worden?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto* application = static_cast<const TDefApplication*>(SysDB->Applications->FindByID(c.id));
+        ASSERT_NE(application, nullptr);
+        for (int answerGiven : {mrNo, mrYes}) {
+            shown.clear();
+            answer = answerGiven;
+            ASSERT_NO_FATAL_FAILURE(CtrlDeleteOn(grid, GridRow(grid, c.id)));
+            EXPECT_EQ(shown.join(QLatin1Char('#')).toStdString(), c.question);
+            EXPECT_EQ(SysDB->Applications->FindByID(c.id) != nullptr, answerGiven == mrNo);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return GridRow(grid, c.id) < 0; }, 5000)) << "its row gone from the grid";
+        // The terminals bound to it still read it, as the explorer and the set-up window do, and
+        // bind again when their data changes, without reading freed memory.
+        const TTerminalsList& terminals = *form->ActiveConnection()->Terminals;
+        for (int i = 0; i < terminals.Count(); ++i) {
+            TExTerminalDevice* terminal = terminals.EntryAt(i);
+            EXPECT_FALSE(terminal->GetApplicationName().isEmpty()) << "terminal " << i;
+            terminal->UpdateDefinitions();
+        }
+    }
 }
 
 // "Algemeen" of Klimaatregeling deleted from the application groups grid at 1.20 takes the segment
