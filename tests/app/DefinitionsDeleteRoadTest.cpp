@@ -129,15 +129,6 @@ protected:
         key(Qt::Key_Down);
     }
 
-    // The connected installation's terminals have come in.
-    void TerminalsKnown()
-    {
-        TVuskClient* session = form->ActiveConnection();
-        ASSERT_NE(session, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return session->Terminals && session->Terminals->Count() > 0; }, 10000))
-            << "the installation's terminals";
-    }
-
     QStringList titles;
     QStringList shown;
     int answer = mrNo;

@@ -227,6 +227,7 @@ TEST_F(DeleteQuestionRoad, AnApplicationGoesOnlyAfterTheQuestionAndOneHeldAsASub
 {
     TfrmAppSetup* editor = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenEditorInManagementMode(editor));
+    ASSERT_NO_FATAL_FAILURE(TerminalsKnown());
     TVuskTreeView* tree = form->ExplorerTree();
     tree->setCurrentItem(editor->FRootApplications->GetTreeNode());
     ASSERT_TRUE(PumpUntil([&] { return editor->grdApplications->isVisible(); }, 5000)) << "the applications grid";
@@ -305,9 +306,11 @@ TEST_F(DeleteQuestionRoad, AnApplicationGoesOnlyAfterTheQuestionAndOneHeldAsASub
     for (const auto& r : roads) {
         SCOPED_TRACE(r.road + std::string(" on ") + r.name.toStdString());
         ASSERT_GE(rowOf(r.name), grid->FixedRows()) << r.name.toStdString();
-        // What goes with it is named too: Ventilatie's two alarms (its groups are Klimaatregeling's).
+        // What goes with it is named too: Ventilatie's two alarms (its groups are Klimaatregeling's),
+        // and the demo's ventilation terminal that runs it.
         const QString question = CoreText(10113) + QLatin1Char('|') + CoreText(2823).replace(QStringLiteral("%s"), r.name) +
-                                 QStringLiteral("\nMet de applicatie gaan ook 0 groepen met 0 parameters en 2 alarmen.");
+                                 QStringLiteral("\nMet de applicatie gaan ook 0 groepen met 0 parameters en 2 alarmen."
+                                                "\nTerminals op de verbonden installatie met deze applicatie (1): Ventilatie zuid");
         const QString refusal = QStringLiteral("De applicatie [%1] wordt als sub-applicatie gebruikt in: Klimaatregeling (nieuw)").arg(r.name);
         const int applications = SysDB->Applications->Count();
         const std::int32_t appID = TAppInfoList::ApplicationOf(*model->RowAt(rowOf(r.name) - grid->FixedRows())).ID;

@@ -784,6 +784,14 @@ protected:
         LoggedInWindow();
         ASSERT_TRUE(PumpUntil([&] { return form->MdiArea->activeSubWindow() != nullptr; }, 15000));
     }
+    // The connected installation's terminals have come in.
+    void TerminalsKnown()
+    {
+        TVuskClient* session = form->ActiveConnection();
+        ASSERT_NE(session, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return session->Terminals && session->Terminals->Count() > 0; }, 10000))
+            << "the installation's terminals";
+    }
     // Management mode from the File menu, whose password the station asks once.
     void EnterManagementMode()
     {
