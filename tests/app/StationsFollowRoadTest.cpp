@@ -19,6 +19,7 @@
 #include "users/UserFormCodes.h"
 #include "users/UsersInfoList.h"
 
+#include <optional>
 
 namespace {
 
@@ -41,8 +42,8 @@ protected:
         delete PopupStrip();
         OperatorRoad::TearDown();
     }
-    // The administrator logged in at both stations, each with its user manager open.
-    void TwoStationsWithTheirUserManagers()
+    // The administrator logged in at both stations.
+    void TwoStationsLoggedIn()
     {
         a = LoggedInAtTheExplorer(TypeAdminAndLogIn);
         ASSERT_NE(a, nullptr);
@@ -56,6 +57,11 @@ protected:
             << "both stations' sessions ready";
         answering.stop();
         ASSERT_EQ(stations.OpenLinks(), 2);
+    }
+    // The administrator logged in at both stations, each with its user manager open.
+    void TwoStationsWithTheirUserManagers()
+    {
+        ASSERT_NO_FATAL_FAILURE(TwoStationsLoggedIn());
         for (TNodeServer* node : {a, b}) {
             node->Session()->Tables->Users->Open();
             node->Session()->Tables->UserGroups->Open();
@@ -269,3 +275,170 @@ TEST_F(StationsFollowRoad, ASiteRenamedOrDeletedAtOneStationIsFollowedByBothExpl
         EXPECT_TRUE(Shown(node->GetHostGroup(TNodeHost::UserForms, NorthSite))) << "Noord's forms";
     }
 }
+
+namespace {
+
+// Where station B's edit of a site's name stands when the other station's change arrives: the
+// name typed into the cell's open editor, or stored into the row by Enter with the row in edit.
+enum class EditRoad { TypedInTheEditor, StoredInTheRow };
+
+constexpr std::int32_t RowChangedElsewhereTextID = 28781;
+constexpr std::int32_t RowGoneElsewhereTextID = 28782;
+
+class StationsFollowSystemTables : public StationsFollowRoad, public ::testing::WithParamInterface<EditRoad> {
+protected:
+    // Both stations logged in, B with the Sites page of its system tables open as the engineer
+    // reaches it.
+    void SitesOpenAtB()
+    {
+        if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmSystemSetup2::ViewID))
+            standIns.emplace_back(TfrmSystemSetup2::ViewID, entry->ViewClass);
+        RegisterSystemSetupView();
+        ASSERT_NO_FATAL_FAILURE(TwoStationsLoggedIn());
+        page = SitesOfTheSetupWindow(b);
+        ASSERT_NE(page, nullptr) << "B's system tables listing the demo's two sites";
+    }
+    // B picks the site's name coming from the other row, opens its editor with a second click and
+    // types `name` over it; on the road that stores it, Enter closes the editor and the row stays
+    // in edit.
+    void BTypes(const QString& site, const QString& from, const QString& name)
+    {
+        TVuskDrawGrid* grid = page->grdSites;
+        ASSERT_NO_FATAL_FAILURE(ClickName(page, from));
+        ASSERT_NO_FATAL_FAILURE(ClickName(page, site));
+        ASSERT_NO_FATAL_FAILURE(ClickName(page, site));
+        ASSERT_TRUE(grid->EditorMode()) << "a click on the picked cell opens its editor";
+        ASSERT_EQ(grid->GetInplaceEditor()->text(), site);
+        Type(grid->GetInplaceEditor(), name);
+        ASSERT_EQ(grid->GetInplaceEditor()->text(), name);
+        if (GetParam() == EditRoad::StoredInTheRow) {
+            PressEnter(grid);
+            ASSERT_FALSE(grid->EditorMode());
+            ASSERT_EQ(grid->EditState(), TSystemTableInfoList::EditExisting) << "the row in edit";
+        }
+    }
+    // What B typed is still there: in the open editor, or in the row in edit.
+    void BStillHolds(const QString& name)
+    {
+        TVuskDrawGrid* grid = page->grdSites;
+        if (GetParam() == EditRoad::TypedInTheEditor) {
+            EXPECT_TRUE(grid->EditorMode() && grid->GetInplaceEditor()->isVisible()) << "B's editor closed";
+            EXPECT_EQ(grid->GetInplaceEditor()->text(), name);
+        } else {
+            EXPECT_EQ(grid->EditState(), TSystemTableInfoList::EditExisting) << "B's edit ended";
+            EXPECT_GE(SiteRow(page, name), grid->FixedRows()) << "B's typing gone from the row";
+        }
+    }
+    // Enter, when the editor is still open, then a click on the other row's name: the grid posts
+    // the row it leaves.
+    void BLeavesTheRowFor(const QString& other)
+    {
+        TVuskDrawGrid* grid = page->grdSites;
+        if (grid->EditorMode())
+            PressEnter(grid);
+        ClickMiddleOf(grid->viewport(), grid->CellRect(grid->IndexOfVisibleColumnId(2), SiteRow(page, other)));
+    }
+    static void PressEnter(TVuskDrawGrid* grid)
+    {
+        QWidget* keys = grid->EditorMode() ? static_cast<QWidget*>(grid->GetInplaceEditor()) : grid;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(keys, &event);
+        }
+    }
+    // The site's name as the demo holds it; none when it holds no such site.
+    std::optional<QString> DemoSiteName(std::int32_t id)
+    {
+        for (const fake::TreeNode& record : stations.Plant().SharedTables()->Records(TSitesList::SitesTableID))
+            if (fake::U32At(record.payload, 0) == static_cast<std::uint32_t>(id))
+                for (const fake::TreeNode& c : record.children)
+                    if (c.id == 1)
+                        return QString::fromUtf8(c.payload);
+        return std::nullopt;
+    }
+    static bool ToldOfRow(std::int32_t textID, std::int32_t id, const QString& name)
+    {
+        return PopupStrip() &&
+               PopupStrip()->FindMessage(CoreText(textID).arg(QStringLiteral("%1 \"%2\"").arg(id).arg(name),
+                                                              QStringLiteral("Sites")));
+    }
+    // B's grid shows just these names, with no edit open.
+    bool BShows(const QStringList& names)
+    {
+        return PumpUntil([&] {
+            QStringList shown;
+            for (int i = 0; i < page->SitesList->Count(); ++i)
+                shown << static_cast<TSiteRecord*>(page->SitesList->CellAt(i)->Record)->Name;
+            return shown == names && page->grdSites->EditState() == 0 && !page->grdSites->EditorMode();
+        }, 3000);
+    }
+    // A renames the site through its own table.
+    void ARenames(std::int32_t id, const QString& name)
+    {
+        TSitesList& aSites = *a->Session()->Tables->Sites;
+        auto* site = static_cast<TSiteRecord*>(aSites.FindByID(id));
+        ASSERT_NE(site, nullptr);
+        site->SetName(name);
+        ASSERT_TRUE(aSites.UpdateRecord(site));
+        ASSERT_TRUE(PumpUntil([&] {
+            auto* at = static_cast<TSiteRecord*>(b->Session()->Tables->Sites->FindByID(id));
+            return at && at->Name == name;
+        }, 3000)) << "station B told of the rename";
+    }
+
+    TfrmSystemTables* page = nullptr;
+};
+
+} // namespace
+
+// B is editing Noord's name when A renames it: B's typing stays until B posts; the post is told,
+// stores nothing, and B's row shows A's name. B's next edit, with nobody else's change between,
+// is stored and followed by A.
+TEST_P(StationsFollowSystemTables, ASiteRenamedAtOneStationIsNotUndoneByTheOthersEdit)
+{
+    ASSERT_NO_FATAL_FAILURE(SitesOpenAtB());
+    ASSERT_NO_FATAL_FAILURE(BTypes(QStringLiteral("Noord"), QStringLiteral("Zuid"), QStringLiteral("Noord B")));
+    ASSERT_NO_FATAL_FAILURE(ARenames(NorthSite, QStringLiteral("Noord A")));
+    PumpFor(50);
+    BStillHolds(QStringLiteral("Noord B"));
+    BLeavesTheRowFor(QStringLiteral("Zuid"));
+    EXPECT_TRUE(ToldOfRow(RowChangedElsewhereTextID, NorthSite, QStringLiteral("Noord A")));
+    EXPECT_TRUE(BShows({QStringLiteral("Noord A"), QStringLiteral("Zuid")}));
+    PumpFor(100);
+    EXPECT_EQ(DemoSiteName(NorthSite), QStringLiteral("Noord A")) << "A's rename undone";
+
+    ASSERT_NO_FATAL_FAILURE(BTypes(QStringLiteral("Noord A"), QStringLiteral("Zuid"), QStringLiteral("Noord B")));
+    BLeavesTheRowFor(QStringLiteral("Zuid"));
+    EXPECT_TRUE(BShows({QStringLiteral("Noord B"), QStringLiteral("Zuid")}));
+    EXPECT_EQ(DemoSiteName(NorthSite), QStringLiteral("Noord B"));
+    EXPECT_FALSE(ToldOfRow(RowChangedElsewhereTextID, NorthSite, QStringLiteral("Noord B")));
+    EXPECT_TRUE(PumpUntil([&] {
+        return static_cast<TSiteRecord*>(a->Session()->Tables->Sites->FindByID(NorthSite))->Name == QStringLiteral("Noord B");
+    }, 3000)) << "station A told of B's rename";
+}
+
+// B is editing Noord's name when A deletes Noord: B's rows stay as they were until B posts; the
+// post is told and stores nothing, Noord stays deleted and Zuid keeps its name.
+TEST_P(StationsFollowSystemTables, ASiteDeletedAtOneStationStaysDeletedAndTheOthersEditIsTold)
+{
+    ASSERT_NO_FATAL_FAILURE(SitesOpenAtB());
+    ASSERT_NO_FATAL_FAILURE(BTypes(QStringLiteral("Noord"), QStringLiteral("Zuid"), QStringLiteral("Noord B")));
+    TSitesList& aSites = *a->Session()->Tables->Sites;
+    ASSERT_TRUE(aSites.DeleteRecord(aSites.FindByID(NorthSite)));
+    ASSERT_TRUE(PumpUntil([&] { return !b->Session()->Tables->Sites->FindByID(NorthSite); }, 3000))
+        << "station B told of the delete";
+    PumpFor(50);
+    BStillHolds(QStringLiteral("Noord B"));
+    BLeavesTheRowFor(QStringLiteral("Zuid"));
+    EXPECT_TRUE(ToldOfRow(RowGoneElsewhereTextID, NorthSite, QStringLiteral("Noord")));
+    EXPECT_TRUE(BShows({QStringLiteral("Zuid")}));
+    PumpFor(100);
+    EXPECT_EQ(DemoSiteName(NorthSite), std::nullopt) << "Noord back on the demo";
+    EXPECT_EQ(DemoSiteName(SouthSite), QStringLiteral("Zuid"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StationsFollowSystemTables,
+                         ::testing::Values(EditRoad::TypedInTheEditor, EditRoad::StoredInTheRow),
+                         [](const ::testing::TestParamInfo<EditRoad>& info) {
+                             return info.param == EditRoad::TypedInTheEditor ? "TypedInTheEditor" : "StoredInTheRow";
+                         });
