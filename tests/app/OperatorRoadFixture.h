@@ -875,7 +875,7 @@ protected:
             return false;
         }, 5000);
         if (!setup)
-            return nullptr;
+            return Missing("the set-up window");
         TNodeCanTerm* kas1 = nullptr;
         PumpUntil([&] {
             kas1 = static_cast<TNodeCanTerm*>(FindNodeMatching(node, [](TBaseNode* n) {
@@ -886,23 +886,28 @@ protected:
             return kas1 != nullptr;
         }, 8000);
         if (!kas1)
-            return nullptr;
+            return Missing("Kas 1 klimaat in the explorer");
         kas1->Parent->GetTreeNode()->setExpanded(true);
         form->ExplorerTree()->setCurrentItem(kas1->GetTreeNode());
         if (!PumpUntil([&] { return setup->FBtnSystemTables->Enabled && !setup->panDeviceInfo->isHidden(); }, 5000))
-            return nullptr;
+            return Missing("the terminal's header with its \"Systeem tabellen\" button");
         ClickMiddleOf(setup->tbDeviceInfo, setup->tbDeviceInfo->ButtonRect(setup->FBtnSystemTables));
         auto* page = dynamic_cast<TfrmSystemTables*>(setup->FPageSystemTables);
         if (!page || !PumpUntil([&] { return page->isVisible() && page->mnuMenu->MenuItems().Count() > 0; }, 5000))
-            return nullptr;
+            return Missing("the system tables page with its menu");
         const int sites = page->mnuMenu->MenuItems().IndexOf(QStringLiteral("Sites"));
         if (sites < 0)
-            return nullptr;
+            return Missing("the menu's Sites entry");
         ClickMiddleOf(page->mnuMenu, page->mnuMenu->GetItemRect(sites));
         const bool listed = PumpUntil([&] {
             return page->grdSites->isVisible() && page->SitesList->Count() == 2 && session->Tables->Sites->Count() == 2;
         }, 5000);
-        return listed ? page : nullptr;
+        return listed ? page : Missing("the Sites grid listing the two sites");
+    }
+    static TfrmSystemTables* Missing(const char* step)
+    {
+        ADD_FAILURE() << "no " << step;
+        return nullptr;
     }
     static int SiteRow(TfrmSystemTables* page, const QString& name)
     {

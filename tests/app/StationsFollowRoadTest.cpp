@@ -295,6 +295,11 @@ protected:
             standIns.emplace_back(TfrmSystemSetup2::ViewID, entry->ViewClass);
         RegisterSystemSetupView();
         ASSERT_NO_FATAL_FAILURE(TwoStationsLoggedIn());
+        TVuskClient* session = b->Session();
+        ASSERT_TRUE(PumpUntil([&] {
+            return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid;
+        }, 8000)) << "B's explorer with its sites and terminals";
+        PumpFor(50);
         page = SitesOfTheSetupWindow(b);
         ASSERT_NE(page, nullptr) << "B's system tables listing the demo's two sites";
     }
@@ -372,6 +377,15 @@ protected:
             return shown == names && page->grdSites->EditState() == 0 && !page->grdSites->EditorMode();
         }, 3000);
     }
+    // A write of station A, whose wait for the demo's answer disables A's own window only: here
+    // both stations share one, and a grid of B that lost the focus to A's wait would post its row.
+    static bool AWrites(const std::function<bool()>& write)
+    {
+        const sys::ModalWait::FormHook hook = sys::ModalWait::SetFormHook({});
+        const bool written = write();
+        sys::ModalWait::SetFormHook(hook);
+        return written;
+    }
     // A renames the site through its own table.
     void ARenames(std::int32_t id, const QString& name)
     {
@@ -379,7 +393,7 @@ protected:
         auto* site = static_cast<TSiteRecord*>(aSites.FindByID(id));
         ASSERT_NE(site, nullptr);
         site->SetName(name);
-        ASSERT_TRUE(aSites.UpdateRecord(site));
+        ASSERT_TRUE(AWrites([&] { return aSites.UpdateRecord(site); }));
         ASSERT_TRUE(PumpUntil([&] {
             auto* at = static_cast<TSiteRecord*>(b->Session()->Tables->Sites->FindByID(id));
             return at && at->Name == name;
@@ -424,7 +438,7 @@ TEST_P(StationsFollowSystemTables, ASiteDeletedAtOneStationStaysDeletedAndTheOth
     ASSERT_NO_FATAL_FAILURE(SitesOpenAtB());
     ASSERT_NO_FATAL_FAILURE(BTypes(QStringLiteral("Noord"), QStringLiteral("Zuid"), QStringLiteral("Noord B")));
     TSitesList& aSites = *a->Session()->Tables->Sites;
-    ASSERT_TRUE(aSites.DeleteRecord(aSites.FindByID(NorthSite)));
+    ASSERT_TRUE(AWrites([&] { return aSites.DeleteRecord(aSites.FindByID(NorthSite)); }));
     ASSERT_TRUE(PumpUntil([&] { return !b->Session()->Tables->Sites->FindByID(NorthSite); }, 3000))
         << "station B told of the delete";
     PumpFor(50);
