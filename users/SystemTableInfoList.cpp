@@ -192,6 +192,8 @@ bool TSystemTableInfoList::PostEdit(TDBNotificationList* table, TSystemTableCell
     if (stored) {
         CopyRecord(*cell->Record, *editedRecord);
         EndEdit(cell);
+        // The station's other views of the table (the explorer's sites) follow its own write too.
+        table->ItemChanged();
     }
     return stored;
 }

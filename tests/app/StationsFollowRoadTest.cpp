@@ -407,7 +407,7 @@ protected:
 
 // B is editing Noord's name when A renames it: B's typing stays until B posts; the post is told,
 // stores nothing, and B's row shows A's name. B's next edit, with nobody else's change between,
-// is stored and followed by A.
+// is stored and followed by A and by B's own explorer.
 TEST_P(StationsFollowSystemTables, ASiteRenamedAtOneStationIsNotUndoneByTheOthersEdit)
 {
     ASSERT_NO_FATAL_FAILURE(SitesOpenAtB());
@@ -426,6 +426,9 @@ TEST_P(StationsFollowSystemTables, ASiteRenamedAtOneStationIsNotUndoneByTheOther
     EXPECT_TRUE(BShows({QStringLiteral("Noord B"), QStringLiteral("Zuid")}));
     EXPECT_EQ(DemoSiteName(NorthSite), QStringLiteral("Noord B"));
     EXPECT_FALSE(ToldOfRow(RowChangedElsewhereTextID, NorthSite, QStringLiteral("Noord B")));
+    EXPECT_TRUE(PumpUntil([&] { return SiteCaptions(b) == QStringList{QStringLiteral("Noord B"), QStringLiteral("Zuid")}; },
+                          3000))
+        << "B's explorer: " << SiteCaptions(b).join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(PumpUntil([&] {
         return static_cast<TSiteRecord*>(a->Session()->Tables->Sites->FindByID(NorthSite))->Name == QStringLiteral("Noord B");
     }, 3000)) << "station A told of B's rename";
