@@ -83,6 +83,15 @@ protected:
                    Manager(a)->FGroupsInfo->Count() == 1 && Manager(b)->FGroupsInfo->Count() == 1;
         }, 5000)) << "both user managers listing the demo's users and Kasbeheer";
     }
+    // A write of station A, whose wait for the demo's answer disables A's own window only: here
+    // both stations share one, and a grid of B that lost the focus to A's wait would post its row.
+    static bool AWrites(const std::function<bool()>& write)
+    {
+        const sys::ModalWait::FormHook hook = sys::ModalWait::SetFormHook({});
+        const bool written = write();
+        sys::ModalWait::SetFormHook(hook);
+        return written;
+    }
     TfrmUserMgr* Manager(TNodeServer* node) const { return managers[node == a ? 0 : 1].get(); }
     // The user's row in the station's users grid, made current and put into edit: his working copy.
     TUserRecord* EditUser(TNodeServer* node, std::int32_t id)
@@ -213,6 +222,63 @@ TEST_F(StationsFollowRoad, AUserChangedAtOneStationIsShownAtTheOtherAndNotUndone
     EXPECT_TRUE(DemoUserText(ServiceID, 4).isEmpty());
     EXPECT_TRUE(PumpUntil([&] { return a->Session()->Tables->Users->FindByID(ServiceID)->Email.isEmpty(); }, 3000))
         << "station A still shows the address";
+}
+
+// B types an e-mail address into service's cell, its editor still open, when A renames service:
+// B's typing stays until B leaves the row; the post is told and stores nothing, and A's name stays.
+TEST_F(StationsFollowRoad, AUserRenamedWhileTheOtherStationTypesIntoHisCellIsToldWhenItLeavesTheRow)
+{
+    ASSERT_NO_FATAL_FAILURE(TwoStationsLoggedIn());
+    TVuskClient* session = b->Session();
+    // Gebruikersbeheer of B's server node, in the main window as the administrator opens it.
+    b->ShowUserManager(nullptr);
+    TfrmUserMgr* manager = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+            if (auto* found = dynamic_cast<TfrmUserMgr*>(window->widget()); found && found->isVisible())
+                manager = found;
+        return manager && manager->FUsersInfo->Count() == 3;
+    }, 5000)) << "B's user manager listing the demo's users";
+    TVuskDrawGrid* grid = manager->grdUsers;
+    TUsersInfoList& rows = *manager->FUsersInfo;
+    const auto rowOf = [&](const auto& pick) {
+        for (int i = 0; i < rows.Count(); ++i)
+            if (pick(*rows.GetRow(i)->User))
+                return i + grid->FixedRows();
+        return -1;
+    };
+    const auto service = [](const TUserRecord& user) { return user.ID == ServiceID; };
+    const auto another = [](const TUserRecord& user) { return user.ID != ServiceID; };
+    const auto clickEmail = [&](const auto& pick) {
+        ClickMiddleOf(grid->viewport(), grid->CellRect(grid->IndexOfVisibleColumnId(3), rowOf(pick)));
+    };
+    clickEmail(another);
+    clickEmail(service);
+    clickEmail(service);
+    ASSERT_TRUE(grid->EditorMode()) << "a click on the picked cell opens its editor";
+    Type(grid->GetInplaceEditor(), QStringLiteral("b@example.org"));
+    PumpFor(50);
+    ASSERT_TRUE(grid->EditorMode() && grid->EditState() == 0) << "the editor open on a row not yet in edit";
+
+    TUsersList& aUsers = *a->Session()->Tables->Users;
+    aUsers.FindByID(ServiceID)->SetName(QStringLiteral("Ruud A"));
+    ASSERT_TRUE(AWrites([&] { return aUsers.UpdateRecord(aUsers.FindByID(ServiceID)); }));
+    ASSERT_TRUE(PumpUntil([&] { return session->Tables->Users->FindByID(ServiceID)->Name == QStringLiteral("Ruud A"); },
+                          3000))
+        << "station B told of the rename";
+    PumpFor(50);
+    EXPECT_TRUE(grid->EditorMode()) << "B's editor closed";
+    EXPECT_EQ(grid->GetInplaceEditor()->text(), QStringLiteral("b@example.org"));
+
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent enter(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(grid->GetInplaceEditor(), &enter);
+    }
+    clickEmail(another);
+    EXPECT_TRUE(Told(UserChangedElsewhereTextID, QStringLiteral("Ruud A")));
+    PumpFor(100);
+    EXPECT_EQ(DemoUserText(ServiceID, 2), QStringLiteral("Ruud A"));
+    EXPECT_TRUE(DemoUserText(ServiceID, 4).isEmpty()) << "B's address stored over A's rename";
 }
 
 // B is editing Kasbeheer when A deletes it: B's groups grid loses it within seconds, B is told when
@@ -376,15 +442,6 @@ protected:
                 shown << static_cast<TSiteRecord*>(page->SitesList->CellAt(i)->Record)->Name;
             return shown == names && page->grdSites->EditState() == 0 && !page->grdSites->EditorMode();
         }, 3000);
-    }
-    // A write of station A, whose wait for the demo's answer disables A's own window only: here
-    // both stations share one, and a grid of B that lost the focus to A's wait would post its row.
-    static bool AWrites(const std::function<bool()>& write)
-    {
-        const sys::ModalWait::FormHook hook = sys::ModalWait::SetFormHook({});
-        const bool written = write();
-        sys::ModalWait::SetFormHook(hook);
-        return written;
     }
     // A renames the site through its own table.
     void ARenames(std::int32_t id, const QString& name)
