@@ -182,7 +182,7 @@ void TSystemTableInfoList::CancelItem(void* item)
 bool TSystemTableInfoList::PostEdit(TDBNotificationList* table, TSystemTableCell* cell)
 {
     if (!editedRecord)
-        return table->UpdateRecord(cell->Record);
+        return false;
     const QString name = RecordName(*editedRecord);
     if (!StillAsEditBegan(table, table->FindByID(editedRecord->ID),
                           CoreText(RowChangedElsewhereTextID).arg(name, TableName()),

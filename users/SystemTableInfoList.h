@@ -63,15 +63,15 @@ protected:
     bool ConfirmDelete(const TDBRecord& record) const;
     TSystemTableCell* CellOfRecord(std::uint32_t id) const;
 
-    // The table's record the open edit began from (counted); the row shows the working copy.
-    TDBRecord* editedRecord = nullptr;
-
 private:
     // The edit ends: the row shows the table's record again.
     void EndEdit(TSystemTableCell* cell);
     // Stores the edited row's working copy, unless another station changed or deleted the
     // record since the edit began.
     bool PostEdit(TDBNotificationList* table, TSystemTableCell* cell);
+
+    // The table's record the open edit began from (counted); the row shows the working copy.
+    TDBRecord* editedRecord = nullptr;
 };
 
 class TConnectionsInfoList : public TSystemTableInfoList {
