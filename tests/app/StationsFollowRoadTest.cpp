@@ -237,8 +237,10 @@ TEST_F(StationsFollowRoad, AUserRenamedWhileTheOtherStationTypesIntoHisCellIsTol
         for (QMdiSubWindow* window : form->MdiArea->subWindowList())
             if (auto* found = dynamic_cast<TfrmUserMgr*>(window->widget()); found && found->isVisible())
                 manager = found;
-        return manager && manager->FUsersInfo->Count() == 3;
-    }, 5000)) << "B's user manager listing the demo's users";
+        return manager && manager->FUsersInfo->Count() == 3 && !session->Tables->Users->AwaitingContent &&
+               !session->Tables->UserGroups->AwaitingContent;
+    }, 5000)) << "B's user manager listing the demo's users as read afresh";
+    PumpFor(50);
     TVuskDrawGrid* grid = manager->grdUsers;
     TUsersInfoList& rows = *manager->FUsersInfo;
     const auto rowOf = [&](const auto& pick) {
