@@ -66,6 +66,8 @@ bool TVuskDrawGridList::EditItem(void*)
     return false;
 }
 
+void TVuskDrawGridList::EditorOpened(void*) {}
+
 void TVuskDrawGridList::Move(int curIndex, int newIndex)
 {
     rtl::TList::Move(curIndex, newIndex);

@@ -27,6 +27,8 @@ public:
     virtual bool NewItem(bool append, int index);
     virtual bool PostItem(void* item);
     virtual bool EditItem(void* item);
+    // The grid's in-place editor opens on a cell of the row while the grid has no edit open.
+    virtual void EditorOpened(void* item);
     virtual void Move(int curIndex, int newIndex);
     // Sorts by `OnCompare` in the grid's direction; the grid's current row follows its object.
     virtual void Sort();

@@ -50,6 +50,8 @@ QString TVuskDrawGrid::GetCellEditText(int col, int row)
         setFocus(Qt::OtherFocusReason);
         return result;
     }
+    if (auto* list = dynamic_cast<TVuskDrawGridList*>(dataList); list && ptr && editState == 0)
+        list->EditorOpened(ptr);
     if (ptr && !OnGetBoundEditText.IsEmpty()) {
         DoGetBoundText(column, ptr, result);
         OnGetBoundEditText(this, column, ptr, result);

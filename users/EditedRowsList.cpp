@@ -4,6 +4,7 @@
 #include "client/DBNotificationList.h"
 #include "controls/VuskDrawGrid.h"
 #include "model/KPTObject.h"
+#include "platform/ui/GridInplaceEdit.h"
 #include "users/UserFormCodes.h"
 
 #include <QObject>
@@ -18,6 +19,7 @@ void TEditedRowsList::TableChanged()
     // The table tells of a change before it ends its read: the watch looks once it has.
     if (unconfirmed)
         QTimer::singleShot(0, refreshContext.get(), [this] { CheckUnconfirmed(); });
+    BeginEditUnderEditor();
     // The working copy is never shown by a row that a rebuild frees: an open edit holds it back.
     if (!FRefreshEnabled || EditOpen()) {
         missedRefresh = true;
@@ -47,10 +49,31 @@ QByteArray TEditedRowsList::RecordImage(TDBNotificationList* table, TDBRecord* r
     return table && record && table->WriteRecordToKPT(image, record) ? image.SaveToBytes() : QByteArray();
 }
 
+bool TEditedRowsList::EditorShown() const
+{
+    return Grid && Grid->InplaceEditor() && Grid->InplaceEditor()->isVisible();
+}
+
+void TEditedRowsList::BeginEditUnderEditor()
+{
+    if (Grid && Grid->EditState() == 0 && EditorShown() && Grid->GetRowObject(Grid->Row()))
+        Grid->SetEditState(EditExisting);
+}
+
+void TEditedRowsList::KeepEditorBase(TDBNotificationList* table, TDBRecord* record)
+{
+    editorBaseTable = record ? table : nullptr;
+    editorBaseID = record ? record->ID : 0;
+    editorBase = RecordImage(table, record);
+}
+
 void TEditedRowsList::KeepEditBase(TDBNotificationList* table, TDBRecord* record)
 {
     unconfirmed.reset();
-    editBase = RecordImage(table, record);
+    const bool fromEditor = record && table == editorBaseTable && record->ID == editorBaseID && EditorShown();
+    editBase = fromEditor ? editorBase : RecordImage(table, record);
+    editorBaseTable = nullptr;
+    editorBase.clear();
 }
 
 bool TEditedRowsList::StillAsEditBegan(TDBNotificationList* table, TDBRecord* current, const QString& changedText,

@@ -50,8 +50,12 @@ protected:
     void RefreshWhenMissed();
     // Whether a row is being edited or inserted.
     bool EditOpen() const;
-    // An edit of a stored record begins: what the table held for it then is kept.
+    // An edit of a stored record begins: what the table held for it then is kept, or, when the
+    // edit begins from the in-place editor opened on the record's row, what it held when the
+    // editor opened: the table may have loaded another station's change into it since.
     void KeepEditBase(TDBNotificationList* table, TDBRecord* record);
+    // The in-place editor opens on the row of a stored record while no edit is open.
+    void KeepEditorBase(TDBNotificationList* table, TDBRecord* record);
     // Before the edit is posted: whether `current`, the table's record now (none when the table no
     // longer holds it), is what the edit began from. When another station changed or deleted it
     // meanwhile, the operator is told `changedText` or `goneText`, the edit ends as a cancel and the
@@ -85,6 +89,10 @@ protected:
 
 private:
     static QByteArray RecordImage(TDBNotificationList* table, TDBRecord* record);
+    bool EditorShown() const;
+    // Text typed into an editor opened with no edit open is an edit too: the row's edit begins,
+    // so the rows are not rebuilt under the editor and the typing stays on its record.
+    void BeginEditUnderEditor();
     // Tells how the watched record stands once the table is no longer being read.
     void CheckUnconfirmed();
 
@@ -96,6 +104,10 @@ private:
     };
     std::unique_ptr<TUnconfirmedWrite> unconfirmed;
     QByteArray editBase;
+    // What the record held when the editor opened on its row, with no edit open.
+    QByteArray editorBase;
+    TDBNotificationList* editorBaseTable = nullptr;
+    std::int32_t editorBaseID = 0;
     // What a rebuild waiting for the event loop runs in: it goes with the list.
     std::unique_ptr<QObject> refreshContext;
 };

@@ -247,6 +247,12 @@ bool TGroupsInfoList::EditItem(void* item)
     return true;
 }
 
+void TGroupsInfoList::EditorOpened(void* item)
+{
+    if (auto* row = static_cast<TGroupRow*>(item); row && row->Group)
+        KeepEditorBase(FGroupsList, row->Group);
+}
+
 bool TGroupsInfoList::NewItem(bool append, int index)
 {
     if (!FGroupsList || !MayChange())

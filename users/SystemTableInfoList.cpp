@@ -22,6 +22,10 @@ constexpr std::int32_t PropertyValuePrompt = 28708;
 constexpr std::int32_t GetPropertyCaption = 28709;
 constexpr std::int32_t SetPropertyCaption = 28710;
 constexpr std::int32_t DeleteRowQuestion = 28780;
+// Another station changed or deleted the record an edit began from before it was posted: the
+// row's name and the table's.
+constexpr std::int32_t RowChangedElsewhereTextID = 28781;
+constexpr std::int32_t RowGoneElsewhereTextID = 28782;
 
 QString Quoted(const QString& text)
 {
@@ -56,6 +60,7 @@ TSystemTableInfoList::~TSystemTableInfoList()
     // Derived lists have unbound themselves; the rows only free their cells here.
     Grid = nullptr;
     Clear();
+    AssignListItem(editedRecord, static_cast<TDBRecord*>(nullptr));
 }
 
 void TSystemTableInfoList::Bind(TVuskClient* session)
@@ -73,11 +78,15 @@ void TSystemTableInfoList::Bind(TVuskClient* session)
 void TSystemTableInfoList::Reload()
 {
     BeginUpdate();
+    missedRefresh = false;
     Clear();
     if (TDBNotificationList* table = TableList())
         for (int i = 0; i < table->Count(); ++i)
-            if (TDBRecord* record = table->RecordAt(i))
-                Add(new TSystemTableCell{record, false});
+            if (TDBRecord* record = table->RecordAt(i)) {
+                auto* cell = new TSystemTableCell;
+                AssignListItem(cell->Record, record);
+                Add(cell);
+            }
     EndUpdate();
     ShowInviteLine();
 }
@@ -93,7 +102,7 @@ void TSystemTableInfoList::OnTableChanged(TNotificationList* list)
     if (Busy)
         return;
     if (list && list->Changed)
-        Reload();
+        TableChanged();
     else if (Grid)
         Grid->InvalidateGrid();
 }
@@ -103,8 +112,7 @@ void TSystemTableInfoList::Notify(void* item, rtl::TListNotification action)
     TVuskDrawGridList::Notify(item, action);
     if (action == rtl::lnDeleted && item) {
         auto* cell = static_cast<TSystemTableCell*>(item);
-        if (cell->Owned)
-            delete cell->Record;
+        AssignListItem(cell->Record, static_cast<TDBRecord*>(nullptr));
         delete cell;
     }
     if (!IsUpdating())
@@ -125,24 +133,36 @@ bool TSystemTableInfoList::NewItem(bool append, int index)
     TDBRecord* record = NewRecord();
     if (!record)
         return false;
-    auto* cell = new TSystemTableCell{record, true};
-    BeginUpdate();
-    if (append || index < 0 || index > Count())
-        rtl::TList::Add(cell);
-    else
-        Insert(index, cell);
-    EndUpdate();
+    auto* cell = new TSystemTableCell{nullptr, true};
+    AssignListItem(cell->Record, record);
+    PlaceNewRow(cell, append, index);
     return true;
 }
 
 bool TSystemTableInfoList::EditItem(void* item)
 {
     auto* cell = static_cast<TSystemTableCell*>(item);
-    if (!Session || !cell)
+    if (!Session || !cell || !cell->Record)
         return false;
-    editCopy.reset(NewRecord());
-    CopyRecord(*cell->Record, *editCopy);
+    KeepEditBase(TableList(), cell->Record);
+    TDBRecord* copy = NewRecord();
+    CopyRecord(*cell->Record, *copy);
+    AssignListItem(editedRecord, cell->Record);
+    AssignListItem(cell->Record, copy);
     return true;
+}
+
+void TSystemTableInfoList::EditorOpened(void* item)
+{
+    if (auto* cell = static_cast<TSystemTableCell*>(item); cell && cell->Record && !cell->Owned)
+        KeepEditorBase(TableList(), cell->Record);
+}
+
+void TSystemTableInfoList::EndEdit(TSystemTableCell* cell)
+{
+    if (cell && editedRecord)
+        AssignListItem(cell->Record, editedRecord);
+    AssignListItem(editedRecord, static_cast<TDBRecord*>(nullptr));
 }
 
 void TSystemTableInfoList::CancelItem(void* item)
@@ -150,12 +170,32 @@ void TSystemTableInfoList::CancelItem(void* item)
     auto* cell = static_cast<TSystemTableCell*>(item);
     if (!cell || !Grid)
         return;
-    if (Grid->EditState() == EditState && editCopy) {
-        CopyRecord(*editCopy, *cell->Record);
+    if (Grid->EditState() == EditState) {
+        EndEdit(cell);
     } else if (Grid->EditState() == InsertState && cell->Owned) {
         // The grid takes the row away itself when the count stays; the cell goes with it.
         Remove(cell);
     }
+    RefreshWhenMissed();
+}
+
+bool TSystemTableInfoList::PostEdit(TDBNotificationList* table, TSystemTableCell* cell)
+{
+    if (!editedRecord)
+        return false;
+    const QString name = RecordName(*editedRecord);
+    if (!StillAsEditBegan(table, table->FindByID(editedRecord->ID),
+                          CoreText(RowChangedElsewhereTextID).arg(name, TableName()),
+                          CoreText(RowGoneElsewhereTextID).arg(name, TableName())))
+        return false;
+    const bool stored = table->UpdateRecord(cell->Record);
+    if (stored) {
+        CopyRecord(*cell->Record, *editedRecord);
+        EndEdit(cell);
+        // The station's other views of the table (the explorer's sites) follow its own write too.
+        table->ItemChanged();
+    }
+    return stored;
 }
 
 bool TSystemTableInfoList::PostItem(void* item)
@@ -171,7 +211,7 @@ bool TSystemTableInfoList::PostItem(void* item)
         if (stored)
             cell->Owned = false; // the table list holds it now
     } else {
-        stored = table->UpdateRecord(cell->Record);
+        stored = PostEdit(table, cell);
     }
     if (stored) {
         const int current = IndexOf(cell);
@@ -190,6 +230,8 @@ bool TSystemTableInfoList::PostItem(void* item)
         }
     }
     Busy = false;
+    if (stored)
+        RefreshWhenMissed();
     return stored;
 }
 

@@ -1,17 +1,16 @@
 #pragma once
-#include "controls/VuskDrawGridList.h"
+#include "users/EditedRowsList.h"
 
 #include <QString>
 #include <cstdint>
-#include <memory>
 
 class TDBNotificationList;
 class TDBRecord;
 class TNotificationList;
 class TVuskClient;
 
-// One row of a system table grid: the table list's record, owned by the row only while it is
-// being inserted.
+// One row of a system table grid: a counted reference to its record, the table list's own, a new
+// one while the row is being inserted (`Owned`), or the edit's working copy while it is edited.
 struct TSystemTableCell {
     TDBRecord* Record = nullptr;
     bool Owned = false;
@@ -19,8 +18,10 @@ struct TSystemTableCell {
 
 // The rows of one raw server table for the service engineer: one cell per record of the
 // session's table list, in sorted order; rows are added, edited and deleted in place through the
-// grid's edit protocol, every change going to the server through the table list.
-class TSystemTableInfoList : public TVuskDrawGridList {
+// grid's edit protocol, every change going to the server through the table list. An edit is
+// typed into a working copy, so that another station's change the table loads meanwhile neither
+// overwrites the typing nor is undone by the post unseen: the post is refused and told.
+class TSystemTableInfoList : public TEditedRowsList {
 public:
     explicit TSystemTableInfoList(TVuskDrawGrid* grid);
     ~TSystemTableInfoList() override;
@@ -35,6 +36,7 @@ public:
     // Unregisters from the old session's table, takes the session and registers (which reloads).
     void Bind(TVuskClient* session);
     void Reload();
+    void Refresh() override { Reload(); }
     void OnTableChanged(TNotificationList* list);
     TSystemTableCell* CellAt(int index) const { return static_cast<TSystemTableCell*>(Get(index)); }
 
@@ -44,10 +46,11 @@ public:
     bool NewItem(bool append, int index) override;
     bool PostItem(void* item) override;
     bool EditItem(void* item) override;
+    void EditorOpened(void* item) override;
 
 protected:
     void Notify(void* item, rtl::TListNotification action) override;
-    // The record kind of the table: a new one, a copy of one into the edit copy and back.
+    // The record kind of the table: a new one, a copy of one into another.
     virtual TDBRecord* NewRecord() const = 0;
     virtual void CopyRecord(const TDBRecord& source, TDBRecord& target) const = 0;
     virtual bool DeleteOnServer(TDBRecord* record) = 0;
@@ -60,7 +63,15 @@ protected:
     bool ConfirmDelete(const TDBRecord& record) const;
     TSystemTableCell* CellOfRecord(std::uint32_t id) const;
 
-    std::unique_ptr<TDBRecord> editCopy;
+private:
+    // The edit ends: the row shows the table's record again.
+    void EndEdit(TSystemTableCell* cell);
+    // Stores the edited row's working copy, unless another station changed or deleted the
+    // record since the edit began.
+    bool PostEdit(TDBNotificationList* table, TSystemTableCell* cell);
+
+    // The table's record the open edit began from (counted); the row shows the working copy.
+    TDBRecord* editedRecord = nullptr;
 };
 
 class TConnectionsInfoList : public TSystemTableInfoList {

@@ -203,6 +203,12 @@ bool TUsersInfoList::EditItem(void* item)
     return true;
 }
 
+void TUsersInfoList::EditorOpened(void* item)
+{
+    if (auto* row = static_cast<TUserRow*>(item); row && row->User)
+        KeepEditorBase(FUsersList, row->User);
+}
+
 bool TUsersInfoList::NewItem(bool append, int index)
 {
     if (!MayChange())

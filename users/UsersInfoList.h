@@ -68,6 +68,7 @@ public:
     bool NewItem(bool append, int index) override;
     bool PostItem(void* item) override;
     bool EditItem(void* item) override;
+    void EditorOpened(void* item) override;
 
 protected:
     void Notify(void* item, rtl::TListNotification action) override;

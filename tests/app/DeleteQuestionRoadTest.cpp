@@ -67,71 +67,6 @@ protected:
         return count;
     }
 
-    // As service: the server node's "Systeem setup...", Noord ▸ Kas 1 klimaat picked in the explorer,
-    // the "Systeem tabellen" button and the "Sites" entry of the page's menu; the page once its
-    // grid lists the demo's two sites.
-    TfrmSystemTables* SitesOfTheSetupWindow(TVuskClient* session)
-    {
-        TNodeServer* node = TopServer();
-        if (!node)
-            return nullptr;
-        node->ShowSystemSetup(nullptr);
-        TfrmSystemSetup2* setup = nullptr;
-        PumpUntil([&] {
-            for (QMdiSubWindow* window : form->MdiArea->subWindowList())
-                if ((setup = dynamic_cast<TfrmSystemSetup2*>(window->widget())))
-                    return true;
-            return false;
-        }, 5000);
-        if (!setup)
-            return nullptr;
-        TNodeCanTerm* kas1 = nullptr;
-        PumpUntil([&] {
-            kas1 = static_cast<TNodeCanTerm*>(FindNodeMatching(node, [](TBaseNode* n) {
-                auto* terminal = dynamic_cast<TNodeCanTerm*>(n);
-                return terminal && terminal->TerminalEntry && terminal->TerminalEntry->GetData() &&
-                       terminal->TerminalEntry->GetData()->Name == QStringLiteral("Kas 1 klimaat");
-            }));
-            return kas1 != nullptr;
-        }, 8000);
-        if (!kas1)
-            return nullptr;
-        kas1->Parent->GetTreeNode()->setExpanded(true);
-        form->ExplorerTree()->setCurrentItem(kas1->GetTreeNode());
-        if (!PumpUntil([&] { return setup->FBtnSystemTables->Enabled && !setup->panDeviceInfo->isHidden(); }, 5000))
-            return nullptr;
-        ClickMiddleOf(setup->tbDeviceInfo, setup->tbDeviceInfo->ButtonRect(setup->FBtnSystemTables));
-        auto* page = dynamic_cast<TfrmSystemTables*>(setup->FPageSystemTables);
-        if (!page || !PumpUntil([&] { return page->isVisible() && page->mnuMenu->MenuItems().Count() > 0; }, 5000))
-            return nullptr;
-        const int sites = page->mnuMenu->MenuItems().IndexOf(QStringLiteral("Sites"));
-        if (sites < 0)
-            return nullptr;
-        ClickMiddleOf(page->mnuMenu, page->mnuMenu->GetItemRect(sites));
-        const bool listed = PumpUntil([&] {
-            return page->grdSites->isVisible() && page->SitesList->Count() == 2 && session->Tables->Sites->Count() == 2;
-        }, 5000);
-        return listed ? page : nullptr;
-    }
-    static int SiteRow(TfrmSystemTables* page, const QString& name)
-    {
-        for (int i = 0; i < page->SitesList->Count(); ++i)
-            if (static_cast<TSiteRecord*>(page->SitesList->CellAt(i)->Record)->Name == name)
-                return i + page->grdSites->FixedRows();
-        return -1;
-    }
-    // A click on the site's Name cell, as the engineer picks the row; `column` 0 clicks its ID,
-    // a fixed cell, instead.
-    static void ClickName(TfrmSystemTables* page, const QString& name, int column = -1)
-    {
-        TVuskDrawGrid* grid = page->grdSites;
-        const int row = SiteRow(page, name);
-        ASSERT_GE(row, grid->FixedRows()) << name.toStdString();
-        ASSERT_LT(column, grid->FixedCols());
-        ClickMiddleOf(grid->viewport(), grid->CellRect(column < 0 ? grid->IndexOfVisibleColumnId(2) : column, row));
-        ASSERT_EQ(grid->Row(), row) << "the row clicked is not the current row";
-    }
-
     QStringList asked;
     int answer = mrNo;
 };
@@ -146,7 +81,7 @@ TEST_F(DeleteQuestionRoad, CtrlDeleteOnASiteAsksNamingItAndDeletesItOnlyOnYes)
     TNodeServer* node = LoggedInAtTheExplorer(TypeServiceAndLogIn);
     ASSERT_NE(node, nullptr);
     TVuskClient* session = node->Session();
-    TfrmSystemTables* page = SitesOfTheSetupWindow(session);
+    TfrmSystemTables* page = SitesOfTheSetupWindow(node);
     ASSERT_NE(page, nullptr) << "the set-up window's system tables listing the demo's two sites";
     TVuskDrawGrid* grid = page->grdSites;
     EXPECT_EQ(grid->Columns().GetItem(grid->IndexOfVisibleColumnId(2))->Caption(), QStringLiteral("Name"))

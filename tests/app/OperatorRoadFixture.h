@@ -30,6 +30,8 @@
 #include "views/desktop/FormProperties.h"
 #include "users/FormUserMgr.h"
 #include "users/FrameAcl.h"
+#include "users/FrameSystemTables.h"
+#include "users/SystemTableInfoList.h"
 #include "users/AclInfoList.h"
 #include "users/GroupsInfoList.h"
 #include "users/UsersInfoList.h"
@@ -854,6 +856,76 @@ protected:
                     return false;
             return true;
         }, 10000);
+    }
+
+    // The server node's "Systeem setup...", Noord ▸ Kas 1 klimaat below it picked in the explorer,
+    // the "Systeem tabellen" button and the "Sites" entry of the page's menu; the page once its
+    // grid lists the demo's two sites.
+    TfrmSystemTables* SitesOfTheSetupWindow(TNodeServer* node)
+    {
+        if (!node)
+            return nullptr;
+        TVuskClient* session = node->Session();
+        node->ShowSystemSetup(nullptr);
+        TfrmSystemSetup2* setup = nullptr;
+        PumpUntil([&] {
+            for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+                if ((setup = dynamic_cast<TfrmSystemSetup2*>(window->widget())))
+                    return true;
+            return false;
+        }, 5000);
+        if (!setup)
+            return Missing("the set-up window");
+        TNodeCanTerm* kas1 = nullptr;
+        PumpUntil([&] {
+            kas1 = static_cast<TNodeCanTerm*>(FindNodeMatching(node, [](TBaseNode* n) {
+                auto* terminal = dynamic_cast<TNodeCanTerm*>(n);
+                return terminal && terminal->TerminalEntry && terminal->TerminalEntry->GetData() &&
+                       terminal->TerminalEntry->GetData()->Name == QStringLiteral("Kas 1 klimaat");
+            }));
+            return kas1 != nullptr;
+        }, 8000);
+        if (!kas1)
+            return Missing("Kas 1 klimaat in the explorer");
+        kas1->Parent->GetTreeNode()->setExpanded(true);
+        form->ExplorerTree()->setCurrentItem(kas1->GetTreeNode());
+        if (!PumpUntil([&] { return setup->FBtnSystemTables->Enabled && !setup->panDeviceInfo->isHidden(); }, 5000))
+            return Missing("the terminal's header with its \"Systeem tabellen\" button");
+        ClickMiddleOf(setup->tbDeviceInfo, setup->tbDeviceInfo->ButtonRect(setup->FBtnSystemTables));
+        auto* page = dynamic_cast<TfrmSystemTables*>(setup->FPageSystemTables);
+        if (!page || !PumpUntil([&] { return page->isVisible() && page->mnuMenu->MenuItems().Count() > 0; }, 5000))
+            return Missing("the system tables page with its menu");
+        const int sites = page->mnuMenu->MenuItems().IndexOf(QStringLiteral("Sites"));
+        if (sites < 0)
+            return Missing("the menu's Sites entry");
+        ClickMiddleOf(page->mnuMenu, page->mnuMenu->GetItemRect(sites));
+        const bool listed = PumpUntil([&] {
+            return page->grdSites->isVisible() && page->SitesList->Count() == 2 && session->Tables->Sites->Count() == 2;
+        }, 5000);
+        return listed ? page : Missing("the Sites grid listing the two sites");
+    }
+    static TfrmSystemTables* Missing(const char* step)
+    {
+        ADD_FAILURE() << "no " << step;
+        return nullptr;
+    }
+    static int SiteRow(TfrmSystemTables* page, const QString& name)
+    {
+        for (int i = 0; i < page->SitesList->Count(); ++i)
+            if (static_cast<TSiteRecord*>(page->SitesList->CellAt(i)->Record)->Name == name)
+                return i + page->grdSites->FixedRows();
+        return -1;
+    }
+    // A click on the site's Name cell, as the engineer picks the row; `column` 0 clicks its ID,
+    // a fixed cell, instead.
+    static void ClickName(TfrmSystemTables* page, const QString& name, int column = -1)
+    {
+        TVuskDrawGrid* grid = page->grdSites;
+        const int row = SiteRow(page, name);
+        ASSERT_GE(row, grid->FixedRows()) << name.toStdString();
+        ASSERT_LT(column, grid->FixedCols());
+        ClickMiddleOf(grid->viewport(), grid->CellRect(column < 0 ? grid->IndexOfVisibleColumnId(2) : column, row));
+        ASSERT_EQ(grid->Row(), row) << "the row clicked is not the current row";
     }
 
     // The services the program installs at start-up, among them the users client of each session.

@@ -3,6 +3,7 @@
 #include "ChatFixtures.h"
 
 #include "app/core/MessageDialogs.h"
+#include "app/core/PopupMessages.h"
 #include "client/NamedRefsList.h"
 #include "client/ParMetaDataList.h"
 #include "client/ServerVersion.h"
@@ -289,6 +290,97 @@ TEST_F(SystemTablesFixture, RowsAreAddedEditedAndDeletedAtTheServerAndARefusalCh
         EXPECT_EQ(server.ReceivedWith('t', 7).size(), d.answer == mrYes ? 1u : 0u);
         EXPECT_EQ(list.Count(), d.deleted ? 2 : 3);
     }
+}
+
+// Another station changes or deletes the record of a row in edit, in each grid that edits: the
+// typing stays in the row until its post, which is told naming the row as the server holds it and
+// sends nothing; then the row shows what the server holds. A change of another record is no
+// reason to refuse the post.
+TEST_F(SystemTablesFixture, ARowInEditWhoseRecordAnotherStationChangedOrDeletedIsToldAndNotStored)
+{
+    Bind(1);
+    enum Change { ThisRecord, ThisRecordGone, AnotherRecord };
+    const struct {
+        const char* what;
+        std::uint16_t table;
+        TVuskDrawGrid* TfrmSystemTables::*grid;
+        int column;
+        const char* typed;
+        std::vector<fake::TreeNode> before;
+        // Record 1 changed, or record 2 for another record's change.
+        fake::TreeNode changed1, changed2;
+        // Record 1's row as the table names it once changed, and as it last held it once deleted.
+        const char* nameNow;
+        const char* nameGone;
+    } grids[] = {
+        {"parameter metadata", TParMetaDataList::MetaDataTableID, &TfrmSystemTables::grdParMetaData, 5, "3",
+         {MetaData(1, 2, 5, 9, 0), MetaData(2, 1, 6, 9, 0)}, MetaData(1, 2, 5, 10, 0), MetaData(2, 1, 6, 10, 0),
+         "1 (FK_BoardID 2, GroupID 5, ParID 10, Index 0)", "1 (FK_BoardID 2, GroupID 5, ParID 9, Index 0)"},
+        {"sites", TSitesList::SitesTableID, &TfrmSystemTables::grdSites, 2, "Noord B",
+         {Site(1, QStringLiteral("Noord")), Site(2, QStringLiteral("Zuid"))}, Site(1, QStringLiteral("Noord A")),
+         Site(2, QStringLiteral("Zuid A")), "1 \"Noord A\"", "1 \"Noord\""},
+        {"named references", TNamedRefsList::NamedRefsTableID, &TfrmSystemTables::grdNamedRefs, 6, "memo B",
+         {NamedRef(1, QStringLiteral("beta"), 2, QStringLiteral("b")), NamedRef(2, QStringLiteral("Alpha"), 5, QStringLiteral("a"))},
+         NamedRef(1, QStringLiteral("beta"), 2, QStringLiteral("b2")), NamedRef(2, QStringLiteral("Alpha"), 5, QStringLiteral("a2")),
+         "1 \"beta\" (b2)", "1 \"beta\" (b)"},
+    };
+    for (const auto& g : grids)
+        for (Change change : {ThisRecord, ThisRecordGone, AnotherRecord}) {
+            SCOPED_TRACE(std::string(g.what) + (change == ThisRecord ? ", its record changed"
+                                                : change == ThisRecordGone ? ", its record deleted"
+                                                                            : ", another record changed"));
+            TVuskDrawGrid* grid = page.get()->*g.grid;
+            auto& list = *static_cast<TSystemTableInfoList*>(grid->DataList());
+            TDBNotificationList& table = *list.TableList();
+            tables.SetRecords(g.table, g.before);
+            table.Open();
+            ASSERT_TRUE(PumpUntil([&] {
+                return list.Count() == 2 && !table.AwaitingContent && list.CellAt(0)->Record == table.FindByID(1);
+            }, 3000)) << "the grid listing the server's two records";
+            delete PopupStrip();
+
+            // The grid's edit of record 1's row, with a cell stored into it as the grid stores it.
+            grid->SetRow(grid->FixedRows());
+            grid->SetEditState(1);
+            TSystemTableCell* cell = list.CellAt(0);
+            grid->OnSetBoundEditText(grid, grid->FindColumnById(g.column), cell, QString::fromUtf8(g.typed));
+            QString typedShown;
+            grid->OnGetBoundText(grid, grid->FindColumnById(g.column), cell, typedShown);
+            ASSERT_EQ(typedShown, QString::fromUtf8(g.typed));
+
+            std::vector<fake::TreeNode> now = g.before;
+            if (change == ThisRecordGone)
+                now.erase(now.begin());
+            else
+                now[change == ThisRecord ? 0 : 1] = change == ThisRecord ? g.changed1 : g.changed2;
+            tables.SetRecords(g.table, now);
+            table.Open();
+            ASSERT_TRUE(PumpUntil([&] { return !table.AwaitingContent && table.Count() == static_cast<int>(now.size()); },
+                                  3000)) << "the other station's change in the table";
+            PumpFor(20);
+            ASSERT_EQ(grid->EditState(), 1) << "the edit ended by the table's change";
+            ASSERT_EQ(list.CellAt(0), cell) << "the rows rebuilt under the edit";
+            grid->OnGetBoundText(grid, grid->FindColumnById(g.column), cell, typedShown = QString());
+            EXPECT_EQ(typedShown, QString::fromUtf8(g.typed)) << "the typing overwritten by the table's load";
+
+            server.ClearReceived();
+            const bool stored = list.PostItem(cell);
+            server.Barrier();
+            EXPECT_EQ(stored, change == AnotherRecord);
+            EXPECT_EQ(server.ReceivedWith('t', 6).size(), stored ? 1u : 0u);
+            if (stored) {
+                grid->SetEditState(0);
+                continue;
+            }
+            const QString told = change == ThisRecord
+                                     ? CoreText(28781).arg(QString::fromUtf8(g.nameNow), list.TableName())
+                                     : CoreText(28782).arg(QString::fromUtf8(g.nameGone), list.TableName());
+            EXPECT_TRUE(PopupStrip() && PopupStrip()->FindMessage(told)) << told.toStdString();
+            EXPECT_EQ(grid->EditState(), 0);
+            EXPECT_TRUE(PumpUntil([&] {
+                return list.Count() == table.Count() && (change == ThisRecordGone || list.CellAt(0)->Record == table.FindByID(1));
+            }, 3000)) << "the rows showing what the server holds";
+        }
 }
 
 // The question waits on the engineer while the server's changes come in: a record gone meanwhile
